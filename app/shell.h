@@ -1,0 +1,97 @@
+// The shell's process-wide globals, in one place so the coupling between the
+// shell, the map view and the widgets is visible. Definitions in globals.cpp.
+// Everything here is touched only from the event-loop thread.
+#pragma once
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_native_dialog.h>
+
+#include <string>
+#include <vector>
+
+class A_Combobox;
+class A_Scrollpane;
+class A_Splitter;
+class A_Tileselector;
+class A_Leveleditor;
+class A_Frame;
+class A_Label;
+class A_Titlebar;
+class InputGetterDummy;
+class TileSizeGetter;
+class LevelSizeGetter;
+
+const int DEFAULT_WINDOW_W = 1280;
+const int DEFAULT_WINDOW_H = 800;
+const int MIN_WINDOW_W = 960;
+const int MIN_WINDOW_H = 540;
+
+// ---- Window, queue, timers ----
+extern ALLEGRO_DISPLAY* display;
+extern ALLEGRO_EVENT_QUEUE* queue;
+extern ALLEGRO_TIMER* timer;
+extern ALLEGRO_TIMER* menu_item_timer;
+extern int window_x, window_y;
+extern int window_w, window_h;
+extern bool window_maximized;
+extern int last_scale;
+extern bool reverse_scroll;
+extern bool use_filename_based_level_types;
+extern int command_line_level_type;
+
+// ---- Fonts and images ----
+extern ALLEGRO_FONT* font;
+extern ALLEGRO_FONT* help_font_tiny;
+extern ALLEGRO_FONT* help_font_small;
+extern ALLEGRO_FONT* help_font_big;
+extern ALLEGRO_FONT* help_font;
+extern ALLEGRO_BITMAP *pencil_icon, *clear_icon, *clone_icon, *fill_icon, *macro_icon,
+    *magic_wand_icon, *marquee_icon, *mover_icon, *record_icon, *screenshot_icon, *solids_icon,
+    *toggle_layer_icon, *toggle_solids_icon;
+extern ALLEGRO_MOUSE_CURSOR* mouse_cursor;
+extern ALLEGRO_BITMAP* solid_bmp;
+extern ALLEGRO_BITMAP* moved_tile_bmp;
+
+// ---- Widgets of the main window ----
+extern A_Combobox* layerCombo;
+extern A_Combobox* sheetCombo;
+extern A_Scrollpane* levelScrollpane;
+extern A_Scrollpane* tileScrollpane;
+extern A_Tileselector* tileSelector;
+extern A_Leveleditor* levelEditor;
+extern A_Splitter *buffer1, *buffer2, *buffer3, *buffer4, *buffer5, *buffer6;
+extern A_Label* statusLabel;
+
+// ---- Floating panels (open exactly while not null) ----
+extern A_Frame* quickRefFrame;
+extern A_Titlebar* quickRefTitlebar;
+extern InputGetterDummy* tileSizeGetterDummy;
+extern InputGetterDummy* levelSizeGetterDummy;
+extern TileSizeGetter* tileSizeGetterContent;
+extern LevelSizeGetter* levelSizeGetterContent;
+extern A_Titlebar* tileSizeGetterTitlebar;
+extern A_Titlebar* levelSizeGetterTitlebar;
+
+// ---- Tile sheets ----
+extern std::vector<ALLEGRO_BITMAP*> tileSheets;
+extern std::string tile_load_path;
+extern std::string save_tile_load_path;
+extern int my_tile_size;
+extern int save_tile_size;
+
+// ---- Drawing state ----
+extern std::vector<bool> draw_solids;
+extern bool draw_yellow_and_purple;
+extern bool resize;
+extern int mouse_x, mouse_y;
+extern int levelX, levelY;
+
+// ---- Event loop ----
+extern bool timer_ticking;
+extern double timer_end_time;
+extern bool marquee_marked;
+extern bool menu_item_timer_ticking;
+
+// ---- Menu ----
+extern ALLEGRO_MENU* menu;

@@ -1,0 +1,8 @@
+# Turns one binary file into a C++ source holding it as a byte array.
+# Usage: cmake -DIN=file -DOUT=file.cpp -DNAME=symbol -P embed.cmake
+file(READ "${IN}" hex HEX)
+string(LENGTH "${hex}" hexlen)
+math(EXPR len "${hexlen} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n  " bytes "${bytes}")
+file(WRITE "${OUT}" "// Generated from ${IN}; do not edit.\nunsigned char ${NAME}[] = {\n  ${bytes}\n};\nunsigned int ${NAME}_len = ${len};\n")
