@@ -54,6 +54,11 @@ class A_Scrollpane : public loom::LOOMWidget {
   // Moves the view by (dx, dy) content pixels, clamped to the content.
   virtual void scrollBy(int dx, int dy);
 
+  // Moves the system pointer to display position (x, y) during edge
+  // scrolling. The default warps on the application's display and does
+  // nothing without one; tests put a recorder here.
+  static void (*warpPointer)(int x, int y);
+
  protected:
   int scrollWidth = 0;
   int scrollHeight = 0;
@@ -73,4 +78,17 @@ class A_Scrollpane : public loom::LOOMWidget {
   float panStartRatioY = 0;
   int panStartX = 0;
   int panStartY = 0;
+
+ private:
+  struct Thumb {
+    int len = 0;     // 0: no thumb
+    int travel = 0;  // distance the thumb's start can move along its track
+    int pos = 0;     // thumb start along its track for the current ratio
+  };
+  // Content pixels the view can move along each axis; negative when the
+  // content is smaller than the view.
+  float spanX();
+  float spanY();
+  Thumb verticalThumb();
+  Thumb horizontalThumb();
 };
