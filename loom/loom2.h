@@ -123,6 +123,9 @@ ALLEGRO_FONT* getFont();
 int currentTimeMillis();
 // The widget list of the topmost stack entry (empty before init).
 std::vector<LOOMWidget*>& topWidgets();
+// Test seam: the clock behind joystick repeats, the focus rectangle and
+// currentTimeMillis, in seconds. Null restores al_get_time.
+void setClockForTesting(double (*now)());
 
 // ---- Geometry ----
 void determineAbsolutePosition(LOOMWidget* w, int* ax, int* ay);
