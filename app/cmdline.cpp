@@ -1,0 +1,61 @@
+#include "app/cmdline.h"
+
+#include <cstdlib>
+#include <cstring>
+
+CommandLine parse_command_line(int argc, const char* const* argv) {
+  CommandLine cl;
+  for (int i = 1; i < argc; i++) {
+    const char* arg = argv[i];
+    if (arg == nullptr || arg[0] != '-') break;
+    const bool has_value = i + 1 < argc;
+    if (std::strcmp(arg, "-tile_size") == 0) {
+      if (!has_value) continue;
+      const char* value = argv[++i];
+      int n = std::atoi(value);
+      if (n <= 0) {
+        cl.error = std::string("-tile_size needs a whole number above 0, not \"") + value + "\"";
+      } else {
+        cl.tile_size = n;
+      }
+    } else if (std::strcmp(arg, "-tiles") == 0) {
+      if (!has_value) continue;
+      cl.tiles_dir = argv[++i];
+      cl.has_tiles_dir = true;
+    } else if (std::strcmp(arg, "-load") == 0) {
+      if (!has_value) continue;
+      cl.load_path = argv[++i];
+      cl.has_load = true;
+    } else if (std::strcmp(arg, "-kelp") == 0) {
+      cl.level_type = 2;
+    } else if (std::strcmp(arg, "-rook") == 0) {
+      cl.level_type = 3;
+    } else if (std::strcmp(arg, "-dune") == 0) {
+      cl.level_type = 4;
+    } else if (std::strcmp(arg, "-use-filename-based-level-types") == 0) {
+      cl.filename_based_level_types = true;
+    } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      cl.help = true;
+    }
+    // Anything else beginning with "-" is skipped and the scan goes on.
+  }
+  return cl;
+}
+
+std::string usage_text() {
+  return "Usage: orvel [options] [ignored...]\n"
+         "\n"
+         "Orvel edits two-dimensional tile maps.\n"
+         "\n"
+         "Options (read until the first argument that does not begin with \"-\"):\n"
+         "  -tiles DIR        load the tile sheets from DIR for this run\n"
+         "  -tile_size N      use N-pixel tiles for this run (N > 0)\n"
+         "  -load FILE        open the map FILE after start-up\n"
+         "  -kelp             read and write maps in the kelp layout\n"
+         "  -rook             read and write maps in the rook layout\n"
+         "  -dune             read and write maps in the dune layout\n"
+         "                    (without one of these: the wm2 layout)\n"
+         "  -use-filename-based-level-types\n"
+         "                    choose the layout from each file's name\n"
+         "  --help            print this text and exit\n";
+}

@@ -1,0 +1,79 @@
+#include "app/dialogs.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
+
+#include "app/shell.h"
+
+namespace dialogs {
+
+namespace {
+Responder* responder = nullptr;
+std::vector<Shown> log;
+
+int native_message(const Shown& box) {
+  if (!al_is_native_dialog_addon_initialized()) return 0;
+  return al_show_native_message_box(display, box.title.c_str(), box.heading.c_str(),
+                                    box.text.c_str(), nullptr, box.flags);
+}
+
+std::vector<std::string> native_choose(const Shown& chooser) {
+  std::vector<std::string> result;
+  if (!al_is_native_dialog_addon_initialized()) return result;
+  ALLEGRO_FILECHOOSER* fc = al_create_native_file_dialog(
+      chooser.heading.empty() ? nullptr : chooser.heading.c_str(), chooser.title.c_str(),
+      chooser.text.empty() ? nullptr : chooser.text.c_str(), chooser.flags);
+  if (!fc) return result;
+  // The GTK chooser reports success even when cancelled: the count tells.
+  if (al_show_native_file_dialog(display, fc)) {
+    int n = al_get_native_file_dialog_count(fc);
+    for (int i = 0; i < n; i++) {
+      const char* p = al_get_native_file_dialog_path(fc, i);
+      if (p) result.push_back(p);
+    }
+  }
+  al_destroy_native_file_dialog(fc);
+  return result;
+}
+}  // namespace
+
+int ScriptedResponder::message(const Shown&) {
+  if (answers.empty()) return 0;
+  int a = answers.front();
+  answers.erase(answers.begin());
+  return a;
+}
+
+std::vector<std::string> ScriptedResponder::choose(const Shown&) {
+  if (choices.empty()) return {};
+  std::vector<std::string> c = choices.front();
+  choices.erase(choices.begin());
+  return c;
+}
+
+void set_responder(Responder* r) { responder = r; }
+const std::vector<Shown>& shown() { return log; }
+void clear_shown() { log.clear(); }
+
+int message_box(const std::string& title, const std::string& heading, const std::string& text,
+                int flags) {
+  Shown box{"message", title, heading, text, flags};
+  log.push_back(box);
+  return responder ? responder->message(box) : native_message(box);
+}
+
+std::vector<std::string> choose_files(const std::string& start, const std::string& title,
+                                      const std::string& patterns, int flags) {
+  Shown chooser{"file", title, start, patterns, flags};
+  log.push_back(chooser);
+  return responder ? responder->choose(chooser) : native_choose(chooser);
+}
+
+std::string choose_folder(const std::string& start, const std::string& title) {
+  Shown chooser{"folder", title, start, "", ALLEGRO_FILECHOOSER_FOLDER};
+  log.push_back(chooser);
+  std::vector<std::string> r = responder ? responder->choose(chooser) : native_choose(chooser);
+  return r.empty() ? std::string() : r.front();
+}
+
+}  // namespace dialogs

@@ -1,0 +1,61 @@
+// The one place that shows native message boxes and file and folder choosers.
+// Tests install a scripted responder instead of the native dialogs and read
+// back what would have been shown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dialogs {
+
+// What a dialog showed: kind is "message", "file" or "folder".
+struct Shown {
+  std::string kind;
+  std::string title;
+  std::string heading;  // message boxes: the heading; choosers: the start path
+  std::string text;     // message boxes: the text; file choosers: the patterns
+  int flags = 0;        // Allegro message-box or file-chooser flags
+};
+
+// Answers dialogs in place of the native ones.
+class Responder {
+ public:
+  virtual ~Responder() = default;
+  // 1 for Yes/OK, 2 for No/Cancel, 0 when the box was closed.
+  virtual int message(const Shown& box) = 0;
+  // The chosen paths; empty when cancelled.
+  virtual std::vector<std::string> choose(const Shown& chooser) = 0;
+};
+
+// A responder that answers from queues and keeps a log of what was shown.
+// Unscripted message boxes answer 0 (closed); unscripted choosers cancel.
+class ScriptedResponder : public Responder {
+ public:
+  std::vector<int> answers;
+  std::vector<std::vector<std::string>> choices;
+  int message(const Shown& box) override;
+  std::vector<std::string> choose(const Shown& chooser) override;
+};
+
+// Installs a responder (not owned); null restores the native dialogs.
+void set_responder(Responder* r);
+
+// Every dialog shown since the last clear_shown(), native or scripted.
+const std::vector<Shown>& shown();
+void clear_shown();
+
+// Shows a message box on the main window with Allegro's message-box flags
+// (ALLEGRO_MESSAGEBOX_YES_NO, ...). Returns 1 for Yes/OK, 2 for No/Cancel and
+// 0 when the box was closed or could not be shown.
+int message_box(const std::string& title, const std::string& heading, const std::string& text,
+                int flags);
+
+// Shows a file chooser starting at `start` with Allegro's file-chooser flags;
+// returns the chosen paths, empty when cancelled.
+std::vector<std::string> choose_files(const std::string& start, const std::string& title,
+                                      const std::string& patterns, int flags);
+
+// Shows a folder chooser starting at `start`; empty when cancelled.
+std::string choose_folder(const std::string& start, const std::string& title);
+
+}  // namespace dialogs

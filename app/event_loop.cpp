@@ -1,0 +1,292 @@
+#include "app/event_loop.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "app/menu_state.h"
+#include "app/menus.h"
+#include "app/platform.h"
+#include "app/shell.h"
+#include "level/A_Leveleditor.h"
+#include "loom/general.h"
+#include "loom/loom2.h"
+#include "widgets/A_Combobox.h"
+#include "widgets/A_Scrollpane.h"
+
+namespace {
+
+// Until this time the loop compares the window's real size with the
+// display's, because a maximise may never produce a resize event.
+double maximize_watch_until = 0;
+
+void start_timer(ALLEGRO_TIMER* t) {
+  if (!t) return;
+  if (al_get_timer_started(t)) return;
+  if (al_get_timer_count(t) > 0) {
+    al_resume_timer(t);
+  } else {
+    al_start_timer(t);
+  }
+}
+
+void start_redraw_timer() {
+  start_timer(timer);
+  timer_ticking = true;
+}
+
+void stop_redraw_timer() {
+  if (timer) al_stop_timer(timer);
+  timer_ticking = false;
+}
+
+bool ctrl_held() {
+  return loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
+}
+
+int get_solids_layer_for(int layer) {
+  return (levelEditor && levelEditor->get_level_type() == 4) ? layer : 0;
+}
+
+void handle_display_resize(ALLEGRO_EVENT& event) {
+  al_acknowledge_resize(event.display.source);
+  int w = al_get_display_width(display);
+  int h = al_get_display_height(display);
+  // The window cannot be constrained through the toolkit Allegro sits on, so
+  // the minimum size is enforced here.
+  if (w < MIN_WINDOW_W || h < MIN_WINDOW_H) {
+    al_resize_display(display, std::max(w, MIN_WINDOW_W), std::max(h, MIN_WINDOW_H));
+  }
+  resize = true;
+  draw(false);
+  choose_help_font();
+}
+
+// When the window manager grew the window without a resize event reaching
+// Allegro, catch up with the real size.
+void check_real_window_size() {
+  if (maximize_watch_until <= 0) return;
+  if (al_get_time() > maximize_watch_until) {
+    maximize_watch_until = 0;
+    return;
+  }
+  int w = 0, h = 0;
+  if (!platform::real_window_size(display, &w, &h)) return;
+  if (w != al_get_display_width(display) || h != al_get_display_height(display)) {
+    al_resize_display(display, w, h);
+    resize = true;
+  }
+}
+
+void track_pointer(const ALLEGRO_EVENT& event) {
+  mouse_x = mouse_y = levelX = levelY = -1;
+  if (!levelEditor || !levelScrollpane) return;
+  if (!loom::pointOnWidget(levelEditor, event.mouse.x, event.mouse.y)) return;
+  int ax = 0, ay = 0;
+  loom::determineAbsolutePosition(levelScrollpane, &ax, &ay);
+  mouse_x = event.mouse.x + levelScrollpane->getOffsetX() - ax;
+  mouse_y = event.mouse.y + levelScrollpane->getOffsetY() - ay;
+  const int t = General::tileSize;
+  levelX = ((mouse_x - mouse_x % t) + t / 2) / t;
+  levelY = ((mouse_y - mouse_y % t) + t / 2) / t;
+}
+
+enum class Shortcut { none, handled, drop };
+
+// The shortcuts that work anywhere in the window. `drop` means the event must
+// not reach the tail of the turn nor the toolkit.
+Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
+  const int key = event.keyboard.keycode;
+  if (event.type == ALLEGRO_EVENT_KEY_DOWN) {
+    if (key == ALLEGRO_KEY_T && ctrl_held() && levelEditor) {
+      size_t i = (size_t)get_solids_layer_for(levelEditor->getCurrentLayer());
+      if (i < draw_solids.size()) draw_solids[i] = !draw_solids[i];
+      return Shortcut::handled;
+    }
+    if (key >= ALLEGRO_KEY_1 && key <= ALLEGRO_KEY_9) {
+      apply_scale(key - ALLEGRO_KEY_1 + 1);
+      return Shortcut::handled;
+    }
+    if (key == ALLEGRO_KEY_0 || key == ALLEGRO_KEY_PAD_0) {
+      apply_scale(10);
+      return Shortcut::handled;
+    }
+    if (key >= ALLEGRO_KEY_PAD_1 && key <= ALLEGRO_KEY_PAD_9) {
+      apply_scale(key - ALLEGRO_KEY_PAD_1 + 1);
+      return Shortcut::handled;
+    }
+  } else if (event.type == ALLEGRO_EVENT_KEY_UP) {
+    if (key >= ALLEGRO_KEY_F1 && key <= ALLEGRO_KEY_F12 && levelEditor) {
+      int layer = key - ALLEGRO_KEY_F1;
+      if (layer >= levelEditor->getNumLayers()) return Shortcut::drop;
+      if (layer != levelEditor->getCurrentLayer()) {
+        levelEditor->setLayer(layer);
+        if (layerCombo) layerCombo->setSelected(layer);
+      } else {
+        levelEditor->toggleLayerVisibility(layer);
+      }
+      return Shortcut::handled;
+    }
+  }
+  return Shortcut::none;
+}
+
+}  // namespace
+
+void watch_maximize() {
+  maximize_watch_until = al_get_time() + 3.0;
+  timer_end_time = std::max(timer_end_time, maximize_watch_until);
+  start_redraw_timer();
+}
+
+void apply_scale(int n) {
+  General::scale = n;
+  last_scale = n;
+  if (levelEditor) levelEditor->resizeScrollpane();
+  if (!tileSheets.empty() && tileScrollpane) {
+    int w = std::min(al_get_bitmap_width(tileSheets[0]) / General::tileSize, 256) *
+            General::tileSize * General::scale;
+    int h = std::min(al_get_bitmap_height(tileSheets[0]) / General::tileSize, 256) *
+            General::tileSize * General::scale;
+    tileScrollpane->setScrollSize(w, h);
+  }
+  toggleCheckboxes(n);
+}
+
+bool confirm_exit() {
+  if (!levelEditor || !levelEditor->getChanged()) return true;
+  int answer = dialogs::message_box("Confirm Exit", "The map has changed!", "Really exit?",
+                                    ALLEGRO_MESSAGEBOX_YES_NO);
+  loom::clearKeyState();
+  return answer == 1;
+}
+
+void refresh_after_new_map() {
+  setTitle();
+  if (!levelEditor) return;
+  draw_solids.assign((size_t)levelEditor->getNumLayers(), true);
+  if (layerCombo) {
+    layerCombo->setNumItems(levelEditor->getNumLayers());
+    layerCombo->setSelected(levelEditor->getLayer());
+  }
+  levelEditor->resizeScrollpane();
+  if (levelScrollpane) levelScrollpane->scrollBy(-1000000, -1000000);
+}
+
+void setTitle() {
+  if (!display) return;
+  std::string name = levelEditor ? levelEditor->getOperatingFilename() : std::string();
+  std::string title = name.empty() ? "Orvel" : "Orvel - " + name;
+  al_set_window_title(display, title.c_str());
+}
+
+void draw(bool black) {
+  if (resize) {
+    loom::resize(nullptr);
+    resize = false;
+  }
+  al_clear_to_color(al_map_rgb(255, 255, 255));
+  if (black) al_clear_to_color(al_map_rgb(0, 0, 0));
+  loom::draw();
+  al_flip_display();
+}
+
+void run_event_loop() {
+  bool selection_present = false;
+  while (true) {
+    // Loop top: reached only after a redraw.
+    selection_present =
+        levelEditor && (levelEditor->is_marquee_marked() || levelEditor->is_marquee_floating());
+    if (selection_present != marquee_marked) {
+      marquee_marked = selection_present;
+      if (selection_present) {
+        start_redraw_timer();
+      } else {
+        stop_redraw_timer();
+      }
+    }
+    if (menu_item_timer_ticking) apply_menu_item_changes();
+
+    do {
+      bool skip_toolkit = false;
+      ALLEGRO_EVENT event;
+      al_wait_for_event(queue, &event);
+
+      // The tool bar drops its hover state once the pointer leaves the
+      // client area through its top edge (checked when a tool bar exists).
+
+      if (event.type == ALLEGRO_EVENT_MOUSE_AXES) {
+        timer_end_time = al_get_time() + 5.0;
+        if (!timer_ticking) start_redraw_timer();
+      }
+      check_real_window_size();
+      if (!selection_present && timer_ticking && al_get_time() > timer_end_time) {
+        stop_redraw_timer();
+      }
+
+      switch (event.type) {
+        case ALLEGRO_EVENT_DISPLAY_RESIZE:
+          handle_display_resize(event);
+          break;
+        case ALLEGRO_EVENT_DISPLAY_CLOSE:
+          if (confirm_exit()) return;
+          break;
+        case ALLEGRO_EVENT_MENU_CLICK:
+          if (run_menu_command((int)event.user.data1)) return;
+          break;
+        case ALLEGRO_EVENT_DISPLAY_SWITCH_IN:
+          loom::clearKeyState();
+          break;
+        default:
+          if (event.type == LOOM_EVENT_TYPE) {
+            // Floating panels close here once they exist.
+            break;
+          }
+          if (event.type == ALLEGRO_EVENT_KEY_DOWN || event.type == ALLEGRO_EVENT_KEY_UP ||
+              event.type == ALLEGRO_EVENT_KEY_CHAR) {
+            if (global_shortcut(event) == Shortcut::drop) continue;
+          } else if (event.type == ALLEGRO_EVENT_MOUSE_AXES ||
+                     event.type == ALLEGRO_EVENT_MOUSE_WARPED) {
+            track_pointer(event);
+          }
+          break;
+      }
+
+      // Tail of the turn.
+      if (levelEditor && levelEditor->getToolNum() == 5 && layerCombo) {
+        levelEditor->setMoverDestLayer(layerCombo->getSelected());
+      }
+      if (!skip_toolkit) loom::handleEvent(&event);
+
+      // The maximised state is read from the window manager, whose answer only
+      // changes together with the window size.
+      if (display && (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE ||
+                      event.type == ALLEGRO_EVENT_TIMER)) {
+        bool maximized = platform::is_maximized(display);
+        if (maximized != window_maximized) {
+          window_maximized = maximized;
+          apply_margins(maximized);
+        }
+      }
+    } while (!al_is_event_queue_empty(queue));
+
+    draw(false);
+  }
+}
+
+void choose_help_font() {
+  if (!display) return;
+  const int dw = al_get_display_width(display);
+  const int dh = al_get_display_height(display);
+  if (dw >= 1900 && dh >= 900) {
+    help_font = help_font_big;
+  } else if (dw >= 1200 && dh >= 700) {
+    help_font = help_font_small;
+  } else {
+    help_font = help_font_tiny;
+  }
+}

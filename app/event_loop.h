@@ -1,0 +1,32 @@
+// The editor's one event loop and the procedures it shares with the menu
+// commands.
+#pragma once
+
+// Runs until the user confirms an exit.
+void run_event_loop();
+
+// Applies display scale n (1 to 10): the map and palette scroll sizes and the
+// Scale menu's check marks follow.
+void apply_scale(int n);
+
+// Asks before discarding unsaved changes ("Confirm Exit"); true when the
+// program may end.
+bool confirm_exit();
+
+// Brings the shell up to date with a new or opened map: title, solids
+// switches, layer drop-down, scroll size and position.
+void refresh_after_new_map();
+
+// Remembers that the window was asked to maximise, so the loop can resize
+// the GUI when the window manager grows the window without telling Allegro.
+void watch_maximize();
+
+// Renders one frame: lays the GUI out again after a resize, clears to white
+// (and to black when `black`), draws the GUI and flips.
+void draw(bool black);
+
+// The window title: "Orvel", or "Orvel - " and the map's file name.
+void setTitle();
+
+// Picks the quick-reference font for the display's size.
+void choose_help_font();

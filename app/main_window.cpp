@@ -1,0 +1,118 @@
+#include "app/main_window.h"
+
+#include <cstdio>
+
+#include "app/menus.h"
+#include "app/shell.h"
+#include "level/A_Leveleditor.h"
+#include "loom/general.h"
+#include "loom/loom2.h"
+#include "widgets/A_Blank.h"
+#include "widgets/A_Canvas.h"
+#include "widgets/A_Combobox.h"
+#include "widgets/A_Label.h"
+#include "widgets/A_Scrollpane.h"
+#include "widgets/A_Splitter.h"
+
+A_Splitter* workAreaSplitter = nullptr;
+A_Splitter* mapPaletteSplitter = nullptr;
+
+namespace {
+
+// The map view and the palette draw through these until the map renderer
+// exists; they leave the views empty.
+void emptyLevelDraw(int, int, int, int, int, int, int) {}
+void emptyTileDraw(int, int, int, int, int, int, int) {}
+
+A_Combobox* make_combobox() {
+  return new A_Combobox(7, al_map_rgb(0, 216, 255), al_map_rgb(0, 0, 0),
+                        al_map_rgb(0, 162, 191));
+}
+
+A_Scrollpane* make_scrollpane() {
+  return new A_Scrollpane(al_map_rgb_f(0.5, 0.5, 0.5), al_map_rgb(204, 204, 204));
+}
+
+}  // namespace
+
+void apply_margins(bool maximized) {
+  if (!buffer1) return;
+  const int m = maximized ? 5 : 0;
+  buffer1->setSplitSize(m, -1);
+  buffer3->setSplitSize(m, -1);
+  buffer5->setSplitSize(m, -1);
+  buffer2->setSplitSize(-1, m);
+  buffer4->setSplitSize(-1, m);
+  buffer6->setSplitSize(-1, m);
+}
+
+void build_main_window() {
+  // The margin splitters and the layout splitters.
+  buffer1 = new A_Splitter(1);
+  buffer2 = new A_Splitter(1);
+  buffer3 = new A_Splitter(1);
+  buffer4 = new A_Splitter(1);
+  buffer5 = new A_Splitter(1);
+  buffer6 = new A_Splitter(1);
+  A_Splitter* root = new A_Splitter(0);
+  workAreaSplitter = new A_Splitter(0);
+  mapPaletteSplitter = new A_Splitter(1);
+  mapPaletteSplitter->setResizable(true);
+  A_Splitter* leftColumn = new A_Splitter(0);
+  A_Splitter* rightColumn = new A_Splitter(0);
+
+  layerCombo = make_combobox();
+  layerCombo->set_callback(layer_callback);
+  sheetCombo = make_combobox();
+  for (int i = 0; i < General::startLayers; i++) {
+    char text[20];
+    std::snprintf(text, sizeof text, "Layer %d", i);
+    layerCombo->addValue(text);
+  }
+
+  levelScrollpane = make_scrollpane();
+  tileScrollpane = make_scrollpane();
+  A_Canvas* palette = new A_Canvas(emptyTileDraw);
+  tileScrollpane->addScrollable(palette);
+  levelEditor = new A_Leveleditor(emptyLevelDraw, General::startLayers, tileSelector);
+  levelScrollpane->addScrollable(levelEditor);
+  levelScrollpane->setScrollSize(levelEditor->getWidth() * General::tileSize * General::scale,
+                                 levelEditor->getHeight() * General::tileSize * General::scale);
+
+  statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
+  statusLabel->setStatus(true);
+  draw_solids.assign((size_t)levelEditor->getNumLayers(), true);
+
+  // Registration order is drawing order.
+  loom::setNewWidgetParent(nullptr);
+  loom::addWidget(root);
+  root->addToFirstPane(buffer3);
+  buffer3->addToFirstPane(new A_Blank(true, false));
+  buffer3->addToSecondPane(buffer4);
+  buffer4->addToSecondPane(new A_Blank(false, false));
+  root->addToSecondPane(workAreaSplitter);
+  workAreaSplitter->addToSecondPane(buffer5);
+  buffer5->addToFirstPane(new A_Blank(true, false));
+  buffer5->addToSecondPane(buffer6);
+  buffer6->addToFirstPane(statusLabel);
+  buffer6->addToSecondPane(new A_Blank(false, false));
+  workAreaSplitter->addToFirstPane(buffer1);
+  buffer1->addToFirstPane(new A_Blank(true, true));
+  buffer1->addToSecondPane(buffer2);
+  buffer2->addToFirstPane(mapPaletteSplitter);
+  buffer2->addToSecondPane(new A_Blank(false, true));
+  mapPaletteSplitter->addToFirstPane(leftColumn);
+  mapPaletteSplitter->addToSecondPane(rightColumn);
+  leftColumn->addToFirstPane(layerCombo);
+  leftColumn->addToSecondPane(levelScrollpane);
+  rightColumn->addToFirstPane(sheetCombo);
+  rightColumn->addToSecondPane(tileScrollpane);
+
+  loom::setFocus(workAreaSplitter);
+  apply_margins(window_maximized);
+  root->setSplitSize(51, -1);
+  workAreaSplitter->setSplitSize(-1, 30);
+  leftColumn->setSplitSize(28, -1);
+  rightColumn->setSplitSize(28, -1);
+  loom::resize(nullptr);
+}

@@ -1,0 +1,18 @@
+// The widget tree of the main window: tool-bar strip on top, status strip at
+// the bottom, and between them the user-resizable split of the map view (left)
+// and the tile palette (right), each under its drop-down.
+#pragma once
+
+class A_Splitter;
+
+// Creates the widgets, registers them with the toolkit in the order that
+// fixes their drawing order, and lays them out. Requires loom::init.
+void build_main_window();
+
+// Applies the margin M (5 while maximised, 0 otherwise) to the six margin
+// splitters.
+void apply_margins(bool maximized);
+
+// The work-area splitter (status strip below) and the map/palette splitter.
+extern A_Splitter* workAreaSplitter;
+extern A_Splitter* mapPaletteSplitter;

@@ -1,0 +1,48 @@
+// The native menu bar: its table, the scale check marks, the layer drop-down
+// callback and the commands its items run.
+#pragma once
+
+#include <allegro5/allegro_native_dialog.h>
+
+// Caption of each command, named after its id constant.
+extern const char* const FILE_NEW_ID_STR;
+extern const char* const FILE_OPEN_ID_STR;
+extern const char* const FILE_OPEN_RECENT_ID_STR;
+extern const char* const FILE_SAVE_ID_STR;
+extern const char* const FILE_SAVE_AS_ID_STR;
+extern const char* const FILE_RELOAD_TILES_ID_STR;
+extern const char* const FILE_LOAD_TILES_ID_STR;
+extern const char* const FILE_SET_TILE_SIZE_ID_STR;
+extern const char* const FILE_EXIT_ID_STR;
+extern const char* const EDIT_UNDO_ID_STR;
+extern const char* const EDIT_REDO_ID_STR;
+extern const char* const EDIT_COPY_ID_STR;
+extern const char* const EDIT_COPY_ALL_ID_STR;
+extern const char* const EDIT_CUT_ID_STR;
+extern const char* const EDIT_CUT_ALL_ID_STR;
+extern const char* const EDIT_DELETE_ID_STR;
+extern const char* const EDIT_DELETE_ALL_ID_STR;
+extern const char* const EDIT_PASTE_ID_STR;
+extern const char* const EDIT_SELECT_ALL_ID_STR;
+extern const char* const EDIT_SELECT_NONE_ID_STR;
+extern const char* const EDIT_INVERT_ID_STR;
+extern const char* const LAYER_BEFORE_ID_STR;
+extern const char* const LAYER_AFTER_ID_STR;
+extern const char* const LAYER_DELETE_ID_STR;
+extern const char* const HELP_QUICK_REFERENCE_ID_STR;
+
+// The whole menu tree, terminated by ALLEGRO_END_OF_MENU; built once with
+// al_build_menu.
+extern ALLEGRO_MENU_INFO main_menu_info[];
+
+// Sets the check mark on the item of `scale` (1 to 10) and clears the other
+// nine at once; a scale outside 1 to 10 clears all ten. Does nothing without
+// a menu.
+void toggleCheckboxes(int scale);
+
+// The layer drop-down's selection callback: makes that layer current.
+void layer_callback(int index);
+
+// Runs the command of a menu item. Returns true when the command asks the
+// event loop to end (a confirmed exit).
+bool run_menu_command(int id);

@@ -1,0 +1,31 @@
+// Linux stand-ins for the few operating-system services the shell needs:
+// the font file, the maximised state, the real window size and the pointer
+// position relative to the window.
+#pragma once
+
+#include <allegro5/allegro.h>
+
+#include <string>
+
+namespace platform {
+
+// The file of the GUI's TrueType face: the face fontconfig matches for
+// "Arial" (Liberation Sans on Debian), else for "sans-serif". Empty when
+// fontconfig knows no scalable face at all.
+std::string find_font_file();
+
+// Asks the window manager to maximise the display's toplevel window
+// (_NET_WM_STATE). Harmless without a window manager.
+void request_maximize(ALLEGRO_DISPLAY* d);
+
+// Whether the window manager reports the toplevel window maximised on both
+// axes. False when that cannot be read.
+bool is_maximized(ALLEGRO_DISPLAY* d);
+
+// The real size of the display's X window; false when it cannot be read.
+bool real_window_size(ALLEGRO_DISPLAY* d, int* w, int* h);
+
+// Whether the pointer is above the top edge of the display's client area.
+bool pointer_above_client(ALLEGRO_DISPLAY* d);
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+# Helpers for end-to-end tests: a private Xvfb with openbox, a private HOME
+# and settings folder, the editor started in it, screenshots and cleanup.
+# Source it, then call e2e_start_x. Screenshots go to $E2E_SHOTS.
+
+set -euo pipefail
+
+ORVEL_BIN=${ORVEL_BIN:?ORVEL_BIN must name the orvel program}
+ORVEL_SOURCE_DIR=${ORVEL_SOURCE_DIR:-$(pwd)}
+E2E_NAME=$(basename "${BASH_SOURCE[1]}" .sh)
+E2E_SHOTS=${ORVEL_BUILD_DIR:-/tmp}/e2e-shots/$E2E_NAME
+mkdir -p "$E2E_SHOTS"
+E2E_TMP=$(mktemp -d)
+export HOME=$E2E_TMP/home
+export XDG_CONFIG_HOME=$E2E_TMP/config
+export GSETTINGS_BACKEND=memory
+export NO_AT_BRIDGE=1
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+E2E_PIDS=()
+ORVEL_PID=
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+e2e_cleanup() {
+  local pid
+  for pid in ${ORVEL_PID:-} "${E2E_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  sleep 0.2
+  for pid in ${ORVEL_PID:-} "${E2E_PIDS[@]}"; do
+    kill -9 "$pid" 2>/dev/null || true
+  done
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+# Starts Xvfb at 1600x1000 on a free display number, and openbox in it.
+e2e_start_x() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  openbox >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  sleep 0.5
+}
+
+# Starts the editor with the given arguments and waits for its window.
+# Sets ORVEL_PID and ORVEL_WID.
+e2e_start_orvel() {
+  "$ORVEL_BIN" "$@" >"$E2E_TMP/orvel.out" 2>"$E2E_TMP/orvel.err" &
+  ORVEL_PID=$!
+  ORVEL_WID=
+  local i
+  for i in $(seq 1 100); do
+    ORVEL_WID=$(xdotool search --onlyvisible --pid "$ORVEL_PID" --name '^Orvel' 2>/dev/null | head -n 1 || true)
+    [ -n "$ORVEL_WID" ] && break
+    kill -0 "$ORVEL_PID" 2>/dev/null || { cat "$E2E_TMP/orvel.err" >&2; e2e_fail "orvel exited at start-up"; }
+    sleep 0.1
+  done
+  [ -n "$ORVEL_WID" ] || e2e_fail "no Orvel window appeared"
+  sleep 1.5  # let the window manager maximise it and the first frames land
+}
+
+# Saves a screenshot of the whole screen as $E2E_SHOTS/NAME.png.
+e2e_shot() {
+  import -window root "$E2E_SHOTS/$1.png"
+}
+
+# Prints "r g b" of the pixel at x,y of a screenshot.
+e2e_pixel() {
+  convert "$E2E_SHOTS/$1.png" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)] %[fx:int(255*p{'"$2"','"$3"'}.g)] %[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
+}
+
+# Waits up to SECONDS for the editor to end; prints its exit status.
+e2e_wait_exit() {
+  local seconds=$1 i
+  for i in $(seq 1 $((seconds * 10))); do
+    if ! kill -0 "$ORVEL_PID" 2>/dev/null; then
+      local status=0
+      wait "$ORVEL_PID" || status=$?
+      ORVEL_PID=
+      echo "$status"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "timeout"
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The editor opens a window titled "Orvel" with its menu bar, maximised by the
+# window manager, and closing the window ends it with status 0.
+source "$(dirname "$0")/lib.sh"
+e2e_start_x
+e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo"
+
+title=$(xdotool getwindowname "$ORVEL_WID")
+[ "$title" = "Orvel" ] || e2e_fail "window title is '$title', not 'Orvel'"
+
+eval "$(xdotool getwindowgeometry --shell "$ORVEL_WID")"
+[ "$WIDTH" -gt 1280 ] || e2e_fail "window was not maximised (width $WIDTH)"
+e2e_shot window
+
+# The menu bar: clicking "File" opens a menu window, Escape closes it.
+before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+xdotool mousemove --sync $((X + 20)) $((Y + 12)) click 1
+sleep 0.7
+e2e_shot file_menu
+after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+[ "$after" -gt "$before" ] || e2e_fail "clicking File opened no menu"
+xdotool key Escape
+sleep 0.3
+
+# Closing through the window manager ends the program with status 0.
+xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
+status=$(e2e_wait_exit 5)
+[ "$status" = "0" ] || e2e_fail "closing the window gave status '$status'"
+echo "startup window: ok"

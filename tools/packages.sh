@@ -1,0 +1,31 @@
+# Shared by run.sh and test.sh: installs the Debian packages that are missing.
+# Usage: ensure_packages pkg...   (apt-get as root; otherwise prints the line)
+
+ensure_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These packages are missing; install them and run this again:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building the editor needs.
+BUILD_PACKAGES=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev
+  liballegro-ttf5-dev liballegro-dialog5-dev libx11-dev libfontconfig-dev
+  fonts-liberation2 libgtest-dev libbenchmark-dev)
+
+# What the tests need on top: a virtual X server, input, screenshots, a
+# small window manager.
+TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri xdotool imagemagick openbox)
