@@ -1,0 +1,69 @@
+// Deferred enabling and disabling of native menu items. A request does not
+// touch the menu: it is queued with a due time 0.1 s ahead, a later request
+// for the same item replaces an earlier one, and the event loop applies the
+// due requests at the top of a turn (after a redraw, with the queue empty).
+// While requests are pending, menu_item_timer runs so that the loop keeps
+// turning; its ticks need no handler. Requests work when `menu` and
+// `menu_item_timer` are null: they are queued alike, only the calls on the
+// missing objects are skipped. Event-loop thread only.
+#pragma once
+
+#include <vector>
+
+struct EnableDisableMenuItem {
+  int id;       // menu item id (app/menu_ids.h)
+  double time;  // clock value from which the change may be applied
+};
+
+// Pending enables and disables in request order. An id occurs at most once in
+// each list and never in both.
+extern std::vector<EnableDisableMenuItem> enable_menu_items;
+extern std::vector<EnableDisableMenuItem> disable_menu_items;
+
+// Request that item `id` become enabled (disabled) 0.1 s from now, cancelling
+// a pending opposite request and moving the due time of a pending equal one.
+void enable_menu_item(int id);
+void disable_menu_item(int id);
+
+// Applies and removes every due entry of both lists, enables first; when
+// both lists are then empty, stops menu_item_timer and clears
+// menu_item_timer_ticking. The event loop calls it at the loop top while
+// menu_item_timer_ticking is set.
+void apply_menu_item_changes();
+
+void enable_undo_menu_item();
+void disable_undo_menu_item();
+void enable_redo_menu_item();
+void disable_redo_menu_item();
+void enable_select_all_menu_item();
+void disable_select_all_menu_item();
+void enable_select_none_menu_item();
+void disable_select_none_menu_item();
+void enable_copy_menu_item();
+void disable_copy_menu_item();
+void enable_copy_all_menu_item();
+void disable_copy_all_menu_item();
+void enable_cut_menu_item();
+void disable_cut_menu_item();
+void enable_cut_all_menu_item();
+void disable_cut_all_menu_item();
+void enable_delete_menu_item();
+void disable_delete_menu_item();
+void enable_delete_all_menu_item();
+void disable_delete_all_menu_item();
+void enable_paste_menu_item();
+void disable_paste_menu_item();
+void enable_layer_before_menu_item();
+void disable_layer_before_menu_item();
+void enable_layer_after_menu_item();
+void disable_layer_after_menu_item();
+void enable_layer_delete_menu_item();
+void disable_layer_delete_menu_item();
+void enable_quickref_menu_item();
+void disable_quickref_menu_item();
+
+// Test seams. The clock defaults to al_get_time; the applier defaults to
+// al_set_menu_item_flags on `menu` (skipped while `menu` is null). Passing
+// null restores the default.
+void set_menu_clock_for_testing(double (*now)());
+void set_menu_item_applier_for_testing(void (*apply)(int id, int flags));
