@@ -1,0 +1,164 @@
+#include "level/A_Leveleditor.h"
+
+#include <algorithm>
+
+#include "app/menu_state.h"
+#include "app/shell.h"
+#include "loom/general.h"
+#include "widgets/A_Scrollpane.h"
+
+namespace {
+const int LAYER_MOVER_TOOL = 5;
+}
+
+A_Leveleditor::A_Leveleditor(void (*callback)(int, int, int, int, int, int, int), int layers,
+                             A_Tileselector* selector)
+    : A_Canvas(callback), numLayers(layers), tileSelector(selector) {
+  new_level(General::areaSize, General::areaSize);
+}
+
+A_Leveleditor::~A_Leveleditor() {
+  if (loadSavePath) al_destroy_path(loadSavePath);
+}
+
+void A_Leveleditor::new_level(int width, int height) {
+  currentLayer = 0;
+  numLayers = General::startLayers;
+  clear_undoes_redoes();
+  size(width, height);
+  if (loadSavePath) al_destroy_path(loadSavePath);
+  loadSavePath = al_create_path(nullptr);
+  lastSaveName.clear();
+  operatingFilename.clear();
+  clipboardFull = false;
+  marqueeMarked = false;
+  marqueeFloating = false;
+  changed = false;
+  markedCount = 0;
+  level_type = LEVEL_TYPE_NONE;
+  groups.clear();
+  disable_copy_menu_item();
+  disable_copy_all_menu_item();
+  disable_cut_menu_item();
+  disable_cut_all_menu_item();
+  disable_delete_menu_item();
+  disable_delete_all_menu_item();
+  disable_select_none_menu_item();
+  enable_select_all_menu_item();
+}
+
+void A_Leveleditor::size(int width, int height) {
+  cells.clear();
+  visibility.clear();
+  markedPerRow.clear();
+  markedPerColumn.clear();
+  clear_undoes_redoes();
+  markedCount = 0;
+  for (int row = 0; row < height; row++) {
+    cells.push_back(createRow(width));
+    markedPerRow.push_back(0);
+  }
+  markedPerColumn.assign((size_t)std::max(width, 0), 0);
+  visibility.assign((size_t)std::max((int)numLayers, 0), true);
+}
+
+A_Leveleditor::Row A_Leveleditor::createRow(int width) {
+  return Row((size_t)std::max(width, 0), createEmptyTile());
+}
+
+A_Leveleditor::Cell A_Leveleditor::createEmptyTile() {
+  return Cell((size_t)std::max((int)numLayers, 0), createEmpty_Tile());
+}
+
+A_Leveleditor::_Tile A_Leveleditor::createEmpty_Tile() { return _Tile(); }
+
+bool A_Leveleditor::getTile(int x, int y, int layer, int* number, int* sheet, bool* solid,
+                            bool* moved) {
+  const _Tile* shown = &cells[y][x][layer];
+  _Tile blend;
+  bool covered = marqueeFloating && (layer == currentLayer || clipboardAllLayers) &&
+                 !clipboard.empty() && x >= floatX && x < floatX + (int)clipboard[0].size() &&
+                 y >= floatY && y < floatY + (int)clipboard.size();
+  if (covered) {
+    const Cell& floating = clipboard[y - floatY][x - floatX];
+    size_t index = clipboardAllLayers ? (size_t)layer : 0;
+    if (index < floating.size()) {
+      const _Tile& record = floating[index];
+      if (record.number >= 0) {
+        shown = &record;
+      } else {
+        blend = *shown;
+        blend.solid = record.solid;
+        shown = &blend;
+      }
+    }
+  }
+  if (number) *number = shown->number;
+  if (sheet) *sheet = shown->sheet;
+  if (solid) *solid = shown->solid != 0;
+  *moved =
+      tool == LAYER_MOVER_TOOL && layer == moverDestLayer &&
+      std::find(movedCells.begin(), movedCells.end(), std::make_pair(x, y)) != movedCells.end();
+  return true;
+}
+
+int A_Leveleditor::getWidth() { return (int)cells[0].size(); }
+
+int A_Leveleditor::getHeight() { return (int)cells.size(); }
+
+std::string A_Leveleditor::getTool() {
+  static const char* const names[] = {"Pencil",      "Clear", "Solids",  "Macro",     "Clone",
+                                      "Layer Mover", "Fill",  "Marquee", "Magic Wand"};
+  if (tool < 0 || tool >= (int)(sizeof(names) / sizeof(names[0]))) return "?";
+  return names[tool];
+}
+
+void A_Leveleditor::setLayer(int layer) {
+  int clamped = std::max(0, std::min(layer, (int)numLayers - 1));
+  if (clamped != currentLayer) movedCells.clear();
+  currentLayer = clamped;
+}
+
+void A_Leveleditor::toggleLayerVisibility(int layer) { visibility[layer] = !visibility[layer]; }
+
+void A_Leveleditor::setLastSaveName(std::string name) {
+  lastSaveName = name;
+  operatingFilename.clear();
+  ALLEGRO_PATH* path = al_create_path(name.c_str());
+  if (path) {
+    operatingFilename = al_get_path_filename(path);
+    al_destroy_path(path);
+  }
+}
+
+void A_Leveleditor::tilesLoaded() {
+  if (tileSheets.empty() || !tileSheets[0]) return;
+  int tilesPerRow = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
+  for (Row& row : cells)
+    for (Cell& cell : row)
+      for (_Tile& record : cell)
+        if (record.number >= 0)
+          record.number = (int16_t)(record.sheetX + record.sheetY * tilesPerRow);
+}
+
+void A_Leveleditor::resizeScrollpane() {
+  A_Scrollpane* pane = dynamic_cast<A_Scrollpane*>(getParent());
+  if (!pane) return;
+  int span = General::tileSize * General::scale;
+  pane->setScrollSize(getWidth() * span, getHeight() * span);
+}
+
+void A_Leveleditor::empty_undoes() {
+  disable_undo_menu_item();
+  undoHistory.clear();
+}
+
+void A_Leveleditor::empty_redoes() {
+  disable_redo_menu_item();
+  redoHistory.clear();
+}
+
+void A_Leveleditor::clear_undoes_redoes() {
+  empty_undoes();
+  empty_redoes();
+}

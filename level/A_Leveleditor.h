@@ -1,0 +1,227 @@
+// The map view and the one map the program edits: a grid of cells with a
+// fixed number of layers, per-layer visibility, groups, the names of the
+// map's file, its level type and its changed flag, plus the editing state
+// (tool, pointer, macro, selection and clipboard, undo and redo) that the
+// editing operations work on. Drawn by the shell's callback through A_Canvas.
+#pragma once
+
+#include <allegro5/allegro.h>
+
+#include <climits>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "widgets/A_Canvas.h"
+
+class A_Tileselector;
+
+// Layout of a map file. LEVEL_TYPE_NONE: a map neither read nor written; as
+// the argument of a save, "derive the layout from the file name".
+enum LEVEL_TYPE : int32_t {
+  LEVEL_TYPE_NONE = 0,
+  LEVEL_TYPE_WM2 = 1,
+  LEVEL_TYPE_KELP = 2,
+  LEVEL_TYPE_ROOK = 3,
+  LEVEL_TYPE_DUNE = 4,
+};
+
+class A_Leveleditor : public A_Canvas {
+ public:
+  // One layer of one cell, copied by value. A default record is the empty
+  // record. number = sheetX + sheetY * tilesPerRow of sheet 0; -777 is the
+  // placeholder of a map read while no tile sheet was loaded. flags lives in
+  // the layer-0 record: bit 0 visited by a fill, bit 1 selected.
+  struct _Tile {
+    int16_t number = -1;
+    int16_t sheet = -1;
+    uint8_t solid = 0;
+    uint8_t sheetX = 255;
+    uint8_t sheetY = 255;
+    uint8_t flags = 0;
+  };
+
+  // A typed rectangle of cells; `type` is a bit set of the 32 group kinds.
+  struct Group {
+    int32_t type;
+    int32_t layer;
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+  };
+
+  // One recorded macro step; x, y are relative to the macro's origin.
+  struct _TilePlusPlus {
+    int32_t x;
+    int32_t y;
+    int32_t layer;
+    int32_t tile;
+    int32_t sheet;
+    int32_t tool;
+    int32_t selX;
+    int32_t selY;
+    int32_t selW;
+    int32_t selH;
+  };
+
+  using Cell = std::vector<_Tile>;  // numLayers records (a clipboard hole has none)
+  using Row = std::vector<Cell>;
+  using Grid = std::vector<Row>;  // grid[row][column][layer]
+
+  // The selection and clipboard state as one value, for undo and redo.
+  struct Marquee {
+    int32_t markMinX = INT_MAX, markMinY = INT_MAX, markMaxX = INT_MIN, markMaxY = INT_MIN;
+    bool marqueeMarked = false;
+    bool clipboardFull = false;
+    Grid clipboard;
+    bool clipboardAllLayers = false;
+    bool marqueeFloating = false;
+    int32_t floatX = 0, floatY = 0;
+    bool draggingFloat = false;
+    int32_t dragX = 0, dragY = 0;
+    Grid markSnapshot;
+    int32_t anchorX = 0, anchorY = 0, cornerX = 0, cornerY = 0;
+  };
+
+  // One entry of the undo or redo history: everything an undo restores.
+  struct Snapshot {
+    Grid cells;
+    std::vector<Group> groups;
+    Marquee marquee;
+    std::vector<bool> drawSolids;
+    std::vector<bool> visibility;
+    bool changed = false;
+    int currentLayer = 0;
+    int markedCount = 0;
+    std::vector<int32_t> markedPerColumn;
+    std::vector<int32_t> markedPerRow;
+    int tool = 0;
+  };
+
+  // Builds the canvas with `callback`, keeps `selector` (not owned) and
+  // starts with new_level(General::areaSize, General::areaSize).
+  A_Leveleditor(void (*callback)(int, int, int, int, int, int, int), int layers,
+                A_Tileselector* selector);
+  ~A_Leveleditor() override;
+
+  // Replaces the map with an empty one of General::startLayers layers: no
+  // history, names, groups, selection, clipboard or level type; unchanged.
+  void new_level(int width, int height);
+  // Rebuilds the grid and its companion vectors with the current numLayers,
+  // all cells empty; empties both histories. Leaves numLayers and groups.
+  void size(int width, int height);
+  Row createRow(int width);
+  Cell createEmptyTile();
+  _Tile createEmpty_Tile();
+
+  // What cell (x, y) shows on `layer`, a floating clipboard taken into
+  // account. Null outputs among number, sheet and solid are skipped; `moved`
+  // is required. Requires a cell and layer inside the map. Returns true.
+  bool getTile(int x, int y, int layer, int* number, int* sheet, bool* solid, bool* moved);
+  // Columns and rows of the map (these hide the widget's pixel size).
+  int getWidth();
+  int getHeight();
+  int getLayers() { return numLayers; }
+  int getNumLayers() { return numLayers; }
+  int getLayer() { return currentLayer; }
+  int getCurrentLayer() { return currentLayer; }
+  std::vector<Group>& getGroups() { return groups; }
+  bool isVisible(int layer) { return visibility[layer]; }
+  bool getChanged() { return changed; }
+  LEVEL_TYPE get_level_type() { return level_type; }
+  std::string getLastSaveName() { return lastSaveName; }
+  std::string getOperatingFilename() { return operatingFilename; }
+  int getToolNum() { return tool; }
+  // The current tool's name ("Pencil" ... "Magic Wand"), "?" for any other value.
+  std::string getTool();
+  bool is_marquee_marked() { return marqueeMarked; }
+  bool is_marquee_floating() { return marqueeFloating; }
+  bool getRecording() { return recording; }
+
+  // Clamps to [0, numLayers - 1]; a change of layer forgets the mover's cells.
+  void setLayer(int layer);
+  void setTile(int number) { currentTile = number; }
+  void setSheet(int sheet) { currentSheet = sheet; }
+  void set_group_type(int type) { group_type = type; }
+  void setMoverDestLayer(int layer) { moverDestLayer = layer; }
+  // Flips whether `layer` is drawn; not an edit of the map.
+  void toggleLayerVisibility(int layer);
+  // Stores the map's full path and its file-name part.
+  void setLastSaveName(std::string name);
+  // Recomputes every tile number from sheetX, sheetY and the width of sheet
+  // 0; does nothing while no sheet is loaded. Negative numbers are kept.
+  void tilesLoaded();
+  // Gives the enclosing scroll pane, if any, the map's size in display pixels.
+  void resizeScrollpane();
+
+  // Empty the undo history, the redo history or both, and request their
+  // menu items disabled.
+  void empty_undoes();
+  void empty_redoes();
+  void clear_undoes_redoes();
+
+ private:
+  friend struct LevelEditorTestAccess;
+
+  int32_t numLayers;
+  bool buttonHeld = false;
+  int32_t currentLayer = 0;
+  int32_t currentTile = -1;
+  int32_t currentSheet = -1;
+  Grid cells;
+  Grid markSnapshot;
+  ALLEGRO_PATH* loadSavePath = nullptr;  // owned
+  std::string lastSaveName;
+  std::string operatingFilename;
+  std::string previousSaveName;
+  std::string previousOperatingFilename;
+
+  int hoverX = -1, hoverY = -1;
+  int tool = 0;
+  bool recording = false;
+  int macroOriginX = -1, macroOriginY = -1;
+  std::vector<_TilePlusPlus> macro;
+  int cloneAnchorX = -1, cloneAnchorY = -1;
+  int clonePaletteX = 0, clonePaletteY = 0;
+
+  A_Tileselector* tileSelector;  // not owned
+
+  int moverSourceLayer = 0;
+  int moverDestLayer = -1;
+  std::vector<std::pair<int, int>> movedCells;  // (x, y)
+
+  std::vector<bool> visibility;
+
+  int markMinX = INT_MAX, markMinY = INT_MAX, markMaxX = INT_MIN, markMaxY = INT_MIN;
+  bool marqueeMarked = false;
+  bool clipboardFull = false;
+  Grid clipboard;  // a cell with no records is a hole
+  bool clipboardAllLayers = false;
+  bool marqueeFloating = false;
+  int floatX = 0, floatY = 0;
+  bool draggingFloat = false;
+  int dragX = 0, dragY = 0;
+  int anchorX = 0, anchorY = 0, cornerX = 0, cornerY = 0;
+  float selectionScrollX = 0, selectionScrollY = 0;
+  std::deque<Snapshot> undoHistory;  // newest at the back
+  std::deque<Snapshot> redoHistory;
+
+  std::vector<int32_t> markedPerColumn;
+  std::vector<int32_t> markedPerRow;
+  int32_t markedCount = 0;
+
+  int lastSolidX = -1, lastSolidY = -1;
+
+  bool changed = false;
+  std::vector<Group> groups;
+  int32_t group_type = 0;
+
+  int bigPencilX = -1, bigPencilY = -1;
+
+  LEVEL_TYPE level_type = LEVEL_TYPE_NONE;
+
+  bool rightButton = false;
+};
