@@ -210,8 +210,8 @@ void A_Scrollpane::mouseDown(int relX, int relY, int absX, int absY, int button)
       scrollBy(tile, 0);
       if (offsetRatioX < 0) offsetRatioX = 0;
     }
-  } else if (loom::isKeyDown(ALLEGRO_KEY_SPACE) && relX >= 0 && relX <= width - BAR &&
-             relY >= 0 && relY <= height - BAR) {
+  } else if (loom::isKeyDown(ALLEGRO_KEY_SPACE) && relX >= 0 && relX <= width - BAR && relY >= 0 &&
+             relY <= height - BAR) {
     panning = true;
     panStartX = absX;
     panStartY = absY;
