@@ -55,6 +55,20 @@ e2e_start_x() {
   sleep 0.5
 }
 
+# The largest visible window titled "Orvel..." of a process (GTK also makes
+# a tiny hidden helper window with the same title).
+e2e_biggest_window() {
+  local w best= best_area=0
+  for w in $(xdotool search --onlyvisible --pid "$1" --name '^Orvel' 2>/dev/null || true); do
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null || echo WIDTH=0 HEIGHT=0)"
+    if [ $((WIDTH * HEIGHT)) -gt "$best_area" ]; then
+      best=$w
+      best_area=$((WIDTH * HEIGHT))
+    fi
+  done
+  echo "$best"
+}
+
 # Starts the editor with the given arguments and waits for its window.
 # Sets ORVEL_PID and ORVEL_WID.
 e2e_start_orvel() {
@@ -63,7 +77,7 @@ e2e_start_orvel() {
   ORVEL_WID=
   local i
   for i in $(seq 1 100); do
-    ORVEL_WID=$(xdotool search --onlyvisible --pid "$ORVEL_PID" --name '^Orvel' 2>/dev/null | head -n 1 || true)
+    ORVEL_WID=$(e2e_biggest_window "$ORVEL_PID")
     [ -n "$ORVEL_WID" ] && break
     kill -0 "$ORVEL_PID" 2>/dev/null || { cat "$E2E_TMP/orvel.err" >&2; e2e_fail "orvel exited at start-up"; }
     sleep 0.1
@@ -82,18 +96,19 @@ e2e_pixel() {
   convert "$E2E_SHOTS/$1.png" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)] %[fx:int(255*p{'"$2"','"$3"'}.g)] %[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
 }
 
-# Waits up to SECONDS for the editor to end; prints its exit status.
+# Waits up to SECONDS for the editor to end; sets E2E_STATUS to its exit
+# status, or to "timeout". Not to be called in a subshell: only this shell
+# can collect the editor's status.
 e2e_wait_exit() {
   local seconds=$1 i
+  E2E_STATUS=timeout
   for i in $(seq 1 $((seconds * 10))); do
     if ! kill -0 "$ORVEL_PID" 2>/dev/null; then
-      local status=0
-      wait "$ORVEL_PID" || status=$?
+      E2E_STATUS=0
+      wait "$ORVEL_PID" || E2E_STATUS=$?
       ORVEL_PID=
-      echo "$status"
       return 0
     fi
     sleep 0.1
   done
-  echo "timeout"
 }

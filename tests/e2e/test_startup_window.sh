@@ -12,9 +12,10 @@ eval "$(xdotool getwindowgeometry --shell "$ORVEL_WID")"
 [ "$WIDTH" -gt 1280 ] || e2e_fail "window was not maximised (width $WIDTH)"
 e2e_shot window
 
-# The menu bar: clicking "File" opens a menu window, Escape closes it.
+# The menu bar: clicking "File" (at the top left of the maximised window,
+# below openbox's title bar) opens a menu window, Escape closes it.
 before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
-xdotool mousemove --sync $((X + 20)) $((Y + 12)) click 1
+xdotool mousemove --sync 18 31 click 1
 sleep 0.7
 e2e_shot file_menu
 after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
@@ -24,6 +25,6 @@ sleep 0.3
 
 # Closing through the window manager ends the program with status 0.
 xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
-status=$(e2e_wait_exit 5)
-[ "$status" = "0" ] || e2e_fail "closing the window gave status '$status'"
+e2e_wait_exit 5
+[ "$E2E_STATUS" = "0" ] || e2e_fail "closing the window gave status '$E2E_STATUS'"
 echo "startup window: ok"
