@@ -15,13 +15,13 @@
 
 class A_Combobox : public loom::LOOMWidget {
  public:
-  static const int ROW_HEIGHT = 28;
+  static constexpr int ROW_HEIGHT = 28;
 
   // hover codes besides an entry index (>= 0)
-  static const int HOVER_SCROLL_UP = -1;
-  static const int HOVER_SCROLL_DOWN = -2;
-  static const int HOVER_BOX = -3;
-  static const int HOVER_NONE = -4;
+  static constexpr int HOVER_SCROLL_UP = -1;
+  static constexpr int HOVER_SCROLL_DOWN = -2;
+  static constexpr int HOVER_BOX = -3;
+  static constexpr int HOVER_NONE = -4;
 
   // A negative maxShow means 5.
   A_Combobox(int maxShow, ALLEGRO_COLOR fillColor, ALLEGRO_COLOR textColor,
