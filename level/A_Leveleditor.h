@@ -146,6 +146,7 @@ class A_Leveleditor : public A_Canvas {
   void setTile(int number) { currentTile = number; }
   void setSheet(int sheet) { currentSheet = sheet; }
   void set_group_type(int type) { group_type = type; }
+  int get_group_type() { return group_type; }
   void setMoverDestLayer(int layer) { moverDestLayer = layer; }
   // Flips whether `layer` is drawn; not an edit of the map.
   void toggleLayerVisibility(int layer);

@@ -1,0 +1,120 @@
+// The menu table and the commands that act on check marks.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/menu_ids.h"
+#include "app/menus.h"
+#include "app/shell.h"
+#include "level/A_Leveleditor.h"
+
+namespace {
+
+// The captions of the table's top-level menus, in order.
+std::vector<std::string> top_level_captions() {
+  std::vector<std::string> out;
+  int depth = 0;
+  for (int i = 0;; i++) {
+    const ALLEGRO_MENU_INFO& item = main_menu_info[i];
+    if (item.caption == nullptr && item.id == 0) {  // end of a menu
+      if (depth == 0) break;
+      depth--;
+      continue;
+    }
+    if (item.caption) {
+      std::string caption = item.caption;
+      if (caption.size() > 2 && caption.compare(caption.size() - 2, 2, "->") == 0) {
+        if (depth == 0) out.push_back(caption.substr(0, caption.size() - 2));
+        depth++;
+      }
+    }
+  }
+  return out;
+}
+
+const ALLEGRO_MENU_INFO* find_item(int id) {
+  for (int i = 0; i < 400; i++) {
+    if (main_menu_info[i].caption && main_menu_info[i].id == id) return &main_menu_info[i];
+  }
+  return nullptr;
+}
+
+TEST(MenuTable, BarReadsFileEditLayerScaleGroupHelp) {
+  EXPECT_EQ(top_level_captions(),
+            (std::vector<std::string>{"File", "Edit", "Layer", "Scale", "Group", "Help"}));
+}
+
+TEST(MenuTable, CaptionsIdsAndInitialFlags) {
+  struct Case {
+    int id;
+    const char* caption;
+    int flags;
+  };
+  const int off = ALLEGRO_MENU_ITEM_DISABLED, box = ALLEGRO_MENU_ITEM_CHECKBOX;
+  const Case cases[] = {
+      {2, "New...\t(Ctrl+N)", 0},
+      {5, "Save\t(Ctrl+S)", 0},
+      {10, "Exit", 0},
+      {12, "Undo\t(Ctrl+Z)", off},
+      {13, "Redo\t(Ctrl+Y)", off},
+      {18, "Copy (all layers)\t(Ctrl+Shift+C)", off},
+      {22, "Delete (all layers)\t(Shift+Delete)", off},
+      {14, "Select All\t(Ctrl+A)", 0},
+      {15, "Select None\t(Ctrl+D)", off},
+      {16, "Invert Selection\t(Ctrl+Shift+I)", 0},
+      {70, "Insert Layer After\t(Alt+Down)", 0},
+      {25, "1x", box},
+      {27, "3x", box | ALLEGRO_MENU_ITEM_CHECKED},
+      {34, "10x", box},
+      {36, "1", box},
+      {67, "32", box},
+      {73, "Quick Reference\t(Ctrl+H)", 0},
+  };
+  for (const Case& c : cases) {
+    const ALLEGRO_MENU_INFO* item = find_item(c.id);
+    ASSERT_NE(item, nullptr) << c.id;
+    EXPECT_STREQ(item->caption, c.caption) << c.id;
+    EXPECT_EQ(item->flags, c.flags) << c.id;
+  }
+}
+
+class MenuCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(al_init());
+    menu = al_build_menu(main_menu_info);
+    ASSERT_NE(menu, nullptr);
+  }
+  void TearDown() override {
+    al_destroy_menu(menu);
+    menu = nullptr;
+  }
+  bool checked(int id) { return al_get_menu_item_flags(menu, id) & ALLEGRO_MENU_ITEM_CHECKED; }
+};
+
+TEST_F(MenuCommands, ToggleCheckboxesLeavesExactlyOneMark) {
+  toggleCheckboxes(7);
+  for (int n = 1; n <= 10; n++) EXPECT_EQ(checked(SCALE_MENU_ID + n), n == 7) << n;
+  toggleCheckboxes(11);  // outside 1 to 10: no mark at all
+  for (int n = 1; n <= 10; n++) EXPECT_FALSE(checked(SCALE_MENU_ID + n)) << n;
+}
+
+TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
+  A_Leveleditor editor(nullptr, 4, nullptr);
+  levelEditor = &editor;
+  // A checkbox item has flipped its own mark when the click arrives.
+  al_set_menu_item_flags(menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
+  al_set_menu_item_flags(menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
+  run_menu_command(GROUP_MENU_ID + 3);
+  EXPECT_EQ(editor.get_group_type(), 5);
+  al_set_menu_item_flags(menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
+  al_set_menu_item_flags(menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
+  run_menu_command(GROUP_MENU_ID + 1);
+  EXPECT_EQ(editor.get_group_type(), 0);
+  levelEditor = nullptr;
+}
+
+}  // namespace
