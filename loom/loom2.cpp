@@ -54,6 +54,12 @@ double (*clockFn)() = nullptr;
 
 double now() { return clockFn ? clockFn() : al_get_time(); }
 
+int (*buttonCountFn)(ALLEGRO_JOYSTICK*) = nullptr;
+
+int joystickButtons(ALLEGRO_JOYSTICK* joy) {
+  return buttonCountFn ? buttonCountFn(joy) : al_get_joystick_num_buttons(joy);
+}
+
 bool validKey(int keycode) { return keycode >= 0 && keycode < ALLEGRO_KEY_MAX; }
 
 // Handlers may raise, lower, add or remove widgets while an event is being
@@ -502,6 +508,8 @@ std::vector<LOOMWidget*>& topWidgets() {
 
 void setClockForTesting(double (*nowFn)()) { clockFn = nowFn; }
 
+void setJoystickButtonCountForTesting(int (*count)(ALLEGRO_JOYSTICK*)) { buttonCountFn = count; }
+
 // ---- Geometry ----
 
 void determineAbsolutePosition(LOOMWidget* w, int* ax, int* ay) {
@@ -898,7 +906,7 @@ void handleEvent(void* event) {
 void handleEvent_pretransformed(void* event) {
   ALLEGRO_EVENT* e = static_cast<ALLEGRO_EVENT*>(event);
   if (e->type == ALLEGRO_EVENT_JOYSTICK_AXIS && e->joystick.id &&
-      al_get_joystick_num_buttons(e->joystick.id) == 0)
+      joystickButtons(e->joystick.id) == 0)
     return;
   maybe_make_mouse_event(e);
   switch (e->type) {

@@ -126,6 +126,9 @@ std::vector<LOOMWidget*>& topWidgets();
 // Test seam: the clock behind joystick repeats, the focus rectangle and
 // currentTimeMillis, in seconds. Null restores al_get_time.
 void setClockForTesting(double (*now)());
+// Test seam: how many buttons a joystick has; null restores
+// al_get_joystick_num_buttons. No device is needed to test the router.
+void setJoystickButtonCountForTesting(int (*count)(ALLEGRO_JOYSTICK*));
 
 // ---- Geometry ----
 void determineAbsolutePosition(LOOMWidget* w, int* ax, int* ay);
