@@ -1,0 +1,167 @@
+#include "app/tilesheets.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "app/dialogs.h"
+#include "app/shell.h"
+#include "app/user_paths.h"
+#include "level/A_Leveleditor.h"
+#include "loom/general.h"
+#include "loom/loom2.h"
+#include "widgets/A_Combobox.h"
+
+std::vector<std::vector<std::vector<bool>>> blank;
+
+namespace {
+
+std::string errorText(int error) { return std::strerror(error ? error : EIO); }
+
+// atoi of the text after "tiles", kept within int like atoi on common
+// libraries but without its undefined overflow.
+int sheetNumber(ALLEGRO_PATH* path) {
+  const char* name = al_get_path_filename(path);
+  if (std::strlen(name) < 5) return 0;
+  long n = std::strtol(name + 5, nullptr, 10);
+  return (int)std::clamp(n, (long)INT_MIN, (long)INT_MAX);
+}
+
+// Copies `source` byte for byte to tmptiles/<name> when the settings folder
+// has a "tmptiles" folder. The whole file is read before the target is
+// opened, and a target that is the source itself is left alone, so loading
+// sheets from that folder never truncates them.
+void copyToTmptiles(const std::string& source, const std::string& name) {
+  std::string folder = getUserResource("tmptiles");
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;
+  std::string target = folder + ALLEGRO_NATIVE_PATH_SEP + name;
+  if (std::filesystem::equivalent(source, target, ec)) return;
+  std::ifstream in(source, std::ios::binary);
+  if (!in) return;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return;
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  if (out) out.write(bytes.data(), (std::streamsize)bytes.size());
+}
+
+// Whether tile (column, row) of `sheet`, T pixels square, lies wholly inside
+// the sheet and has no pixel with non-zero alpha. The sheet is locked.
+bool tileIsBlank(ALLEGRO_BITMAP* sheet, int column, int row, int T) {
+  long long x0 = (long long)column * T, y0 = (long long)row * T;
+  if (x0 + T > al_get_bitmap_width(sheet) || y0 + T > al_get_bitmap_height(sheet)) return true;
+  for (int y = 0; y < T; y++) {
+    for (int x = 0; x < T; x++) {
+      float r, g, b, a;
+      al_unmap_rgba_f(al_get_pixel(sheet, (int)x0 + x, (int)y0 + y), &r, &g, &b, &a);
+      if (a != 0) return false;
+    }
+  }
+  return true;
+}
+
+void buildBlank(int T) {
+  blank.clear();
+  if (T < 1) return;
+  int columns = al_get_bitmap_width(tileSheets[0]) / T;
+  int rows = al_get_bitmap_height(tileSheets[0]) / T;
+  std::vector<bool> locked;
+  for (ALLEGRO_BITMAP* sheet : tileSheets) {
+    locked.push_back(al_lock_bitmap(sheet, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY) !=
+                     nullptr);
+  }
+  blank.assign((size_t)rows, std::vector<std::vector<bool>>((size_t)columns));
+  for (int row = 0; row < rows; row++) {
+    for (int column = 0; column < columns; column++) {
+      std::vector<bool>& cell = blank[(size_t)row][(size_t)column];
+      for (ALLEGRO_BITMAP* sheet : tileSheets) cell.push_back(tileIsBlank(sheet, column, row, T));
+    }
+  }
+  for (size_t s = 0; s < tileSheets.size(); s++) {
+    if (locked[s]) al_unlock_bitmap(tileSheets[s]);
+  }
+}
+
+}  // namespace
+
+std::string selectDir(const std::string& start) {
+  std::string chosen = dialogs::choose_folder(start + "/", "Select Tile Set");
+  loom::clearKeyState();
+  return chosen;
+}
+
+bool tilesSort(ALLEGRO_PATH* a, ALLEGRO_PATH* b) { return sheetNumber(a) < sheetNumber(b); }
+
+std::vector<ALLEGRO_PATH*> readSheetNames(const char* dir, const char* extension) {
+  std::vector<ALLEGRO_PATH*> result;
+  al_set_errno(0);
+  errno = 0;
+  ALLEGRO_FS_ENTRY* folder = al_create_fs_entry(dir);
+  if (!folder || !al_open_directory(folder)) {
+    int error = al_get_errno() ? al_get_errno() : errno;
+    std::fprintf(stderr, "failed to list directory '%s': %s\n", dir, errorText(error).c_str());
+    if (folder) al_destroy_fs_entry(folder);
+    return result;
+  }
+  while (ALLEGRO_FS_ENTRY* entry = al_read_directory(folder)) {
+    std::string name = al_get_fs_entry_name(entry);
+    bool isFolder = (al_get_fs_entry_mode(entry) & ALLEGRO_FILEMODE_ISDIR) != 0;
+    al_destroy_fs_entry(entry);
+    errno = 0;
+    ALLEGRO_PATH* path = al_create_path(name.c_str());
+    if (!path) {
+      std::fprintf(stderr, "failed to create path object for loading tile sheet '%s': %s\n",
+                   name.c_str(), errorText(errno).c_str());
+      continue;
+    }
+    const char* file = al_get_path_filename(path);
+    if (isFolder || file[0] == '.' || std::strcmp(al_get_path_extension(path), extension) != 0 ||
+        std::strncmp(file, "tiles", 5) != 0) {
+      al_destroy_path(path);
+      continue;
+    }
+    result.push_back(path);
+    copyToTmptiles(name, file);
+  }
+  al_close_directory(folder);
+  al_destroy_fs_entry(folder);
+  return result;
+}
+
+void loadTileSheets(const char* dir) {
+  std::vector<ALLEGRO_PATH*> paths = readSheetNames(dir, ".tga");
+  if (paths.empty()) paths = readSheetNames(dir, ".png");
+  std::stable_sort(paths.begin(), paths.end(), tilesSort);
+
+  for (ALLEGRO_BITMAP* sheet : tileSheets) al_destroy_bitmap(sheet);
+  tileSheets.clear();
+  if (sheetCombo) sheetCombo->clearValues();
+
+  bool loading = true;
+  for (ALLEGRO_PATH* path : paths) {
+    ALLEGRO_BITMAP* sheet =
+        loading ? al_load_bitmap(al_path_cstr(path, ALLEGRO_NATIVE_PATH_SEP)) : nullptr;
+    al_destroy_path(path);
+    if (!sheet) {
+      loading = false;
+      continue;
+    }
+    al_convert_mask_to_alpha(sheet, al_map_rgb(255, 0, 255));
+    if (sheetCombo) sheetCombo->addValue("Sheet " + std::to_string(tileSheets.size()));
+    tileSheets.push_back(sheet);
+  }
+
+  const int T = General::tileSize;
+  if (levelEditor && T > 0) levelEditor->tilesLoaded();
+  if (tileSheets.empty()) return;
+  buildBlank(T);
+}
+
+void loadTileSheets(const std::string& dir) { loadTileSheets(dir.c_str()); }

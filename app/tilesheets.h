@@ -1,0 +1,44 @@
+// Tile sheets: finding the sheet files of a folder, loading them into the
+// shell's `tileSheets` with magenta made transparent, filling the sheet
+// drop-down, and the table of fully transparent tiles used by the fill and
+// wand tools. Event-loop thread only.
+#pragma once
+
+#include <allegro5/allegro.h>
+
+#include <string>
+#include <vector>
+
+// blank[row][column][sheet] is true when tile (column, row) of that sheet is
+// fully transparent. Its rows and columns are those of sheet 0's tile grid
+// (whole tiles only). On a sheet that does not hold the whole tile (a sheet
+// smaller than sheet 0) the tile counts as blank, so no tool paints a tile
+// the sheet does not have. Rebuilt by every load that finds at least one sheet.
+extern std::vector<std::vector<std::vector<bool>>> blank;
+
+// Shows the native folder chooser "Select Tile Set" starting at start + "/";
+// returns the chosen folder, or "" when nothing was chosen.
+std::string selectDir(const std::string& start);
+
+// Sheet order: by the number written after "tiles" in the file name
+// ("tiles.png" counts as 0, so tiles.png < tiles2.png < tiles10.png).
+bool tilesSort(ALLEGRO_PATH* a, ALLEGRO_PATH* b);
+
+// The sheet files of `dir` whose extension is exactly `extension` (".tga" or
+// ".png") and whose name begins with "tiles", in directory order; names
+// beginning with "." and folders are never sheets. The caller owns the paths.
+// Each sheet found is copied byte for byte into the "tmptiles" folder of the
+// settings folder when that folder exists (it is never created; a failed copy
+// is silent). An unreadable folder gives an empty list and a message on stderr.
+std::vector<ALLEGRO_PATH*> readSheetNames(const char* dir, const char* extension);
+
+// Replaces `tileSheets` (destroying the old bitmaps), the entries of
+// `sheetCombo` and `blank` with the sheets of `dir`: the TGA sheets if there is
+// any, else the PNG sheets, in tilesSort order. Loading stops at the first
+// file that cannot be decoded; the sheets before it stay. Tells `levelEditor`
+// (when it exists) that the tiles changed. With no sheet loaded `blank` keeps
+// its old content. Neither sets the palette's scroll size nor selects a
+// drop-down entry. A tile size below 1 cuts no tiles: `blank` is then emptied
+// and the map's tile numbers are left alone.
+void loadTileSheets(const char* dir);
+void loadTileSheets(const std::string& dir);
