@@ -93,3 +93,16 @@ TEST(Placement, StoredPositionRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program ends before it needs a window for "--help" and for a bad
+// "-tile_size".
+TEST(RunEditor, HelpAndRejectedTileSizeNeedNoWindow) {
+  const char* help[] = {"orvel", "--help"};
+  EXPECT_EQ(run_editor(2, const_cast<char**>(help)), 0);
+  const char* zero[] = {"orvel", "-tile_size", "0"};
+  EXPECT_EQ(run_editor(3, const_cast<char**>(zero)), 2);
+}
+
+}  // namespace

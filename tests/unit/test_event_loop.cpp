@@ -1,0 +1,83 @@
+// The shell procedures the event loop shares with the menu commands.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
+#include <gtest/gtest.h>
+
+#include "app/dialogs.h"
+#include "app/event_loop.h"
+#include "app/menu_ids.h"
+#include "app/menus.h"
+#include "app/shell.h"
+#include "level/A_Leveleditor.h"
+#include "loom/general.h"
+#include "loom/loom2.h"
+#include "support/level_access.h"
+#include "widgets/A_Scrollpane.h"
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(al_init());
+    loom::init(nullptr);
+    dialogs::set_responder(&responder);
+    dialogs::clear_shown();
+    editor = new A_Leveleditor(nullptr, 4, nullptr);
+    levelEditor = editor;
+  }
+  void TearDown() override {
+    levelEditor = nullptr;
+    delete editor;
+    dialogs::set_responder(nullptr);
+    General::scale = 3;
+  }
+  dialogs::ScriptedResponder responder;
+  A_Leveleditor* editor = nullptr;
+};
+
+TEST_F(ShellTest, ExitWithoutChangesAsksNothing) {
+  EXPECT_TRUE(confirm_exit());
+  EXPECT_TRUE(dialogs::shown().empty());
+}
+
+TEST_F(ShellTest, ExitWithChangesAsksAndOnlyYesConfirms) {
+  LevelEditorTestAccess{*editor}.dirty();
+  struct Case {
+    int answer;
+    bool exits;
+  };
+  for (Case c : {Case{1, true}, Case{2, false}, Case{0, false}}) {
+    dialogs::clear_shown();
+    responder.answers = {c.answer};
+    EXPECT_EQ(confirm_exit(), c.exits) << c.answer;
+    ASSERT_EQ(dialogs::shown().size(), 1u);
+    const dialogs::Shown& box = dialogs::shown()[0];
+    EXPECT_EQ(box.title, "Confirm Exit");
+    EXPECT_EQ(box.heading, "The map has changed!");
+    EXPECT_EQ(box.text, "Really exit?");
+    EXPECT_EQ(box.flags, ALLEGRO_MESSAGEBOX_YES_NO);
+  }
+}
+
+TEST_F(ShellTest, ExitMenuCommandEndsTheLoopOnlyWhenConfirmed) {
+  LevelEditorTestAccess{*editor}.dirty();
+  responder.answers = {2, 1};
+  EXPECT_FALSE(run_menu_command(FILE_EXIT_ID));
+  EXPECT_TRUE(run_menu_command(FILE_EXIT_ID));
+}
+
+TEST_F(ShellTest, ApplyScaleResizesTheMapScrollArea) {
+  A_Scrollpane* pane = new A_Scrollpane(al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
+  loom::addWidget(pane);
+  pane->addScrollable(editor);
+  apply_scale(5);
+  EXPECT_EQ(General::scale, 5);
+  EXPECT_EQ(last_scale, 5);
+  EXPECT_EQ(pane->getSizeX(), 20 * 16 * 5);
+  EXPECT_EQ(pane->getSizeY(), 20 * 16 * 5);
+  editor->setParent(nullptr);
+  pane->setChild(nullptr);
+}
+
+}  // namespace
