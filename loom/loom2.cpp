@@ -3,6 +3,7 @@
 #include <allegro5/allegro_primitives.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace loom {
@@ -186,11 +187,20 @@ void routeKeyChar(int keycode, int unichar) {
   if (!focussedWidget) return;
   int dx = 0, dy = 0;
   switch (keycode) {
-    case ALLEGRO_KEY_LEFT: dx = -1; break;
-    case ALLEGRO_KEY_RIGHT: dx = 1; break;
-    case ALLEGRO_KEY_UP: dy = -1; break;
-    case ALLEGRO_KEY_DOWN: dy = 1; break;
-    default: return;
+    case ALLEGRO_KEY_LEFT:
+      dx = -1;
+      break;
+    case ALLEGRO_KEY_RIGHT:
+      dx = 1;
+      break;
+    case ALLEGRO_KEY_UP:
+      dy = -1;
+      break;
+    case ALLEGRO_KEY_DOWN:
+      dy = 1;
+      break;
+    default:
+      return;
   }
   LOOMWidget* target = getWidgetInDirection(focussedWidget, dx, dy);
   if (target) setFocusLosingGaining(target);
@@ -338,8 +348,8 @@ void LOOMWidget::remove() {
 
 bool LOOMWidget::acceptsFocus() { return false; }
 
-LOOMWidget* LOOMWidget::chainMouseMove(int relX, int relY, int absX, int absY, int z, int w,
-                                       int dz, int dw) {
+LOOMWidget* LOOMWidget::chainMouseMove(int relX, int relY, int absX, int absY, int z, int w, int dz,
+                                       int dw) {
   if (child && pointOnWidget(child, absX, absY)) {
     int cx, cy;
     determineAbsolutePosition(child, &cx, &cy);
@@ -431,8 +441,8 @@ void LOOMWidget::chainDraw() {
 void LOOMWidget::losingFocus() {}
 void LOOMWidget::gainingFocus() {}
 
-void LOOMWidget::addCollidingChildrenToVector(std::vector<LOOMWidget*>&, LOOMWidget*, int, int,
-                                              int, int) {}
+void LOOMWidget::addCollidingChildrenToVector(std::vector<LOOMWidget*>&, LOOMWidget*, int, int, int,
+                                              int) {}
 
 LOOM::~LOOM() {
   std::vector<LOOMWidget*> owned;
@@ -648,8 +658,7 @@ void drawRect(int, int, int, int) {
 void drawFocusRectangle(int fx, int fy, int fw, int fh) {
   float t = (float)std::fmod(now(), 2.0);
   if (t > 1) t = 2 - t;
-  al_draw_rectangle(fx + 0.5f, fy + 0.5f, fx + fw - 0.5f, fy + fh - 0.5f, al_map_rgb_f(t, t, 0),
-                    1);
+  al_draw_rectangle(fx + 0.5f, fy + 0.5f, fx + fw - 0.5f, fy + fh - 0.5f, al_map_rgb_f(t, t, 0), 1);
 }
 
 void setClip(int cx, int cy, int cw, int ch) {
@@ -806,14 +815,25 @@ LOOMWidget* getWidgetInDirection(LOOMWidget* from, int dx, int dy) {
   int sw, sh;
   getScreenSize(&sw, &sh);
 
-  int band[4];
+  // Boxes as x1, y1, x2, y2.
+  std::array<int, 4> band;
   int ref;
   switch (dir) {
-    case LEFT: band[0] = 0, band[1] = fy, band[2] = fx, band[3] = fy + fh, ref = fx; break;
-    case RIGHT: band[0] = fx + fw, band[1] = fy, band[2] = sw, band[3] = fy + fh, ref = fx + fw;
+    case LEFT:
+      band = {0, fy, fx, fy + fh};
+      ref = fx;
       break;
-    case UP: band[0] = fx, band[1] = 0, band[2] = fx + fw, band[3] = fy, ref = fy; break;
-    default: band[0] = fx, band[1] = fy + fh, band[2] = fx + fw, band[3] = sh, ref = fy + fh;
+    case RIGHT:
+      band = {fx + fw, fy, sw, fy + fh};
+      ref = fx + fw;
+      break;
+    case UP:
+      band = {fx, 0, fx + fw, fy};
+      ref = fy;
+      break;
+    default:
+      band = {fx, fy + fh, fx + fw, sh};
+      ref = fy + fh;
       break;
   }
 
@@ -837,11 +857,21 @@ LOOMWidget* getWidgetInDirection(LOOMWidget* from, int dx, int dy) {
     return best;
   }
 
+  // Nothing shares the near band: the whole half-plane beyond `from`,
+  // without the line of its own edge.
   switch (dir) {
-    case LEFT: band[0] = 0, band[1] = 0, band[2] = fx - 1, band[3] = sh; break;
-    case RIGHT: band[0] = fx + fw + 1, band[1] = 0, band[2] = sw, band[3] = sh; break;
-    case UP: band[0] = 0, band[1] = 0, band[2] = sw, band[3] = fy - 1; break;
-    default: band[0] = 0, band[1] = fy + fh + 1, band[2] = sw, band[3] = sh; break;
+    case LEFT:
+      band = {0, 0, fx - 1, sh};
+      break;
+    case RIGHT:
+      band = {fx + fw + 1, 0, sw, sh};
+      break;
+    case UP:
+      band = {0, 0, sw, fy - 1};
+      break;
+    default:
+      band = {0, fy + fh + 1, sw, sh};
+      break;
   }
   std::vector<LOOMWidget*> far = collectCandidates(from, band[0], band[1], band[2], band[3]);
   if (far.empty()) return nullptr;
@@ -948,10 +978,17 @@ void handleEvent_pretransformed(void* event) {
 void maybe_make_mouse_event(ALLEGRO_EVENT* e) {
   ALLEGRO_EVENT_TYPE type;
   switch (e->type) {
-    case ALLEGRO_EVENT_TOUCH_BEGIN: type = ALLEGRO_EVENT_MOUSE_BUTTON_DOWN; break;
-    case ALLEGRO_EVENT_TOUCH_END: type = ALLEGRO_EVENT_MOUSE_BUTTON_UP; break;
-    case ALLEGRO_EVENT_TOUCH_MOVE: type = ALLEGRO_EVENT_MOUSE_AXES; break;
-    default: return;
+    case ALLEGRO_EVENT_TOUCH_BEGIN:
+      type = ALLEGRO_EVENT_MOUSE_BUTTON_DOWN;
+      break;
+    case ALLEGRO_EVENT_TOUCH_END:
+      type = ALLEGRO_EVENT_MOUSE_BUTTON_UP;
+      break;
+    case ALLEGRO_EVENT_TOUCH_MOVE:
+      type = ALLEGRO_EVENT_MOUSE_AXES;
+      break;
+    default:
+      return;
   }
   // The touch and mouse members overlap in the union: read everything first.
   ALLEGRO_DISPLAY* d = e->touch.display;

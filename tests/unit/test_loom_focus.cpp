@@ -60,8 +60,13 @@ TEST_F(LoomFocus, FocusOrderStopsAtBothEnds) {
     Rec* from;
     bool next;
     Rec* to;
-  } cases[] = {{r, true, r},   {p, false, p},         {q, true, r},          {q, false, p},
-               {p, true, q},   {outside, true, outside}, {outside, false, outside},
+  } cases[] = {{r, true, r},
+               {p, false, p},
+               {q, true, r},
+               {q, false, p},
+               {p, true, q},
+               {outside, true, outside},
+               {outside, false, outside},
                {nullptr, true, nullptr}};
   for (const Case& c : cases) {
     std::string label = (c.from ? c.from->name : "none") + (c.next ? " next" : " previous");
@@ -90,9 +95,9 @@ class LoomDirection : public LoomFocus {
 };
 
 TEST_F(LoomDirection, NearBandPicksTheNearestEdge) {
-  focusable("Far", 100, 110, 50, 10);    // right edge 150
-  focusable("Near", 150, 120, 30, 10);   // right edge 180
-  add("Refuses", 185, 100, 10, 10);      // nearer, but takes no focus
+  focusable("Far", 100, 110, 50, 10);   // right edge 150
+  focusable("Near", 150, 120, 30, 10);  // right edge 180
+  add("Refuses", 185, 100, 10, 10);     // nearer, but takes no focus
   focusable("Above", 200, 10, 40, 20);
   focusable("Below", 210, 250, 10, 10);
   focusable("Right", 300, 135, 10, 50);  // overlaps the last rows
@@ -113,19 +118,19 @@ TEST_F(LoomDirection, NearBandTiesGoToTheEarlierWidgetAndTouchingCounts) {
 
 TEST_F(LoomDirection, WidenedSearchOrdersByCentres) {
   // Holder centre (220, 120). Nothing shares its rows on the left.
-  focusable("FarLeft", 50, 20, 20, 20);   // centre x 60
-  focusable("High", 150, 10, 20, 20);     // centre x 160, y 20
-  focusable("Lower", 150, 60, 20, 20);    // centre x 160, y 70: same column, nearer row
-  focusable("Column", 200, 10, 10, 10);   // starts on the holder's own edge line: left out
+  focusable("FarLeft", 50, 20, 20, 20);  // centre x 60
+  focusable("High", 150, 10, 20, 20);    // centre x 160, y 20
+  focusable("Lower", 150, 60, 20, 20);   // centre x 160, y 70: same column, nearer row
+  focusable("Column", 200, 10, 10, 10);  // starts on the holder's own edge line: left out
   EXPECT_EQ(find(-1, 0), "Lower");
 }
 
 TEST_F(LoomDirection, WidenedVerticalSearchAndNothingToFind) {
   EXPECT_EQ(find(-1, 0), "none");
   // Holder centre (220, 120); the rows count first for an upward search.
-  focusable("NearColumn", 150, 0, 20, 20);     // centre (160, 10): farther row
-  focusable("RightAbove", 390, 10, 10, 30);    // centre (395, 25)
-  focusable("RightAbove2", 380, 15, 10, 20);   // centre (385, 25): same row, nearer column
+  focusable("NearColumn", 150, 0, 20, 20);    // centre (160, 10): farther row
+  focusable("RightAbove", 390, 10, 10, 30);   // centre (395, 25)
+  focusable("RightAbove2", 380, 15, 10, 20);  // centre (385, 25): same row, nearer column
   EXPECT_EQ(find(0, -1), "RightAbove2");
   EXPECT_EQ(find(0, 1), "none");
 }
@@ -142,7 +147,7 @@ class Container : public Rec {
 };
 
 TEST_F(LoomDirection, ContainersContributeItemsBeforeThemselves) {
-  Rec item("Item", 150, 100, 30, 10);  // right edge 180, not in the widget list
+  Rec item("Item", 150, 100, 30, 10);                     // right edge 180, not in the widget list
   Container* c = new Container("Box", 150, 110, 30, 10);  // same right edge
   c->focusable = true;
   c->item = &item;

@@ -102,9 +102,10 @@ TEST_F(LoomGeometry, PointOnWidgetExcludesRightAndBottomEdges) {
   struct Case {
     int x, y;
     bool on;
-  } cases[] = {{10, 20, true}, {14, 22, true}, {15, 20, false}, {10, 23, false},
-               {9, 20, false}, {10, 19, false}};
-  for (const Case& c : cases) EXPECT_EQ(loom::pointOnWidget(r, c.x, c.y), c.on) << c.x << "," << c.y;
+  } cases[] = {{10, 20, true},  {14, 22, true}, {15, 20, false},
+               {10, 23, false}, {9, 20, false}, {10, 19, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(loom::pointOnWidget(r, c.x, c.y), c.on) << c.x << "," << c.y;
 }
 
 TEST_F(LoomGeometry, TopLevelOwnerIsAncestorOfLastHitWidget) {
@@ -149,19 +150,19 @@ TEST_F(LoomGeometry, BoxCollisionIsInclusive) {
     int b[8];
     bool hit;
   } cases[] = {
-      {{0, 0, 10, 10, 5, 5, 15, 15}, true},     // overlap
-      {{0, 0, 10, 10, 10, 10, 20, 20}, true},   // corners touch
-      {{0, 0, 10, 10, 11, 0, 20, 10}, false},   // right of
-      {{11, 0, 20, 10, 0, 0, 10, 10}, false},   // left of
-      {{0, 0, 10, 10, 0, 11, 10, 20}, false},   // below
-      {{0, 11, 10, 20, 0, 0, 10, 10}, false},   // above
-      {{0, 0, 100, 100, 40, 40, 50, 50}, true}, // contains
+      {{0, 0, 10, 10, 5, 5, 15, 15}, true},      // overlap
+      {{0, 0, 10, 10, 10, 10, 20, 20}, true},    // corners touch
+      {{0, 0, 10, 10, 11, 0, 20, 10}, false},    // right of
+      {{11, 0, 20, 10, 0, 0, 10, 10}, false},    // left of
+      {{0, 0, 10, 10, 0, 11, 10, 20}, false},    // below
+      {{0, 11, 10, 20, 0, 0, 10, 10}, false},    // above
+      {{0, 0, 100, 100, 40, 40, 50, 50}, true},  // contains
   };
   for (const Case& c : cases) {
     const int* b = c.b;
     EXPECT_EQ(loom::checkBoxCollision(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]), c.hit)
-        << b[0] << "," << b[1] << "," << b[2] << "," << b[3] << " vs " << b[4] << "," << b[5]
-        << "," << b[6] << "," << b[7];
+        << b[0] << "," << b[1] << "," << b[2] << "," << b[3] << " vs " << b[4] << "," << b[5] << ","
+        << b[6] << "," << b[7];
   }
 }
 
@@ -243,13 +244,13 @@ TEST_F(LoomClip, ClippedClipIntersectsWithClipInForce) {
     int r[4];
     std::vector<int> expected;
   } cases[] = {
-      {{50, 50, 100, 100}, {50, 50, 60, 60}},      // overlaps bottom right
-      {{0, 0, 50, 50}, {10, 10, 40, 40}},          // overlaps top left
-      {{0, 0, 300, 300}, {10, 10, 100, 100}},      // contains the clip
-      {{20, 30, 10, 10}, {20, 30, 10, 10}},        // inside the clip
-      {{200, 200, 10, 10}, {10, 10, 100, 100}},    // disjoint: clip kept
-      {{110, 10, 10, 10}, {10, 10, 100, 100}},     // touches the right edge only
-      {{0, 50, 5, 5}, {10, 10, 100, 100}},         // left of it
+      {{50, 50, 100, 100}, {50, 50, 60, 60}},    // overlaps bottom right
+      {{0, 0, 50, 50}, {10, 10, 40, 40}},        // overlaps top left
+      {{0, 0, 300, 300}, {10, 10, 100, 100}},    // contains the clip
+      {{20, 30, 10, 10}, {20, 30, 10, 10}},      // inside the clip
+      {{200, 200, 10, 10}, {10, 10, 100, 100}},  // disjoint: clip kept
+      {{110, 10, 10, 10}, {10, 10, 100, 100}},   // touches the right edge only
+      {{0, 50, 5, 5}, {10, 10, 100, 100}},       // left of it
   };
   for (const Case& c : cases) {
     loom::setClip(10, 10, 100, 100);

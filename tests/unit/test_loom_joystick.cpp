@@ -39,14 +39,14 @@ class LoomJoystick : public LoomTest {
 
 TEST_F(LoomJoystick, ButtonRepeatsAfterPointThreeThenEveryPointOneFive) {
   send(joyButtonEvent(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, 4));
-  EXPECT_EQ(log(), (std::vector<std::string>{"A.joyButtonDown(4)", "AC.joyButtonDown(4)",
-                                             "B.joyButtonDown(4)", "A.joyButtonDownRepeat(4)",
-                                             "AC.joyButtonDownRepeat(4)",
-                                             "B.joyButtonDownRepeat(4)"}));
+  EXPECT_EQ(log(),
+            (std::vector<std::string>{"A.joyButtonDown(4)", "AC.joyButtonDown(4)",
+                                      "B.joyButtonDown(4)", "A.joyButtonDownRepeat(4)",
+                                      "AC.joyButtonDownRepeat(4)", "B.joyButtonDownRepeat(4)"}));
   struct Step {
     double t;
     bool repeats;
-  } steps[] = {{0.1, false}, {0.29, false}, {0.31, true},  {0.45, false},
+  } steps[] = {{0.1, false}, {0.29, false}, {0.31, true}, {0.45, false},
                {0.47, true}, {0.61, false}, {0.63, true}};
   for (const Step& s : steps) {
     log().clear();
@@ -57,8 +57,8 @@ TEST_F(LoomJoystick, ButtonRepeatsAfterPointThreeThenEveryPointOneFive) {
   // A second button is delivered but does not take over the repeat.
   log().clear();
   send(joyButtonEvent(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, 5));
-  EXPECT_EQ(logged("B."), (std::vector<std::string>{"B.joyButtonDown(5)",
-                                                    "B.joyButtonDownRepeat(5)"}));
+  EXPECT_EQ(logged("B."),
+            (std::vector<std::string>{"B.joyButtonDown(5)", "B.joyButtonDownRepeat(5)"}));
   send(joyButtonEvent(ALLEGRO_EVENT_JOYSTICK_BUTTON_UP, 5));
   log().clear();
   updateAt(0.8);
@@ -76,12 +76,11 @@ TEST_F(LoomJoystick, StickMovesFocusAtOnceThenRepeatsUntilReleased) {
   send(joyAxisEvent(0, 0, -0.6f));
   EXPECT_EQ(loom::getFocussedWidget(), b);
   // The repeat offer comes first, then every chain hears the axis.
-  EXPECT_EQ(log(), (std::vector<std::string>{"A.joyAxisRepeat(0,0,-0.600000)",
-                                             "AC.joyAxisRepeat(0,0,-0.600000)",
-                                             "B.joyAxisRepeat(0,0,-0.600000)", "A.losingFocus()",
-                                             "B.gainingFocus()", "A.joyAxis(0,0,-0.600000)",
-                                             "AC.joyAxis(0,0,-0.600000)",
-                                             "B.joyAxis(0,0,-0.600000)"}));
+  EXPECT_EQ(log(), (std::vector<std::string>{
+                       "A.joyAxisRepeat(0,0,-0.600000)", "AC.joyAxisRepeat(0,0,-0.600000)",
+                       "B.joyAxisRepeat(0,0,-0.600000)", "A.losingFocus()", "B.gainingFocus()",
+                       "A.joyAxis(0,0,-0.600000)", "AC.joyAxis(0,0,-0.600000)",
+                       "B.joyAxis(0,0,-0.600000)"}));
 
   struct Step {
     double t;
@@ -90,9 +89,9 @@ TEST_F(LoomJoystick, StickMovesFocusAtOnceThenRepeatsUntilReleased) {
   for (const Step& s : steps) {
     log().clear();
     updateAt(s.t);
-    EXPECT_EQ(logged("B.joyAxisRepeat"),
-              s.repeats ? std::vector<std::string>{"B.joyAxisRepeat(0,0,-1)"}
-                        : std::vector<std::string>{})
+    EXPECT_EQ(logged("B.joyAxisRepeat"), s.repeats
+                                             ? std::vector<std::string>{"B.joyAxisRepeat(0,0,-1)"}
+                                             : std::vector<std::string>{})
         << s.t;
   }
 
@@ -125,9 +124,9 @@ TEST_F(LoomJoystick, ReleaseNeedsTheHeldAxis) {
 TEST_F(LoomJoystick, OtherSticksAreDeliveredButNeverRepeat) {
   loom::setFocus(a);
   send(joyAxisEvent(1, 0, -1.0f));
-  EXPECT_EQ(loggedOp("joyAxis"), (std::vector<std::string>{"A.joyAxis(1,0,-1)",
-                                                           "AC.joyAxis(1,0,-1)",
-                                                           "B.joyAxis(1,0,-1)"}));
+  EXPECT_EQ(
+      loggedOp("joyAxis"),
+      (std::vector<std::string>{"A.joyAxis(1,0,-1)", "AC.joyAxis(1,0,-1)", "B.joyAxis(1,0,-1)"}));
   EXPECT_TRUE(loggedOp("joyAxisRepeat").empty());
   EXPECT_EQ(loom::getFocussedWidget(), a);
   log().clear();
@@ -161,15 +160,14 @@ TEST_F(LoomJoystick, AxisFocusStepThresholdsAndConsumers) {
     const char* from;
     const char* to;
   } cases[] = {
-      {0, 0.4f, "A", "A"},    {0, -0.4f, "A", "A"}, {0, -0.5f, "A", "B"},
-      {0, 0.5f, "B", "A"},    {1, -0.9f, "A", "A"},  // nothing above A
+      {0, 0.4f, "A", "A"}, {0, -0.4f, "A", "A"}, {0, -0.5f, "A", "B"},
+      {0, 0.5f, "B", "A"}, {1, -0.9f, "A", "A"},  // nothing above A
       {2, 0.9f, "A", "A"},
   };
   for (const Case& c : cases) {
     loom::setFocus(std::string(c.from) == "A" ? a : b);
     loom::handleJoyAxisRepeat(0, c.axis, c.pos);
-    EXPECT_EQ(static_cast<Rec*>(loom::getFocussedWidget())->name, c.to)
-        << c.axis << " " << c.pos;
+    EXPECT_EQ(static_cast<Rec*>(loom::getFocussedWidget())->name, c.to) << c.axis << " " << c.pos;
   }
 
   // A child that consumes the repeat keeps the focus where it is, and the
@@ -179,8 +177,8 @@ TEST_F(LoomJoystick, AxisFocusStepThresholdsAndConsumers) {
   log().clear();
   loom::handleJoyAxisRepeat(0, 0, -1.0f);
   EXPECT_EQ(loom::getFocussedWidget(), a);
-  EXPECT_EQ(log(), (std::vector<std::string>{"A.joyAxisRepeat(0,0,-1)",
-                                             "AC.joyAxisRepeat(0,0,-1)"}));
+  EXPECT_EQ(log(),
+            (std::vector<std::string>{"A.joyAxisRepeat(0,0,-1)", "AC.joyAxisRepeat(0,0,-1)"}));
 }
 
 TEST_F(LoomJoystick, FlushForgetsHeldInputSilentlyAndUpdateAllSkipsRepeats) {

@@ -38,7 +38,8 @@ void expectElsewhere(const std::vector<Rec*>& chain, Rec* receiver, const std::s
                      const std::string& tail) {
   for (Rec* r : chain) {
     if (r == receiver) continue;
-    EXPECT_EQ(logged(r->name + "." + op), (std::vector<std::string>{r->name + "." + op + "(-1,-1," + tail + ")"}))
+    EXPECT_EQ(logged(r->name + "." + op),
+              (std::vector<std::string>{r->name + "." + op + "(-1,-1," + tail + ")"}))
         << r->name;
   }
 }
@@ -119,8 +120,8 @@ TEST_F(LoomRouting, MoveScrollsOnlyTheReceiverEvenWithoutWheelMotion) {
     e.mouse.z = 4;
     e.mouse.w = 5;
     send(e);
-    EXPECT_EQ(logged("AC."), (std::vector<std::string>{"AC.mouseMove(15,15,25,25)",
-                                                       "AC.mouseScroll(4,5,0,0)"}));
+    EXPECT_EQ(logged("AC."),
+              (std::vector<std::string>{"AC.mouseMove(15,15,25,25)", "AC.mouseScroll(4,5,0,0)"}));
     expectElsewhere(chains(), ac, "mouseMove", "25,25");
     EXPECT_EQ(loggedOp("mouseScroll").size(), 1u);
   }
@@ -225,8 +226,7 @@ TEST_F(LoomRouting, KeyCharStopsAtTheFirstConsumer) {
   log().clear();
   ac->eatsChars = true;
   send(keyEvent(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_A, 'a'));
-  EXPECT_EQ(loggedOp("keyChar"),
-            (std::vector<std::string>{"A.keyChar(1,97)", "AC.keyChar(1,97)"}));
+  EXPECT_EQ(loggedOp("keyChar"), (std::vector<std::string>{"A.keyChar(1,97)", "AC.keyChar(1,97)"}));
 }
 
 TEST_F(LoomRouting, ReleaseKeysAndButtonsTellsEveryChain) {

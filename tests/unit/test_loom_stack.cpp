@@ -91,7 +91,7 @@ TEST_F(LoomStack, InitDiscardsEveryEntry) {
 // registration order of W2 and W3.
 TEST_F(LoomStack, RaiseAndLowerMoveTheWholeChain) {
   const std::vector<std::vector<std::string>> orders = {{"X", "W1", "W2", "Y", "W3"},
-                                                       {"W3", "X", "W2", "W1", "Y"}};
+                                                        {"W3", "X", "W2", "W1", "Y"}};
   for (const std::vector<std::string>& order : orders) {
     loom::init(nullptr);
     Rec* w1 = new Rec("W1", 0, 0, 1, 1);
@@ -104,7 +104,11 @@ TEST_F(LoomStack, RaiseAndLowerMoveTheWholeChain) {
     w2->setChild(w3);
     w3->setParent(w2);
     for (const std::string& n : order)
-      loom::topWidgets().push_back(n == "W1" ? w1 : n == "W2" ? w2 : n == "W3" ? w3 : n == "X" ? x : y);
+      loom::topWidgets().push_back(n == "W1"   ? w1
+                                   : n == "W2" ? w2
+                                   : n == "W3" ? w3
+                                   : n == "X"  ? x
+                                               : y);
     SCOPED_TRACE(order[0] + " first");
 
     w1->raise();
