@@ -687,7 +687,8 @@ def bush(berries=False):
     if berries:
         for x, y in ((5, 9), (9, 7), (11, 11), (7, 12), (12, 8)):
             p.set(x, y, (220, 40, 60))
-            p.set(x - 1, y - 1, (255, 140, 150)) if noise(x, y, 3) > 0.5 else None
+            if noise(x, y, 3) > 0.5:
+                p.set(x - 1, y - 1, (255, 140, 150))
     p.outline()
     return p
 
@@ -775,7 +776,8 @@ def reeds():
     p = Pix(T, T)
     for x0, h in ((4, 11), (7, 13), (10, 10), (12, 12)):
         p.line(x0, 15, x0, 16 - h, GRASS[1])
-        p.rect(x0, 16 - h, x0 + 1, 19 - h, WOOD[1]) if h > 11 else None
+        if h > 11:
+            p.rect(x0, 16 - h, x0 + 1, 19 - h, WOOD[1])
     p.line(5, 15, 3, 9, GRASS[2])
     p.line(11, 15, 13, 9, GRASS[2])
     p.outline(GRASS[0])
@@ -809,13 +811,11 @@ def sign():
 def arrow_sign():
     p = Pix(T, T)
     p.rect(3, 7, 5, 15, shade_x(WOOD, 3, 5))
-    board = [(2, 3), (11, 3), (14, 6), (11, 9), (2, 9)]
     for y in range(3, 9):
         for x in range(1, 15):
             tip = 11 + 3 - abs(y + 0.5 - 6)
             if 2 <= x and x + 0.5 <= tip:
                 p.set(x, y, WOOD[3] if y == 3 else WOOD[2] if y < 8 else WOOD[1])
-    del board
     p.line(4, 6, 10, 6, WOOD[0])
     p.outline()
     return p

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the images stored in the program and writes them to resources/<name>.png.
 
-Run from anywhere: python3 tools/make_resources.py [output folder]. The build
+Run from anywhere: python3 tools/make_resources.py [output folder [icon names]];
+naming icons redraws only those tool-bar icons (plus the four fixed images). The build
 embeds every resources/*.png as a byte array, so rerun this script and commit
 the PNGs after changing a drawing. Output is deterministic.
 
@@ -19,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from pngfile import write_png  # noqa: E402
 from vecdraw import (Canvas, box, circle, ellipse, halfplane, intersect, lingrad,  # noqa: E402
-                     mix, polygon, radgrad, rect, rotated, segment, shell, star, subtract,
+                     polygon, radgrad, rect, rotated, segment, shell, star, subtract,
                      union, vgrad)
 
 # Palette shared by every icon.
@@ -92,10 +93,12 @@ def gold_cross(cx, cy, half, width):
 
 # Tool-bar icons ------------------------------------------------------------
 
-def icon_pencil():
-    c = new_icon()
-    # Local frame: u runs from the point (u = 0) to the eraser end, v across.
-    tip = (9.0, 55.0)
+def draw_pencil(c, tip, hw, cone, body, ferrule, rubber, line):
+    """A pencil lying at 45 degrees, point at tip, eraser toward the upper right.
+
+    hw is its half thickness; cone, body, ferrule and rubber are the distances
+    from the point at which each part ends; line is the outline width.
+    """
     ang = math.radians(-45.0)
     du = (math.cos(ang), math.sin(ang))
     dv = (-du[1], du[0])
@@ -106,41 +109,42 @@ def icon_pencil():
     def poly(pts):
         return polygon([to_xy(u, v) for u, v in pts])
 
-    hw = 8.0
-    cone = poly([(0, 0), (17, -hw), (17, hw)])
-    lead = poly([(0, 0), (6.5, -hw * 6.5 / 17), (6.5, hw * 6.5 / 17)])
-    body = poly([(17, -hw), (49, -hw), (49, hw), (17, hw)])
-    ferrule = poly([(49, -hw), (56, -hw), (56, hw), (49, hw)])
-    rubber_end = 63.0
-    rubber = union(poly([(56, -hw), (rubber_end - 3, -hw), (rubber_end - 3, hw), (56, hw)]),
-                   poly([(rubber_end - 4, -hw + 0.5), (rubber_end, -hw + 3), (rubber_end, hw - 3),
-                         (rubber_end - 4, hw - 0.5)]))
-    whole = union(cone, body, ferrule, rubber)
-    c.paint(whole, INK, grow=LINE)
+    def band(u0, u1):
+        return poly([(u0, -hw), (u1, -hw), (u1, hw), (u0, hw)])
+
+    lead_len = cone * 0.38
+    cone_shape = poly([(0, 0), (cone, -hw), (cone, hw)])
+    lead = poly([(0, 0), (lead_len, -hw * 0.38), (lead_len, hw * 0.38)])
+    body_shape = band(cone, body)
+    ferrule_shape = band(body, ferrule)
+    rubber_shape = union(band(ferrule, rubber - hw * 0.4),
+                         poly([(rubber - hw * 0.5, -hw + 0.5), (rubber, -hw * 0.6),
+                               (rubber, hw * 0.6), (rubber - hw * 0.5, hw - 0.5)]))
+    c.paint(union(cone_shape, body_shape, ferrule_shape, rubber_shape), INK, grow=line)
 
     def across(colours):
         """Colour by v: the three faces of a hexagonal pencil."""
         def f(x, y):
             v = (x - tip[0]) * dv[0] + (y - tip[1]) * dv[1]
-            if v < -hw / 3:
-                return colours[0]
-            if v < hw / 3:
-                return colours[1]
-            return colours[2]
+            return colours[0] if v < -hw / 3 else colours[1] if v < hw / 3 else colours[2]
         return f
 
-    c.paint(cone, across([WOOD_LIGHT, WOOD_LIGHT, WOOD]))
+    c.paint(cone_shape, across([WOOD_LIGHT, WOOD_LIGHT, WOOD]))
     c.paint(lead, INK)
-    c.paint(body, across([(255, 230, 130), YELLOW, YELLOW_DARK]))
-    c.paint(ferrule, across([STEEL_LIGHT, STEEL, STEEL_DARK]))
-    c.paint(rubber, across([(255, 186, 200), PINK, PINK_DARK]))
-    for u in (51.5, 53.8):
-        a, b = to_xy(u, -hw), to_xy(u, hw)
-        c.paint(segment(*a, *b, 0.5), STEEL_DARK)
-    # Face edges along the body.
-    for v in (-hw / 3, hw / 3):
-        a, b = to_xy(17, v), to_xy(49, v)
-        c.paint(segment(*a, *b, 0.45), YELLOW_DARK)
+    c.paint(body_shape, across([(255, 230, 130), YELLOW, YELLOW_DARK]))
+    c.paint(ferrule_shape, across([STEEL_LIGHT, STEEL, STEEL_DARK]))
+    c.paint(rubber_shape, across([(255, 186, 200), PINK, PINK_DARK]))
+    if hw >= 6:
+        for k in (0.35, 0.68):
+            u = body + (ferrule - body) * k
+            c.paint(segment(*to_xy(u, -hw), *to_xy(u, hw), 0.5), STEEL_DARK)
+        for v in (-hw / 3, hw / 3):
+            c.paint(segment(*to_xy(cone, v), *to_xy(body, v), 0.45), YELLOW_DARK)
+
+
+def icon_pencil():
+    c = new_icon()
+    draw_pencil(c, (9.0, 55.0), 8.0, 17, 49, 56, 63, LINE)
     return c
 
 
@@ -240,10 +244,8 @@ def icon_macro():
     c.outlined(sheet, vgrad(WHITE, PAPER, 5, 54), INK, LINE)
     c.paint(fold, STEEL_LIGHT)
     c.paint(union(segment(34, 5, 34, 14, 0.8), segment(34, 14, 43, 14, 0.8)), INK)
-    for i, length in enumerate((18, 22, 14, 20, 11)):
+    for i, length in enumerate((15, 22, 14, 20, 11)):
         y = 14 + i * 7.5
-        if i == 0:
-            length = 15
         c.paint(circle(15, y, 1.8), BLUE)
         c.paint(segment(20, y, 20 + length * 0.9, y, 1.4), STEEL_DARK)
     play = circle(44, 45, 14)
@@ -273,7 +275,7 @@ def icon_marquee():
     c = new_icon()
     x0, y0, x1, y1 = 8.0, 11.0, 56.0, 53.0
     frame = rect(x0, y0, x1, y1)
-    band = lambda x, y: abs(frame(x, y)) - 2.2  # noqa: E731
+    band = shell(frame, 2.2)
     c.paint(band, INK, grow=1.2)
     dash = 6.0
 
@@ -284,9 +286,7 @@ def icon_marquee():
         return INK if int(math.floor(t / dash)) % 2 == 0 else WHITE
 
     c.paint(band, ants)
-    cx, cy = 32.0, 32.0
-    corner_handles = [(x0, y0), (x1, y0), (x0, y1), (x1, y1)]
-    for hx, hy in corner_handles:
+    for hx, hy in ((x0, y0), (x1, y0), (x0, y1), (x1, y1)):
         h = box(hx, hy, 3.6, 3.6)
         c.outlined(h, BLUE, INK, 1.4)
     return c
@@ -408,29 +408,7 @@ def window_icon():
                 for x in range(15):
                     rows[1 + ty * 16 + y][1 + tx * 16 + x] = fill(x, y)
     canvas = Canvas(48, 48)
-    tip = (13.0, 40.0)
-    du = (math.cos(math.radians(-45)), math.sin(math.radians(-45)))
-    dv = (-du[1], du[0])
-
-    def poly(pts):
-        return polygon([(tip[0] + du[0] * u + dv[0] * v, tip[1] + du[1] * u + dv[1] * v)
-                        for u, v in pts])
-
-    hw = 5.0
-    cone = poly([(0, 0), (10, -hw), (10, hw)])
-    lead = poly([(0, 0), (4, -2), (4, 2)])
-    body = poly([(10, -hw), (30, -hw), (30, hw), (10, hw)])
-    ferrule = poly([(30, -hw), (34, -hw), (34, hw), (30, hw)])
-    rubber = poly([(34, -hw), (39, -hw), (39, hw), (34, hw)])
-    canvas.paint(union(cone, body, ferrule, rubber), INK, grow=1.6)
-    canvas.paint(cone, WOOD_LIGHT)
-    canvas.paint(lead, INK)
-    canvas.paint(body, YELLOW)
-    canvas.paint(intersect(body, poly([(10, -hw), (30, -hw), (30, -1.5), (10, -1.5)])),
-                 (255, 232, 140))
-    canvas.paint(intersect(body, poly([(10, 1.7), (30, 1.7), (30, hw), (10, hw)])), YELLOW_DARK)
-    canvas.paint(ferrule, STEEL)
-    canvas.paint(rubber, PINK)
+    draw_pencil(canvas, (13.0, 40.0), 5.0, 10, 30, 34, 39, 1.6)
     over = canvas.rows(alpha=True)
     out = []
     for y in range(48):

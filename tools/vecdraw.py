@@ -110,10 +110,6 @@ def segment(ax, ay, bx, by, r):
     return d
 
 
-def polyline(points, r):
-    return union(*[segment(*points[i], *points[i + 1], r) for i in range(len(points) - 1)])
-
-
 def polygon(points):
     """Exact distance to a simple polygon given as a list of (x, y)."""
     n = len(points)
@@ -162,10 +158,6 @@ def shell(shape, half_width):
     return lambda x, y: abs(shape(x, y)) - half_width
 
 
-def offset(shape, amount):
-    return lambda x, y: shape(x, y) - amount
-
-
 def rotated(shape, degrees, cx, cy):
     """The shape turned clockwise on screen by degrees about (cx, cy)."""
     a = math.radians(degrees)
@@ -175,10 +167,6 @@ def rotated(shape, degrees, cx, cy):
         dx, dy = x - cx, y - cy
         return shape(cx + dx * ca + dy * sa, cy - dx * sa + dy * ca)
     return d
-
-
-def moved(shape, dx, dy):
-    return lambda x, y: shape(x - dx, y - dy)
 
 
 def star(cx, cy, r_out, r_in, points=4, degrees=0.0):
