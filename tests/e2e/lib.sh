@@ -66,7 +66,9 @@ e2e_biggest_window() {
       best_area=$((WIDTH * HEIGHT))
     fi
   done
-  echo "$best"
+  # Windows still being mapped are tiny: only a real main window counts.
+  [ "$best_area" -ge 160000 ] && echo "$best"
+  return 0
 }
 
 # Starts the editor with the given arguments and waits for its window.
@@ -84,6 +86,8 @@ e2e_start_orvel() {
   done
   [ -n "$ORVEL_WID" ] || e2e_fail "no Orvel window appeared"
   sleep 1.5  # let the window manager maximise it and the first frames land
+  ORVEL_WID=$(e2e_biggest_window "$ORVEL_PID")
+  [ -n "$ORVEL_WID" ] || e2e_fail "the Orvel window went away"
 }
 
 # Saves a screenshot of the whole screen as $E2E_SHOTS/NAME.png.

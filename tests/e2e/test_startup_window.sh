@@ -23,6 +23,16 @@ after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
 xdotool key Escape
 sleep 0.3
 
+# Un-maximised (double-click on openbox's title bar) and shrunk far below
+# the minimum, the window comes back to 960 x 540 below its menu bar.
+xdotool mousemove --sync 800 8 click --repeat 2 --delay 80 1
+sleep 1.5
+xdotool windowsize "$ORVEL_WID" 500 300
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$ORVEL_WID")"
+e2e_shot minimum_size
+[ "$WIDTH" -ge 960 ] && [ "$HEIGHT" -ge 540 ] || e2e_fail "window shrank to ${WIDTH}x${HEIGHT}"
+
 # Closing through the window manager ends the program with status 0.
 xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
 e2e_wait_exit 5
