@@ -6,10 +6,21 @@ sheets are 256 x 256 pixels, sixteen 16-pixel tiles a side, RGB with magenta
 (255, 0, 255) wherever a tile is transparent; the editor turns magenta into
 alpha when it loads a sheet. Output is deterministic.
 
-Sheet 0 is ground: grass, dirt, sand, cobbles and water, with 3 x 3 blocks of
-edge and outer-corner tiles plus the four inner corners for each pair of
-materials. Sheet 1 holds walls, floors and roofs, and props on transparent
-backgrounds (trees, bushes, rocks, chests, barrels, flowers, signs, fences...).
+Sheet 0 is ground. Row 0: plain grass, dirt, sand, cobbles, water and rock.
+Rows 1-9: blocks five tiles wide, one per pair of grounds (dirt, sand and
+cobbles in grass; water in grass and in sand, deep in shallow water; grass
+and sand in dirt, sand in water). In each block the left 3 x 3 tiles paint a
+patch with its edges and outer corners, the next two columns of the first two
+rows are the inner corners (the notch at south-east, south-west / north-east,
+north-west), and below them sits a small round patch. Rows 10-12: narrow dirt
+paths, cobbled roads and streams through grass; column c leaves the tile
+toward the sides in c + 1 (1 north, 2 east, 4 south, 8 west).
+
+Sheet 1 holds walls, floors and roofs in rows 0-2 (with windows, a door, a
+torch, stairs, a ladder and bridges) and from row 3 on props on transparent
+ground: trees, a lamp post, bushes, rocks, flowers, signs, chests, barrels,
+crates, fences, a pot, water plants, a campfire, a gravestone, hay, a bench
+and a well.
 """
 
 import math
