@@ -11,8 +11,8 @@ Rows 1-9: blocks five tiles wide, one per pair of grounds (dirt, sand and
 cobbles in grass; water in grass and in sand, deep in shallow water; grass
 in dirt, dirt in sand, and sand in water for islands). In each block the
 left 3 x 3 tiles paint a patch with its edges and outer corners, the next two
-columns of the first two rows are the inner corners (the notch at south-east, south-west / north-east,
-north-west), and below them sits a small round patch. Rows 10-12: narrow dirt
+columns of the first two rows are the inner corners (the notch at south-east,
+south-west / north-east, north-west), and below them sits a small round patch. Rows 10-12: narrow dirt
 paths, cobbled roads and streams through grass; column c leaves the tile
 toward the sides in c + 1 (1 north, 2 east, 4 south, 8 west).
 
@@ -862,7 +862,8 @@ def barrel():
         for x in range(T):
             if abs(x + 0.5 - 8) <= bulge:
                 t = (x + 0.5 - 8 + bulge) / (2 * bulge)
-                c = WOOD[3] if t < 0.25 else WOOD[2] if t < 0.6 else WOOD[1] if t < 0.85 else WOOD[0]
+                c = (WOOD[3] if t < 0.25 else WOOD[2] if t < 0.6 else
+                     WOOD[1] if t < 0.85 else WOOD[0])
                 if y in (4, 12):
                     c = METAL[2] if t < 0.4 else METAL[1]
                 p.set(x, y, c)

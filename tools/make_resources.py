@@ -294,7 +294,8 @@ def icon_marquee():
 
 def double_arrow(cx, top, bottom, head_hw, shaft_hw, head_len):
     """A vertical arrow with heads at both ends."""
-    return union(polygon([(cx, top), (cx + head_hw, top + head_len), (cx - head_hw, top + head_len)]),
+    return union(polygon([(cx, top), (cx + head_hw, top + head_len),
+                          (cx - head_hw, top + head_len)]),
                  polygon([(cx, bottom), (cx + head_hw, bottom - head_len),
                           (cx - head_hw, bottom - head_len)]),
                  rect(cx - shaft_hw, top + head_len - 1, cx + shaft_hw, bottom - head_len + 1))
@@ -416,7 +417,8 @@ def window_icon():
         for x in range(48):
             r, g, b, a = over[y][x]
             t = a / 255.0
-            row.append(tuple(int(round(bg + (fg - bg) * t)) for fg, bg in zip((r, g, b), rows[y][x])))
+            row.append(tuple(int(round(bg + (fg - bg) * t))
+                             for fg, bg in zip((r, g, b), rows[y][x])))
         out.append(row)
     return out
 

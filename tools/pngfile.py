@@ -42,7 +42,7 @@ def _paeth(a, b, c):
 
 
 def read_png(path):
-    """Reads an 8-bit, non-interlaced RGB or RGBA PNG; returns (rows of RGBA tuples, colour type)."""
+    """Reads an 8-bit, non-interlaced RGB or RGBA PNG; returns (RGBA rows, colour type)."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -81,7 +81,7 @@ def read_png(path):
                 line[i] = (line[i] + (a + b) // 2) & 255
             elif ftype == 4:
                 line[i] = (line[i] + _paeth(a, b, c)) & 255
-        rows.append([tuple(line[x * channels:(x + 1) * channels]) + ((255,) if channels == 3 else ())
-                     for x in range(width)])
+        opaque = (255,) if channels == 3 else ()
+        rows.append([tuple(line[x * channels:(x + 1) * channels]) + opaque for x in range(width)])
         prev = line
     return rows, ctype
