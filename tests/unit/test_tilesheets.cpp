@@ -1,0 +1,313 @@
+// Tile-sheet loading: which files of a folder are sheets and in what order,
+// decoding failures, magenta made transparent, the blank-tile table (also for
+// a sheet smaller than the first), the sheet drop-down, the map's tile numbers,
+// the tmptiles copies and the folder chooser. Fixture sheets are written into
+// a temp folder by the test; the settings folder lives in a temp folder too.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/shell.h"
+#include "app/tilesheets.h"
+#include "app/user_paths.h"
+#include "level/A_Leveleditor.h"
+#include "loom/general.h"
+#include "support/level_access.h"
+#include "widgets/A_Combobox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string makeTempDir(const char* stem) {
+  std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "XXXXXX")).string();
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  char* made = mkdtemp(buf.data());
+  return made ? std::string(made) : std::string();
+}
+
+std::string readBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A w x h sheet filled with one colour; `marks` become opaque red pixels.
+void saveSheet(const std::string& file, int w, int h, ALLEGRO_COLOR fill,
+               const std::vector<std::pair<int, int>>& marks = {}) {
+  ALLEGRO_BITMAP* b = al_create_bitmap(w, h);
+  ASSERT_NE(b, nullptr);
+  ALLEGRO_BITMAP* old = al_get_target_bitmap();
+  al_set_target_bitmap(b);
+  al_clear_to_color(fill);
+  for (auto [x, y] : marks) al_put_pixel(x, y, al_map_rgb(255, 0, 0));
+  al_set_target_bitmap(old);
+  // Encoded as TGA when the name says so in any case, else as PNG, whatever
+  // the name ends with.
+  std::string lower = file;
+  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+  bool tga = lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".tga") == 0;
+  std::string encoded = file + (tga ? ".encoding.tga" : ".encoding.png");
+  ASSERT_TRUE(al_save_bitmap(encoded.c_str(), b)) << file;
+  al_destroy_bitmap(b);
+  fs::rename(encoded, file);
+}
+
+ALLEGRO_COLOR magenta() { return al_map_rgb(255, 0, 255); }
+ALLEGRO_COLOR opaque() { return al_map_rgb(10, 20, 30); }
+
+// Each sheet's width tells which file it came from.
+std::vector<int> sheetWidths() {
+  std::vector<int> w;
+  for (ALLEGRO_BITMAP* b : tileSheets) w.push_back(al_get_bitmap_width(b));
+  return w;
+}
+
+class TileSheetsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    settingsHome = makeTempDir("orvel-tiles-config");
+    ASSERT_FALSE(settingsHome.empty());
+    setenv("XDG_CONFIG_HOME", settingsHome.c_str(), 1);
+    setenv("HOME", settingsHome.c_str(), 1);
+    al_set_org_name("Quillmoor");
+    al_set_app_name("Orvel");
+    ASSERT_TRUE(al_init());
+    ASSERT_TRUE(al_init_image_addon());
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(settingsHome, ec);
+  }
+
+  void SetUp() override {
+    dir = makeTempDir("orvel-sheets");
+    ASSERT_FALSE(dir.empty());
+    savedTileSize = General::tileSize;
+    General::tileSize = 16;
+    combo = new A_Combobox(7, opaque(), opaque(), opaque());
+    sheetCombo = combo;
+  }
+  void TearDown() override {
+    for (ALLEGRO_BITMAP* b : tileSheets) al_destroy_bitmap(b);
+    tileSheets.clear();
+    blank.clear();
+    sheetCombo = nullptr;
+    levelEditor = nullptr;
+    delete combo;
+    General::tileSize = savedTileSize;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::remove_all(tmptiles(), ec);
+  }
+
+  std::string at(const std::string& name) { return dir + "/" + name; }
+  static std::string tmptiles() { return settingsHome + "/Quillmoor/Orvel/tmptiles"; }
+
+  static std::string settingsHome;
+  std::string dir;
+  int savedTileSize = 16;
+  A_Combobox* combo = nullptr;
+};
+std::string TileSheetsTest::settingsHome;
+
+TEST_F(TileSheetsTest, SettingsFolderIsCreatedAndNamesFilesInIt) {
+  std::string folder = settingsHome + "/Quillmoor/Orvel";
+  fs::remove_all(settingsHome + "/Quillmoor");
+  EXPECT_EQ(getUserResource("config.txt"), folder + "/config.txt");
+  EXPECT_TRUE(fs::is_directory(folder));
+}
+
+// Sheets are files named tiles<number>, case-sensitive, lower-case extension,
+// ordered by that number; TGA sheets replace PNG sheets entirely.
+TEST_F(TileSheetsTest, DiscoveryAndOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, int>> files;  // name, width
+    std::vector<int> expectedWidths;                  // in load order
+  };
+  const std::vector<Case> cases = {
+      {"numeric order, tiles.png counts as 0",
+       {{"tiles10.png", 48}, {"tiles2.png", 32}, {"tiles.png", 16}},
+       {16, 32, 48}},
+      {"a TGA sheet wins over PNG sheets",
+       {{"tiles0.tga", 64}, {"tiles1.png", 32}, {"tiles2.png", 48}},
+       {64}},
+      {"names and extensions compare case-sensitively; hidden files never count",
+       {{"Tiles0.png", 32},
+        {"tiles0.PNG", 48},
+        {"mytiles0.png", 64},
+        {".tiles0.png", 80},
+        {"tiles0.png.bak", 96},
+        {"tiles5.png", 16}},
+       {16}},
+      {"no sheet files", {{"other.png", 16}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    for (auto [name, w] : c.files) saveSheet(at(name), w, 16, opaque());
+    loadTileSheets(dir);
+    EXPECT_EQ(sheetWidths(), c.expectedWidths);
+    std::vector<std::string> entries;
+    for (size_t i = 0; i < c.expectedWidths.size(); i++) entries.push_back("Sheet " + std::to_string(i));
+    EXPECT_EQ(combo->getValues(), entries);
+  }
+}
+
+TEST_F(TileSheetsTest, FolderNamedLikeASheetIsSkipped) {
+  fs::create_directory(at("tiles1.png"));
+  saveSheet(at("tiles2.png"), 32, 16, opaque());
+  loadTileSheets(dir);
+  EXPECT_EQ(sheetWidths(), std::vector<int>({32}));
+}
+
+TEST_F(TileSheetsTest, CorruptSheetEndsTheLoading) {
+  saveSheet(at("tiles.png"), 16, 16, opaque());
+  writeBytes(at("tiles1.png"), "\x89PNG\r\n\x1a\nnot really a picture");
+  saveSheet(at("tiles2.png"), 32, 16, opaque());
+  loadTileSheets(dir);
+  EXPECT_EQ(sheetWidths(), std::vector<int>({16}));
+  EXPECT_EQ(combo->getValues(), std::vector<std::string>({"Sheet 0"}));
+}
+
+TEST_F(TileSheetsTest, UnreadableFolderIsReportedAndEmptiesTheSheetsButKeepsBlank) {
+  saveSheet(at("tiles.png"), 32, 16, opaque());
+  loadTileSheets(dir);
+  ASSERT_EQ(tileSheets.size(), 1u);
+  auto oldBlank = blank;
+
+  std::string missing = dir + "/missing";
+  testing::internal::CaptureStderr();
+  loadTileSheets(missing);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("failed to list directory '" + missing + "': No such file or directory\n"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(tileSheets.empty());
+  EXPECT_TRUE(combo->getValues().empty());
+  EXPECT_EQ(blank, oldBlank);
+}
+
+// 100 x 70 at 16 pixels: 6 x 4 whole tiles. Magenta becomes transparent, so a
+// magenta tile is blank; one opaque pixel anywhere in a tile makes it solid;
+// the partial column and row are never part of the table.
+TEST_F(TileSheetsTest, BlankTableFollowsWholeTilesOfSheetZero) {
+  saveSheet(at("tiles.png"), 100, 70, magenta(),
+            {{17, 3}, {47, 31}, {98, 5}, {5, 68}});
+  loadTileSheets(dir);
+  ASSERT_EQ(tileSheets.size(), 1u);
+
+  unsigned char r, g, b, a;
+  al_unmap_rgba(al_get_pixel(tileSheets[0], 0, 0), &r, &g, &b, &a);
+  EXPECT_EQ(a, 0);
+
+  ASSERT_EQ(blank.size(), 4u);
+  for (int row = 0; row < 4; row++) {
+    ASSERT_EQ(blank[row].size(), 6u);
+    for (int col = 0; col < 6; col++) {
+      bool solid = (col == 1 && row == 0) || (col == 2 && row == 1);
+      ASSERT_EQ(blank[row][col].size(), 1u);
+      EXPECT_EQ(blank[row][col][0], !solid) << "tile (" << col << ", " << row << ")";
+    }
+  }
+}
+
+// Sheet 0 is 32 x 32; sheet 1 is an opaque 24 x 24: only its tile (0, 0) is
+// whole, so the other three count as blank there and are never painted.
+TEST_F(TileSheetsTest, SmallerSheetIsNotReadBeyondItsWholeTiles) {
+  saveSheet(at("tiles.png"), 32, 32, opaque());
+  saveSheet(at("tiles1.png"), 24, 24, opaque());
+  saveSheet(at("tiles2.png"), 32, 32, magenta());
+  loadTileSheets(dir);
+  ASSERT_EQ(tileSheets.size(), 3u);
+  ASSERT_EQ(blank.size(), 2u);
+  using Sheets = std::vector<bool>;
+  EXPECT_EQ(blank[0][0], Sheets({false, false, true}));
+  EXPECT_EQ(blank[0][1], Sheets({false, true, true}));
+  EXPECT_EQ(blank[1][0], Sheets({false, true, true}));
+  EXPECT_EQ(blank[1][1], Sheets({false, true, true}));
+}
+
+TEST_F(TileSheetsTest, NonPositiveTileSizeLoadsSheetsButCutsNoTiles) {
+  saveSheet(at("tiles.png"), 32, 32, opaque());
+  for (int size : {0, -16}) {
+    SCOPED_TRACE(size);
+    General::tileSize = size;
+    blank.assign(1, {{true}});
+    loadTileSheets(dir);
+    EXPECT_EQ(tileSheets.size(), 1u);
+    EXPECT_TRUE(blank.empty());
+  }
+}
+
+// The map's tile numbers follow the new sheet width: a cell at sheet
+// position (1, 1) is tile 5 on a 64-pixel-wide sheet of 16-pixel tiles.
+TEST_F(TileSheetsTest, MapTileNumbersFollowTheNewSheetWidth) {
+  A_Leveleditor editor(nullptr, 1, nullptr);
+  LevelEditorTestAccess access{editor};
+  A_Leveleditor::_Tile& record = access.cells()[0][0][0];
+  record.number = 1;
+  record.sheetX = 1;
+  record.sheetY = 1;
+  levelEditor = &editor;
+  saveSheet(at("tiles.png"), 64, 32, opaque());
+  loadTileSheets(dir);
+  EXPECT_EQ(record.number, 5);
+}
+
+// Copies go into tmptiles only when that folder exists; loading the sheets of
+// that folder itself must leave them intact.
+TEST_F(TileSheetsTest, TmptilesCopies) {
+  saveSheet(at("tiles.png"), 16, 16, opaque());
+  saveSheet(at("tiles3.png"), 16, 16, magenta());
+  writeBytes(at("other.png"), "x");
+
+  loadTileSheets(dir);
+  EXPECT_FALSE(fs::exists(tmptiles()));
+
+  fs::create_directories(tmptiles());
+  loadTileSheets(dir);
+  std::vector<std::string> copied;
+  for (const auto& e : fs::directory_iterator(tmptiles())) copied.push_back(e.path().filename());
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, std::vector<std::string>({"tiles.png", "tiles3.png"}));
+  EXPECT_EQ(readBytes(tmptiles() + "/tiles3.png"), readBytes(at("tiles3.png")));
+
+  std::string before = readBytes(tmptiles() + "/tiles.png");
+  loadTileSheets(tmptiles());
+  EXPECT_EQ(tileSheets.size(), 2u);
+  EXPECT_EQ(readBytes(tmptiles() + "/tiles.png"), before);
+}
+
+TEST_F(TileSheetsTest, SelectDirAsksForAFolder) {
+  dialogs::ScriptedResponder responder;
+  responder.choices = {{"/some/where"}, {}};
+  dialogs::set_responder(&responder);
+  dialogs::clear_shown();
+  EXPECT_EQ(selectDir("/start"), "/some/where");
+  EXPECT_EQ(selectDir("/start"), "");
+  dialogs::set_responder(nullptr);
+  ASSERT_EQ(dialogs::shown().size(), 2u);
+  EXPECT_EQ(dialogs::shown()[0].kind, "folder");
+  EXPECT_EQ(dialogs::shown()[0].title, "Select Tile Set");
+  EXPECT_EQ(dialogs::shown()[0].heading, "/start/");
+}
+
+}  // namespace
