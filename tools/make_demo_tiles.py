@@ -12,9 +12,10 @@ cobbles in grass; water in grass and in sand, deep in shallow water; grass
 in dirt, dirt in sand, and sand in water for islands). In each block the
 left 3 x 3 tiles paint a patch with its edges and outer corners, the next two
 columns of the first two rows are the inner corners (the notch at south-east,
-south-west / north-east, north-west), and below them sits a small round patch. Rows 10-12: narrow dirt
-paths, cobbled roads and streams through grass; column c leaves the tile
-toward the sides in c + 1 (1 north, 2 east, 4 south, 8 west).
+south-west / north-east, north-west), and below them sits a small round patch.
+Rows 10-12: narrow dirt paths, cobbled roads and streams through grass;
+column c leaves the tile toward the sides in c + 1 (1 north, 2 east, 4 south,
+8 west).
 
 Sheet 1 holds walls, floors and roofs in rows 0-2 (with windows, a door, a
 torch, stairs, a ladder and bridges) and from row 3 on props on transparent
