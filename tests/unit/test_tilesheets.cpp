@@ -139,7 +139,7 @@ TEST_F(TileSheetsTest, DiscoveryAndOrder) {
   struct Case {
     const char* what;
     std::vector<std::pair<const char*, int>> files;  // name, width
-    std::vector<int> expectedWidths;                  // in load order
+    std::vector<int> expectedWidths;                 // in load order
   };
   const std::vector<Case> cases = {
       {"numeric order, tiles.png counts as 0",
@@ -166,7 +166,8 @@ TEST_F(TileSheetsTest, DiscoveryAndOrder) {
     loadTileSheets(dir);
     EXPECT_EQ(sheetWidths(), c.expectedWidths);
     std::vector<std::string> entries;
-    for (size_t i = 0; i < c.expectedWidths.size(); i++) entries.push_back("Sheet " + std::to_string(i));
+    for (size_t i = 0; i < c.expectedWidths.size(); i++)
+      entries.push_back("Sheet " + std::to_string(i));
     EXPECT_EQ(combo->getValues(), entries);
   }
 }
@@ -209,8 +210,7 @@ TEST_F(TileSheetsTest, UnreadableFolderIsReportedAndEmptiesTheSheetsButKeepsBlan
 // magenta tile is blank; one opaque pixel anywhere in a tile makes it solid;
 // the partial column and row are never part of the table.
 TEST_F(TileSheetsTest, BlankTableFollowsWholeTilesOfSheetZero) {
-  saveSheet(at("tiles.png"), 100, 70, magenta(),
-            {{17, 3}, {47, 31}, {98, 5}, {5, 68}});
+  saveSheet(at("tiles.png"), 100, 70, magenta(), {{17, 3}, {47, 31}, {98, 5}, {5, 68}});
   loadTileSheets(dir);
   ASSERT_EQ(tileSheets.size(), 1u);
 
