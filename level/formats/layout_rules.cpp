@@ -1,0 +1,62 @@
+#include "level/formats/layout_rules.h"
+
+#include "level/formats/map_data.h"
+
+namespace formats {
+
+namespace {
+
+LayoutChoice choice(int32_t type, bool oneSolidsLayer, bool canAddAndDelete, int32_t tileSize) {
+  LayoutChoice c;
+  c.type = type;
+  c.oneSolidsLayer = oneSolidsLayer;
+  c.canAddAndDeleteLayers = canAddAndDelete;
+  c.tileSize = tileSize;
+  return c;
+}
+
+LayoutChoice forType(int32_t type) {
+  switch (type) {
+    case LAYOUT_DUNE:
+      return choice(LAYOUT_DUNE, false, true, 16);
+    case LAYOUT_ROOK:
+      return choice(LAYOUT_ROOK, true, false, 16);
+    case LAYOUT_KELP:
+      return choice(LAYOUT_KELP, true, true, 12);
+    default:
+      return choice(LAYOUT_WM2, true, true, 16);
+  }
+}
+
+std::string extensionOf(const std::string& name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return "";
+  std::string ext = name.substr(dot + 1);
+  for (size_t i = 0; i < ext.size() && i < 3; i++) {
+    if (ext[i] >= 'A' && ext[i] <= 'Z') ext[i] = (char)(ext[i] - 'A' + 'a');
+  }
+  return ext;
+}
+
+std::string baseNameOf(const std::string& name) {
+  size_t sep = name.rfind('/');
+  if (sep == std::string::npos) sep = name.rfind('\\');
+  if (sep == std::string::npos) return name;
+  return name.substr(sep + 1);
+}
+
+}  // namespace
+
+LayoutChoice layoutForName(const std::string& name, bool fileNameRules, int32_t commandLineType) {
+  if (!fileNameRules) return forType(commandLineType);
+  if (baseNameOf(name) == "area") return forType(LAYOUT_DUNE);
+  std::string ext = extensionOf(name);
+  if (ext == "wm2") return forType(LAYOUT_WM2);
+  if (ext == "area") return forType(LAYOUT_ROOK);
+  if (ext == "map") return forType(LAYOUT_KELP);
+  LayoutChoice c = forType(LAYOUT_WM2);
+  c.setsSettings = false;
+  return c;
+}
+
+}  // namespace formats

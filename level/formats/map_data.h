@@ -1,0 +1,94 @@
+// The map as the file codecs see it: plain values, no Allegro, no globals.
+// The editor converts between this and its own grid when it loads or saves.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace formats {
+
+// Level types as stored in the editor: the layout a map was read or written in.
+enum : int32_t {
+  LAYOUT_NONE = 0,
+  LAYOUT_WM2 = 1,
+  LAYOUT_KELP = 2,
+  LAYOUT_ROOK = 3,
+  LAYOUT_DUNE = 4,
+};
+
+// One layer of one cell; the default value is the empty record. The fields
+// mean what the editor's own record means: number = sheetX + sheetY *
+// tilesPerRow, -1 for no tile, -777 for a tile read while no sheet was loaded.
+struct MapTile {
+  int16_t number = -1;
+  int16_t sheet = -1;
+  uint8_t solid = 0;
+  uint8_t sheetX = 255;
+  uint8_t sheetY = 255;
+
+  bool operator==(const MapTile& o) const {
+    return number == o.number && sheet == o.sheet && solid == o.solid && sheetX == o.sheetX &&
+           sheetY == o.sheetY;
+  }
+  bool operator!=(const MapTile& o) const { return !(*this == o); }
+};
+
+// A typed rectangle of cells, in the editor's field order. Files do not keep
+// `layer`; a group read from a file has layer 0.
+struct MapGroup {
+  int32_t type = 0;
+  int32_t layer = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+
+  bool operator==(const MapGroup& o) const {
+    return type == o.type && layer == o.layer && x == o.x && y == o.y && width == o.width &&
+           height == o.height;
+  }
+};
+
+// A width x height grid of cells with `layers` records each, stored flat:
+// the record of column x, row y, layer l is cells[(y * width + x) * layers + l].
+struct MapData {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t layers = 0;
+  std::vector<MapTile> cells;
+  std::vector<MapGroup> groups;
+
+  // An empty map of the given shape (no groups). Dimensions below 0 count as 0.
+  static MapData empty(int32_t width, int32_t height, int32_t layers);
+
+  // True when the dimensions are not negative and `cells` holds exactly
+  // width * height * layers records; the writers refuse anything else.
+  bool consistent() const;
+
+  MapTile& at(int32_t x, int32_t y, int32_t layer) {
+    return cells[((size_t)y * (size_t)width + (size_t)x) * (size_t)layers + (size_t)layer];
+  }
+  const MapTile& at(int32_t x, int32_t y, int32_t layer) const {
+    return cells[((size_t)y * (size_t)width + (size_t)x) * (size_t)layers + (size_t)layer];
+  }
+};
+
+// What the codecs need to know about the program's tile sheets. The shell
+// fills it at the moment of reading or writing.
+struct CodecContext {
+  // At least one tile sheet is loaded.
+  bool sheetLoaded = true;
+  // Pixel width of sheet 0 divided by the tile size (integer division).
+  // Meaningful only while a sheet is loaded; 0 when sheet 0 is narrower
+  // than one tile.
+  int32_t tilesPerRow = 16;
+  // Layers of every cell in the rook layout (the editor's start layer count).
+  int32_t rookLayers = 4;
+
+  // True when tile numbers and sheet positions can be converted into each
+  // other: a sheet is loaded and it is at least one tile wide.
+  bool canConvert() const { return sheetLoaded && tilesPerRow >= 1; }
+};
+
+}  // namespace formats

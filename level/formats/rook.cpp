@@ -1,0 +1,117 @@
+// The rook layout: int32 width and height, a table of tile numbers, then per
+// cell a fixed number of int32 indices into the table (one per layer, -1 for
+// none) and a solid byte. Only sheet 0 and the solid flag of layer 0 are kept.
+#include <algorithm>
+#include <utility>
+
+#include "level/formats/byte_io.h"
+#include "level/formats/map_formats.h"
+#include "level/formats/tile_position.h"
+
+namespace formats {
+
+using detail::ByteReader;
+using detail::ByteWriter;
+using detail::fail;
+
+namespace {
+
+const char* const kBadTile = "Invalid tile in map!";
+const char* const kBadSolid = "Invalid solid byte in map!";
+
+int32_t rookLayers(const CodecContext& ctx) { return std::max<int32_t>(1, ctx.rookLayers); }
+
+// Decodes the cell records into `map`, or only walks them when `map` is null.
+bool readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers,
+               const std::vector<int32_t>& table, const CodecContext& ctx, MapData* map,
+               std::string& error) {
+  MapTile scratch;
+  for (int32_t y = 0; y < h; y++) {
+    for (int32_t x = 0; x < w; x++) {
+      for (int32_t l = 0; l < layers; l++) {
+        int32_t index = 0;
+        if (!in.i32(index)) return fail(error, kBadTile);
+        if (index >= 0 && (size_t)index >= table.size()) return fail(error, kBadTile);
+        MapTile& t = map ? map->at(x, y, l) : scratch;
+        if (index < 0) {
+          t.number = -1;
+          t.sheet = -1;
+        } else {
+          t.number = detail::low16(table[(size_t)index]);
+          t.sheet = 0;
+        }
+        detail::positionForReading(t.number, ctx, t.sheetX, t.sheetY);
+      }
+      int solid = in.getc();
+      if (solid < 0) return fail(error, kBadSolid);
+      if (map) map->at(x, y, 0).solid = solid != 0 ? 1 : 0;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool readRook(const uint8_t* data, size_t size, const CodecContext& ctx, MapData& out,
+              std::string& error) {
+  ByteReader in(data, size);
+  int32_t w = 0, h = 0;
+  if (!in.i32(w) || w < 1 || w > 65535) return fail(error, "Invalid width/height in map!");
+  if (!in.i32(h) || h < 1 || h > 65535) return fail(error, "Invalid width/height in map!");
+  int32_t count = 0;
+  if (!in.i32(count) || count > 255) return fail(error, "Invalid nTileTypes!");
+  std::vector<int32_t> table;
+  for (int32_t i = 0; i < count; i++) {
+    int32_t number = 0;
+    if (!in.i32(number) || number > 4095) return fail(error, "Invalid tile type!");
+    table.push_back(number);
+  }
+
+  const int32_t layers = rookLayers(ctx);
+  uint64_t least = detail::mulSat((uint64_t)w * (uint64_t)h, 4 * (uint64_t)layers + 1);
+  if (in.left() < least) return readCells(in, w, h, layers, table, ctx, nullptr, error);
+
+  MapData map = MapData::empty(w, h, layers);
+  if (!readCells(in, w, h, layers, table, ctx, &map, error)) return false;
+  out = std::move(map);
+  return true;
+}
+
+bool writeRook(const MapData& map, const CodecContext& ctx, std::vector<uint8_t>& out) {
+  if (!map.consistent()) return false;
+  // Table of the distinct tile numbers of every layer in order of first
+  // appearance, layer by layer, each layer row-major.
+  std::vector<int32_t> table;
+  std::vector<int32_t> position(32768, -1);
+  for (int32_t l = 0; l < map.layers; l++) {
+    for (int32_t y = 0; y < map.height; y++) {
+      for (int32_t x = 0; x < map.width; x++) {
+        int16_t n = map.at(x, y, l).number;
+        if (n < 0 || position[(size_t)n] >= 0) continue;
+        position[(size_t)n] = (int32_t)table.size();
+        table.push_back(n);
+      }
+    }
+  }
+
+  std::vector<uint8_t> bytes;
+  ByteWriter w(bytes);
+  w.i32(map.width);
+  w.i32(map.height);
+  w.i32((int32_t)table.size());
+  for (int32_t n : table) w.i32(n);
+  const int32_t layers = rookLayers(ctx);
+  for (int32_t y = 0; y < map.height; y++) {
+    for (int32_t x = 0; x < map.width; x++) {
+      for (int32_t l = 0; l < layers; l++) {
+        int16_t n = l < map.layers ? map.at(x, y, l).number : (int16_t)-1;
+        w.i32(n < 0 ? -1 : position[(size_t)n]);
+      }
+      w.byte(map.layers > 0 && map.at(x, y, 0).solid ? 1 : 0);
+    }
+  }
+  out = std::move(bytes);
+  return true;
+}
+
+}  // namespace formats
