@@ -11,8 +11,10 @@
 #include "app/menu_state.h"
 #include "app/menus.h"
 #include "app/platform.h"
+#include "app/render.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "level/A_Tileselector.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "widgets/A_Combobox.h"
@@ -46,10 +48,6 @@ void stop_redraw_timer() {
 
 bool ctrl_held() {
   return loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
-}
-
-int get_solids_layer_for(int layer) {
-  return (levelEditor && levelEditor->get_level_type() == 4) ? layer : 0;
 }
 
 void handle_display_resize(ALLEGRO_EVENT& event) {
@@ -95,6 +93,17 @@ void track_pointer(const ALLEGRO_EVENT& event) {
   levelY = ((mouse_y - mouse_y % t) + t / 2) / t;
 }
 
+// The palette's selection becomes the map view's current tile and sheet.
+void feed_current_tile() {
+  if (!tileSelector || !levelEditor) return;
+  int tx = 0, ty = 0;
+  tileSelector->getSelected(&tx, &ty, nullptr, nullptr);
+  if (tileSheets.empty() || General::tileSize < 1) return;
+  const int tilesPerRow = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
+  levelEditor->setTile(ty * tilesPerRow + tx);
+  levelEditor->setSheet(sheetCombo ? sheetCombo->getSelected() : 0);
+}
+
 enum class Shortcut { none, handled, drop };
 
 // The shortcuts that work anywhere in the window. `drop` means the event must
@@ -103,7 +112,7 @@ Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
   const int key = event.keyboard.keycode;
   if (event.type == ALLEGRO_EVENT_KEY_DOWN) {
     if (key == ALLEGRO_KEY_T && ctrl_held() && levelEditor) {
-      size_t i = (size_t)get_solids_layer_for(levelEditor->getCurrentLayer());
+      size_t i = (size_t)get_solids_layer(levelEditor->getCurrentLayer());
       if (i < draw_solids.size()) draw_solids[i] = !draw_solids[i];
       return Shortcut::handled;
     }
@@ -147,13 +156,7 @@ void apply_scale(int n) {
   General::scale = n;
   last_scale = n;
   if (levelEditor) levelEditor->resizeScrollpane();
-  if (!tileSheets.empty() && tileScrollpane) {
-    int w = std::min(al_get_bitmap_width(tileSheets[0]) / General::tileSize, 256) *
-            General::tileSize * General::scale;
-    int h = std::min(al_get_bitmap_height(tileSheets[0]) / General::tileSize, 256) *
-            General::tileSize * General::scale;
-    tileScrollpane->setScrollSize(w, h);
-  }
+  update_palette_scroll_size();
   toggleCheckboxes(n);
 }
 
@@ -260,6 +263,7 @@ void run_event_loop() {
       if (levelEditor && levelEditor->getToolNum() == 5 && layerCombo) {
         levelEditor->setMoverDestLayer(layerCombo->getSelected());
       }
+      feed_current_tile();
       if (!skip_toolkit) loom::handleEvent(&event);
 
       // The maximised state is read from the window manager, whose answer only

@@ -3,8 +3,11 @@
 #include <cstdio>
 
 #include "app/menus.h"
+#include "app/render.h"
+#include "app/tilesheets.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "level/A_Tileselector.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "widgets/A_Blank.h"
@@ -70,10 +73,13 @@ void build_main_window() {
     layerCombo->addValue(text);
   }
 
+  loadTileSheets(tile_load_path);
+
   levelScrollpane = make_scrollpane();
   tileScrollpane = make_scrollpane();
-  A_Canvas* palette = new A_Canvas(emptyTileDraw);
-  tileScrollpane->addScrollable(palette);
+  tileSelector = new A_Tileselector(emptyTileDraw);
+  tileScrollpane->addScrollable(tileSelector);
+  update_palette_scroll_size();
   levelEditor = new A_Leveleditor(emptyLevelDraw, General::startLayers, tileSelector);
   levelScrollpane->addScrollable(levelEditor);
   levelScrollpane->setScrollSize(levelEditor->getWidth() * General::tileSize * General::scale,

@@ -4,8 +4,11 @@
 
 #include "app/event_loop.h"
 #include "app/menu_ids.h"
+#include "app/render.h"
+#include "app/tilesheets.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "widgets/A_Combobox.h"
 
 const char* const FILE_NEW_ID_STR = "New...\t(Ctrl+N)";
 const char* const FILE_OPEN_ID_STR = "Open...\t(Ctrl+O)";
@@ -139,7 +142,33 @@ int checked_group_mask() {
   return mask;
 }
 
+// Reload Tiles: the sheets of the tile folder again, the palette's size and
+// the first sheet.
+void reload_tiles() {
+  loadTileSheets(tile_load_path);
+  update_palette_scroll_size();
+  if (sheetCombo) sheetCombo->setSelected(0);
+}
+
+// Load Tiles: a folder chosen by the user becomes the tile folder.
+void load_tiles() {
+  std::string start = tiles_dir_from_command_line;
+  if (start.empty()) {
+    char* cwd = al_get_current_directory();
+    if (cwd) {
+      start = cwd;
+      al_free(cwd);
+    }
+  }
+  const std::string dir = selectDir(start);
+  if (dir.empty()) return;
+  tile_load_path = save_tile_load_path = dir;
+  reload_tiles();
+}
+
 }  // namespace
+
+std::string tiles_dir_from_command_line;
 
 bool run_menu_command(int id) {
   if (id >= SCALE_1_ID && id <= SCALE_1_ID + 9) {
@@ -151,6 +180,12 @@ bool run_menu_command(int id) {
     return false;
   }
   switch (id) {
+    case FILE_RELOAD_TILES_ID:
+      reload_tiles();
+      return false;
+    case FILE_LOAD_TILES_ID:
+      load_tiles();
+      return false;
     case FILE_EXIT_ID:
       return confirm_exit();
     default:

@@ -4,6 +4,8 @@
 
 #include <allegro5/allegro_native_dialog.h>
 
+#include <string>
+
 // Caption of each command, named after its id constant.
 extern const char* const FILE_NEW_ID_STR;
 extern const char* const FILE_OPEN_ID_STR;
@@ -42,6 +44,10 @@ void toggleCheckboxes(int scale);
 
 // The layer drop-down's selection callback: makes that layer current.
 void layer_callback(int index);
+
+// The folder given with "-tiles", where "Load Tiles..." starts; empty when
+// none was given.
+extern std::string tiles_dir_from_command_line;
 
 // Runs the command of a menu item. Returns true when the command asks the
 // event loop to end (a confirmed exit).

@@ -216,7 +216,10 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   }
   if (cl.level_type != 1) command_line_level_type = cl.level_type;
   if (cl.filename_based_level_types) use_filename_based_level_types = true;
-  if (cl.has_tiles_dir) tile_load_path = cl.tiles_dir;
+  if (cl.has_tiles_dir) {
+    tile_load_path = cl.tiles_dir;
+    tiles_dir_from_command_line = cl.tiles_dir;
+  }
   build_main_window();
 
   // 20. A map named on the command line is opened once map files exist.

@@ -1,0 +1,122 @@
+"""Checks of the main window's layout on screenshots of a maximised window.
+
+Usage: layout_check.py CHECK SHOT [ARGS]. Exits 1 with a message on failure.
+"""
+import sys
+
+import png
+
+CYAN = (0, 216, 255)
+WHITE = (255, 255, 255)
+BLACK = (0, 0, 0)
+THUMB = (204, 204, 204)
+
+
+def fail(msg):
+    print("FAIL: " + msg)
+    sys.exit(1)
+
+
+def is_grey(c):
+    return c[0] == c[1] == c[2] and 120 <= c[0] <= 135
+
+
+def top_of_drawing(rows):
+    """First row of the drawing area: the first white row at x=2 below the menu bar."""
+    for y in range(20, 120):
+        if rows[y][2] == WHITE and rows[y - 1][2] != WHITE:
+            return y
+    fail("no drawing area found below the menu bar")
+
+
+def dark_mask(rows, x0, y0, w, h):
+    return {(x - x0, y - y0) for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+            if sum(rows[y][x]) < 200}
+
+
+def find_divider(rows, y):
+    """x of the first column of the 5-pixel black divider on row y."""
+    row = rows[y]
+    for x in range(200, len(row) - 200):
+        if all(row[x + i] == BLACK for i in range(5)) and row[x - 1] != BLACK:
+            return x
+    fail("no divider found on row %d" % y)
+
+
+def layout(rows):
+    h, w = len(rows), len(rows[0])
+    y0 = top_of_drawing(rows)
+    # 51-pixel tool-bar strip, then the 28-pixel drop-downs.
+    for x in (100, w - 300):
+        if rows[y0 + 50][x] == CYAN or rows[y0 + 51][x] != CYAN:
+            fail("drop-down at x=%d does not start 51 pixels below the top" % x)
+        if rows[y0 + 51 + 27][x] != CYAN or rows[y0 + 51 + 28][x] == CYAN:
+            fail("drop-down at x=%d is not 28 pixels tall" % x)
+    # The 30-pixel status strip begins with its black rule.
+    if rows[h - 30][100] != BLACK or rows[h - 31][100] == BLACK:
+        fail("status strip is not 30 pixels tall")
+    # 5-pixel margins with their black lines while maximised.
+    if rows[y0 + 300][4] != BLACK or rows[y0 + 300][w - 5] != BLACK:
+        fail("margin lines missing")
+    # The divider sits in the middle: two equal columns.
+    d = find_divider(rows, y0 + 300)
+    left, right = d - 5, (w - 5) - (d + 5)
+    if abs(left - right) > 1:
+        fail("columns are %d and %d pixels wide" % (left, right))
+    # Map view: the content is larger than the view, so both tracks are grey
+    # with a light thumb at their start.
+    vx = d - 10
+    if rows[y0 + 51 + 28 + 5][vx] != THUMB or not is_grey(rows[h - 30 - 25][vx]):
+        fail("vertical bar of the map view is not a light thumb on a grey track")
+    hy = h - 30 - 10
+    if rows[hy][20] != THUMB or not is_grey(rows[hy][d - 30]):
+        fail("horizontal bar of the map view is not a light thumb on a grey track")
+    # Both drop-downs show text ("Layer 0", "Sheet 0").
+    for x0 in (5, d + 5):
+        if len(dark_mask(rows, x0, y0 + 51, 120, 28)) < 30:
+            fail("drop-down at x=%d shows no text" % x0)
+    print("layout ok: top %d, divider at %d, columns %d and %d" % (y0, d, left, right))
+
+
+def divider_at(rows, expected):
+    y0 = top_of_drawing(rows)
+    d = find_divider(rows, y0 + 300)
+    if abs(d - expected) > 2:
+        fail("divider at %d, expected about %d" % (d, expected))
+    print("divider at %d" % d)
+
+
+def same_text(rows_a, rows_b, box_a, box_b):
+    """The dark pixels of two boxes (x, y, w, h) match, allowing a small shift."""
+    a = dark_mask(rows_a, *box_a)
+    if len(a) < 30:
+        fail("no text in the first box")
+    for dx in range(-3, 4):
+        for dy in range(-3, 4):
+            b = {(x + dx, y + dy) for (x, y) in dark_mask(rows_b, *box_b)}
+            if a == b:
+                print("same text")
+                return
+    fail("the texts differ")
+
+
+def main():
+    check, shot = sys.argv[1], png.read(sys.argv[2])
+    args = sys.argv[3:]
+    if check == "layout":
+        layout(shot)
+    elif check == "divider":
+        divider_at(shot, int(args[0]))
+    elif check == "top":
+        print(top_of_drawing(shot))
+    elif check == "same-text":
+        other = png.read(args[0])
+        a = tuple(int(v) for v in args[1].split(","))
+        b = tuple(int(v) for v in args[2].split(","))
+        same_text(shot, other, a, b)
+    else:
+        fail("unknown check " + check)
+
+
+if __name__ == "__main__":
+    main()

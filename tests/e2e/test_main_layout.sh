@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The main window's layout: strips, columns, drop-downs and scroll bars at
+# their pixels; the divider follows a drag; the layer drop-down opens and
+# picks an entry.
+source "$(dirname "$0")/lib.sh"
+check() { python3 "$(dirname "$0")/layout_check.py" "$@"; }
+e2e_start_x
+e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo"
+xdotool mousemove --sync 5 990
+sleep 0.3
+e2e_shot layout
+check layout "$E2E_SHOTS/layout.png" || e2e_fail "layout"
+top=$(check top "$E2E_SHOTS/layout.png")
+
+# Drag the divider 200 pixels to the left.
+xdotool mousemove --sync 799 $((top + 400)) mousedown 1
+xdotool mousemove --sync 700 $((top + 400))
+xdotool mousemove --sync 599 $((top + 400)) mouseup 1
+sleep 0.5
+e2e_shot divider_dragged
+check divider "$E2E_SHOTS/divider_dragged.png" 597 || e2e_fail "divider did not follow the drag"
+
+# Open the layer drop-down (list rows of 28 pixels below a scroll-up row)
+# and pick "Layer 2", the third entry.
+combo_y=$((top + 51))
+xdotool mousemove --sync 300 $((combo_y + 14)) click 1
+sleep 0.5
+e2e_shot layer_list_open
+row_y=$((combo_y + 28 + 2 * 28))
+xdotool mousemove --sync 300 $((row_y + 14)) click 1
+sleep 0.2
+xdotool mousemove --sync 5 990
+sleep 0.5
+e2e_shot layer_picked
+check same-text "$E2E_SHOTS/layer_picked.png" "$E2E_SHOTS/layer_list_open.png" \
+  "5,$combo_y,150,28" "5,$row_y,150,28" || e2e_fail "the drop-down does not show the picked entry"
+echo "main layout: ok"
