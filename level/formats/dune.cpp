@@ -2,9 +2,8 @@
 // cell an int32 tile number, a sheet byte and a solid byte.
 #include <utility>
 
-#include "level/formats/byte_io.h"
+#include "level/formats/codec_detail.h"
 #include "level/formats/map_formats.h"
-#include "level/formats/tile_position.h"
 
 namespace formats {
 
@@ -50,12 +49,8 @@ bool readDune(const uint8_t* data, size_t size, const CodecContext& ctx, MapData
     return fail(error, "Invalid number of layers in map!");
 
   uint64_t least = detail::mulSat((uint64_t)w * (uint64_t)h * 6, (uint64_t)layers);
-  if (in.left() < least) return readCells(in, w, h, layers, ctx, nullptr, error);
-
-  MapData map = MapData::empty(w, h, layers);
-  if (!readCells(in, w, h, layers, ctx, &map, error)) return false;
-  out = std::move(map);
-  return true;
+  auto decode = [&](MapData* m) { return readCells(in, w, h, layers, ctx, m, error); };
+  return detail::decodeGrid(in, least, w, h, layers, out, decode);
 }
 
 bool writeDune(const MapData& map, const CodecContext&, std::vector<uint8_t>& out) {

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "level/formats/byte_io.h"
+#include "level/formats/codec_detail.h"
 #include "level/formats/map_formats.h"
-#include "level/formats/tile_position.h"
 
 namespace formats {
 
@@ -66,12 +65,8 @@ bool readKelp(const uint8_t* data, size_t size, const CodecContext& ctx, MapData
   if (layers <= 0) return fail(error, "Invalid number of layers!");
 
   uint64_t least = detail::mulSat((uint64_t)w * (uint64_t)h * 2, (uint64_t)layers);
-  if (in.left() < least) return readCells(in, w, h, layers, ctx, nullptr, error);
-
-  MapData map = MapData::empty(w, h, layers);
-  if (!readCells(in, w, h, layers, ctx, &map, error)) return false;
-  out = std::move(map);
-  return true;
+  auto decode = [&](MapData* m) { return readCells(in, w, h, layers, ctx, m, error); };
+  return detail::decodeGrid(in, least, w, h, layers, out, decode);
 }
 
 bool writeKelp(const MapData& map, const CodecContext& ctx, std::vector<uint8_t>& out) {

@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "level/formats/byte_io.h"
+#include "level/formats/codec_detail.h"
 #include "level/formats/map_formats.h"
-#include "level/formats/tile_position.h"
 
 namespace formats {
 
@@ -69,12 +68,8 @@ bool readRook(const uint8_t* data, size_t size, const CodecContext& ctx, MapData
 
   const int32_t layers = rookLayers(ctx);
   uint64_t least = detail::mulSat((uint64_t)w * (uint64_t)h, 4 * (uint64_t)layers + 1);
-  if (in.left() < least) return readCells(in, w, h, layers, table, ctx, nullptr, error);
-
-  MapData map = MapData::empty(w, h, layers);
-  if (!readCells(in, w, h, layers, table, ctx, &map, error)) return false;
-  out = std::move(map);
-  return true;
+  auto decode = [&](MapData* m) { return readCells(in, w, h, layers, table, ctx, m, error); };
+  return detail::decodeGrid(in, least, w, h, layers, out, decode);
 }
 
 bool writeRook(const MapData& map, const CodecContext& ctx, std::vector<uint8_t>& out) {

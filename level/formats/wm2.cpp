@@ -4,9 +4,8 @@
 // groups.
 #include <utility>
 
-#include "level/formats/byte_io.h"
+#include "level/formats/codec_detail.h"
 #include "level/formats/map_formats.h"
-#include "level/formats/tile_position.h"
 
 namespace formats {
 
@@ -19,8 +18,7 @@ namespace {
 const char* const kPremature = "Premature end of file!";
 
 // Decodes the solid block and the layer blocks into `map`, or only walks
-// them when `map` is null (to find the first missing field of a file too
-// short for its header without allocating the cells).
+// them when `map` is null.
 bool readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const CodecContext& ctx,
                MapData* map, std::string& error) {
   for (int32_t y = 0; y < h; y++) {
@@ -76,10 +74,9 @@ bool readWm2(const uint8_t* data, size_t size, const CodecContext& ctx, MapData&
 
   // Every cell takes a solid byte and a presence byte per layer at the least.
   uint64_t least = detail::mulSat((uint64_t)w * (uint64_t)h, 1 + (uint64_t)layers);
-  if (in.left() < least) return readCells(in, w, h, layers, ctx, nullptr, error);
-
-  MapData map = MapData::empty(w, h, layers);
-  if (!readCells(in, w, h, layers, ctx, &map, error)) return false;
+  MapData map;
+  auto decode = [&](MapData* m) { return readCells(in, w, h, layers, ctx, m, error); };
+  if (!detail::decodeGrid(in, least, w, h, layers, map, decode)) return false;
 
   if (version == '3') {
     // A group section cut short keeps the groups that are whole.
