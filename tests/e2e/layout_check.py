@@ -107,6 +107,10 @@ def main():
         layout(shot)
     elif check == "divider":
         divider_at(shot, int(args[0]))
+    elif check == "not-white":
+        x, y = int(args[0]), int(args[1])
+        if shot[y][x] == WHITE:
+            fail("pixel %d,%d is white" % (x, y))
     elif check == "top":
         print(top_of_drawing(shot))
     elif check == "same-text":

@@ -119,3 +119,21 @@ e2e_wait_exit() {
     sleep 0.1
   done
 }
+
+# Takes screenshot NAME and runs CHECK... on it until it passes, for up to
+# SECONDS; the program may need a moment to redraw after input.
+# Usage: e2e_until SECONDS NAME CHECK... ("{}" in CHECK stands for the file)
+e2e_until() {
+  local seconds=$1 name=$2 i
+  shift 2
+  for i in $(seq 1 $((seconds * 2))); do
+    e2e_shot "$name"
+    if "${@//\{\}/$E2E_SHOTS/$name.png}" >"$E2E_TMP/check.out" 2>&1; then
+      cat "$E2E_TMP/check.out"
+      return 0
+    fi
+    sleep 0.5
+  done
+  cat "$E2E_TMP/check.out" >&2
+  return 1
+}
