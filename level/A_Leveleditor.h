@@ -139,6 +139,18 @@ class A_Leveleditor : public A_Canvas {
   std::string getTool();
   bool is_marquee_marked() { return marqueeMarked; }
   bool is_marquee_floating() { return marqueeFloating; }
+  // The map cell under the floating clipboard's top-left cell; either pointer
+  // may be null.
+  void get_marquee_float_xy(int* x, int* y) {
+    if (x) *x = floatX;
+    if (y) *y = floatY;
+  }
+  // One outline segment ((x1, y1), (x2, y2)) in map content pixels.
+  using Segment = std::pair<std::pair<float, float>, std::pair<float, float>>;
+  // The outline of the selected cells, or of the floating clipboard, for the
+  // renderer. The screen and offset arguments do not change the result.
+  std::vector<Segment> get_marked_bounds(int screenX, int screenY, int offsetX, int offsetY);
+  std::vector<Segment> get_floating_bounds(int screenX, int screenY, int offsetX, int offsetY);
   bool getRecording() { return recording; }
 
   // Clamps to [0, numLayers - 1]; a change of layer forgets the mover's cells.
