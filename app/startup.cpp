@@ -20,6 +20,8 @@
 #include "app/main_window.h"
 #include "app/menus.h"
 #include "app/platform.h"
+#include "app/settings.h"
+#include "app/user_paths.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
@@ -148,7 +150,9 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_init_user_event_source(&evtsrc);
 
   // 2. Settings.
+  const std::string settings_path = getUserResource("config.txt");
   last_scale = General::scale;
+  if (!settings_path.empty()) read_settings(settings_path);
 
   // 3-5. The window.
   ALLEGRO_MONITOR_INFO monitor = {};
@@ -172,6 +176,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
 
   // 8-9. Menu bar and minimum size.
   menu = al_build_menu(main_menu_info);
+  build_recent();
   if (menu) al_set_display_menu(display, menu);
   al_set_window_constraints(display, MIN_WINDOW_W, MIN_WINDOW_H, 0, 0);
   al_apply_window_constraints(display, true);
@@ -236,6 +241,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   window_w = al_get_display_width(display);
   window_h = al_get_display_height(display);
   destroy_icons();
+  if (!settings_path.empty()) write_settings(settings_path);
   // A GTK display must lose its menu before it goes, or later dialogs hang.
   al_set_display_menu(display, nullptr);
   return 0;

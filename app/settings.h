@@ -1,0 +1,33 @@
+// The settings file "config.txt" in the user's settings folder, and the list
+// of recently used maps that fills the "Open Recent..." submenu.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The recently used map paths, newest first, at most NUM_RECENT, no two equal.
+extern std::vector<std::string> recent_files;
+
+// Reads the settings from `path` into the shell's globals (window placement,
+// tile size, scale, tile folder, recent list). A missing or unreadable file
+// changes nothing. A last line without a line break is not used.
+void read_settings(const std::string& path);
+
+// Writes the shell's globals to `path` in the file's fixed line order. A file
+// that cannot be opened is left as it was.
+void write_settings(const std::string& path);
+
+// Puts `path` into the recent list: at the end when `append`, otherwise at the
+// front; an equal entry is removed first and the list keeps at most
+// NUM_RECENT entries. With `rebuild_menu` the submenu follows.
+void add_to_recent(std::string path, bool rebuild_menu, bool append);
+
+// Appends one item per recent entry to the Open Recent submenu; captions
+// longer than 100 characters show their first 100 and "...".
+void build_recent();
+
+// Removes the recent items from the Open Recent submenu.
+void destroy_recent();
+
+// The menu caption of a recent path.
+std::string recent_caption(const std::string& path);
