@@ -2,9 +2,17 @@
 
 Usage: layout_check.py CHECK SHOT [ARGS]. Exits 1 with a message on failure.
 """
+import os
 import sys
 
-import png
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import pngfile  # noqa: E402
+
+
+def read_rgb(path):
+    rows, _ = pngfile.read_png(path)
+    return [[p[:3] for p in row] for row in rows]
+
 
 CYAN = (0, 216, 255)
 WHITE = (255, 255, 255)
@@ -101,7 +109,7 @@ def same_text(rows_a, rows_b, box_a, box_b):
 
 
 def main():
-    check, shot = sys.argv[1], png.read(sys.argv[2])
+    check, shot = sys.argv[1], read_rgb(sys.argv[2])
     args = sys.argv[3:]
     if check == "layout":
         layout(shot)
@@ -114,7 +122,7 @@ def main():
     elif check == "top":
         print(top_of_drawing(shot))
     elif check == "same-text":
-        other = png.read(args[0])
+        other = read_rgb(args[0])
         a = tuple(int(v) for v in args[1].split(","))
         b = tuple(int(v) for v in args[2].split(","))
         same_text(shot, other, a, b)
