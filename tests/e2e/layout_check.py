@@ -119,6 +119,12 @@ def main():
         x, y = int(args[0]), int(args[1])
         if shot[y][x] == WHITE:
             fail("pixel %d,%d is white" % (x, y))
+    elif check == "thumb-moved":
+        y0 = top_of_drawing(shot)
+        d = find_divider(shot, y0 + 300)
+        if shot[y0 + 51 + 28 + 5][d - 10] == THUMB:
+            fail("the map view's vertical thumb is still at the top")
+        print("thumb moved")
     elif check == "top":
         print(top_of_drawing(shot))
     elif check == "same-text":

@@ -10,6 +10,10 @@ xdotool mousemove --sync 5 990
 e2e_until 5 layout check layout {} || e2e_fail "layout"
 top=$(check top "$E2E_SHOTS/layout.png")
 
+# One wheel notch down over the map view scrolls it: the thumb leaves the top.
+xdotool mousemove --sync 300 $((top + 400)) click 5
+e2e_until 5 wheel_scrolled check thumb-moved {} || e2e_fail "the wheel did not scroll the map view"
+
 # Drag the divider 200 pixels to the left.
 xdotool mousemove --sync 799 $((top + 400)) mousedown 1
 xdotool mousemove --sync 700 $((top + 400))
