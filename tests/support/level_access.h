@@ -31,4 +31,6 @@ struct LevelEditorTestAccess {
     e.groups.push_back({1, 0, 0, 0, 2, 2});
   }
   bool clipboardFull() { return e.clipboardFull; }
+  void setMarked(bool marked) { e.marqueeMarked = marked; }
+  void setLevelType(LEVEL_TYPE type) { e.level_type = type; }
 };

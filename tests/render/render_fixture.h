@@ -1,0 +1,197 @@
+// Shared set-up of the render tests: Allegro without a display, a memory
+// bitmap as the target, the shell globals the callbacks read (map view,
+// drop-downs, palette, markers, switches) and small helpers to build sheets,
+// fill cells and read pixels back.
+#pragma once
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_memfile.h>
+#include <allegro5/allegro_primitives.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/render.h"
+#include "app/shell.h"
+#include "level/A_Leveleditor.h"
+#include "level/A_Tileselector.h"
+#include "loom/general.h"
+#include "loom/loom2.h"
+#include "resources/resources.h"
+#include "support/level_access.h"
+#include "widgets/A_Combobox.h"
+
+namespace render_test {
+
+struct Rgba {
+  int r, g, b, a;
+  bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+  bool operator!=(const Rgba& o) const { return !(*this == o); }
+};
+inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+  return os << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
+}
+
+const Rgba PAPER{10, 20, 30, 255};  // the target before drawing
+const Rgba GREEN{0, 255, 0, 255};
+const Rgba MAGENTA{255, 0, 255, 255};
+const Rgba GOLD{255, 216, 0, 255};
+const Rgba BLACK{0, 0, 0, 255};
+const Rgba WHITE{255, 255, 255, 255};
+const Rgba CYAN{0, 255, 255, 255};
+const Rgba CORNER{1, 2, 3, 255};  // top-left pixel of every generated tile
+
+inline ALLEGRO_COLOR colour(const Rgba& c) { return al_map_rgba(c.r, c.g, c.b, c.a); }
+
+// The fill colour of tile n of generated sheet s.
+inline Rgba tileColour(int sheet, int n) {
+  return {40 + 60 * sheet, 10 + 7 * n, 200 - 5 * n, 255};
+}
+
+// A cols x rows sheet of t-pixel tiles: tile n is tileColour(sheet, n) with
+// its top-left pixel CORNER, so position and scale both show.
+inline ALLEGRO_BITMAP* makeSheet(int sheet, int cols, int rows, int t) {
+  ALLEGRO_BITMAP* old = al_get_target_bitmap();
+  ALLEGRO_BITMAP* bmp = al_create_bitmap(cols * t, rows * t);
+  al_set_target_bitmap(bmp);
+  for (int r = 0; r < rows; r++)
+    for (int c = 0; c < cols; c++) {
+      al_draw_filled_rectangle((float)(c * t), (float)(r * t), (float)((c + 1) * t),
+                               (float)((r + 1) * t), colour(tileColour(sheet, r * cols + c)));
+      al_put_pixel(c * t, r * t, colour(CORNER));
+    }
+  al_set_target_bitmap(old);
+  return bmp;
+}
+
+inline ALLEGRO_BITMAP* decodePng(const unsigned char* data, unsigned int len) {
+  ALLEGRO_FILE* f = al_open_memfile(const_cast<unsigned char*>(data), len, "r");
+  if (!f) return nullptr;
+  ALLEGRO_BITMAP* b = al_load_bitmap_f(f, ".png");
+  al_fclose(f);
+  return b;
+}
+
+class RenderTest : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(al_init());
+    ASSERT_TRUE(al_init_primitives_addon());
+    ASSERT_TRUE(al_init_image_addon());
+  }
+
+  void SetUp() override {
+    savedTileSize = General::tileSize;
+    savedScale = General::scale;
+    savedLayers = General::startLayers;
+    General::tileSize = 16;
+    General::scale = 1;
+    General::startLayers = 4;
+    loom::init(nullptr);
+    loom::setScreenSize(W, H);
+    solid_bmp = decodePng(solid_png, solid_png_len);
+    moved_tile_bmp = decodePng(moved_tile_png, moved_tile_png_len);
+    ASSERT_TRUE(solid_bmp && moved_tile_bmp);
+    tileSelector = new A_Tileselector(nullptr);
+    editor = new A_Leveleditor(nullptr, 4, tileSelector);
+    levelEditor = editor;
+    layerCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
+    sheetCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
+    layerCombo->setNumItems(4);
+    layerCombo->setSelected(0);
+    sheetCombo->setSelected(0);
+    draw_solids.assign(4, true);
+    draw_yellow_and_purple = true;
+    mouse_x = mouse_y = -1;
+    marquee_v.clear();
+    target = al_create_bitmap(W, H);
+    al_set_target_bitmap(target);
+    al_clear_to_color(colour(PAPER));
+  }
+
+  void TearDown() override {
+    al_set_target_bitmap(nullptr);
+    al_destroy_bitmap(target);
+    for (ALLEGRO_BITMAP* b : tileSheets) al_destroy_bitmap(b);
+    tileSheets.clear();
+    levelEditor = nullptr;
+    delete editor;
+    delete tileSelector;
+    tileSelector = nullptr;
+    delete layerCombo;
+    delete sheetCombo;
+    layerCombo = sheetCombo = nullptr;
+    al_destroy_bitmap(solid_bmp);
+    al_destroy_bitmap(moved_tile_bmp);
+    solid_bmp = moved_tile_bmp = nullptr;
+    draw_solids.clear();
+    draw_yellow_and_purple = true;
+    mouse_x = mouse_y = -1;
+    set_render_clock_for_testing(nullptr);
+    General::tileSize = savedTileSize;
+    General::scale = savedScale;
+    General::startLayers = savedLayers;
+  }
+
+  // A new empty map of w x h cells with `layers` layers; the drop-down and
+  // the switches follow, as the shell keeps them.
+  void newMap(int w, int h, int layers = 4) {
+    General::startLayers = layers;
+    editor->new_level(w, h);
+    layerCombo->setNumItems(layers);
+    draw_solids.assign((size_t)layers, true);
+  }
+
+  void put(int x, int y, int layer, int number, int sheet = 0, bool solid = false) {
+    A_Leveleditor::_Tile& record = access().cells()[(size_t)y][(size_t)x][(size_t)layer];
+    record.number = (int16_t)number;
+    record.sheet = (int16_t)sheet;
+    record.solid = solid ? 1 : 0;
+  }
+
+  void select(int x, int y) {
+    access().cells()[(size_t)y][(size_t)x][0].flags |= 2;
+    access().setMarked(true);
+  }
+
+  LevelEditorTestAccess access() { return LevelEditorTestAccess{*editor}; }
+
+  // The pixel of the target at (x, y).
+
+  // Draws the map view as its scroll pane would: clip set to the view.
+  void drawMap(int offsetX, int offsetY, int screenX, int screenY, int viewW, int viewH) {
+    al_set_clipping_rectangle(screenX, screenY, viewW, viewH);
+    levelDrawCallback(offsetX, offsetY, screenX, screenY, viewW, viewH, -1);
+    al_reset_clipping_rectangle();
+  }
+
+  Rgba px(int x, int y) {
+    unsigned char r, g, b, a;
+    al_unmap_rgba(al_get_pixel(target, x, y), &r, &g, &b, &a);
+    return {r, g, b, a};
+  }
+
+  // Every pixel of the rectangle [x0, x0 + w) x [y0, y0 + h) is c; a failure
+  // names the first pixel that differs.
+  ::testing::AssertionResult filled(int x0, int y0, int w, int h, const Rgba& c) {
+    for (int y = y0; y < y0 + h; y++)
+      for (int x = x0; x < x0 + w; x++)
+        if (px(x, y) != c)
+          return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << px(x, y)
+                                               << ", expected " << c;
+    return ::testing::AssertionSuccess();
+  }
+
+  static constexpr int W = 320;
+  static constexpr int H = 240;
+  ALLEGRO_BITMAP* target = nullptr;
+  A_Leveleditor* editor = nullptr;
+
+ private:
+  int savedTileSize = 16, savedScale = 3, savedLayers = 4;
+};
+
+}  // namespace render_test
