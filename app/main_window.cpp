@@ -22,11 +22,6 @@ A_Splitter* mapPaletteSplitter = nullptr;
 
 namespace {
 
-// The map view and the palette draw through these until the map renderer
-// exists; they leave the views empty.
-void emptyLevelDraw(int, int, int, int, int, int, int) {}
-void emptyTileDraw(int, int, int, int, int, int, int) {}
-
 A_Combobox* make_combobox() {
   return new A_Combobox(7, al_map_rgb(0, 216, 255), al_map_rgb(0, 0, 0),
                         al_map_rgb(0, 162, 191));
@@ -77,10 +72,10 @@ void build_main_window() {
 
   levelScrollpane = make_scrollpane();
   tileScrollpane = make_scrollpane();
-  tileSelector = new A_Tileselector(emptyTileDraw);
+  tileSelector = new A_Tileselector(tileDrawCallback);
   tileScrollpane->addScrollable(tileSelector);
   update_palette_scroll_size();
-  levelEditor = new A_Leveleditor(emptyLevelDraw, General::startLayers, tileSelector);
+  levelEditor = new A_Leveleditor(levelDrawCallback, General::startLayers, tileSelector);
   levelScrollpane->addScrollable(levelEditor);
   levelScrollpane->setScrollSize(levelEditor->getWidth() * General::tileSize * General::scale,
                                  levelEditor->getHeight() * General::tileSize * General::scale);

@@ -186,7 +186,7 @@ class RenderTest : public ::testing::Test {
   }
 
   static constexpr int W = 320;
-  static constexpr int H = 240;
+  static constexpr int H = 300;
   ALLEGRO_BITMAP* target = nullptr;
   A_Leveleditor* editor = nullptr;
 

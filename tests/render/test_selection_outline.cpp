@@ -101,7 +101,7 @@ TEST_F(SelectionOutline, NoStrokeIsDrawnBeyondTheMap) {
 }
 
 TEST_F(SelectionOutline, VertexBufferHoldsTheVisibleStrokesAndNeverShrinks) {
-  General::scale = 10;  // S = 160: a 320 x 240 view shows about six cells
+  General::scale = 10;  // S = 160: a 320 x 300 view shows four cells
   newMap(64, 64);
   for (int y = 0; y < 64; y++)
     for (int x = (y % 2); x < 64; x += 2) select(x, y);
