@@ -306,11 +306,21 @@ void levelDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int v
   const int clipH = std::min(viewHeight, mapH * S - offsetY);
 
   if (layer == -1 && draw_yellow_and_purple) {
-    al_draw_filled_rectangle((float)screenX, (float)screenY, (float)(screenX + viewWidth * scale),
-                             (float)(screenY + viewHeight * scale), al_map_rgb(255, 0, 255));
-    if (clipW > 0 && clipH > 0)
-      al_draw_filled_rectangle((float)screenX, (float)screenY, (float)(screenX + clipW),
-                               (float)(screenY + clipH), al_map_rgb(0, 255, 0));
+    // Magenta over the whole view (the clip limits it), green over the map's
+    // visible extent. The magenta goes only where the green will not cover
+    // it, which looks the same and spares a fill of the whole view.
+    const float left = (float)screenX, top = (float)screenY;
+    const float right = (float)(screenX + viewWidth * scale);
+    const float bottom = (float)(screenY + viewHeight * scale);
+    const ALLEGRO_COLOR magenta = al_map_rgb(255, 0, 255);
+    if (clipW > 0 && clipH > 0) {
+      const float mapRight = (float)(screenX + clipW), mapBottom = (float)(screenY + clipH);
+      al_draw_filled_rectangle(mapRight, top, right, bottom, magenta);
+      al_draw_filled_rectangle(left, mapBottom, mapRight, bottom, magenta);
+      al_draw_filled_rectangle(left, top, mapRight, mapBottom, al_map_rgb(0, 255, 0));
+    } else {
+      al_draw_filled_rectangle(left, top, right, bottom, magenta);
+    }
   }
 
   int firstLayer = 0, endLayer = nLayers;

@@ -1,0 +1,221 @@
+// Map view drawing benchmark: levelDrawCallback over the map view of a
+// 1280 x 800 window (a 616 x 646 view) on a 256 x 256 map of 16 layers whose
+// every record is a tile, at scales 1, 3 and 10, against a reference loop in
+// the same run that draws exactly the same visible tiles as held sub-bitmap
+// blits and does nothing else; and the same view over a 20 x 20 map, whose
+// cost should match the big map's (the cost follows the view, not the map).
+//
+// Meaningful only with a display (software OpenGL under Xvfb, see
+// bench/run_render_bench.sh); without DISPLAY it draws into a memory bitmap.
+// Prints the medians and the ratios after the benchmark table.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_primitives.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/render.h"
+#include "app/shell.h"
+#include "level/A_Leveleditor.h"
+#include "loom/general.h"
+#include "loom/loom2.h"
+#include "tests/support/level_access.h"
+
+namespace {
+
+constexpr int WINDOW_W = 1280, WINDOW_H = 800;
+// Where the map view sits in a 1280 x 800 window (below the tool-bar strip
+// and the layer drop-down, left of the divider, inside the scroll bars).
+constexpr int VIEW_X = 0, VIEW_Y = 79, VIEW_W = 616, VIEW_H = 646;
+constexpr int OFFSET = 100;  // scroll offset in content pixels, both ways
+constexpr int TILE = 16, LAYERS = 16, SHEET_TILES = 16;  // 16 x 16 tiles a sheet
+
+ALLEGRO_BITMAP* target = nullptr;
+ALLEGRO_BITMAP* sheet = nullptr;
+std::vector<ALLEGRO_BITMAP*> tileBitmaps;  // sub-bitmaps of the sheet, one per tile
+
+struct BenchMap {
+  int size = 0;
+  A_Leveleditor* editor = nullptr;
+  std::vector<int> tiles;  // [layer][row][col], for the reference loop
+  int at(int layer, int row, int col) const { return tiles[((size_t)layer * size + row) * size + col]; }
+};
+BenchMap bigMap, smallMap;
+
+int tileFor(int x, int y, int layer) { return (x * 7 + y * 13 + layer * 29) % (SHEET_TILES * SHEET_TILES); }
+
+void buildMap(BenchMap& m, int size) {
+  General::startLayers = LAYERS;
+  m.size = size;
+  m.editor = new A_Leveleditor(levelDrawCallback, LAYERS, nullptr);
+  m.editor->new_level(size, size);
+  LevelEditorTestAccess access{*m.editor};
+  m.tiles.resize((size_t)LAYERS * size * size);
+  for (int layer = 0; layer < LAYERS; layer++)
+    for (int y = 0; y < size; y++)
+      for (int x = 0; x < size; x++) {
+        const int n = tileFor(x, y, layer);
+        A_Leveleditor::_Tile& record = access.cells()[(size_t)y][(size_t)x][(size_t)layer];
+        record.number = (int16_t)n;
+        record.sheet = 0;
+        record.sheetX = (uint8_t)(n % SHEET_TILES);
+        record.sheetY = (uint8_t)(n / SHEET_TILES);
+        m.tiles[((size_t)layer * size + y) * size + x] = n;
+      }
+}
+
+void buildSheet() {
+  sheet = al_create_bitmap(SHEET_TILES * TILE, SHEET_TILES * TILE);
+  al_set_target_bitmap(sheet);
+  for (int n = 0; n < SHEET_TILES * SHEET_TILES; n++) {
+    const float x = (float)(n % SHEET_TILES * TILE), y = (float)(n / SHEET_TILES * TILE);
+    al_draw_filled_rectangle(x, y, x + TILE, y + TILE, al_map_rgb(n, 255 - n, (n * 37) & 255));
+    al_draw_filled_rectangle(x + 3, y + 3, x + 9, y + 7, al_map_rgb((n * 91) & 255, n / 2, 40));
+  }
+  for (int n = 0; n < SHEET_TILES * SHEET_TILES; n++)
+    tileBitmaps.push_back(
+        al_create_sub_bitmap(sheet, n % SHEET_TILES * TILE, n / SHEET_TILES * TILE, TILE, TILE));
+  tileSheets = {sheet};
+}
+
+// Waits until everything drawn so far has reached the target: reading one
+// pixel back cannot happen before the renderer is done.
+void finish() {
+  ALLEGRO_LOCKED_REGION* r =
+      al_lock_bitmap_region(target, VIEW_X, VIEW_Y, 1, 1, ALLEGRO_PIXEL_FORMAT_ANY,
+                            ALLEGRO_LOCK_READONLY);
+  benchmark::DoNotOptimize(r);
+  al_unlock_bitmap(target);
+}
+
+void prepare(BenchMap& m, int scale) {
+  General::tileSize = TILE;
+  General::scale = scale;
+  levelEditor = m.editor;
+  draw_solids.assign(LAYERS, true);
+  mouse_x = mouse_y = -1;
+  al_set_target_bitmap(target);
+  al_set_clipping_rectangle(VIEW_X, VIEW_Y, VIEW_W, VIEW_H);
+}
+
+void BM_LevelDraw(benchmark::State& state) {
+  BenchMap& m = state.range(0) == 256 ? bigMap : smallMap;
+  prepare(m, (int)state.range(1));
+  for (auto _ : state) {
+    levelDrawCallback(OFFSET, OFFSET, VIEW_X, VIEW_Y, VIEW_W, VIEW_H, -1);
+    finish();
+  }
+}
+
+// The same visible tiles as held blits of per-tile sub-bitmaps, nothing else.
+void BM_Reference(benchmark::State& state) {
+  BenchMap& m = state.range(0) == 256 ? bigMap : smallMap;
+  const int scale = (int)state.range(1);
+  prepare(m, scale);
+  const int S = TILE * scale;
+  const int col0 = OFFSET / S, row0 = OFFSET / S;
+  const int x0 = VIEW_X - OFFSET % S, y0 = VIEW_Y - OFFSET % S;
+  int cols = 0, rows = 0;
+  while (col0 + cols < m.size && x0 + cols * S < VIEW_X + VIEW_W) cols++;
+  while (row0 + rows < m.size && y0 + rows * S < VIEW_Y + VIEW_H) rows++;
+  for (auto _ : state) {
+    al_hold_bitmap_drawing(true);
+    for (int r = 0; r < rows; r++)
+      for (int c = 0; c < cols; c++)
+        for (int layer = 0; layer < LAYERS; layer++)
+          al_draw_scaled_bitmap(tileBitmaps[(size_t)m.at(layer, row0 + r, col0 + c)], 0, 0, TILE,
+                                TILE, (float)(x0 + c * S), (float)(y0 + r * S), (float)S,
+                                (float)S, 0);
+    al_hold_bitmap_drawing(false);
+    finish();
+  }
+  state.counters["tiles"] = (double)rows * cols * LAYERS;
+}
+
+void registerAll() {
+  for (int scale : {1, 3, 10}) {
+    std::vector<std::pair<const char*, int>> runs = {{"Reference", 256}, {"LevelDraw", 256}};
+    // A 20 x 20 map fills the view from scale 3 on.
+    if (scale >= 3) runs.push_back({"LevelDraw", 20});
+    for (auto [kind, size] : runs)
+      benchmark::RegisterBenchmark(kind, kind[0] == 'R' ? BM_Reference : BM_LevelDraw)
+          ->Args({size, scale})
+          ->UseRealTime()
+          ->Repetitions(9)
+          ->ReportAggregatesOnly(true)
+          ->ComputeStatistics("min",
+                              [](const std::vector<double>& v) {
+                                return *std::min_element(v.begin(), v.end());
+                              })
+          ->Unit(benchmark::kMillisecond);
+  }
+}
+
+// Keeps the median and the minimum real time of every benchmark for the
+// ratio table (the minimum is the steadier figure on a shared machine).
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  Collector() : ConsoleReporter(OO_Tabular) {}
+  std::map<std::string, double> medians, minima;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+      if (run.run_type != Run::RT_Aggregate) continue;
+      if (run.aggregate_name == "median") medians[name] = run.GetAdjustedRealTime();
+      if (run.aggregate_name == "min") minima[name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!al_init() || !al_init_primitives_addon()) return 1;
+  ALLEGRO_DISPLAY* display = nullptr;
+  if (std::getenv("DISPLAY")) {
+    display = al_create_display(WINDOW_W, WINDOW_H);
+    if (!display) {
+      std::fprintf(stderr, "cannot create a %d x %d display\n", WINDOW_W, WINDOW_H);
+      return 1;
+    }
+    target = al_get_backbuffer(display);
+  } else {
+    std::fprintf(stderr, "no DISPLAY: drawing into a memory bitmap (figures not meaningful)\n");
+    target = al_create_bitmap(WINDOW_W, WINDOW_H);
+  }
+  loom::init(display);
+  loom::setScreenSize(WINDOW_W, WINDOW_H);
+  buildSheet();
+  buildMap(bigMap, 256);
+  buildMap(smallMap, 20);
+  al_set_target_bitmap(target);
+  al_clear_to_color(al_map_rgb(255, 255, 255));
+
+  benchmark::Initialize(&argc, argv);
+  registerAll();
+  Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+
+  auto ratio = [&](const std::string& a, const std::string& b) {
+    std::map<std::string, double>& med = collector.medians;
+    std::map<std::string, double>& min = collector.minima;
+    if (!med.count(a) || !med.count(b) || !min.count(a) || !min.count(b)) return;
+    std::printf("  %-16s / %-16s   %8.2f / %8.2f ms = %.3f   %8.2f / %8.2f ms = %.3f\n",
+                a.c_str(), b.c_str(), med[a], med[b], med[a] / med[b],
+                min[a], min[b], min[a] / min[b]);
+  };
+  std::printf("\nratios of real times per frame:%42s%34s\n", "median", "minimum");
+  for (int scale : {1, 3, 10})
+    ratio("LevelDraw/256/" + std::to_string(scale), "Reference/256/" + std::to_string(scale));
+  for (int scale : {3, 10})
+    ratio("LevelDraw/20/" + std::to_string(scale), "LevelDraw/256/" + std::to_string(scale));
+  benchmark::Shutdown();
+  return 0;
+}
