@@ -331,7 +331,8 @@ TEST(RookFormat, IndicesAndCountsAtTheLimits) {
 // ---- dune ----
 
 TEST(DuneFormat, KeepsTheLowSixteenBitsOfATileNumber) {
-  ReadOutcome r = readAs(LAYOUT_DUNE, B().i32({1, 1, 2, 0x10005}).u8({9, 2}).i32({-2}).u8({0, 0}).v);
+  Bytes file = B().i32({1, 1, 2, 0x10005}).u8({9, 2}).i32({-2}).u8({0, 0}).v;
+  ReadOutcome r = readAs(LAYOUT_DUNE, file);
   ASSERT_TRUE(r.ok) << r.error;
   expectCells(r.map, 1, 1, 2, {tile(5, 9, 1, 5, 0), tile(-2, 0, 0, 255, 255)});
 }
@@ -365,7 +366,8 @@ TEST(MapFormats, WithoutAUsableTileSheetNothingDividesAndTilesKeepWhatTheFileHol
     // The wm2 and kelp writers store the position the record already has.
     MapData m = MapData::empty(1, 1, 1);
     m.at(0, 0, 0) = tile(37, 1, 0, 5, 2);
-    EXPECT_EQ(writeAs(LAYOUT_WM2, m, c.ctx), B().s("WM3!").i16({1, 1}).u8({1, 0, 1, 5, 2, 1}).i16({0}).v);
+    EXPECT_EQ(writeAs(LAYOUT_WM2, m, c.ctx),
+              B().s("WM3!").i16({1, 1}).u8({1, 0, 1, 5, 2, 1}).i16({0}).v);
     EXPECT_EQ(writeAs(LAYOUT_KELP, m, c.ctx), B().i16({1, 1}).u8({1, 5, 2}).v);
   }
 }
