@@ -11,6 +11,7 @@ int last_scale = -1;
 bool reverse_scroll = true;
 bool use_filename_based_level_types = false;
 int command_line_level_type = 1;
+bool one_solids_layer = true;
 
 ALLEGRO_FONT* font = nullptr;
 ALLEGRO_FONT* help_font_tiny = nullptr;

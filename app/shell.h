@@ -39,6 +39,7 @@ extern int last_scale;
 extern bool reverse_scroll;
 extern bool use_filename_based_level_types;
 extern int command_line_level_type;
+extern bool one_solids_layer;  // solids live in layer 0 only (all layouts but dune)
 
 // ---- Fonts and images ----
 extern ALLEGRO_FONT* font;

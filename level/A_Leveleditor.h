@@ -164,6 +164,26 @@ class A_Leveleditor : public A_Canvas {
   void toggleLayerVisibility(int layer);
   // Stores the map's full path and its file-name part.
   void setLastSaveName(std::string name);
+
+  // ---- Map files ----
+  // The layout for a file name (by its name with file-name rules on, else by
+  // the command line), setting the layout's globals as a side effect.
+  LEVEL_TYPE get_level_type(const std::string& name);
+  // Shows the open ("Load Area") or save ("Save Area") chooser; "" when
+  // nothing was chosen.
+  std::string getLoadSavePath(bool load);
+  // File > Open: chooser, then load(path). False only when nothing was chosen.
+  bool load();
+  // Reads `name` into the map; on failure the map is the empty 20 x 20 map
+  // and a "Load Error" box was shown. Does not set the map's names.
+  bool load(const std::string& name);
+  // Resets the map and shows the "Load Error" box.
+  void load_error(const std::string& heading, const std::string& text);
+  // File > Save (false) and Save As (true); true when the file was written.
+  bool save(bool saveAs);
+  // Writes the map to `name`; LEVEL_TYPE_NONE makes the layout follow the
+  // name. The file on disk is replaced only by a complete new file.
+  bool save(const std::string& name, LEVEL_TYPE type);
   // Recomputes every tile number from sheetX, sheetY and the width of sheet
   // 0; does nothing while no sheet is loaded. Negative numbers are kept.
   void tilesLoaded();
