@@ -39,8 +39,7 @@ void draw_marker(ALLEGRO_BITMAP* bmp, int cx, int cy, int k) {
   if (!bmp || k <= 0) return;
   const int t = General::tileSize, scale = General::scale;
   const int bw = al_get_bitmap_width(bmp), bh = al_get_bitmap_height(bmp);
-  al_draw_scaled_bitmap(bmp, 0, 0, (float)bw, (float)bh,
-                        cx + (t / 2.0f - bw * k / 2.0f) * scale,
+  al_draw_scaled_bitmap(bmp, 0, 0, (float)bw, (float)bh, cx + (t / 2.0f - bw * k / 2.0f) * scale,
                         cy + (t / 2.0f - bh * k / 2.0f) * scale, (float)(bw * k * scale),
                         (float)(bh * k * scale), 0);
 }
@@ -70,36 +69,30 @@ struct CellWindow {
   int x0 = 0, y0 = 0;
 };
 
-// Walks the window of view / S + 2 cells each way from the first visible
-// cell, keeping the cells inside the map whose display rectangle meets the
-// view; the rest could not show through the view's clip.
-CellWindow visible_cells(int offsetX, int offsetY, int screenX, int screenY, int viewWidth,
-                         int viewHeight, int S, int mapW, int mapH) {
-  const int firstCol = offsetX / S, firstRow = offsetY / S;
-  const int startX = screenX - offsetX % S, startY = screenY - offsetY % S;
-  const int nCols = viewWidth / S + 2, nRows = viewHeight / S + 2;
-  CellWindow w;
+// One axis of the window: of the view / S + 2 cells from the first visible
+// one, the run inside the map [0, mapCells) whose display span starts before
+// the view's far edge (the rest could not show through the view's clip).
+// Sets the run's first cell, its display position and its length.
+void visible_run(int offset, int screen, int view, int S, int mapCells, int* first, int* pos,
+                 int* count) {
+  const int firstCell = offset / S, start = screen - offset % S, n = view / S + 2;
   int i0 = -1, i1 = -1;
-  for (int i = 0; i < nCols; i++) {
-    const int col = firstCol + i;
-    if (col < 0 || col >= mapW || startX + i * S >= screenX + viewWidth) continue;
+  for (int i = 0; i < n; i++) {
+    const int cell = firstCell + i;
+    if (cell < 0 || cell >= mapCells || start + i * S >= screen + view) continue;
     if (i0 < 0) i0 = i;
     i1 = i;
   }
-  int j0 = -1, j1 = -1;
-  for (int j = 0; j < nRows; j++) {
-    const int row = firstRow + j;
-    if (row < 0 || row >= mapH || startY + j * S >= screenY + viewHeight) continue;
-    if (j0 < 0) j0 = j;
-    j1 = j;
-  }
-  if (i0 < 0 || j0 < 0) return w;
-  w.col0 = firstCol + i0;
-  w.row0 = firstRow + j0;
-  w.cols = i1 - i0 + 1;
-  w.rows = j1 - j0 + 1;
-  w.x0 = startX + i0 * S;
-  w.y0 = startY + j0 * S;
+  *first = firstCell + std::max(i0, 0);
+  *pos = start + std::max(i0, 0) * S;
+  *count = i0 < 0 ? 0 : i1 - i0 + 1;
+}
+
+CellWindow visible_cells(int offsetX, int offsetY, int screenX, int screenY, int viewWidth,
+                         int viewHeight, int S, int mapW, int mapH) {
+  CellWindow w;
+  visible_run(offsetX, screenX, viewWidth, S, mapW, &w.col0, &w.x0, &w.cols);
+  visible_run(offsetY, screenY, viewHeight, S, mapH, &w.row0, &w.y0, &w.rows);
   return w;
 }
 
@@ -164,8 +157,8 @@ void draw_cells(A_Leveleditor& map, const CellWindow& w, int firstLayer, int end
           if (sheetOf[i] != s) continue;
           const int tile = tileOf[i];
           al_draw_scaled_bitmap(g.bmp, (float)(tile % g.cols * t), (float)(tile / g.cols * t),
-                                (float)t, (float)t, (float)(w.x0 + c * S),
-                                (float)(w.y0 + r * S), (float)S, (float)S, 0);
+                                (float)t, (float)t, (float)(w.x0 + c * S), (float)(w.y0 + r * S),
+                                (float)S, (float)S, 0);
         }
       }
     }
@@ -189,8 +182,8 @@ void draw_cells(A_Leveleditor& map, const CellWindow& w, int firstLayer, int end
 // the selection (or of the floating clipboard), shifted by one pixel every
 // quarter second. Strokes not wholly inside the map's visible area
 // [screenX, screenX + clipW] x [screenY, screenY + clipH] are dropped.
-void draw_selection_outline(A_Leveleditor& map, int offsetX, int offsetY, int screenX,
-                            int screenY, int clipW, int clipH, int S) {
+void draw_selection_outline(A_Leveleditor& map, int offsetX, int offsetY, int screenX, int screenY,
+                            int clipW, int clipH, int S) {
   const bool floating = map.is_marquee_floating();
   if (!map.is_marquee_marked() && !floating) return;
 
@@ -206,7 +199,9 @@ void draw_selection_outline(A_Leveleditor& map, int offsetX, int offsetY, int sc
 
   const float left = (float)screenX, top = (float)screenY;
   const float right = (float)screenX + clipW, bottom = (float)screenY + clipH;
-  auto inside = [&](float x, float y) { return x >= left && x <= right && y >= top && y <= bottom; };
+  auto inside = [&](float x, float y) {
+    return x >= left && x <= right && y >= top && y <= bottom;
+  };
   const int n = S / 4 + (phase != 0 ? 1 : 0);
   // Strokes run at most this far from a segment's start.
   const float reach = (float)std::max(S, 4);

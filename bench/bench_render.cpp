@@ -44,11 +44,15 @@ struct BenchMap {
   int size = 0;
   A_Leveleditor* editor = nullptr;
   std::vector<int> tiles;  // [layer][row][col], for the reference loop
-  int at(int layer, int row, int col) const { return tiles[((size_t)layer * size + row) * size + col]; }
+  int at(int layer, int row, int col) const {
+    return tiles[((size_t)layer * size + row) * size + col];
+  }
 };
 BenchMap bigMap, smallMap;
 
-int tileFor(int x, int y, int layer) { return (x * 7 + y * 13 + layer * 29) % (SHEET_TILES * SHEET_TILES); }
+int tileFor(int x, int y, int layer) {
+  return (x * 7 + y * 13 + layer * 29) % (SHEET_TILES * SHEET_TILES);
+}
 
 void buildMap(BenchMap& m, int size) {
   General::startLayers = LAYERS;
@@ -87,9 +91,8 @@ void buildSheet() {
 // Waits until everything drawn so far has reached the target: reading one
 // pixel back cannot happen before the renderer is done.
 void finish() {
-  ALLEGRO_LOCKED_REGION* r =
-      al_lock_bitmap_region(target, VIEW_X, VIEW_Y, 1, 1, ALLEGRO_PIXEL_FORMAT_ANY,
-                            ALLEGRO_LOCK_READONLY);
+  ALLEGRO_LOCKED_REGION* r = al_lock_bitmap_region(target, VIEW_X, VIEW_Y, 1, 1,
+                                                   ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
   benchmark::DoNotOptimize(r);
   al_unlock_bitmap(target);
 }
@@ -130,8 +133,8 @@ void BM_Reference(benchmark::State& state) {
       for (int c = 0; c < cols; c++)
         for (int layer = 0; layer < LAYERS; layer++)
           al_draw_scaled_bitmap(tileBitmaps[(size_t)m.at(layer, row0 + r, col0 + c)], 0, 0, TILE,
-                                TILE, (float)(x0 + c * S), (float)(y0 + r * S), (float)S,
-                                (float)S, 0);
+                                TILE, (float)(x0 + c * S), (float)(y0 + r * S), (float)S, (float)S,
+                                0);
     al_hold_bitmap_drawing(false);
     finish();
   }
@@ -149,10 +152,9 @@ void registerAll() {
           ->UseRealTime()
           ->Repetitions(9)
           ->ReportAggregatesOnly(true)
-          ->ComputeStatistics("min",
-                              [](const std::vector<double>& v) {
-                                return *std::min_element(v.begin(), v.end());
-                              })
+          ->ComputeStatistics(
+              "min",
+              [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
           ->Unit(benchmark::kMillisecond);
   }
 }
@@ -207,9 +209,8 @@ int main(int argc, char** argv) {
     std::map<std::string, double>& med = collector.medians;
     std::map<std::string, double>& min = collector.minima;
     if (!med.count(a) || !med.count(b) || !min.count(a) || !min.count(b)) return;
-    std::printf("  %-16s / %-16s   %8.2f / %8.2f ms = %.3f   %8.2f / %8.2f ms = %.3f\n",
-                a.c_str(), b.c_str(), med[a], med[b], med[a] / med[b],
-                min[a], min[b], min[a] / min[b]);
+    std::printf("  %-16s / %-16s   %8.2f / %8.2f ms = %.3f   %8.2f / %8.2f ms = %.3f\n", a.c_str(),
+                b.c_str(), med[a], med[b], med[a] / med[b], min[a], min[b], min[a] / min[b]);
   };
   std::printf("\nratios of real times per frame:%42s%34s\n", "median", "minimum");
   for (int scale : {1, 3, 10})

@@ -47,9 +47,7 @@ const Rgba CORNER{1, 2, 3, 255};  // top-left pixel of every generated tile
 inline ALLEGRO_COLOR colour(const Rgba& c) { return al_map_rgba(c.r, c.g, c.b, c.a); }
 
 // The fill colour of tile n of generated sheet s.
-inline Rgba tileColour(int sheet, int n) {
-  return {40 + 60 * sheet, 10 + 7 * n, 200 - 5 * n, 255};
-}
+inline Rgba tileColour(int sheet, int n) { return {40 + 60 * sheet, 10 + 7 * n, 200 - 5 * n, 255}; }
 
 // A cols x rows sheet of t-pixel tiles: tile n is tileColour(sheet, n) with
 // its top-left pixel CORNER, so position and scale both show.
@@ -180,8 +178,8 @@ class RenderTest : public ::testing::Test {
     for (int y = y0; y < y0 + h; y++)
       for (int x = x0; x < x0 + w; x++)
         if (px(x, y) != c)
-          return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << px(x, y)
-                                               << ", expected " << c;
+          return ::testing::AssertionFailure()
+                 << "pixel (" << x << "," << y << ") is " << px(x, y) << ", expected " << c;
     return ::testing::AssertionSuccess();
   }
 

@@ -13,13 +13,32 @@ namespace {
 
 using MapView = RenderTest;
 
+// clang-format off
 const std::vector<std::string> SOLID_MARKER = {
-    "##.......##", "#o#.....#o#", ".#o#...#o#.", "..#o#.#o#..", "...#o#o#...", "....#o#....",
-    "...#o#o#...", "..#o#.#o#..", ".#o#...#o#.", "#o#.....#o#", "##.......##",
+    "##.......##",
+    "#o#.....#o#",
+    ".#o#...#o#.",
+    "..#o#.#o#..",
+    "...#o#o#...",
+    "....#o#....",
+    "...#o#o#...",
+    "..#o#.#o#..",
+    ".#o#...#o#.",
+    "#o#.....#o#",
+    "##.......##",
 };
 const std::vector<std::string> MOVER_MARKER = {
-    "...o...", "..o#o..", ".o###o.", "o#####o", ".oo#oo.", "o#####o", ".o###o.", "..o#o..", "...o...",
+    "...o...",
+    "..o#o..",
+    ".o###o.",
+    "o#####o",
+    ".oo#oo.",
+    "o#####o",
+    ".o###o.",
+    "..o#o..",
+    "...o...",
 };
+// clang-format on
 
 // The image `art` magnified `size` times with its top-left at (x0, y0): '#'
 // black, 'o' the given colour, '.' the background. A failure names the pixel.
@@ -86,9 +105,9 @@ TEST_F(MapView, CellsWithNothingToDrawLeaveTheGreen) {
     const char* what;
   };
   const Case cases[] = {
-      {-1, 0, 0, "empty record"}, {-777, 0, 0, "placeholder tile"}, {3, -1, 0, "negative sheet"},
-      {3, 1, 0, "sheet not loaded"}, {3, 0, 2, "hidden layer"},
-      {12, 0, 0, "tile below the sheet's last row"},
+      {-1, 0, 0, "empty record"},   {-777, 0, 0, "placeholder tile"},
+      {3, -1, 0, "negative sheet"}, {3, 1, 0, "sheet not loaded"},
+      {3, 0, 2, "hidden layer"},    {12, 0, 0, "tile below the sheet's last row"},
   };
   int x = 0;
   for (const Case& c : cases) put(x++, 0, c.layer, c.number, c.sheet);
@@ -164,19 +183,19 @@ TEST_F(MapView, SolidsFollowTheSelectedLayerOnlyInTheDuneLayout) {
   put(1, 0, 0, -1, -1, true);
   struct Case {
     LEVEL_TYPE type;
-    int layer;       // current layer and drop-down selection
+    int layer;        // current layer and drop-down selection
     int switchedOff;  // draw_solids entry cleared, -1 none
     bool first, second;
   };
   const Case cases[] = {
-      {LEVEL_TYPE_WM2, 0, -1, true, true},    {LEVEL_TYPE_WM2, 2, -1, true, true},
-      {LEVEL_TYPE_WM2, 2, 2, true, true},     {LEVEL_TYPE_WM2, 2, 0, false, false},
-      {LEVEL_TYPE_DUNE, 2, -1, true, false},  {LEVEL_TYPE_DUNE, 0, -1, false, true},
-      {LEVEL_TYPE_DUNE, 2, 2, false, false},  {LEVEL_TYPE_DUNE, 2, 0, true, false},
+      {LEVEL_TYPE_WM2, 0, -1, true, true},   {LEVEL_TYPE_WM2, 2, -1, true, true},
+      {LEVEL_TYPE_WM2, 2, 2, true, true},    {LEVEL_TYPE_WM2, 2, 0, false, false},
+      {LEVEL_TYPE_DUNE, 2, -1, true, false}, {LEVEL_TYPE_DUNE, 0, -1, false, true},
+      {LEVEL_TYPE_DUNE, 2, 2, false, false}, {LEVEL_TYPE_DUNE, 2, 0, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "type " << c.type << " layer " << c.layer << " off "
-                                    << c.switchedOff);
+    SCOPED_TRACE(testing::Message()
+                 << "type " << c.type << " layer " << c.layer << " off " << c.switchedOff);
     access().setLevelType(c.type);
     editor->setLayer(c.layer);
     layerCombo->setSelected(c.layer);
@@ -232,7 +251,7 @@ TEST_F(MapView, PointerBoxIsThreeOutlinesAroundTheCellUnderThePointer) {
 
 TEST_F(MapView, GroupsAreCyanRectanglesAsThickAsTheScale) {
   General::tileSize = 8;
-  General::scale = 2;  // S = 16
+  General::scale = 2;                                 // S = 16
   editor->getGroups().push_back({1, 3, 1, 1, 2, 1});  // on a layer other than the current
   editor->getGroups().push_back({2, 0, 5, 3, 1, 1});
   drawMap(0, 0, 0, 0, W, H);

@@ -25,7 +25,7 @@ TEST_F(Palette, SelectedSheetIsDrawnScaledUnderTheScrollOffset) {
   EXPECT_TRUE(filled(6, 16, 30, 32, tileColour(1, 0)));
   EXPECT_TRUE(filled(2 * 32 + 4, 32 + 16, 2, 2, CORNER));
   EXPECT_EQ(px(2 * 32 + 6, 32 + 16), tileColour(1, 7));
-  EXPECT_EQ(px(5 * 32 + 4, 20), PAPER);  // right of the sheet
+  EXPECT_EQ(px(5 * 32 + 4, 20), PAPER);   // right of the sheet
   EXPECT_EQ(px(20, 4 * 32 + 16), PAPER);  // below it
 }
 

@@ -43,8 +43,8 @@ TEST_F(SelectionOutline, FloatingBoundsFollowTheClipboardItsHolesAndItsPosition)
   access().clipboard() = {{tile, hole}, {tile, tile}};
   access().floatAt(5, 2, false);
   const std::vector<Segment> expected = {
-      seg(80, 33, 96, 33), seg(81, 32, 81, 48), seg(96, 32, 96, 48),    // map cell (5, 2)
-      seg(81, 48, 81, 64), seg(80, 64, 96, 64),                         // (5, 3)
+      seg(80, 33, 96, 33),  seg(81, 32, 81, 48),   seg(96, 32, 96, 48),   // map cell (5, 2)
+      seg(81, 48, 81, 64),  seg(80, 64, 96, 64),                          // (5, 3)
       seg(96, 49, 112, 49), seg(112, 48, 112, 64), seg(96, 64, 112, 64),  // (6, 3)
   };
   EXPECT_EQ(editor->get_floating_bounds(0, 0, 0, 0), expected);
@@ -58,12 +58,16 @@ TEST_F(SelectionOutline, AntsCreepOnePixelEveryQuarterSecond) {
     const char* row;  // the top edge of the first selected cell; '.' not drawn
   };
   const Case cases[] = {
-      {16, 0.1, "WWWWBBBBWWWWBBBB"}, {16, 0.3, "BWWWWBBBBWWWWBBB"},
-      {16, 0.6, "BBWWWWBBBBWWWWBB"}, {16, 0.8, "BBBWWWWBBBBWWWWB"},
-      {16, 1.1, "BBBBWWWWBBBBWWWW"}, {16, 1.3, "WBBBBWWWWBBBBWWW"},
+      {16, 0.1, "WWWWBBBBWWWWBBBB"},
+      {16, 0.3, "BWWWWBBBBWWWWBBB"},
+      {16, 0.6, "BBWWWWBBBBWWWWBB"},
+      {16, 0.8, "BBBWWWWBBBBWWWWB"},
+      {16, 1.1, "BBBBWWWWBBBBWWWW"},
+      {16, 1.3, "WBBBBWWWWBBBBWWW"},
       {16, 2.1, "WWWWBBBBWWWWBBBB"},
       // A cell span that is not a multiple of 4 leaves the end of the edge bare.
-      {10, 0.1, "WWWWBBBB.."},       {10, 1.6, "WWBBBBWW.."},
+      {10, 0.1, "WWWWBBBB.."},
+      {10, 1.6, "WWBBBBWW.."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tile size " << c.tileSize << " at " << c.time << " s");
