@@ -54,6 +54,17 @@ int tileFor(int x, int y, int layer) {
   return (x * 7 + y * 13 + layer * 29) % (SHEET_TILES * SHEET_TILES);
 }
 
+// Row y of a map grid for writing, whichever way the grid hands out writable
+// rows: through editRow when copies share rows, else directly.
+template <typename G>
+auto rowToWrite(G& grid, size_t y, int) -> decltype(grid.editRow(y)) {
+  return grid.editRow(y);
+}
+template <typename G>
+auto rowToWrite(G& grid, size_t y, long) -> decltype((grid[y])) {
+  return grid[y];
+}
+
 void buildMap(BenchMap& m, int size) {
   General::startLayers = LAYERS;
   m.size = size;
@@ -65,7 +76,8 @@ void buildMap(BenchMap& m, int size) {
     for (int y = 0; y < size; y++)
       for (int x = 0; x < size; x++) {
         const int n = tileFor(x, y, layer);
-        A_Leveleditor::_Tile& record = access.cells()[(size_t)y][(size_t)x][(size_t)layer];
+        A_Leveleditor::_Tile& record =
+            rowToWrite(access.cells(), (size_t)y, 0)[(size_t)x][(size_t)layer];
         record.number = (int16_t)n;
         record.sheet = 0;
         record.sheetX = (uint8_t)(n % SHEET_TILES);

@@ -65,6 +65,17 @@ inline ALLEGRO_BITMAP* makeSheet(int sheet, int cols, int rows, int t) {
   return bmp;
 }
 
+// Row y of a map grid for writing, whichever way the grid hands out writable
+// rows: through editRow when copies share rows, else directly.
+template <typename G>
+auto rowToWrite(G& grid, size_t y, int) -> decltype(grid.editRow(y)) {
+  return grid.editRow(y);
+}
+template <typename G>
+auto rowToWrite(G& grid, size_t y, long) -> decltype((grid[y])) {
+  return grid[y];
+}
+
 inline ALLEGRO_BITMAP* decodePng(const unsigned char* data, unsigned int len) {
   ALLEGRO_FILE* f = al_open_memfile(const_cast<unsigned char*>(data), len, "r");
   if (!f) return nullptr;
@@ -144,14 +155,15 @@ class RenderTest : public ::testing::Test {
   }
 
   void put(int x, int y, int layer, int number, int sheet = 0, bool solid = false) {
-    A_Leveleditor::_Tile& record = access().cells()[(size_t)y][(size_t)x][(size_t)layer];
+    A_Leveleditor::_Tile& record =
+        rowToWrite(access().cells(), (size_t)y, 0)[(size_t)x][(size_t)layer];
     record.number = (int16_t)number;
     record.sheet = (int16_t)sheet;
     record.solid = solid ? 1 : 0;
   }
 
   void select(int x, int y) {
-    access().cells()[(size_t)y][(size_t)x][0].flags |= 2;
+    rowToWrite(access().cells(), (size_t)y, 0)[(size_t)x][0].flags |= 2;
     access().setMarked(true);
   }
 
