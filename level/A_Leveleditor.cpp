@@ -54,10 +54,8 @@ void A_Leveleditor::size(int width, int height) {
   markedPerColumn.clear();
   clear_undoes_redoes();
   markedCount = 0;
-  for (int row = 0; row < height; row++) {
-    cells.push_back(createRow(width));
-    markedPerRow.push_back(0);
-  }
+  cells.assign((size_t)std::max(height, 0), createRow(width));
+  markedPerRow.assign((size_t)std::max(height, 0), 0);
   markedPerColumn.assign((size_t)std::max(width, 0), 0);
   visibility.assign((size_t)std::max((int)numLayers, 0), true);
 }
@@ -134,11 +132,16 @@ void A_Leveleditor::setLastSaveName(std::string name) {
 void A_Leveleditor::tilesLoaded() {
   if (tileSheets.empty() || !tileSheets[0]) return;
   int tilesPerRow = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
-  for (Row& row : cells)
-    for (Cell& cell : row)
-      for (_Tile& record : cell)
-        if (record.number >= 0)
-          record.number = (int16_t)(record.sheetX + record.sheetY * tilesPerRow);
+  for (size_t y = 0; y < cells.size(); y++) {
+    for (size_t x = 0; x < cells[y].size(); x++) {
+      for (size_t layer = 0; layer < cells[y][x].size(); layer++) {
+        const _Tile& record = cells[y][x][layer];
+        if (record.number < 0) continue;
+        const int16_t number = (int16_t)(record.sheetX + record.sheetY * tilesPerRow);
+        if (number != record.number) editTile((int)x, (int)y, (int)layer).number = number;
+      }
+    }
+  }
 }
 
 void A_Leveleditor::resizeScrollpane() {
@@ -146,19 +149,4 @@ void A_Leveleditor::resizeScrollpane() {
   if (!pane) return;
   int span = General::tileSize * General::scale;
   pane->setScrollSize(getWidth() * span, getHeight() * span);
-}
-
-void A_Leveleditor::empty_undoes() {
-  disable_undo_menu_item();
-  undoHistory.clear();
-}
-
-void A_Leveleditor::empty_redoes() {
-  disable_redo_menu_item();
-  redoHistory.clear();
-}
-
-void A_Leveleditor::clear_undoes_redoes() {
-  empty_undoes();
-  empty_redoes();
 }

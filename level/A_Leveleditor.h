@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "level/shared_grid.h"
 #include "widgets/A_Canvas.h"
 
 class A_Tileselector;
@@ -69,7 +70,10 @@ class A_Leveleditor : public A_Canvas {
 
   using Cell = std::vector<_Tile>;  // numLayers records (a clipboard hole has none)
   using Row = std::vector<Cell>;
-  using Grid = std::vector<Row>;  // grid[row][column][layer]
+  // grid[row][column][layer]. Copies share their rows until one of them
+  // writes (see SharedGrid): read with [] or at(), write only through
+  // editRow or editTile, and only when the value really changes.
+  using Grid = SharedGrid<Row>;
 
   // The selection and clipboard state as one value, for undo and redo.
   struct Marquee {
@@ -121,6 +125,13 @@ class A_Leveleditor : public A_Canvas {
   // account. Null outputs among number, sheet and solid are skipped; `moved`
   // is required. Requires a cell and layer inside the map. Returns true.
   bool getTile(int x, int y, int layer, int* number, int* sheet, bool* solid, bool* moved);
+  // The stored record of column x, row y, layer `layer` (no floating
+  // clipboard taken into account). Requires indexes inside the map.
+  const _Tile& at(int x, int y, int layer) const {
+    return cells[(size_t)y][(size_t)x][(size_t)layer];
+  }
+  // The whole grid, read-only.
+  const Grid& grid() const { return cells; }
   // Columns and rows of the map (these hide the widget's pixel size).
   int getWidth();
   int getHeight();
@@ -190,14 +201,70 @@ class A_Leveleditor : public A_Canvas {
   // Gives the enclosing scroll pane, if any, the map's size in display pixels.
   void resizeScrollpane();
 
+  // ---- Tools and pointer input ----
+  // Pointer handlers: positions relative to the map's top-left corner
+  // (-1, -1: the event happened elsewhere); the display position is unused.
+  // A press with a painting tool takes one undo snapshot and starts a stroke
+  // that moves continue; the release ends it.
+  void mouseMove(int rx, int ry, int ax, int ay) override;
+  void mouseDown(int rx, int ry, int ax, int ay, int button) override;
+  void mouseUp(int rx, int ry, int ax, int ay, int button) override;
+  // Tool choice, undo and redo, and macro recording by key.
+  void keyDown(int keycode) override;
+  // Applies the current tool at cell (x, y) (nothing outside the map) and
+  // records the step while a macro is being recorded; `right`: the press was
+  // made with the right button.
+  void placeTile(int x, int y, bool right);
+  // Stamps the palette's whole block with its top-left at (x, y), clipped to
+  // the map.
+  void do_big_pencil(int x, int y);
+  // The one place where a tool changes cells. (x, y) must be inside the map
+  // and `layer` a layer of it; (selX, selY, selW, selH) is the palette
+  // selection. Tiles outside the first sheet's grid, fully transparent tiles
+  // and sheets without a table entry are never painted.
+  void use_tool(int tool, int x, int y, int layer, int tile, int sheet, int selX, int selY,
+                int selW, int selH);
+
+  // ---- Undo, redo and macros ----
+  // Both histories keep the 32 newest snapshots.
+  static const size_t MAX_UNDO = 32;
+  // Snapshot of the present state onto the undo history (emptying the redo
+  // history first when `clearRedo`); enables Undo.
+  void push_undo(bool clearRedo);
+  // Snapshot of the present state onto the redo history; enables Redo.
+  void push_redo();
+  // Step back or forward one snapshot, the present state going to the other
+  // history; the current tool stays. Nothing when the history is empty.
+  void doUndo();
+  void doRedo();
   // Empty the undo history, the redo history or both, and request their
   // menu items disabled.
   void empty_undoes();
   void empty_redoes();
   void clear_undoes_redoes();
+  // Starts a new, empty macro or stops recording (keeping its steps).
+  void record();
+  // Replays the macro with its origin at cell (x, y); steps that fall outside
+  // the map or on a layer it does not have are skipped.
+  void doMacro(int x, int y);
 
  private:
   friend struct LevelEditorTestAccess;
+
+  // Record (x, y, layer) for writing (unshares its row); for immediate use.
+  _Tile& editTile(int x, int y, int layer) {
+    return cells.editRow((size_t)y)[(size_t)x][(size_t)layer];
+  }
+  // Sets the tile fields of a record, leaving its solid and flags; writes only
+  // when something differs.
+  void putTile(int x, int y, int layer, int number, int sheet, int sheetX, int sheetY);
+  // The palette's selection (null outputs skipped); (0, 0, 1, 1) without a palette.
+  void paletteSelection(int* x, int* y, int* w, int* h);
+  void recordStep(int x, int y, int layer, int tile, int sheet, int tool, int selX, int selY,
+                  int selW, int selH);
+  bool insideMap(int x, int y) { return x >= 0 && y >= 0 && x < getWidth() && y < getHeight(); }
+  Snapshot takeSnapshot();
+  void restoreSnapshot(Snapshot& from);
 
   int32_t numLayers;
   bool buttonHeld = false;

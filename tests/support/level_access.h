@@ -2,16 +2,39 @@
 // cannot set up. Shared by the tests of the model, the shell and editing.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <utility>
 #include <vector>
 
 #include "level/A_Leveleditor.h"
 
+// Writes into a grid by [row][column][layer]; each row reached is unshared
+// first, so a write never reaches a snapshot. References are for immediate use
+// (a later snapshot shares the row again).
+struct GridWriter {
+  A_Leveleditor::Grid& grid;
+  A_Leveleditor::Row& operator[](size_t y) { return grid.editRow(y); }
+  size_t size() const { return grid.size(); }
+};
+
 // Reaches the editor's private state that the public interface cannot set up.
 struct LevelEditorTestAccess {
   A_Leveleditor& e;
-  A_Leveleditor::Grid& cells() { return e.cells; }
+  GridWriter cells() { return GridWriter{e.cells}; }
   A_Leveleditor::Grid& clipboard() { return e.clipboard; }
+  A_Leveleditor::Grid& markSnapshot() { return e.markSnapshot; }
+  std::deque<A_Leveleditor::Snapshot>& undoHistory() { return e.undoHistory; }
+  std::deque<A_Leveleditor::Snapshot>& redoHistory() { return e.redoHistory; }
+  std::vector<A_Leveleditor::_TilePlusPlus>& macro() { return e.macro; }
+  void setHover(int x, int y) {
+    e.hoverX = x;
+    e.hoverY = y;
+  }
+  int moverSourceLayer() { return e.moverSourceLayer; }
+  int moverDestLayer() { return e.moverDestLayer; }
+  int currentTile() { return e.currentTile; }
+  bool buttonHeld() { return e.buttonHeld; }
   std::vector<std::pair<int, int>>& movedCells() { return e.movedCells; }
   std::vector<int32_t>& markedPerRow() { return e.markedPerRow; }
   std::vector<int32_t>& markedPerColumn() { return e.markedPerColumn; }

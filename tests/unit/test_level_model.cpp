@@ -60,7 +60,7 @@ TEST_F(LevelModel, ConstructionGivesAnEmptyTwentyByTwentyMapOfFourLayers) {
   EXPECT_EQ(editor->getLayers(), 4);
   const Tile empty = editor->createEmpty_Tile();
   EXPECT_TRUE(same(empty, tile(-1, -1, 0)) && empty.sheetX == 255 && empty.sheetY == 255);
-  auto& cells = access().cells();
+  const A_Leveleditor::Grid& cells = editor->grid();
   for (int y = 0; y < 20; y++)
     for (int x = 0; x < 20; x++) {
       ASSERT_EQ(cells[y][x].size(), 4u) << x << "," << y;
@@ -138,7 +138,7 @@ Shown shown(A_Leveleditor* e, int x, int y, int layer) {
 
 TEST_F(LevelModel, GetTileShowsAFloatingSingleLayerClipboardOnTheCurrentLayer) {
   auto a = access();
-  auto& cells = a.cells();
+  auto cells = a.cells();
   cells[2][2][1] = tile(7, 0, 0);
   cells[2][2][0] = tile(3, 0, 0);
   cells[2][3][1] = tile(4, 0, 0);
@@ -200,7 +200,7 @@ TEST_F(LevelModel, GetTileMarksMovedCellsOfTheMoverDestination) {
 }
 
 TEST_F(LevelModel, TilesLoadedRecomputesNumbersFromTheFirstSheetsWidth) {
-  auto& cells = access().cells();
+  auto cells = access().cells();
   Tile placed = tile(5, 0, 0);
   placed.sheetX = 2;
   placed.sheetY = 1;
@@ -208,7 +208,7 @@ TEST_F(LevelModel, TilesLoadedRecomputesNumbersFromTheFirstSheetsWidth) {
   cells[0][1][0] = tile(-777, 0, 0);
 
   editor->tilesLoaded();  // no sheet loaded: nothing changes
-  EXPECT_EQ(cells[0][0][0].number, 5);
+  EXPECT_EQ(editor->at(0, 0, 0).number, 5);
 
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
   ALLEGRO_BITMAP* sheet = al_create_bitmap(160, 32);
@@ -217,14 +217,20 @@ TEST_F(LevelModel, TilesLoadedRecomputesNumbersFromTheFirstSheetsWidth) {
   const int savedTileSize = General::tileSize;
   tileSheets = {sheet};
   General::tileSize = 16;
+  const A_Leveleditor::Grid before = editor->grid();
   editor->tilesLoaded();
   tileSheets = savedSheets;
   General::tileSize = savedTileSize;
   al_destroy_bitmap(sheet);
 
-  EXPECT_EQ(cells[0][0][0].number, 12);
-  EXPECT_EQ(cells[0][1][0].number, -777);
-  EXPECT_EQ(cells[0][2][0].number, -1);
+  EXPECT_EQ(editor->at(0, 0, 0).number, 12);
+  EXPECT_EQ(editor->at(1, 0, 0).number, -777);
+  EXPECT_EQ(editor->at(2, 0, 0).number, -1);
+  // Only the row whose number changed is copied; the copy taken before keeps
+  // the old number.
+  EXPECT_FALSE(editor->grid().sharesRow(0, before));
+  EXPECT_EQ(before[0][0][0].number, 5);
+  for (size_t y = 1; y < 20; y++) EXPECT_TRUE(editor->grid().sharesRow(y, before)) << y;
 }
 
 TEST_F(LevelModel, ToggleLayerVisibilityTwiceRestoresItWithoutMarkingChanged) {

@@ -1,0 +1,264 @@
+// The painting tools of the map view and its pointer handlers: Pencil (one
+// tile, the palette's block, and the right-button pick), Clear, Solids, Macro,
+// Clone and Layer Mover. A press takes one undo snapshot, so a whole drag is
+// undone in one step; every cell change goes through use_tool.
+#include <allegro5/allegro.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "app/shell.h"
+#include "app/tilesheets.h"
+#include "level/A_Leveleditor.h"
+#include "level/A_Tileselector.h"
+#include "loom/general.h"
+#include "loom/loom2.h"
+
+namespace {
+
+enum {
+  PENCIL = 0,
+  CLEAR = 1,
+  SOLIDS = 2,
+  MACRO = 3,
+  CLONE = 4,
+  LAYER_MOVER = 5,
+  FILL = 6,
+  MARQUEE = 7,
+  MAGIC_WAND = 8,
+  FILL_VISIBLE = 10,  // a fill made with the right button
+};
+
+bool shiftHeld() {
+  return loom::isKeyDown(ALLEGRO_KEY_LSHIFT) || loom::isKeyDown(ALLEGRO_KEY_RSHIFT);
+}
+
+// Tile columns and rows of the first sheet; 0, 0 without a sheet or a usable
+// tile size.
+void sheetGrid(int* cols, int* rows) {
+  *cols = *rows = 0;
+  if (tileSheets.empty() || !tileSheets[0] || General::tileSize < 1) return;
+  *cols = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
+  *rows = al_get_bitmap_height(tileSheets[0]) / General::tileSize;
+}
+
+// The cell under a position relative to the map: two truncating divisions.
+int cellOf(int rel) {
+  if (General::tileSize < 1 || General::scale < 1) return -1;
+  return rel / General::tileSize / General::scale;
+}
+
+// Tile (tx, ty) of `sheet` can be painted: it has an entry in the table of
+// fully transparent tiles and is not transparent.
+bool paintable(int tx, int ty, int sheet) {
+  if (ty < 0 || (size_t)ty >= blank.size()) return false;
+  if (tx < 0 || (size_t)tx >= blank[(size_t)ty].size()) return false;
+  const std::vector<bool>& sheets = blank[(size_t)ty][(size_t)tx];
+  return sheet >= 0 && (size_t)sheet < sheets.size() && !sheets[(size_t)sheet];
+}
+
+}  // namespace
+
+void A_Leveleditor::paletteSelection(int* x, int* y, int* w, int* h) {
+  int sx = 0, sy = 0, sw = 1, sh = 1;
+  if (tileSelector) tileSelector->getSelected(&sx, &sy, &sw, &sh);
+  if (x) *x = sx;
+  if (y) *y = sy;
+  if (w) *w = sw;
+  if (h) *h = sh;
+}
+
+void A_Leveleditor::putTile(int x, int y, int layer, int number, int sheet, int sheetX,
+                            int sheetY) {
+  const _Tile& now = at(x, y, layer);
+  if (now.number == number && now.sheet == sheet && now.sheetX == sheetX && now.sheetY == sheetY)
+    return;
+  _Tile& record = editTile(x, y, layer);
+  record.number = (int16_t)number;
+  record.sheet = (int16_t)sheet;
+  record.sheetX = (uint8_t)sheetX;
+  record.sheetY = (uint8_t)sheetY;
+}
+
+void A_Leveleditor::recordStep(int x, int y, int layer, int tile, int sheet, int stepTool,
+                               int selX, int selY, int selW, int selH) {
+  if (!recording) return;
+  if (macroOriginX == -1) {
+    macroOriginX = x;
+    macroOriginY = y;
+  }
+  macro.push_back(
+      {x - macroOriginX, y - macroOriginY, layer, tile, sheet, stepTool, selX, selY, selW, selH});
+}
+
+void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
+  rightButton = button == 2;
+  if (tileSheets.empty()) return;
+  if (button != 1 && button != 2) return;
+  if (button == 2 && tool != MAGIC_WAND && tool != FILL && tool != PENCIL) return;
+  if (rx < 0) return;
+  const int cx = cellOf(rx), cy = cellOf(ry);
+  if (cx < 0) return;
+
+  // The Marquee and Magic Wand presses belong to the selection operations.
+  if (tool == MARQUEE || tool == MAGIC_WAND) return;
+
+  if (tool == PENCIL && button == 2) {
+    if (!insideMap(cx, cy)) return;
+    for (int layer = numLayers - 1; layer >= 0; layer--) {
+      const _Tile& record = at(cx, cy, layer);
+      if (visibility[(size_t)layer] && record.number >= 0) {
+        if (tileSelector) tileSelector->setSelected(record.sheetX, record.sheetY, 1, 1);
+        return;
+      }
+    }
+    return;
+  }
+
+  push_undo(true);
+  if (tool == CLONE) {
+    cloneAnchorX = hoverX;
+    cloneAnchorY = hoverY;
+    paletteSelection(&clonePaletteX, &clonePaletteY, nullptr, nullptr);
+  }
+  if (tool == SOLIDS) lastSolidX = lastSolidY = -1;
+  int sx, sy, sw, sh;
+  paletteSelection(&sx, &sy, &sw, &sh);
+  if (tool == PENCIL && (sw > 1 || sh > 1)) {
+    bigPencilX = cx;
+    bigPencilY = cy;
+    do_big_pencil(cx, cy);
+    return;
+  }
+  placeTile(cx, cy, rightButton);
+  buttonHeld = true;
+}
+
+void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
+  if (rx < 0) {
+    hoverX = hoverY = -1;
+    return;
+  }
+  hoverX = cellOf(rx);
+  hoverY = cellOf(ry);
+  if (!insideMap(hoverX, hoverY)) return;
+  if (!buttonHeld) return;
+  // Dragging a selection or the floating clipboard belongs to the selection
+  // operations.
+  if (tool == MARQUEE || tool == MAGIC_WAND) return;
+
+  int sx, sy, sw, sh;
+  paletteSelection(&sx, &sy, &sw, &sh);
+  if (tool == PENCIL && (sw > 1 || sh > 1)) {
+    if (hoverX != bigPencilX || hoverY != bigPencilY) {
+      bigPencilX = hoverX;
+      bigPencilY = hoverY;
+      do_big_pencil(hoverX, hoverY);
+    }
+  } else if (tool == CLONE && hoverX >= 0) {
+    int cols, rows;
+    sheetGrid(&cols, &rows);
+    if (cols > 0 && rows > 0) {
+      // C++ remainders take the sign of the dividend: walking left of the
+      // palette's first column gives negative columns.
+      const int px = (clonePaletteX + hoverX - cloneAnchorX) % cols;
+      const int py = (clonePaletteY + hoverY - cloneAnchorY) % rows;
+      if (tileSelector) tileSelector->setSelected(px, py, 1, 1);
+      currentTile = px + cols * py;
+    }
+  }
+  placeTile(hoverX, hoverY, rightButton);
+}
+
+void A_Leveleditor::mouseUp(int, int, int, int, int) {
+  if (buttonHeld) empty_redoes();
+  buttonHeld = false;
+  draggingFloat = false;
+  cloneAnchorX = -1;
+}
+
+void A_Leveleditor::placeTile(int x, int y, bool right) {
+  if (!insideMap(x, y)) return;
+  if (tool == MACRO) {
+    doMacro(x, y);
+    return;
+  }
+  const int t = (tool == FILL && right) ? FILL_VISIBLE : tool;
+  int sx, sy, sw, sh;
+  paletteSelection(&sx, &sy, &sw, &sh);
+  use_tool(t, x, y, currentLayer, currentTile, currentSheet, sx, sy, sw, sh);
+  recordStep(x, y, currentLayer, currentTile, currentSheet, t, sx, sy, sw, sh);
+}
+
+void A_Leveleditor::do_big_pencil(int x, int y) {
+  int sx, sy, sw, sh;
+  paletteSelection(&sx, &sy, &sw, &sh);
+  int cols, rows;
+  sheetGrid(&cols, &rows);
+  for (int i = 0; i < sh; i++) {
+    for (int j = 0; j < sw; j++) {
+      if (!insideMap(x + j, y + i)) continue;
+      // A block reaching past the sheet's last column has no tile there; its
+      // index would otherwise name a tile of the next sheet row.
+      if (sx + j >= cols) continue;
+      const int t = (sx + j) + cols * (sy + i);
+      use_tool(tool, x + j, y + i, currentLayer, t, currentSheet, sx, sy, sw, sh);
+      recordStep(x + j, y + i, currentLayer, t, currentSheet, tool, sx, sy, sw, sh);
+    }
+  }
+  buttonHeld = true;
+}
+
+void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int sheet, int,
+                             int, int, int) {
+  switch (useTool) {
+    case PENCIL:
+    case CLONE: {
+      int cols, rows;
+      sheetGrid(&cols, &rows);
+      if (cols < 1 || rows < 1) return;
+      const int tx = tile % cols, ty = tile / cols;
+      if (tx < 0 || tx >= cols || ty < 0 || ty >= rows || !paintable(tx, ty, sheet)) return;
+      putTile(x, y, layer, tile, sheet, tx, ty);
+      changed = true;
+      return;
+    }
+    case CLEAR: {
+      const bool every = shiftHeld();
+      for (int l = every ? 0 : layer; l < (every ? numLayers : layer + 1); l++)
+        putTile(x, y, l, -1, -1, 255, 255);
+      changed = true;
+      return;
+    }
+    case SOLIDS: {
+      if (x == lastSolidX && y == lastSolidY) return;
+      editTile(x, y, one_solids_layer ? 0 : layer).solid ^= 1;
+      lastSolidX = x;
+      lastSolidY = y;
+      changed = true;
+      return;
+    }
+    case LAYER_MOVER: {
+      // A layer the map no longer has (after a layer was deleted or an undo
+      // changed the layer count) moves nothing.
+      if (moverDestLayer < 0 || moverDestLayer >= numLayers) return;
+      if (moverSourceLayer < 0 || moverSourceLayer >= numLayers) return;
+      if (std::find(movedCells.begin(), movedCells.end(), std::make_pair(x, y)) !=
+          movedCells.end())
+        return;
+      const _Tile source = at(x, y, moverSourceLayer);
+      if (source.number == -1 || source.sheet == -1) return;
+      movedCells.emplace_back(x, y);
+      putTile(x, y, moverDestLayer, source.number, source.sheet, source.sheetX, source.sheetY);
+      _Tile& emptied = editTile(x, y, moverSourceLayer);
+      emptied.number = -1;
+      emptied.sheet = -1;
+      changed = true;
+      return;
+    }
+    default:
+      // Macro, Marquee and Magic Wand change no cell here; the fills are
+      // the flood operations' part.
+      return;
+  }
+}
