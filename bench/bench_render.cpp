@@ -54,14 +54,15 @@ int tileFor(int x, int y, int layer) {
   return (x * 7 + y * 13 + layer * 29) % (SHEET_TILES * SHEET_TILES);
 }
 
-// Row y of a map grid for writing, whichever way the grid hands out writable
-// rows: through editRow when copies share rows, else directly.
+// Row y of a map grid for writing, whichever way the grid (or a writer over
+// it) hands out writable rows: through editRow when copies share rows, else
+// directly.
 template <typename G>
-auto rowToWrite(G& grid, size_t y, int) -> decltype(grid.editRow(y)) {
+auto rowToWrite(G&& grid, size_t y, int) -> decltype(grid.editRow(y)) {
   return grid.editRow(y);
 }
 template <typename G>
-auto rowToWrite(G& grid, size_t y, long) -> decltype((grid[y])) {
+auto rowToWrite(G&& grid, size_t y, long) -> decltype((grid[y])) {
   return grid[y];
 }
 

@@ -65,14 +65,15 @@ inline ALLEGRO_BITMAP* makeSheet(int sheet, int cols, int rows, int t) {
   return bmp;
 }
 
-// Row y of a map grid for writing, whichever way the grid hands out writable
-// rows: through editRow when copies share rows, else directly.
+// Row y of a map grid for writing, whichever way the grid (or a writer over
+// it) hands out writable rows: through editRow when copies share rows, else
+// directly.
 template <typename G>
-auto rowToWrite(G& grid, size_t y, int) -> decltype(grid.editRow(y)) {
+auto rowToWrite(G&& grid, size_t y, int) -> decltype(grid.editRow(y)) {
   return grid.editRow(y);
 }
 template <typename G>
-auto rowToWrite(G& grid, size_t y, long) -> decltype((grid[y])) {
+auto rowToWrite(G&& grid, size_t y, long) -> decltype((grid[y])) {
   return grid[y];
 }
 
