@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/dialogs.h"
+#include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/menu_state.h"
 #include "app/menus.h"
@@ -126,6 +127,11 @@ Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
     }
     if (key >= ALLEGRO_KEY_PAD_1 && key <= ALLEGRO_KEY_PAD_9) {
       apply_scale(key - ALLEGRO_KEY_PAD_1 + 1);
+      return Shortcut::handled;
+    }
+  } else if (event.type == ALLEGRO_EVENT_KEY_CHAR) {
+    if (key == ALLEGRO_KEY_O && (event.keyboard.modifiers & ALLEGRO_KEYMOD_CTRL)) {
+      do_open();
       return Shortcut::handled;
     }
   } else if (event.type == ALLEGRO_EVENT_KEY_UP) {

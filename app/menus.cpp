@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/event_loop.h"
+#include "app/file_commands.h"
 #include "app/menu_ids.h"
 #include "app/render.h"
 #include "app/tilesheets.h"
@@ -175,11 +176,24 @@ bool run_menu_command(int id) {
     apply_scale(id - SCALE_MENU_ID);
     return false;
   }
+  if (id >= RECENT_ID_START && id < RECENT_ID_START + NUM_RECENT) {
+    open_recent((size_t)(id - RECENT_ID_START));
+    return false;
+  }
   if (id >= GROUP_1_ID && id <= GROUP_1_ID + 31) {
     if (levelEditor) levelEditor->set_group_type(checked_group_mask());
     return false;
   }
   switch (id) {
+    case FILE_OPEN_ID:
+      do_open();
+      return false;
+    case FILE_SAVE_ID:
+      do_save(false);
+      return false;
+    case FILE_SAVE_AS_ID:
+      do_save(true);
+      return false;
     case FILE_RELOAD_TILES_ID:
       reload_tiles();
       return false;

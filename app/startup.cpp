@@ -10,11 +10,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <new>
 #include <string>
 
 #include "app/cmdline.h"
+#include "app/convert.h"
 #include "app/dialogs.h"
 #include "app/event_loop.h"
 #include "app/main_window.h"
@@ -227,7 +229,11 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   }
   build_main_window();
 
-  // 20. A map named on the command line is opened once map files exist.
+  // 20. A map named on the command line.
+  if (cl.has_load && levelEditor->load(cl.load_path)) {
+    levelEditor->setLastSaveName(cl.load_path);
+    refresh_after_new_map();
+  }
 
   // 21. First frame.
   draw(false);
@@ -254,6 +260,7 @@ bool placement_ok(int wx, int wy, int ww, int wh, int x2, int y2) {
 }
 
 int run_editor(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--convert") == 0) return run_convert(argc, argv);
   const CommandLine cl = parse_command_line(argc, argv);
   if (cl.help) {
     std::fputs(usage_text().c_str(), stdout);

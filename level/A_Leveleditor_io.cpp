@@ -1,0 +1,228 @@
+// The map view's file operations: choosing the layout of a file, the file
+// choosers, loading with its checks and messages, and saving. The layouts
+// themselves are the codecs of level/formats; this file moves the map between
+// them and the editor's grid, and the bytes between memory and disk.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/atomic_file.h"
+#include "app/dialogs.h"
+#include "app/menu_state.h"
+#include "app/settings.h"
+#include "app/shell.h"
+#include "level/A_Leveleditor.h"
+#include "level/formats/layout_rules.h"
+#include "level/formats/map_data.h"
+#include "level/formats/map_formats.h"
+#include "loom/general.h"
+#include "loom/loom2.h"
+
+namespace {
+
+// What the codecs need to know about the tile sheets at this moment.
+formats::CodecContext codec_context() {
+  formats::CodecContext ctx;
+  ctx.sheetLoaded = !tileSheets.empty() && tileSheets[0] != nullptr;
+  ctx.tilesPerRow = ctx.sheetLoaded && General::tileSize > 0
+                        ? al_get_bitmap_width(tileSheets[0]) / General::tileSize
+                        : 0;
+  ctx.rookLayers = General::startLayers;
+  return ctx;
+}
+
+std::string file_name_part(const std::string& path) {
+  std::string name;
+  if (ALLEGRO_PATH* p = al_create_path(path.c_str())) {
+    name = al_get_path_filename(p);
+    al_destroy_path(p);
+  }
+  return name;
+}
+
+}  // namespace
+
+LEVEL_TYPE A_Leveleditor::get_level_type(const std::string& name) {
+  const formats::LayoutChoice choice =
+      formats::layoutForName(name, use_filename_based_level_types, command_line_level_type);
+  if (choice.setsSettings) {
+    one_solids_layer = choice.oneSolidsLayer;
+    General::can_add_and_delete_layers = choice.canAddAndDeleteLayers;
+    if (my_tile_size < 0) General::tileSize = choice.tileSize;
+  }
+  return (LEVEL_TYPE)choice.type;
+}
+
+std::string A_Leveleditor::getLoadSavePath(bool load) {
+  const std::string start = loadSavePath ? al_path_cstr(loadSavePath, '/') : "";
+  const std::vector<std::string> chosen = dialogs::choose_files(
+      start, load ? "Load Area" : "Save Area", "*.*",
+      load ? ALLEGRO_FILECHOOSER_FILE_MUST_EXIST : ALLEGRO_FILECHOOSER_SAVE);
+  loom::clearKeyState();
+  if (chosen.size() != 1) return "";
+  ALLEGRO_PATH* path = al_create_path(chosen[0].c_str());
+  if (!path) return "";
+  if (loadSavePath) al_destroy_path(loadSavePath);
+  loadSavePath = al_clone_path(path);
+  al_set_path_filename(loadSavePath, nullptr);
+  std::string result = al_path_cstr(path, ALLEGRO_NATIVE_PATH_SEP);
+  al_destroy_path(path);
+  return result;
+}
+
+bool A_Leveleditor::load() {
+  const std::string path = getLoadSavePath(true);
+  if (path.empty()) return false;
+  lastSaveName = path;
+  operatingFilename = file_name_part(path);
+  load(path);
+  return true;
+}
+
+bool A_Leveleditor::load(const std::string& name) {
+  groups.clear();
+  level_type = get_level_type(name);
+
+  std::vector<uint8_t> bytes;
+  if (!atomic_file::read(name, bytes)) {
+    load_error("Error opening file!", "");
+    return false;
+  }
+  formats::MapData map;
+  std::string error;
+  if (!formats::readMap(level_type, bytes.data(), bytes.size(), codec_context(), map, error)) {
+    load_error(error, "");
+    return false;
+  }
+  bytes = std::vector<uint8_t>();
+
+  numLayers = map.layers;
+  size(map.width, map.height);
+  resizeScrollpane();
+  // The rows are built whole and then take the place of the empty ones.
+  cells.clear();
+  for (int32_t y = 0; y < map.height; y++) {
+    Row row((size_t)map.width, Cell((size_t)map.layers));
+    for (int32_t x = 0; x < map.width; x++) {
+      for (int32_t l = 0; l < map.layers; l++) {
+        const formats::MapTile& from = map.at(x, y, l);
+        _Tile& to = row[(size_t)x][(size_t)l];
+        to.number = from.number;
+        to.sheet = from.sheet;
+        to.solid = from.solid;
+        to.sheetX = from.sheetX;
+        to.sheetY = from.sheetY;
+      }
+    }
+    cells.push_back(std::move(row));
+  }
+  for (const formats::MapGroup& g : map.groups) {
+    groups.push_back({g.type, g.layer, g.x, g.y, g.width, g.height});
+  }
+
+  clear_undoes_redoes();
+  clipboardFull = false;
+  marqueeMarked = false;
+  marqueeFloating = false;
+  disable_copy_menu_item();
+  disable_copy_all_menu_item();
+  disable_cut_menu_item();
+  disable_cut_all_menu_item();
+  disable_delete_menu_item();
+  disable_delete_all_menu_item();
+  disable_select_none_menu_item();
+  enable_select_all_menu_item();
+  changed = false;
+  add_to_recent(name, true, false);
+  currentLayer = 0;
+  return true;
+}
+
+void A_Leveleditor::load_error(const std::string& heading, const std::string& text) {
+  new_level(General::areaSize, General::areaSize);
+  dialogs::message_box("Load Error", heading, text, 0);
+  loom::clearKeyState();
+}
+
+bool A_Leveleditor::save(bool saveAs) {
+  std::string name;
+  if (!saveAs && !lastSaveName.empty()) {
+    name = lastSaveName;
+  } else {
+    name = getLoadSavePath(false);
+    if (name.empty()) return false;
+  }
+  previousSaveName = lastSaveName;
+  previousOperatingFilename = operatingFilename;
+  lastSaveName = name;
+  operatingFilename = file_name_part(name);
+  const bool ok = save(name, LEVEL_TYPE_NONE);
+  if (!ok) {
+    dialogs::message_box("Save Error", "Invalid input!",
+                         "File could not be saved at this location!", 0);
+    loom::clearKeyState();
+  }
+  return ok;
+}
+
+bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
+  if (type == LEVEL_TYPE_NONE) {
+    const LEVEL_TYPE oldType = level_type;
+    const bool oldOneSolidsLayer = one_solids_layer;
+    const bool oldCanAddAndDelete = General::can_add_and_delete_layers;
+    const int oldTileSize = General::tileSize;
+    level_type = get_level_type(name);
+    if (oldType != LEVEL_TYPE_NONE && oldType != level_type) {
+      const int answer = dialogs::message_box(
+          "Warning",
+          "Changing the level type can cause information loss. We recommend backing up this "
+          "level before proceeding.",
+          "Proceed anyway?", ALLEGRO_MESSAGEBOX_YES_NO);
+      loom::clearKeyState();
+      if (answer != 1) {
+        level_type = oldType;
+        one_solids_layer = oldOneSolidsLayer;
+        General::can_add_and_delete_layers = oldCanAddAndDelete;
+        General::tileSize = oldTileSize;
+        lastSaveName = previousSaveName;
+        operatingFilename = previousOperatingFilename;
+        return false;
+      }
+    }
+    if (level_type == LEVEL_TYPE_DUNE || level_type == LEVEL_TYPE_KELP) {
+      if (draw_solids.size() < (size_t)numLayers) draw_solids.resize((size_t)numLayers);
+      for (int32_t i = 0; i < numLayers; i++) draw_solids[(size_t)i] = true;
+    }
+  }
+
+  formats::MapData map = formats::MapData::empty(getWidth(), getHeight(), numLayers);
+  for (int32_t y = 0; y < map.height; y++) {
+    for (int32_t x = 0; x < map.width; x++) {
+      for (int32_t l = 0; l < map.layers; l++) {
+        const _Tile& from = cells[(size_t)y][(size_t)x][(size_t)l];
+        formats::MapTile& to = map.at(x, y, l);
+        to.number = from.number;
+        to.sheet = from.sheet;
+        to.solid = from.solid;
+        to.sheetX = from.sheetX;
+        to.sheetY = from.sheetY;
+      }
+    }
+  }
+  for (const Group& g : groups) {
+    map.groups.push_back({g.type, g.layer, g.x, g.y, g.width, g.height});
+  }
+  std::vector<uint8_t> bytes;
+  if (!formats::writeMap(level_type, map, codec_context(), bytes)) return false;
+  map = formats::MapData();
+  if (!atomic_file::replace(name, bytes)) return false;
+
+  changed = false;
+  dialogs::message_box("Saved", "", "The map has been saved.", 0);
+  loom::clearKeyState();
+  add_to_recent(name, true, false);
+  return true;
+}
