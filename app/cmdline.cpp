@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/convert.h"
+
 CommandLine parse_command_line(int argc, const char* const* argv) {
   CommandLine cl;
   for (int i = 1; i < argc; i++) {
@@ -57,5 +59,8 @@ std::string usage_text() {
          "                    (without one of these: the wm2 layout)\n"
          "  -use-filename-based-level-types\n"
          "                    choose the layout from each file's name\n"
-         "  --help            print this text and exit\n";
+         "  --help            print this text and exit\n"
+         "\n"
+         "Converting maps without a window:\n" +
+         convert_usage_text();
 }
