@@ -35,6 +35,16 @@ struct LevelEditorTestAccess {
   int moverDestLayer() { return e.moverDestLayer; }
   int currentTile() { return e.currentTile; }
   bool buttonHeld() { return e.buttonHeld; }
+  // Installs a grid of `layers` layers with every layer shown, as a layer
+  // insertion or deletion leaves it.
+  void setGrid(A_Leveleditor::Grid grid, int layers) {
+    e.cells = std::move(grid);
+    e.numLayers = layers;
+    e.visibility.assign((size_t)layers, true);
+  }
+  // The selection counters as a selection of `count` cells leaves them.
+  void setMarkedCount(int count) { e.markedCount = count; }
+  void setClipboardFull(bool full) { e.clipboardFull = full; }
   std::vector<std::pair<int, int>>& movedCells() { return e.movedCells; }
   std::vector<int32_t>& markedPerRow() { return e.markedPerRow; }
   std::vector<int32_t>& markedPerColumn() { return e.markedPerColumn; }

@@ -1,0 +1,183 @@
+// Shared set-up of the editing tests: Allegro without a display, one memory
+// tile sheet of 10 x 4 tiles (tile 39, the last, fully transparent), a real
+// palette, a 20 x 20 map of 4 layers at tile size 16 and scale 3, and helpers
+// that drive the map view through its pointer handlers and the key state.
+#pragma once
+
+#include <allegro5/allegro.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/menu_state.h"
+#include "app/shell.h"
+#include "app/tilesheets.h"
+#include "level/A_Leveleditor.h"
+#include "level/A_Tileselector.h"
+#include "loom/general.h"
+#include "loom/loom2.h"
+#include "support/level_access.h"
+
+namespace paint_test {
+
+using Tile = A_Leveleditor::_Tile;
+const int COLS = 10, ROWS = 4;
+const int BLANK_TILE = 39;  // column 9, row 3
+
+inline Tile tile(int number, int sheet = 0, int solid = 0) {
+  Tile t;
+  t.number = (int16_t)number;
+  t.sheet = (int16_t)sheet;
+  t.solid = (uint8_t)solid;
+  if (number >= 0) {
+    t.sheetX = (uint8_t)(number % COLS);
+    t.sheetY = (uint8_t)(number / COLS);
+  }
+  return t;
+}
+
+inline bool same(const Tile& a, const Tile& b) {
+  return a.number == b.number && a.sheet == b.sheet && a.solid == b.solid &&
+         a.sheetX == b.sheetX && a.sheetY == b.sheetY && a.flags == b.flags;
+}
+
+// Every record of the map, row by row, for whole-map comparisons.
+inline std::vector<Tile> records(const A_Leveleditor::Grid& grid) {
+  std::vector<Tile> out;
+  for (const A_Leveleditor::Row& row : grid)
+    for (const A_Leveleditor::Cell& cell : row)
+      for (const Tile& t : cell) out.push_back(t);
+  return out;
+}
+
+// Names the first record that differs, "" when the grids are equal.
+inline std::string firstDifference(const A_Leveleditor::Grid& a, const A_Leveleditor::Grid& b) {
+  if (a.size() != b.size()) return "row counts differ";
+  for (size_t y = 0; y < a.size(); y++) {
+    if (a[y].size() != b[y].size()) return "column counts differ in row " + std::to_string(y);
+    for (size_t x = 0; x < a[y].size(); x++) {
+      if (a[y][x].size() != b[y][x].size()) return "layer counts differ";
+      for (size_t l = 0; l < a[y][x].size(); l++) {
+        if (!same(a[y][x][l], b[y][x][l])) {
+          std::ostringstream os;
+          os << "cell (" << x << ", " << y << ") layer " << l << ": number " << a[y][x][l].number
+             << " vs " << b[y][x][l].number;
+          return os.str();
+        }
+      }
+    }
+  }
+  return "";
+}
+
+class PaintTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(al_init());
+    loom::init(nullptr);
+  }
+
+  void SetUp() override {
+    savedTileSize = General::tileSize;
+    savedScale = General::scale;
+    savedLayers = General::startLayers;
+    General::tileSize = 16;
+    General::scale = 3;
+    General::startLayers = 4;
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    sheet = al_create_bitmap(COLS * 16, ROWS * 16);
+    savedSheets = tileSheets;
+    savedBlank = blank;
+    tileSheets = {sheet};
+    blank.assign(ROWS, std::vector<std::vector<bool>>(COLS, std::vector<bool>{false}));
+    blank[BLANK_TILE / COLS][BLANK_TILE % COLS][0] = true;
+    one_solids_layer = true;
+    draw_solids.assign(4, true);
+    loom::clearKeyState();
+    palette = new A_Tileselector(nullptr);
+    editor = new A_Leveleditor(nullptr, General::startLayers, palette);
+    choose(0, 0);
+  }
+
+  void TearDown() override {
+    delete editor;
+    delete palette;
+    tileSheets = savedSheets;
+    blank = savedBlank;
+    al_destroy_bitmap(sheet);
+    General::tileSize = savedTileSize;
+    General::scale = savedScale;
+    General::startLayers = savedLayers;
+    one_solids_layer = true;
+    loom::clearKeyState();
+    enable_menu_items.clear();
+    disable_menu_items.clear();
+    menu_item_timer_ticking = false;
+  }
+
+  LevelEditorTestAccess access() { return LevelEditorTestAccess{*editor}; }
+
+  // Chooses a palette block and feeds its top-left tile to the map view, as
+  // the event loop does every pass.
+  void choose(int x, int y, int w = 1, int h = 1) {
+    palette->setSelected(x, y, w, h);
+    editor->setTile(x + y * COLS);
+    editor->setSheet(0);
+  }
+  void chooseTile(int number) { choose(number % COLS, number / COLS); }
+
+  // Content position of the centre of a cell at the current scale.
+  static int at(int cell) { return cell * General::tileSize * General::scale + 24; }
+
+  void move(int x, int y) { editor->mouseMove(at(x), at(y), 0, 0); }
+  void press(int x, int y, int button = 1) {
+    move(x, y);
+    editor->mouseDown(at(x), at(y), 0, 0, button);
+  }
+  void release(int button = 1) { editor->mouseUp(0, 0, 0, 0, button); }
+  // Press at the first cell, move through the others, release.
+  void stroke(std::initializer_list<std::pair<int, int>> path, int button = 1) {
+    stroke(std::vector<std::pair<int, int>>(path), button);
+  }
+  void stroke(const std::vector<std::pair<int, int>>& path, int button = 1) {
+    bool first = true;
+    for (auto [x, y] : path) {
+      if (first)
+        press(x, y, button);
+      else
+        move(x, y);
+      first = false;
+    }
+    release(button);
+  }
+
+  void key(int keycode, bool down) {
+    ALLEGRO_EVENT e{};
+    e.type = down ? ALLEGRO_EVENT_KEY_DOWN : ALLEGRO_EVENT_KEY_UP;
+    e.keyboard.keycode = keycode;
+    loom::handleEvent(&e);
+  }
+  // A key press as the map view gets it, with `modifier` held (0: none).
+  void type(int keycode, int modifier = 0) {
+    if (modifier) key(modifier, true);
+    editor->keyDown(keycode);
+    if (modifier) key(modifier, false);
+  }
+
+  const Tile& cell(int x, int y, int layer = 0) { return editor->at(x, y, layer); }
+
+  A_Tileselector* palette = nullptr;
+  A_Leveleditor* editor = nullptr;
+  ALLEGRO_BITMAP* sheet = nullptr;
+
+ private:
+  int savedTileSize = 16, savedScale = 3, savedLayers = 4;
+  std::vector<ALLEGRO_BITMAP*> savedSheets;
+  std::vector<std::vector<std::vector<bool>>> savedBlank;
+};
+
+}  // namespace paint_test

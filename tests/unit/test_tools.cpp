@@ -1,0 +1,286 @@
+// The painting tools driven through the map view's pointer handlers.
+#include <allegro5/allegro.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "support/paint_fixture.h"
+
+using namespace paint_test;
+
+namespace {
+
+class Tools : public PaintTest {};
+
+TEST_F(Tools, PencilStrokePaintsEveryCellPassedAndOneUndoRestoresTheRow) {
+  editor->setLayer(1);
+  chooseTile(13);
+  const std::vector<Tile> before = records(editor->grid());
+  stroke({{2, 5}, {3, 5}, {3, 5}, {4, 5}, {5, 5}});
+  for (int x = 2; x <= 5; x++) {
+    EXPECT_TRUE(same(cell(x, 5, 1), tile(13))) << x;
+    EXPECT_EQ(cell(x, 5, 1).sheetX, 3);
+    EXPECT_EQ(cell(x, 5, 1).sheetY, 1);
+    EXPECT_EQ(cell(x, 5, 0).number, -1) << x;
+  }
+  EXPECT_EQ(cell(6, 5, 1).number, -1);
+  EXPECT_TRUE(editor->getChanged());
+  EXPECT_EQ(access().undoHistory().size(), 1u);
+
+  type(ALLEGRO_KEY_Z, ALLEGRO_KEY_LCTRL);
+  const std::vector<Tile> after = records(editor->grid());
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); i++) ASSERT_TRUE(same(after[i], before[i])) << i;
+  EXPECT_FALSE(editor->getChanged());
+}
+
+TEST_F(Tools, PencilKeepsTheSolidFlagAndNeverPaintsATransparentTile) {
+  access().cells()[1][1][0] = tile(4, 0, 1);
+  chooseTile(7);
+  stroke({{1, 1}});
+  EXPECT_TRUE(same(cell(1, 1), tile(7, 0, 1)));
+
+  editor->new_level(20, 20);
+  chooseTile(BLANK_TILE);
+  stroke({{3, 3}, {4, 3}});
+  EXPECT_EQ(cell(3, 3).number, -1);
+  EXPECT_EQ(cell(4, 3).number, -1);
+  EXPECT_FALSE(editor->getChanged());
+}
+
+TEST_F(Tools, BlockBrushAtTheRightEdgeStampsOnlyInsideTheMapAndOnlyOnEnteringACell) {
+  choose(2, 1, 3, 2);  // tiles 12 13 14 / 22 23 24
+  press(18, 4);        // two columns from the right edge of the 20-wide map
+  const int want[2][2] = {{12, 13}, {22, 23}};
+  for (int i = 0; i < 2; i++)
+    for (int j = 0; j < 2; j++)
+      EXPECT_TRUE(same(cell(18 + j, 4 + i), tile(want[i][j]))) << j << "," << i;
+
+  // Moving inside the same cell stamps no new block: a cell of the block
+  // emptied meanwhile stays empty.
+  access().cells()[5][19][0] = Tile();
+  move(18, 4);
+  EXPECT_EQ(cell(19, 5).number, -1);
+  move(17, 4);  // a new cell: the block is stamped there
+  EXPECT_EQ(cell(19, 5).number, 24);
+  EXPECT_EQ(cell(17, 5).number, 22);
+  release();
+  EXPECT_EQ(access().undoHistory().size(), 1u);
+}
+
+TEST_F(Tools, BlockReachingPastTheSheetsLastColumnPaintsNothingThere) {
+  choose(8, 0, 3, 1);  // columns 8, 9 and one beyond the 10-column sheet
+  stroke({{0, 0}});
+  EXPECT_EQ(cell(0, 0).number, 8);
+  EXPECT_EQ(cell(1, 0).number, 9);
+  EXPECT_EQ(cell(2, 0).number, -1);  // not tile 10, the first of the next row
+}
+
+TEST_F(Tools, ClearEmptiesTheCurrentLayerOrWithShiftEveryLayerKeepingSolids) {
+  struct Case {
+    int modifier;
+    std::vector<int> emptied;
+  } cases[] = {{0, {2}}, {ALLEGRO_KEY_LSHIFT, {0, 1, 2, 3}}, {ALLEGRO_KEY_RSHIFT, {0, 1, 2, 3}}};
+  for (const Case& c : cases) {
+    editor->new_level(20, 20);
+    auto cells = access().cells();
+    for (int x = 0; x < 2; x++)
+      for (int l = 0; l < 4; l++) cells[0][x][l] = tile(l + 1, 0, l % 2 == 0);
+    editor->setLayer(2);
+    editor->keyDown(ALLEGRO_KEY_C);
+    if (c.modifier) key(c.modifier, true);
+    stroke({{0, 0}, {1, 0}});
+    if (c.modifier) key(c.modifier, false);
+    for (int x = 0; x < 2; x++)
+      for (int l = 0; l < 4; l++) {
+        const bool emptied = std::find(c.emptied.begin(), c.emptied.end(), l) != c.emptied.end();
+        EXPECT_EQ(cell(x, 0, l).number, emptied ? -1 : l + 1) << c.modifier << " " << x << "/" << l;
+        EXPECT_EQ(cell(x, 0, l).sheet, emptied ? -1 : 0);
+        EXPECT_EQ(cell(x, 0, l).sheetX, emptied ? 255 : l + 1);
+        EXPECT_EQ(cell(x, 0, l).solid, l % 2 == 0) << "solid kept";
+      }
+    EXPECT_TRUE(editor->getChanged());
+  }
+}
+
+TEST_F(Tools, SolidsToggleOncePerEntryIntoACell) {
+  editor->keyDown(ALLEGRO_KEY_S);
+  editor->setLayer(2);
+  // A, A, B, A, A, B, B, A: A entered three times, B twice.
+  stroke({{3, 3}, {3, 3}, {4, 3}, {3, 3}, {3, 3}, {4, 3}, {4, 3}, {3, 3}});
+  EXPECT_EQ(cell(3, 3, 0).solid, 1);
+  EXPECT_EQ(cell(4, 3, 0).solid, 0);
+  EXPECT_EQ(cell(4, 3, 2).solid, 0);  // solids live in layer 0
+  EXPECT_TRUE(editor->getChanged());
+
+  // A new press toggles the cell it starts on even where the last press
+  // ended; with per-layer solids the current layer's flag flips.
+  one_solids_layer = false;
+  stroke({{4, 3}});
+  EXPECT_EQ(cell(4, 3, 2).solid, 1);
+  EXPECT_EQ(cell(4, 3, 0).solid, 0);
+}
+
+TEST_F(Tools, RightButtonPencilPicksTheTopVisibleTileWithoutASnapshot) {
+  auto cells = access().cells();
+  cells[2][2][1] = tile(25);  // column 5, row 2
+  cells[2][2][3] = tile(7);
+  editor->toggleLayerVisibility(3);  // the hidden top layer is skipped
+  choose(0, 0, 2, 2);
+  press(2, 2, 2);
+  int x, y, w, h;
+  palette->getSelected(&x, &y, &w, &h);
+  EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({5, 2, 1, 1}));
+  EXPECT_TRUE(access().undoHistory().empty());
+  EXPECT_FALSE(access().buttonHeld());
+  release(2);
+
+  press(9, 9, 2);  // nothing to pick: the palette stays
+  palette->getSelected(&x, &y, &w, &h);
+  EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({5, 2, 1, 1}));
+}
+
+TEST_F(Tools, IgnoredPressesTakeNoSnapshotAndChangeNothing) {
+  struct Case {
+    int key;
+    int button;
+  } cases[] = {{ALLEGRO_KEY_C, 2}, {ALLEGRO_KEY_S, 2}, {ALLEGRO_KEY_M, 2}, {ALLEGRO_KEY_K, 2},
+               {ALLEGRO_KEY_V, 2}, {ALLEGRO_KEY_Q, 2}, {ALLEGRO_KEY_P, 3}};
+  access().cells()[1][1][0] = tile(3);
+  const std::vector<Tile> before = records(editor->grid());
+  for (const Case& c : cases) {
+    editor->keyDown(c.key);
+    editor->setMoverDestLayer(1);
+    stroke({{1, 1}, {2, 1}}, c.button);
+    EXPECT_TRUE(access().undoHistory().empty()) << c.key;
+    EXPECT_FALSE(editor->getChanged()) << c.key;
+  }
+  const std::vector<Tile> after = records(editor->grid());
+  for (size_t i = 0; i < after.size(); i++) ASSERT_TRUE(same(after[i], before[i])) << i;
+
+  // Without a tile sheet even the left button does nothing.
+  editor->keyDown(ALLEGRO_KEY_P);
+  tileSheets.clear();
+  stroke({{1, 1}});
+  EXPECT_TRUE(access().undoHistory().empty());
+  EXPECT_EQ(cell(1, 1).number, 3);
+}
+
+TEST_F(Tools, PressOutsideTheMapTakesASnapshotButChangesNothing) {
+  editor->new_level(5, 5);
+  chooseTile(3);
+  stroke({{7, 2}, {8, 2}});
+  EXPECT_EQ(access().undoHistory().size(), 1u);
+  EXPECT_FALSE(editor->getChanged());
+  for (const Tile& t : records(editor->grid())) EXPECT_EQ(t.number, -1);
+}
+
+TEST_F(Tools, CloneWalksThePaletteWithSignedRemainders) {
+  struct Case {
+    int paletteY;
+    int wantAt3, wantAt4;  // tiles painted at (3, 3) and (4, 3)
+  } cases[] = {
+      {0, -1, -1},                       // columns -2, -1 on row 0: nothing
+      {1, -2 + COLS * 1, -1 + COLS * 1}  // row 1: the row above's last tiles
+  };
+  for (const Case& c : cases) {
+    editor->new_level(20, 20);
+    editor->keyDown(ALLEGRO_KEY_K);
+    choose(0, c.paletteY);
+    stroke({{5, 3}, {4, 3}, {3, 3}});
+    EXPECT_EQ(cell(5, 3).number, c.paletteY * COLS) << c.paletteY;
+    EXPECT_EQ(cell(4, 3).number, c.wantAt4) << c.paletteY;
+    EXPECT_EQ(cell(3, 3).number, c.wantAt3) << c.paletteY;
+    int x, y;
+    palette->getSelected(&x, &y, nullptr, nullptr);
+    EXPECT_EQ(x, -2);
+    EXPECT_EQ(y, c.paletteY);
+    EXPECT_EQ(access().currentTile(), -2 + COLS * c.paletteY);
+  }
+
+  // Walking right and down follows the palette; rows wrap at the sheet's end.
+  editor->new_level(20, 20);
+  choose(8, 2);
+  stroke({{1, 1}, {2, 1}, {3, 2}, {3, 3}});
+  EXPECT_EQ(cell(1, 1).number, 28);
+  EXPECT_EQ(cell(2, 1).number, 29);
+  EXPECT_EQ(cell(3, 2).number, 30);  // column (8 + 2) % 10 = 0, row 3
+  EXPECT_EQ(cell(3, 3).number, 0);   // row (2 + 2) % 4 = 0
+}
+
+TEST_F(Tools, LayerMoverMovesEachCellOnceAndOntoItselfEmptiesIt) {
+  struct Case {
+    int dest;
+  } cases[] = {{2}, {1}};
+  for (const Case& c : cases) {
+    editor->new_level(20, 20);
+    auto cells = access().cells();
+    cells[0][0][1] = tile(5, 1, 1);
+    cells[0][1][1] = tile(6, 0, 0);
+    cells[0][2][2] = tile(9, 0, 0);  // no tile on the source layer: not moved
+    editor->setLayer(1);
+    editor->keyDown(ALLEGRO_KEY_V);
+    EXPECT_EQ(access().moverSourceLayer(), 1);
+    EXPECT_EQ(access().moverDestLayer(), -1);
+    stroke({{0, 0}});  // no destination yet: nothing moves
+    EXPECT_EQ(cell(0, 0, 1).number, 5);
+
+    editor->setMoverDestLayer(c.dest);
+    stroke({{0, 0}, {1, 0}, {2, 0}, {1, 0}});
+    EXPECT_EQ(access().movedCells(), (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}}));
+    const Tile& source = cell(0, 0, 1);
+    EXPECT_EQ(source.number, -1);
+    EXPECT_EQ(source.sheet, -1);
+    EXPECT_EQ(source.sheetX, 5);  // the source keeps its column, row and solid
+    EXPECT_EQ(source.solid, 1);
+    if (c.dest != 1) {
+      EXPECT_TRUE(same(cell(0, 0, c.dest), tile(5, 1, 0)));
+      EXPECT_TRUE(same(cell(1, 0, c.dest), tile(6)));
+      EXPECT_EQ(cell(2, 0, 2).number, 9);
+    }
+    bool moved = false;
+    editor->getTile(1, 0, c.dest, nullptr, nullptr, nullptr, &moved);
+    EXPECT_TRUE(moved);
+
+    editor->keyDown(ALLEGRO_KEY_P);  // leaving the mover forgets its cells
+    EXPECT_TRUE(access().movedCells().empty());
+  }
+}
+
+TEST_F(Tools, LayerMoverIgnoresLayersTheMapNoLongerHas) {
+  access().cells()[0][0][3] = tile(5);
+  editor->setLayer(3);
+  editor->keyDown(ALLEGRO_KEY_V);
+  editor->setMoverDestLayer(4);  // beyond the 4 layers
+  stroke({{0, 0}});
+  EXPECT_EQ(cell(0, 0, 3).number, 5);
+  EXPECT_TRUE(access().movedCells().empty());
+}
+
+TEST_F(Tools, ToolKeysChooseToolsAndCtrlLettersDoNotFallThrough) {
+  struct Case {
+    int key, modifier;
+    const char* tool;
+  } cases[] = {
+      {ALLEGRO_KEY_C, 0, "Clear"},    {ALLEGRO_KEY_S, 0, "Solids"},
+      {ALLEGRO_KEY_M, 0, "Macro"},    {ALLEGRO_KEY_K, 0, "Clone"},
+      {ALLEGRO_KEY_V, 0, "Layer Mover"}, {ALLEGRO_KEY_F, 0, "Fill"},
+      {ALLEGRO_KEY_Q, 0, "Marquee"},  {ALLEGRO_KEY_W, 0, "Magic Wand"},
+      {ALLEGRO_KEY_P, 0, "Pencil"},   {ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL, "Pencil"},
+      {ALLEGRO_KEY_S, ALLEGRO_KEY_RCTRL, "Pencil"}, {ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL, "Pencil"},
+  };
+  for (const Case& c : cases) {
+    type(c.key, c.modifier);
+    EXPECT_EQ(editor->getTool(), c.tool) << c.key << " " << c.modifier;
+  }
+  EXPECT_FALSE(editor->getChanged());
+
+  // V again empties the list of moved cells.
+  editor->keyDown(ALLEGRO_KEY_V);
+  access().movedCells() = {{1, 1}};
+  editor->keyDown(ALLEGRO_KEY_V);
+  EXPECT_TRUE(access().movedCells().empty());
+}
+
+}  // namespace
