@@ -202,6 +202,17 @@ bool run_menu_command(int id) {
       return false;
     case FILE_EXIT_ID:
       return confirm_exit();
+    case EDIT_UNDO_ID:
+    case EDIT_REDO_ID:
+      if (levelEditor) {
+        if (id == EDIT_UNDO_ID) {
+          levelEditor->doUndo();
+        } else {
+          levelEditor->doRedo();
+        }
+      }
+      if (layerCombo) layerCombo->close_combo();
+      return false;
     default:
       // Commands of features not built yet do nothing.
       return false;

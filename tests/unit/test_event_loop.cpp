@@ -12,7 +12,9 @@
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "support/level_access.h"
+#include "widgets/A_Combobox.h"
 #include "widgets/A_Scrollpane.h"
+#include "widgets/A_Splitter.h"
 
 namespace {
 
@@ -78,6 +80,28 @@ TEST_F(ShellTest, ApplyScaleResizesTheMapScrollArea) {
   EXPECT_EQ(pane->getSizeY(), 20 * 16 * 5);
   editor->setParent(nullptr);
   pane->setChild(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellTest, UndoAndRedoFromTheMenuCloseTheLayerList) {
+  A_Combobox* combo = new A_Combobox(7, al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0),
+                                     al_map_rgb(0, 0, 0));
+  A_Splitter* column = new A_Splitter(0);
+  loom::addWidget(column);
+  column->addToFirstPane(combo);
+  combo->setNumItems(4);
+  layerCombo = combo;
+  for (int id : {EDIT_UNDO_ID, EDIT_REDO_ID}) {
+    al_rest(0.06);  // presses closer than 0.05 s apart count as one
+    combo->mouseDown(5, 5, 5, 5, 1);  // opens the list
+    ASSERT_TRUE(combo->isOpen());
+    run_menu_command(id);
+    EXPECT_FALSE(combo->isOpen()) << id;
+  }
+  layerCombo = nullptr;
 }
 
 }  // namespace
