@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Painting in a real window: a palette tile is picked with the mouse, the
+# pencil is dragged across map cells, a right-click picks a painted cell's
+# tile, and the saved file holds exactly those tiles.
+source "$(dirname "$0")/lib.sh"
+here=$(dirname "$0")
+map=$E2E_TMP/paint.wm2
+python3 "$here/wm2.py" empty "$map" 20 20 4
+cell() { python3 "$here/wm2.py" cell "$map" "$@"; }
+
+e2e_start_x
+e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$map"
+e2e_shot start
+top=$(python3 "$here/layout_check.py" top "$E2E_SHOTS/start.png")
+view_y=$((top + 51 + 28))  # both views start below their drop-downs
+palette_x=802              # right of the divider of a 1600-pixel window
+S=48                       # 16-pixel tiles at scale 3
+
+at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+
+# Pick tile (3, 0) of sheet 0 and drag the pencil over cells (1,1) to (3,1).
+xdotool mousemove --sync $(at_palette 3 0) click 1
+xdotool mousemove --sync $(at_map 1 1) mousedown 1
+xdotool mousemove --sync $(at_map 2 1)
+xdotool mousemove --sync $(at_map 3 1) mouseup 1
+
+# Pick tile (5, 0), then right-click a painted cell: the pencil takes that
+# cell's tile again, and a click on (1, 3) paints it there.
+xdotool mousemove --sync $(at_palette 5 0) click 1
+xdotool mousemove --sync $(at_map 2 1) click 3
+xdotool mousemove --sync $(at_map 1 3) click 1
+sleep 0.3
+e2e_shot painted
+
+# File > Save, then dismiss the "Saved" box.
+xdotool mousemove --sync 18 31 click 1
+sleep 0.5
+xdotool mousemove --sync 46 130 click 1
+saved=
+for i in $(seq 1 50); do
+  saved=$(xdotool search --onlyvisible --name '^Saved$' 2>/dev/null | head -n 1 || true)
+  [ -n "$saved" ] && break
+  sleep 0.1
+done
+[ -n "$saved" ] || e2e_fail "no \"Saved\" box appeared"
+e2e_shot saved_box
+xdotool windowactivate --sync "$saved" key Return
+sleep 0.5
+
+for x in 1 2 3; do
+  [ "$(cell $x 1 0)" = "3 0 0" ] || e2e_fail "cell ($x, 1) holds '$(cell $x 1 0)', not tile (3, 0)"
+done
+[ "$(cell 1 3 0)" = "3 0 0" ] || e2e_fail "the right-click did not pick the painted tile"
+[ "$(cell 0 1 0)" = "empty" ] || e2e_fail "cell (0, 1) was painted"
+[ "$(cell 4 1 0)" = "empty" ] || e2e_fail "cell (4, 1) was painted"
+echo "painting: ok"
