@@ -1,0 +1,140 @@
+// Undo history benchmark: a 256 x 256 map of 16 layers with a tile in every
+// record; 32 single-cell pencil strokes, then 32 undos and 32 redos. Prints
+// the resident memory right after the map was built and the peak over the
+// strokes, undos and redos (from /proc/self/status), then the time of one
+// push_undo after a single-cell edit against the time of copying the whole
+// grid record by record, and the two ratios. It measures; it never fails.
+//
+// Usage: bench_undo [PUSH_SAMPLES]
+#include <allegro5/allegro.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "app/tilesheets.h"
+#include "level/A_Leveleditor.h"
+#include "loom/general.h"
+#include "tests/support/level_access.h"
+
+namespace {
+
+const int SIDE = 256, LAYERS = 16;
+
+// A "Vm...:" line of /proc/self/status in KiB, -1 when missing.
+long statusKiB(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() &&
+        line[key.size()] == ':')
+      return std::atol(line.c_str() + key.size() + 1);
+  }
+  return -1;
+}
+
+double seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The plain way to keep a snapshot: every row, cell and record copied.
+std::vector<A_Leveleditor::Row> fullCopy(const A_Leveleditor::Grid& grid) {
+  std::vector<A_Leveleditor::Row> out;
+  out.reserve(grid.size());
+  for (const A_Leveleditor::Row& row : grid) out.push_back(row);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+  if (!al_init()) {
+    std::fprintf(stderr, "al_init failed\n");
+    return 1;
+  }
+  General::tileSize = 16;
+  General::scale = 1;
+  General::areaSize = SIDE;
+  General::startLayers = LAYERS;
+  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+  tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
+  blank.assign(16, std::vector<std::vector<bool>>(16, std::vector<bool>{false}));
+  draw_solids.assign(LAYERS, true);
+
+  auto* editor = new A_Leveleditor(nullptr, LAYERS, nullptr);
+  {
+    LevelEditorTestAccess access{*editor};
+    auto cells = access.cells();
+    for (int y = 0; y < SIDE; y++) {
+      A_Leveleditor::Row& row = cells[(size_t)y];
+      for (int x = 0; x < SIDE; x++)
+        for (int l = 0; l < LAYERS; l++) {
+          A_Leveleditor::_Tile& t = row[(size_t)x][(size_t)l];
+          t.number = (int16_t)((x + y + l) % 256);
+          t.sheet = 0;
+          t.sheetX = (uint8_t)(t.number % 16);
+          t.sheetY = (uint8_t)(t.number / 16);
+        }
+    }
+  }
+  const long builtKiB = statusKiB("VmRSS");
+
+  // 32 strokes on 32 different rows, each one cell, then 32 undos, 32 redos.
+  editor->setSheet(0);
+  for (int i = 0; i < 32; i++) {
+    editor->setTile(200 + i % 50);
+    const int x = (i * 37) % SIDE, y = (i * 8) % SIDE;
+    const int rx = x * General::tileSize + 1, ry = y * General::tileSize + 1;
+    editor->mouseMove(rx, ry, 0, 0);
+    editor->mouseDown(rx, ry, 0, 0, 1);
+    editor->mouseUp(rx, ry, 0, 0, 1);
+  }
+  for (int i = 0; i < 32; i++) editor->doUndo();
+  for (int i = 0; i < 32; i++) editor->doRedo();
+  const long peakKiB = statusKiB("VmHWM");
+  const long afterKiB = statusKiB("VmRSS");
+
+  // One push_undo after a single-cell edit, against a whole-grid copy.
+  std::vector<double> push;
+  for (int i = 0; i < samples; i++) {
+    editor->setTile(i % 200);
+    editor->placeTile(i % SIDE, (i * 7) % SIDE, false);
+    const auto start = std::chrono::steady_clock::now();
+    editor->push_undo(true);
+    push.push_back(seconds(std::chrono::steady_clock::now() - start));
+  }
+  std::vector<double> copy;
+  size_t keep = 0;
+  for (int i = 0; i < 7; i++) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<A_Leveleditor::Row> full = fullCopy(editor->grid());
+    copy.push_back(seconds(std::chrono::steady_clock::now() - start));
+    keep += full.size();
+  }
+
+  const double pushMedian = median(push), copyMedian = median(copy);
+  std::printf("map: %d x %d cells, %d layers, %zu rows copied\n", SIDE, SIDE, LAYERS, keep / 7);
+  std::printf("resident after build:      %8ld KiB\n", builtKiB);
+  std::printf("peak over strokes/undo/redo: %6ld KiB  (ratio %.2f, target <= 3)\n", peakKiB,
+              (double)peakKiB / (double)builtKiB);
+  std::printf("resident after redos:      %8ld KiB\n", afterKiB);
+  std::printf("push_undo, one-cell edit:  %10.2f us (median of %d)\n", pushMedian * 1e6, samples);
+  std::printf("whole-grid copy:           %10.2f us (median of 7)\n", copyMedian * 1e6);
+  std::printf("copy / push_undo:          %10.1f  (target >= 20)\n", copyMedian / pushMedian);
+
+  delete editor;
+  al_destroy_bitmap(tileSheets[0]);
+  tileSheets.clear();
+  return 0;
+}
