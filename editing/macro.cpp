@@ -15,7 +15,7 @@ void A_Leveleditor::doMacro(int x, int y) {
   for (const _TilePlusPlus& step : macro) {
     const int tx = x + step.x, ty = y + step.y;
     if (!insideMap(tx, ty) || step.layer < 0 || step.layer >= numLayers) continue;
-    use_tool(step.tool, tx, ty, step.layer, step.tile, step.sheet, step.selX, step.selY,
-             step.selW, step.selH);
+    use_tool(step.tool, tx, ty, step.layer, step.tile, step.sheet, step.selX, step.selY, step.selW,
+             step.selH);
   }
 }

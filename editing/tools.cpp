@@ -80,8 +80,8 @@ void A_Leveleditor::putTile(int x, int y, int layer, int number, int sheet, int 
   record.sheetY = (uint8_t)sheetY;
 }
 
-void A_Leveleditor::recordStep(int x, int y, int layer, int tile, int sheet, int stepTool,
-                               int selX, int selY, int selW, int selH) {
+void A_Leveleditor::recordStep(int x, int y, int layer, int tile, int sheet, int stepTool, int selX,
+                               int selY, int selW, int selH) {
   if (!recording) return;
   if (macroOriginX == -1) {
     macroOriginX = x;
@@ -209,8 +209,8 @@ void A_Leveleditor::do_big_pencil(int x, int y) {
   buttonHeld = true;
 }
 
-void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int sheet, int,
-                             int, int, int) {
+void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int sheet, int, int,
+                             int, int) {
   switch (useTool) {
     case PENCIL:
     case CLONE: {
@@ -243,8 +243,7 @@ void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int
       // changed the layer count) moves nothing.
       if (moverDestLayer < 0 || moverDestLayer >= numLayers) return;
       if (moverSourceLayer < 0 || moverSourceLayer >= numLayers) return;
-      if (std::find(movedCells.begin(), movedCells.end(), std::make_pair(x, y)) !=
-          movedCells.end())
+      if (std::find(movedCells.begin(), movedCells.end(), std::make_pair(x, y)) != movedCells.end())
         return;
       const _Tile source = at(x, y, moverSourceLayer);
       if (source.number == -1 || source.sheet == -1) return;

@@ -84,23 +84,7 @@ void A_Leveleditor::restoreSnapshot(Snapshot& from) {
     enable_paste_menu_item();
   else
     disable_paste_menu_item();
-  if (markedCount != 0) {
-    enable_copy_menu_item();
-    enable_copy_all_menu_item();
-    enable_cut_menu_item();
-    enable_cut_all_menu_item();
-    enable_delete_menu_item();
-    enable_delete_all_menu_item();
-    enable_select_none_menu_item();
-  } else {
-    disable_copy_menu_item();
-    disable_copy_all_menu_item();
-    disable_cut_menu_item();
-    disable_cut_all_menu_item();
-    disable_delete_menu_item();
-    disable_delete_all_menu_item();
-    disable_select_none_menu_item();
-  }
+  selection_menu_items(markedCount != 0);
   if ((long long)markedCount == (long long)getWidth() * getHeight())
     disable_select_all_menu_item();
   else
@@ -109,6 +93,19 @@ void A_Leveleditor::restoreSnapshot(Snapshot& from) {
   markedPerColumn = std::move(from.markedPerColumn);
   markedPerRow = std::move(from.markedPerRow);
   tool = keptTool;
+}
+
+void A_Leveleditor::selection_menu_items(bool enable) {
+  void (*const items[][2])() = {
+      {enable_copy_menu_item, disable_copy_menu_item},
+      {enable_copy_all_menu_item, disable_copy_all_menu_item},
+      {enable_cut_menu_item, disable_cut_menu_item},
+      {enable_cut_all_menu_item, disable_cut_all_menu_item},
+      {enable_delete_menu_item, disable_delete_menu_item},
+      {enable_delete_all_menu_item, disable_delete_all_menu_item},
+      {enable_select_none_menu_item, disable_select_none_menu_item},
+  };
+  for (auto& pair : items) pair[enable ? 0 : 1]();
 }
 
 void A_Leveleditor::push_undo(bool clearRedo) {

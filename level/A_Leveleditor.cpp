@@ -37,13 +37,7 @@ void A_Leveleditor::new_level(int width, int height) {
   markedCount = 0;
   level_type = LEVEL_TYPE_NONE;
   groups.clear();
-  disable_copy_menu_item();
-  disable_copy_all_menu_item();
-  disable_cut_menu_item();
-  disable_cut_all_menu_item();
-  disable_delete_menu_item();
-  disable_delete_all_menu_item();
-  disable_select_none_menu_item();
+  selection_menu_items(false);
   enable_select_all_menu_item();
 }
 

@@ -237,6 +237,9 @@ class A_Leveleditor : public A_Canvas {
   // history; the current tool stays. Nothing when the history is empty.
   void doUndo();
   void doRedo();
+  // Requests Copy, Copy All, Cut, Cut All, Delete, Delete All and Select None
+  // enabled (a selection exists) or disabled.
+  static void selection_menu_items(bool enable);
   // Empty the undo history, the redo history or both, and request their
   // menu items disabled.
   void empty_undoes();

@@ -69,9 +69,7 @@ class SharedGrid {
 
   void push_back(Row row) { rows_.push_back(std::make_shared<Row>(std::move(row))); }
   // `count` rows equal to `row`, all one shared row until written.
-  void assign(size_t count, Row row) {
-    rows_.assign(count, std::make_shared<Row>(std::move(row)));
-  }
+  void assign(size_t count, Row row) { rows_.assign(count, std::make_shared<Row>(std::move(row))); }
   void insert(size_t y, Row row) {
     rows_.insert(rows_.begin() + (std::ptrdiff_t)y, std::make_shared<Row>(std::move(row)));
   }

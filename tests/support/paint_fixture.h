@@ -41,8 +41,8 @@ inline Tile tile(int number, int sheet = 0, int solid = 0) {
 }
 
 inline bool same(const Tile& a, const Tile& b) {
-  return a.number == b.number && a.sheet == b.sheet && a.solid == b.solid &&
-         a.sheetX == b.sheetX && a.sheetY == b.sheetY && a.flags == b.flags;
+  return a.number == b.number && a.sheet == b.sheet && a.solid == b.solid && a.sheetX == b.sheetX &&
+         a.sheetY == b.sheetY && a.flags == b.flags;
 }
 
 // Every record of the map, row by row, for whole-map comparisons.

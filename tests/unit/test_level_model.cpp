@@ -9,8 +9,8 @@
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
-#include "widgets/A_Scrollpane.h"
 #include "support/level_access.h"
+#include "widgets/A_Scrollpane.h"
 
 using Tile = A_Leveleditor::_Tile;
 

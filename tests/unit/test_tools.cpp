@@ -263,12 +263,18 @@ TEST_F(Tools, ToolKeysChooseToolsAndCtrlLettersDoNotFallThrough) {
     int key, modifier;
     const char* tool;
   } cases[] = {
-      {ALLEGRO_KEY_C, 0, "Clear"},    {ALLEGRO_KEY_S, 0, "Solids"},
-      {ALLEGRO_KEY_M, 0, "Macro"},    {ALLEGRO_KEY_K, 0, "Clone"},
-      {ALLEGRO_KEY_V, 0, "Layer Mover"}, {ALLEGRO_KEY_F, 0, "Fill"},
-      {ALLEGRO_KEY_Q, 0, "Marquee"},  {ALLEGRO_KEY_W, 0, "Magic Wand"},
-      {ALLEGRO_KEY_P, 0, "Pencil"},   {ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL, "Pencil"},
-      {ALLEGRO_KEY_S, ALLEGRO_KEY_RCTRL, "Pencil"}, {ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL, "Pencil"},
+      {ALLEGRO_KEY_C, 0, "Clear"},
+      {ALLEGRO_KEY_S, 0, "Solids"},
+      {ALLEGRO_KEY_M, 0, "Macro"},
+      {ALLEGRO_KEY_K, 0, "Clone"},
+      {ALLEGRO_KEY_V, 0, "Layer Mover"},
+      {ALLEGRO_KEY_F, 0, "Fill"},
+      {ALLEGRO_KEY_Q, 0, "Marquee"},
+      {ALLEGRO_KEY_W, 0, "Magic Wand"},
+      {ALLEGRO_KEY_P, 0, "Pencil"},
+      {ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL, "Pencil"},
+      {ALLEGRO_KEY_S, ALLEGRO_KEY_RCTRL, "Pencil"},
+      {ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL, "Pencil"},
   };
   for (const Case& c : cases) {
     type(c.key, c.modifier);

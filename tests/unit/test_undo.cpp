@@ -129,10 +129,12 @@ TEST_F(Undo, MenusFollowTheRestoredSelectionAndClipboard) {
     int marked;
     bool clipboard;
     bool selectionItems, paste, selectAll;
-  } cases[] = {{0, false, false, false, true}, {5, true, true, true, true},
+  } cases[] = {{0, false, false, false, true},
+               {5, true, true, true, true},
                {400, false, true, false, false}};
-  const int selectionIds[] = {EDIT_COPY_ID,       EDIT_COPY_ALL_ID,       EDIT_CUT_ID, EDIT_CUT_ALL_ID,
-                              EDIT_DELETE_ID, EDIT_DELETE_ALL_ID, EDIT_SELECT_NONE_ID};
+  const int selectionIds[] = {EDIT_COPY_ID,       EDIT_COPY_ALL_ID, EDIT_CUT_ID,
+                              EDIT_CUT_ALL_ID,    EDIT_DELETE_ID,   EDIT_DELETE_ALL_ID,
+                              EDIT_SELECT_NONE_ID};
   for (const Case& c : cases) {
     access().setMarkedCount(c.marked);
     access().setClipboardFull(c.clipboard);
@@ -157,8 +159,7 @@ TEST_F(Undo, ASnapshotSharesEveryRowTheStrokeDidNotTouch) {
   chooseTile(5);
   stroke({{3, 4}, {4, 4}});
   const A_Leveleditor::Snapshot& s = access().undoHistory().back();
-  for (size_t y = 0; y < 20; y++)
-    EXPECT_EQ(editor->grid().sharesRow(y, s.cells), y != 4) << y;
+  for (size_t y = 0; y < 20; y++) EXPECT_EQ(editor->grid().sharesRow(y, s.cells), y != 4) << y;
   EXPECT_EQ(s.cells[4][3][0].number, -1);  // the snapshot keeps the old row
   EXPECT_TRUE(s.marquee.markSnapshot.sharesRow(4, access().markSnapshot()));
 
