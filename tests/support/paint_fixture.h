@@ -80,6 +80,7 @@ class PaintTest : public ::testing::Test {
     ASSERT_TRUE(al_init());
     loom::init(nullptr);
   }
+  static void TearDownTestSuite() { loom::shutdown(); }
 
   void SetUp() override {
     savedTileSize = General::tileSize;
