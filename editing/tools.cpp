@@ -100,7 +100,7 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
   const int cx = cellOf(rx), cy = cellOf(ry);
   if (cx < 0) return;
 
-  // The Marquee and Magic Wand presses belong to the selection operations.
+  // Marquee and Magic Wand presses start selections, which are not made yet.
   if (tool == MARQUEE || tool == MAGIC_WAND) return;
 
   if (tool == PENCIL && button == 2) {
@@ -143,8 +143,7 @@ void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
   hoverY = cellOf(ry);
   if (!insideMap(hoverX, hoverY)) return;
   if (!buttonHeld) return;
-  // Dragging a selection or the floating clipboard belongs to the selection
-  // operations.
+  // Selections and the floating clipboard are not dragged yet.
   if (tool == MARQUEE || tool == MAGIC_WAND) return;
 
   int sx, sy, sw, sh;
@@ -256,8 +255,8 @@ void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int
       return;
     }
     default:
-      // Macro, Marquee and Magic Wand change no cell here; the fills are
-      // the flood operations' part.
+      // Macro, Marquee and Magic Wand change no cell here. The fills (6, and
+      // 10 with the right button) are not made yet: they change nothing.
       return;
   }
 }
