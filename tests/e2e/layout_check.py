@@ -125,6 +125,16 @@ def main():
         if shot[y0 + 51 + 28 + 5][d - 10] == THUMB:
             fail("the map view's vertical thumb is still at the top")
         print("thumb moved")
+    elif check == "same-pixels":
+        # Two squares of one screenshot hold the same pixels: x1 y1 x2 y2 size.
+        x1, y1, x2, y2, size = (int(v) for v in args[:5])
+        for dy in range(size):
+            for dx in range(size):
+                a, b = shot[y1 + dy][x1 + dx], shot[y2 + dy][x2 + dx]
+                if a != b:
+                    fail("pixel +%d,+%d differs: %s at %d,%d and %s at %d,%d"
+                         % (dx, dy, a, x1 + dx, y1 + dy, b, x2 + dx, y2 + dy))
+        print("same pixels")
     elif check == "top":
         print(top_of_drawing(shot))
     elif check == "same-text":
