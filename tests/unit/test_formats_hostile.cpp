@@ -16,6 +16,12 @@ std::atomic<bool> counting{false};
 std::atomic<size_t> allocated{0};
 }  // namespace
 
+// GCC pairs the free() below with the inlined operator new of gtest's
+// factories and warns; both sides are ours and match.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 // Every allocation of this test program goes through here, so a reader's
 // allocations can be summed while `counting` is set.
 void* operator new(size_t n) {
