@@ -7,38 +7,15 @@
 #include <vector>
 
 #include "render_fixture.h"
+#include "support/marker_art.h"
 
 namespace render_test {
 namespace {
 
 using MapView = RenderTest;
 
-// clang-format off
-const std::vector<std::string> SOLID_MARKER = {
-    "##.......##",
-    "#o#.....#o#",
-    ".#o#...#o#.",
-    "..#o#.#o#..",
-    "...#o#o#...",
-    "....#o#....",
-    "...#o#o#...",
-    "..#o#.#o#..",
-    ".#o#...#o#.",
-    "#o#.....#o#",
-    "##.......##",
-};
-const std::vector<std::string> MOVER_MARKER = {
-    "...o...",
-    "..o#o..",
-    ".o###o.",
-    "o#####o",
-    ".oo#oo.",
-    "o#####o",
-    ".o###o.",
-    "..o#o..",
-    "...o...",
-};
-// clang-format on
+const std::vector<std::string>& SOLID_MARKER = marker_art::SOLID;
+const std::vector<std::string>& MOVER_MARKER = marker_art::MOVER;
 
 // The image `art` magnified `size` times with its top-left at (x0, y0): '#'
 // black, 'o' the given colour, '.' the background. A failure names the pixel.

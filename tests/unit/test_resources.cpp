@@ -7,6 +7,8 @@
 #include <allegro5/allegro_memfile.h>
 #include <gtest/gtest.h>
 
+#include "support/marker_art.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -148,39 +150,13 @@ TEST_F(Resources, WindowIconIsOpaqueAndPointerTipIsAtHotSpot) {
 TEST_F(Resources, SolidMarkerHasItsExactPixels) {
   Bitmap b = decode(solid_png, solid_png_len);
   ASSERT_TRUE(b);
-  expectPixels(b.get(),
-               {
-                   "##.......##",
-                   "#o#.....#o#",
-                   ".#o#...#o#.",
-                   "..#o#.#o#..",
-                   "...#o#o#...",
-                   "....#o#....",
-                   "...#o#o#...",
-                   "..#o#.#o#..",
-                   ".#o#...#o#.",
-                   "#o#.....#o#",
-                   "##.......##",
-               },
-               255, 216, 0);
+  expectPixels(b.get(), marker_art::SOLID, 255, 216, 0);
 }
 
 TEST_F(Resources, MoverMarkerHasItsExactPixels) {
   Bitmap b = decode(moved_tile_png, moved_tile_png_len);
   ASSERT_TRUE(b);
-  expectPixels(b.get(),
-               {
-                   "...o...",
-                   "..o#o..",
-                   ".o###o.",
-                   "o#####o",
-                   ".oo#oo.",
-                   "o#####o",
-                   ".o###o.",
-                   "..o#o..",
-                   "...o...",
-               },
-               255, 255, 255);
+  expectPixels(b.get(), marker_art::MOVER, 255, 255, 255);
 }
 
 TEST_F(Resources, DemoSheetsShareOneTileGridAndHaveBlankTiles) {
