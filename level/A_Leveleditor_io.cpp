@@ -198,17 +198,25 @@ bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
     }
   }
 
-  formats::MapData map = formats::MapData::empty(getWidth(), getHeight(), numLayers);
+  // Filled in file order straight from the grid: no pass that first empties
+  // every record.
+  formats::MapData map;
+  map.width = getWidth();
+  map.height = getHeight();
+  map.layers = numLayers;
+  map.cells.reserve((size_t)map.width * (size_t)map.height * (size_t)map.layers);
   for (int32_t y = 0; y < map.height; y++) {
     for (int32_t x = 0; x < map.width; x++) {
+      const Cell& cell = cells[(size_t)y][(size_t)x];
       for (int32_t l = 0; l < map.layers; l++) {
-        const _Tile& from = cells[(size_t)y][(size_t)x][(size_t)l];
-        formats::MapTile& to = map.at(x, y, l);
+        const _Tile& from = cell[(size_t)l];
+        formats::MapTile to;
         to.number = from.number;
         to.sheet = from.sheet;
         to.solid = from.solid;
         to.sheetX = from.sheetX;
         to.sheetY = from.sheetY;
+        map.cells.push_back(to);
       }
     }
   }
