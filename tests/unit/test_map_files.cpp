@@ -132,6 +132,7 @@ class MapFiles : public ::testing::Test {
   void TearDown() override {
     levelEditor = nullptr;
     delete editor;
+    loom::shutdown();
     dialogs::set_responder(nullptr);
     atomic_file::set_write_for_testing(nullptr);
     tileSheets.clear();
