@@ -71,13 +71,13 @@ bool follow_links(const std::string& path, std::string& target) {
 // names it in `temp`. -1 when none could be created.
 int create_temp(const std::string& target, std::string& temp) {
   static unsigned counter = 0;
-  const std::string stem = folder_of(target) + "/." +
-                           name_of(target).substr(0, kMaxBaseInTempName) + ".tmp-";
+  const std::string stem =
+      folder_of(target) + "/." + name_of(target).substr(0, kMaxBaseInTempName) + ".tmp-";
   for (int attempt = 0; attempt < 100; attempt++) {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
-    unsigned long mix = (unsigned long)ts.tv_nsec * 2654435761u ^ (unsigned long)::getpid() << 16 ^
-                        ++counter;
+    unsigned long mix =
+        ((unsigned long)ts.tv_nsec * 2654435761u) ^ ((unsigned long)::getpid() << 16) ^ ++counter;
     static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string suffix;
     for (int i = 0; i < 8; i++) {

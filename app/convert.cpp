@@ -151,7 +151,8 @@ int convert(int argc, char** argv) {
                                                ? formats::layoutForName("", false, o.from)
                                                : formats::layoutForName(src, true, 1);
   const int32_t from = fromChoice.type;
-  const int32_t to = o.to != formats::LAYOUT_NONE ? o.to : formats::layoutForName(dst, true, 1).type;
+  const int32_t to =
+      o.to != formats::LAYOUT_NONE ? o.to : formats::layoutForName(dst, true, 1).type;
 
   // Within one kind of layout positions or numbers pass through unchanged;
   // between the kinds they are converted with sheet 0's width in tiles.
@@ -198,7 +199,8 @@ int convert(int argc, char** argv) {
                          " layout cannot hold this map (reading it back fails with \"" + error +
                          "\")");
   }
-  if (!atomic_file::replace(dst, out)) return fail(dst, "File could not be saved at this location!");
+  if (!atomic_file::replace(dst, out))
+    return fail(dst, "File could not be saved at this location!");
   return 0;
 }
 

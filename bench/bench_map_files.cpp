@@ -165,9 +165,8 @@ void BM_FwriteFsync(benchmark::State& state) { writeReference(state, true); }
 
 void registerAll() {
   const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
-      {"Fread", BM_Fread},   {"Load", BM_Load},
-      {"Decode", BM_Decode}, {"Fwrite", BM_Fwrite},
-      {"Save", BM_Save},     {"FwriteFsync", BM_FwriteFsync},
+      {"Fread", BM_Fread},   {"Load", BM_Load}, {"Decode", BM_Decode},
+      {"Fwrite", BM_Fwrite}, {"Save", BM_Save}, {"FwriteFsync", BM_FwriteFsync},
       {"Encode", BM_Encode}};
   for (int i = 0; i < (int)(sizeof(cases) / sizeof(cases[0])); i++)
     for (auto [name, fn] : runs)
@@ -228,8 +227,7 @@ int main(int argc, char** argv) {
                 b.c_str(), med[a], med[b], med[a] / med[b], min[a], min[b], min[a] / min[b]);
   };
   for (const Case& c : cases) {
-    const std::string arg = std::string(c.label) + ":" +
-                            std::to_string(&c - cases);
+    const std::string arg = std::string(c.label) + ":" + std::to_string(&c - cases);
     ratio("Load/" + arg, "Fread/" + arg);
     ratio("Decode/" + arg, "Fread/" + arg);
     ratio("Save/" + arg, "Fwrite/" + arg);

@@ -34,15 +34,6 @@ formats::CodecContext codec_context() {
   return ctx;
 }
 
-std::string file_name_part(const std::string& path) {
-  std::string name;
-  if (ALLEGRO_PATH* p = al_create_path(path.c_str())) {
-    name = al_get_path_filename(p);
-    al_destroy_path(p);
-  }
-  return name;
-}
-
 }  // namespace
 
 LEVEL_TYPE A_Leveleditor::get_level_type(const std::string& name) {
@@ -58,9 +49,9 @@ LEVEL_TYPE A_Leveleditor::get_level_type(const std::string& name) {
 
 std::string A_Leveleditor::getLoadSavePath(bool load) {
   const std::string start = loadSavePath ? al_path_cstr(loadSavePath, '/') : "";
-  const std::vector<std::string> chosen = dialogs::choose_files(
-      start, load ? "Load Area" : "Save Area", "*.*",
-      load ? ALLEGRO_FILECHOOSER_FILE_MUST_EXIST : ALLEGRO_FILECHOOSER_SAVE);
+  const std::vector<std::string> chosen =
+      dialogs::choose_files(start, load ? "Load Area" : "Save Area", "*.*",
+                            load ? ALLEGRO_FILECHOOSER_FILE_MUST_EXIST : ALLEGRO_FILECHOOSER_SAVE);
   loom::clearKeyState();
   if (chosen.size() != 1) return "";
   ALLEGRO_PATH* path = al_create_path(chosen[0].c_str());
@@ -76,8 +67,7 @@ std::string A_Leveleditor::getLoadSavePath(bool load) {
 bool A_Leveleditor::load() {
   const std::string path = getLoadSavePath(true);
   if (path.empty()) return false;
-  lastSaveName = path;
-  operatingFilename = file_name_part(path);
+  setLastSaveName(path);
   load(path);
   return true;
 }
@@ -157,8 +147,7 @@ bool A_Leveleditor::save(bool saveAs) {
   }
   previousSaveName = lastSaveName;
   previousOperatingFilename = operatingFilename;
-  lastSaveName = name;
-  operatingFilename = file_name_part(name);
+  setLastSaveName(name);
   const bool ok = save(name, LEVEL_TYPE_NONE);
   if (!ok) {
     dialogs::message_box("Save Error", "Invalid input!",

@@ -289,8 +289,8 @@ TEST_F(MapFiles, EveryBrokenFileFailsWithItsMessageAndLeavesTheEmptyStartMap) {
     const Bytes bytes = fileBytes(bad + "/" + name);
     formats::MapData ignored;
     std::string expected;
-    ASSERT_FALSE(formats::readMap(layout, bytes.data(), bytes.size(), sheetContext(), ignored,
-                                  expected));
+    ASSERT_FALSE(
+        formats::readMap(layout, bytes.data(), bytes.size(), sheetContext(), ignored, expected));
     ASSERT_FALSE(expected.empty());
 
     use_filename_based_level_types = true;
