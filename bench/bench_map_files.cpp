@@ -98,14 +98,19 @@ void BM_Fread(benchmark::State& state) {
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c.bytes);
 }
 
+std::vector<uint8_t> fileOf(const Case& c) {
+  std::vector<uint8_t> bytes(c.bytes);
+  FILE* f = std::fopen(c.path.c_str(), "rb");
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  return bytes;
+}
+
 // The codec alone, from bytes in memory to map data and back: the part of a
 // load or save that is neither file access nor the editor's own grid.
 void BM_Decode(benchmark::State& state) {
   Case& c = caseOf(state);
-  FILE* f = std::fopen(c.path.c_str(), "rb");
-  std::vector<uint8_t> bytes(c.bytes);
-  if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("short");
-  std::fclose(f);
+  const std::vector<uint8_t> bytes = fileOf(c);
   formats::CodecContext ctx;
   ctx.tilesPerRow = SHEET_TILES;
   for (auto _ : state) {
@@ -118,10 +123,7 @@ void BM_Decode(benchmark::State& state) {
 
 void BM_Encode(benchmark::State& state) {
   Case& c = caseOf(state);
-  FILE* f = std::fopen(c.path.c_str(), "rb");
-  std::vector<uint8_t> bytes(c.bytes);
-  if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("short");
-  std::fclose(f);
+  const std::vector<uint8_t> bytes = fileOf(c);
   formats::CodecContext ctx;
   ctx.tilesPerRow = SHEET_TILES;
   formats::MapData map;

@@ -13,24 +13,20 @@
 
 #include "app/cmdline.h"
 #include "app/convert.h"
+#include "formats_helpers.h"
 #include "level/formats/map_data.h"
 #include "level/formats/map_formats.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using formats::MapData;
 using formats::MapTile;
+using formats_test::Bytes;
 
-std::string sourceDir() {
-  const char* dir = std::getenv("ORVEL_SOURCE_DIR");
-  return dir && *dir ? dir : ".";
-}
-
-Bytes fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using formats_test::context;
+using formats_test::fileBytes;
+using formats_test::sourceDir;
+using formats_test::tile;
 
 void writeBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -39,36 +35,13 @@ void writeBytes(const std::string& path, const Bytes& bytes) {
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-formats::CodecContext noSheet() {
-  formats::CodecContext ctx;
-  ctx.sheetLoaded = false;
-  ctx.tilesPerRow = 0;
-  return ctx;
-}
-
-formats::CodecContext tilesPerRow(int n) {
-  formats::CodecContext ctx;
-  ctx.tilesPerRow = n;
-  return ctx;
-}
-
-MapTile at(int number, int sheet, int sx, int sy, int solid = 0) {
-  MapTile t;
-  t.number = (int16_t)number;
-  t.sheet = (int16_t)sheet;
-  t.sheetX = (uint8_t)sx;
-  t.sheetY = (uint8_t)sy;
-  t.solid = (uint8_t)solid;
-  return t;
-}
-
 // A 2 x 2 map of 2 layers whose tiles sit at sheet positions (3, 2), (0, 1)
 // and (7, 0) of a 16-tile-wide sheet, with one solid cell and one group.
 MapData positionsMap() {
   MapData map = MapData::empty(2, 2, 2);
-  map.at(0, 0, 0) = at(35, 0, 3, 2, 1);
-  map.at(1, 0, 1) = at(16, 0, 0, 1);
-  map.at(0, 1, 0) = at(7, 0, 7, 0);
+  map.at(0, 0, 0) = tile(35, 0, 1, 3, 2);
+  map.at(1, 0, 1) = tile(16, 0, 0, 0, 1);
+  map.at(0, 1, 0) = tile(7, 0, 0, 7, 0);
   map.groups.push_back({9, 0, 0, 0, 1, 1});
   return map;
 }
@@ -114,17 +87,17 @@ class Convert : public ::testing::Test {
 
 TEST_F(Convert, WithinTheSameKindOfLayoutTilesPassThroughWithoutSheets) {
   Bytes wm2;
-  ASSERT_TRUE(formats::writeWm2(positionsMap(), tilesPerRow(16), wm2));
+  ASSERT_TRUE(formats::writeWm2(positionsMap(), context(true, 16), wm2));
   writeBytes(path("a.wm2"), wm2);
 
   EXPECT_EQ(run({path("a.wm2"), path("b.wm2")}), 0) << errors;
   EXPECT_EQ(fileBytes(path("b.wm2")), wm2);
 
   EXPECT_EQ(run({path("a.wm2"), path("b.map")}), 0) << errors;
-  MapData kelp = readBack(formats::LAYOUT_KELP, path("b.map"), tilesPerRow(16));
-  EXPECT_EQ(kelp.at(0, 0, 0), at(35, 0, 3, 2, 1));
-  EXPECT_EQ(kelp.at(1, 0, 1), at(16, 0, 0, 1));
-  EXPECT_EQ(kelp.at(0, 1, 0), at(7, 0, 7, 0));
+  MapData kelp = readBack(formats::LAYOUT_KELP, path("b.map"), context(true, 16));
+  EXPECT_EQ(kelp.at(0, 0, 0), tile(35, 0, 1, 3, 2));
+  EXPECT_EQ(kelp.at(1, 0, 1), tile(16, 0, 0, 0, 1));
+  EXPECT_EQ(kelp.at(0, 1, 0), tile(7, 0, 0, 7, 0));
   EXPECT_EQ(kelp.at(1, 1, 0).number, -1);
 
   // Tile numbers, even ones no sheet holds, pass between rook and dune.
@@ -134,11 +107,11 @@ TEST_F(Convert, WithinTheSameKindOfLayoutTilesPassThroughWithoutSheets) {
   numbers.at(0, 0, 3).number = 2;
   numbers.at(0, 0, 3).sheet = 0;
   Bytes dune;
-  ASSERT_TRUE(formats::writeDune(numbers, tilesPerRow(16), dune));
+  ASSERT_TRUE(formats::writeDune(numbers, context(true, 16), dune));
   writeBytes(path("n.dune"), dune);
   EXPECT_EQ(run({"--from", "dune", path("n.dune"), path("n.area")}), 0) << errors;
   EXPECT_EQ(run({"--to", "dune", path("n.area"), path("back.bin")}), 0) << errors;
-  MapData back = readBack(formats::LAYOUT_DUNE, path("back.bin"), noSheet());
+  MapData back = readBack(formats::LAYOUT_DUNE, path("back.bin"), context(false, 0));
   EXPECT_EQ(back.at(0, 0, 0).number, 4000);
   EXPECT_EQ(back.at(0, 0, 3).number, 2);
 }
@@ -154,10 +127,10 @@ TEST_F(Convert, BetweenPositionsAndNumbersTheSheetsOfTilesConvert) {
   ASSERT_GT(perRow, 7);
 
   Bytes wm2;
-  ASSERT_TRUE(formats::writeWm2(positionsMap(), tilesPerRow(16), wm2));
+  ASSERT_TRUE(formats::writeWm2(positionsMap(), context(true, 16), wm2));
   writeBytes(path("a.wm2"), wm2);
   EXPECT_EQ(run({"-tiles", demo, path("a.wm2"), path("area")}), 0) << errors;
-  MapData dune = readBack(formats::LAYOUT_DUNE, path("area"), tilesPerRow(perRow));
+  MapData dune = readBack(formats::LAYOUT_DUNE, path("area"), context(true, perRow));
   EXPECT_EQ(dune.at(0, 0, 0).number, 3 + 2 * perRow);
   EXPECT_EQ(dune.at(1, 0, 1).number, perRow);
   EXPECT_EQ(dune.at(0, 1, 0).number, 7);
@@ -166,7 +139,7 @@ TEST_F(Convert, BetweenPositionsAndNumbersTheSheetsOfTilesConvert) {
   EXPECT_EQ(run({path("area"), path("back.wm2"), "-tiles", demo}), 0) << errors;
   MapData expected = positionsMap();
   expected.groups.clear();
-  MapData back = readBack(formats::LAYOUT_WM2, path("back.wm2"), noSheet());
+  MapData back = readBack(formats::LAYOUT_WM2, path("back.wm2"), context(false, 0));
   for (int y = 0; y < 2; y++)
     for (int x = 0; x < 2; x++)
       for (int l = 0; l < 2; l++) {
@@ -178,13 +151,13 @@ TEST_F(Convert, BetweenPositionsAndNumbersTheSheetsOfTilesConvert) {
   // A larger tile size gives fewer tiles per row.
   mkdir(path("big").c_str(), 0755);
   EXPECT_EQ(run({"-tile_size", "32", "-tiles", demo, path("a.wm2"), path("big/area")}), 0);
-  EXPECT_EQ(readBack(formats::LAYOUT_DUNE, path("big/area"), noSheet()).at(0, 0, 0).number,
+  EXPECT_EQ(readBack(formats::LAYOUT_DUNE, path("big/area"), context(false, 0)).at(0, 0, 0).number,
             3 + 2 * (perRow / 2));
 }
 
 TEST_F(Convert, BetweenPositionsAndNumbersWithoutSheetsIsRefused) {
   Bytes wm2;
-  ASSERT_TRUE(formats::writeWm2(positionsMap(), tilesPerRow(16), wm2));
+  ASSERT_TRUE(formats::writeWm2(positionsMap(), context(true, 16), wm2));
   writeBytes(path("a.wm2"), wm2);
   EXPECT_EQ(run({path("a.wm2"), path("area")}), 1);
   EXPECT_NE(errors.find("-tiles"), std::string::npos) << errors;
@@ -197,7 +170,7 @@ TEST_F(Convert, FailuresGiveTheEditorsMessageAndLeaveTheTargetAlone) {
   const std::string bad = sourceDir() + "/tests/data/bad";
   writeBytes(path("old.wm2"), Bytes{'o', 'l', 'd'});
   Bytes wm2;
-  ASSERT_TRUE(formats::writeWm2(positionsMap(), tilesPerRow(16), wm2));
+  ASSERT_TRUE(formats::writeWm2(positionsMap(), context(true, 16), wm2));
   writeBytes(path("a.wm2"), wm2);
   mkdir(path("folder.wm2").c_str(), 0755);
   struct Case {
@@ -226,9 +199,9 @@ TEST_F(Convert, AMapTheTargetLayoutCannotReadBackIsNotWritten) {
   // 256 distinct tile numbers: the rook writer would write them, its reader
   // takes at most 255.
   MapData many = MapData::empty(256, 1, 1);
-  for (int x = 0; x < 256; x++) many.at(x, 0, 0) = at(x, 0, 0, 0);
+  for (int x = 0; x < 256; x++) many.at(x, 0, 0) = tile(x, 0, 0, 0, 0);
   Bytes dune;
-  ASSERT_TRUE(formats::writeDune(many, tilesPerRow(16), dune));
+  ASSERT_TRUE(formats::writeDune(many, context(true, 16), dune));
   writeBytes(path("area"), dune);
   writeBytes(path("old.area"), Bytes{'o', 'l', 'd'});
   EXPECT_EQ(run({path("area"), path("old.area")}), 1);
@@ -257,7 +230,7 @@ TEST_F(Convert, CommandLinesItCannotUseEndWithStatus2AndHelpWith0) {
 
 TEST_F(Convert, APathAfterTheEndOfOptionsMayBeginWithADash) {
   Bytes wm2;
-  ASSERT_TRUE(formats::writeWm2(positionsMap(), tilesPerRow(16), wm2));
+  ASSERT_TRUE(formats::writeWm2(positionsMap(), context(true, 16), wm2));
   writeBytes(path("-a.wm2"), wm2);
   char* cwd = getcwd(nullptr, 0);
   ASSERT_EQ(chdir(dir.c_str()), 0);

@@ -23,6 +23,7 @@
 #include "app/menus.h"
 #include "app/settings.h"
 #include "app/shell.h"
+#include "formats_helpers.h"
 #include "level/A_Leveleditor.h"
 #include "level/formats/map_data.h"
 #include "level/formats/map_formats.h"
@@ -32,21 +33,13 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using formats_test::Bytes;
+using formats_test::fileBytes;
+using formats_test::sourceDir;
 
 void writeBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
-}
-
-std::string sourceDir() {
-  const char* dir = std::getenv("ORVEL_SOURCE_DIR");
-  return dir && *dir ? dir : ".";
 }
 
 std::vector<std::string> folderEntries(const std::string& dir) {
@@ -61,14 +54,9 @@ std::vector<std::string> folderEntries(const std::string& dir) {
   return names;
 }
 
+// A tile of sheet `sheet` at its place on a 16-tile-wide sheet.
 formats::MapTile tile(int number, int sheet, int solid) {
-  formats::MapTile t;
-  t.number = (int16_t)number;
-  t.sheet = (int16_t)sheet;
-  t.solid = (uint8_t)solid;
-  t.sheetX = (uint8_t)(number % 16);
-  t.sheetY = (uint8_t)(number / 16);
-  return t;
+  return formats_test::tile(number, sheet, solid, number % 16, number / 16);
 }
 
 // A 3 x 2 map of `layers` layers with a few tiles and solids, and one group.
@@ -81,12 +69,8 @@ formats::MapData sampleMap(int layers) {
   return map;
 }
 
-formats::CodecContext sheetContext() {
-  formats::CodecContext ctx;
-  ctx.sheetLoaded = true;
-  ctx.tilesPerRow = 16;  // the fixture's 256-pixel sheet at 16-pixel tiles
-  return ctx;
-}
+// The fixture's 256-pixel sheet at 16-pixel tiles.
+formats::CodecContext sheetContext() { return formats_test::context(true, 16); }
 
 Bytes encode(int layout, const formats::MapData& map) {
   Bytes bytes;
