@@ -47,24 +47,42 @@ class ByteReader {
   size_t pos_ = 0;
 };
 
-// Appends to a byte vector owned by the caller.
+// Appends to a byte vector owned by the caller. Bytes gather in a small
+// buffer and reach the vector in blocks, so writing a large map costs about
+// what copying its bytes costs. finish() (or the destructor) moves the last
+// block; read the vector only after it.
 class ByteWriter {
  public:
   explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
+  ByteWriter(const ByteWriter&) = delete;
+  ByteWriter& operator=(const ByteWriter&) = delete;
+  ~ByteWriter() { finish(); }
 
-  void byte(uint8_t v) { out_.push_back(v); }
+  // Room for `n` more bytes in the vector, so it grows once.
+  void expect(size_t n) { out_.reserve(out_.size() + used_ + n); }
+
+  void byte(uint8_t v) {
+    if (used_ == sizeof buf_) finish();
+    buf_[used_++] = v;
+  }
   void i16(int32_t v) {
     uint16_t u = (uint16_t)v;
-    out_.push_back((uint8_t)(u & 0xff));
-    out_.push_back((uint8_t)(u >> 8));
+    byte((uint8_t)(u & 0xff));
+    byte((uint8_t)(u >> 8));
   }
   void i32(int32_t v) {
     uint32_t u = (uint32_t)v;
-    for (int i = 0; i < 4; i++) out_.push_back((uint8_t)((u >> (8 * i)) & 0xff));
+    for (int i = 0; i < 4; i++) byte((uint8_t)((u >> (8 * i)) & 0xff));
+  }
+  void finish() {
+    out_.insert(out_.end(), buf_, buf_ + used_);
+    used_ = 0;
   }
 
  private:
   std::vector<uint8_t>& out_;
+  uint8_t buf_[1 << 16];
+  size_t used_ = 0;
 };
 
 // a * b, or UINT64_MAX when the product does not fit.

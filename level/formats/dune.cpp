@@ -57,6 +57,7 @@ bool writeDune(const MapData& map, const CodecContext&, std::vector<uint8_t>& ou
   if (!map.consistent()) return false;
   std::vector<uint8_t> bytes;
   ByteWriter w(bytes);
+  w.expect(12 + (size_t)map.width * (size_t)map.height * (size_t)map.layers * 6);
   w.i32(map.width);
   w.i32(map.height);
   w.i32(map.layers);
@@ -70,6 +71,7 @@ bool writeDune(const MapData& map, const CodecContext&, std::vector<uint8_t>& ou
       }
     }
   }
+  w.finish();
   out = std::move(bytes);
   return true;
 }

@@ -92,6 +92,7 @@ bool writeKelp(const MapData& map, const CodecContext& ctx, std::vector<uint8_t>
       }
     }
   }
+  w.finish();
   out = std::move(bytes);
   return true;
 }

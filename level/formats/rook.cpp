@@ -105,6 +105,7 @@ bool writeRook(const MapData& map, const CodecContext& ctx, std::vector<uint8_t>
       w.byte(map.layers > 0 && map.at(x, y, 0).solid ? 1 : 0);
     }
   }
+  w.finish();
   out = std::move(bytes);
   return true;
 }

@@ -101,6 +101,8 @@ bool writeWm2(const MapData& map, const CodecContext& ctx, std::vector<uint8_t>&
   if (!map.consistent()) return false;
   std::vector<uint8_t> bytes;
   ByteWriter w(bytes);
+  const size_t cells = (size_t)map.width * (size_t)map.height;
+  w.expect(9 + cells + cells * (size_t)map.layers * 4 + 2 + map.groups.size() * 12);
   w.byte('W');
   w.byte('M');
   w.byte('3');
@@ -140,6 +142,7 @@ bool writeWm2(const MapData& map, const CodecContext& ctx, std::vector<uint8_t>&
     w.i16(g.width);
     w.i16(g.height);
   }
+  w.finish();
   out = std::move(bytes);
   return true;
 }
