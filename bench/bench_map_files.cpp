@@ -9,6 +9,8 @@
 // Prints the medians, minima and ratios after the benchmark table.
 #include <allegro5/allegro.h>
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -178,26 +180,11 @@ void registerAll() {
           ->UseRealTime()
           ->Repetitions(7)
           ->ReportAggregatesOnly(true)
-          ->ComputeStatistics(
-              "min",
-              [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+          ->ComputeStatistics("min", bench_support::minimum)
           ->Unit(benchmark::kMillisecond);
 }
 
-class Collector : public benchmark::ConsoleReporter {
- public:
-  Collector() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> medians, minima;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate) continue;
-      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-      if (run.aggregate_name == "median") medians[name] = run.GetAdjustedRealTime();
-      if (run.aggregate_name == "min") minima[name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
+using bench_support::Collector;
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 #include <allegro5/allegro_primitives.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -165,29 +167,12 @@ void registerAll() {
           ->UseRealTime()
           ->Repetitions(9)
           ->ReportAggregatesOnly(true)
-          ->ComputeStatistics(
-              "min",
-              [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+          ->ComputeStatistics("min", bench_support::minimum)
           ->Unit(benchmark::kMillisecond);
   }
 }
 
-// Keeps the median and the minimum real time of every benchmark for the
-// ratio table (the minimum is the steadier figure on a shared machine).
-class Collector : public benchmark::ConsoleReporter {
- public:
-  Collector() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> medians, minima;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-      if (run.run_type != Run::RT_Aggregate) continue;
-      if (run.aggregate_name == "median") medians[name] = run.GetAdjustedRealTime();
-      if (run.aggregate_name == "min") minima[name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
+using bench_support::Collector;
 
 }  // namespace
 

@@ -1,0 +1,33 @@
+// What the benchmark programs share: a console reporter that also keeps the
+// median and the minimum real time of every benchmark, for the ratio tables
+// the programs print (the minimum is the steadier figure on a shared machine).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench_support {
+
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  Collector() : ConsoleReporter(OO_Tabular) {}
+  std::map<std::string, double> medians, minima;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Aggregate) continue;
+      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+      if (run.aggregate_name == "median") medians[name] = run.GetAdjustedRealTime();
+      if (run.aggregate_name == "min") minima[name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+// The "min" statistic for ComputeStatistics.
+inline double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+}  // namespace bench_support
