@@ -117,13 +117,7 @@ bool A_Leveleditor::load(const std::string& name) {
   clipboardFull = false;
   marqueeMarked = false;
   marqueeFloating = false;
-  disable_copy_menu_item();
-  disable_copy_all_menu_item();
-  disable_cut_menu_item();
-  disable_cut_all_menu_item();
-  disable_delete_menu_item();
-  disable_delete_all_menu_item();
-  disable_select_none_menu_item();
+  selection_menu_items(false);
   enable_select_all_menu_item();
   changed = false;
   add_to_recent(name, true, false);
