@@ -221,7 +221,6 @@ void run_event_loop() {
     if (menu_item_timer_ticking) apply_menu_item_changes();
 
     do {
-      bool skip_toolkit = false;
       ALLEGRO_EVENT event;
       al_wait_for_event(queue, &event);
 
@@ -270,7 +269,7 @@ void run_event_loop() {
         levelEditor->setMoverDestLayer(layerCombo->getSelected());
       }
       feed_current_tile();
-      if (!skip_toolkit) loom::handleEvent(&event);
+      loom::handleEvent(&event);
 
       // The maximised state is read from the window manager, whose answer only
       // changes together with the window size.
