@@ -174,14 +174,8 @@ void registerAll() {
       {"Encode", BM_Encode}};
   for (int i = 0; i < (int)(sizeof(cases) / sizeof(cases[0])); i++)
     for (auto [name, fn] : runs)
-      benchmark::RegisterBenchmark(name, fn)
-          ->Arg(i)
-          ->ArgName(cases[i].label)
-          ->UseRealTime()
-          ->Repetitions(7)
-          ->ReportAggregatesOnly(true)
-          ->ComputeStatistics("min", bench_support::minimum)
-          ->Unit(benchmark::kMillisecond);
+      bench_support::repeated(
+          benchmark::RegisterBenchmark(name, fn)->Arg(i)->ArgName(cases[i].label), 7);
 }
 
 using bench_support::Collector;

@@ -162,13 +162,10 @@ void registerAll() {
     // A 20 x 20 map fills the view from scale 3 on.
     if (scale >= 3) runs.push_back({"LevelDraw", 20});
     for (auto [kind, size] : runs)
-      benchmark::RegisterBenchmark(kind, kind[0] == 'R' ? BM_Reference : BM_LevelDraw)
-          ->Args({size, scale})
-          ->UseRealTime()
-          ->Repetitions(9)
-          ->ReportAggregatesOnly(true)
-          ->ComputeStatistics("min", bench_support::minimum)
-          ->Unit(benchmark::kMillisecond);
+      bench_support::repeated(
+          benchmark::RegisterBenchmark(kind, kind[0] == 'R' ? BM_Reference : BM_LevelDraw)
+              ->Args({size, scale}),
+          9);
   }
 }
 

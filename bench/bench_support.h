@@ -30,4 +30,15 @@ class Collector : public benchmark::ConsoleReporter {
 // The "min" statistic for ComputeStatistics.
 inline double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
+// How every ratio benchmark runs: real time in milliseconds, `repetitions`
+// runs reported as median and minimum (with mean and spread).
+inline benchmark::internal::Benchmark* repeated(benchmark::internal::Benchmark* b,
+                                                int repetitions) {
+  return b->UseRealTime()
+      ->Repetitions(repetitions)
+      ->ReportAggregatesOnly(true)
+      ->ComputeStatistics("min", minimum)
+      ->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace bench_support
