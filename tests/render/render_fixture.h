@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/general_settings.h"
 #include "app/render.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
@@ -94,9 +95,7 @@ class RenderTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    savedTileSize = General::tileSize;
-    savedScale = General::scale;
-    savedLayers = General::startLayers;
+    savedSettings.save();
     General::tileSize = 16;
     General::scale = 1;
     General::startLayers = 4;
@@ -141,9 +140,7 @@ class RenderTest : public ::testing::Test {
     draw_yellow_and_purple = true;
     mouse_x = mouse_y = -1;
     set_render_clock_for_testing(nullptr);
-    General::tileSize = savedTileSize;
-    General::scale = savedScale;
-    General::startLayers = savedLayers;
+    savedSettings.restore();
   }
 
   // A new empty map of w x h cells with `layers` layers; the drop-down and
@@ -202,7 +199,7 @@ class RenderTest : public ::testing::Test {
   A_Leveleditor* editor = nullptr;
 
  private:
-  int savedTileSize = 16, savedScale = 3, savedLayers = 4;
+  SavedGeneralSettings savedSettings;
 };
 
 }  // namespace render_test

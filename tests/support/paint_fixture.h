@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/general_settings.h"
 #include "app/menu_state.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
@@ -83,9 +84,7 @@ class PaintTest : public ::testing::Test {
   static void TearDownTestSuite() { loom::shutdown(); }
 
   void SetUp() override {
-    savedTileSize = General::tileSize;
-    savedScale = General::scale;
-    savedLayers = General::startLayers;
+    savedSettings.save();
     General::tileSize = 16;
     General::scale = 3;
     General::startLayers = 4;
@@ -110,9 +109,7 @@ class PaintTest : public ::testing::Test {
     tileSheets = savedSheets;
     blank = savedBlank;
     al_destroy_bitmap(sheet);
-    General::tileSize = savedTileSize;
-    General::scale = savedScale;
-    General::startLayers = savedLayers;
+    savedSettings.restore();
     one_solids_layer = true;
     loom::clearKeyState();
     enable_menu_items.clear();
@@ -176,7 +173,7 @@ class PaintTest : public ::testing::Test {
   ALLEGRO_BITMAP* sheet = nullptr;
 
  private:
-  int savedTileSize = 16, savedScale = 3, savedLayers = 4;
+  SavedGeneralSettings savedSettings;
   std::vector<ALLEGRO_BITMAP*> savedSheets;
   std::vector<std::vector<std::vector<bool>>> savedBlank;
 };
