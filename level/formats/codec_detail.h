@@ -21,6 +21,10 @@ class ByteReader {
   ByteReader(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
 
   size_t left() const { return size_ - pos_; }
+  // The unread bytes, for a caller that has checked left() and then
+  // consumes them with skip().
+  const uint8_t* here() const { return data_ + pos_; }
+  void skip(size_t n) { pos_ += n < left() ? n : left(); }
 
   // The next byte (0 to 255), or -1 when none is left.
   int getc() { return pos_ < size_ ? data_[pos_++] : -1; }
@@ -47,42 +51,55 @@ class ByteReader {
   size_t pos_ = 0;
 };
 
-// Appends to a byte vector owned by the caller. Bytes gather in a small
-// buffer and reach the vector in blocks, so writing a large map costs about
-// what copying its bytes costs. finish() (or the destructor) moves the last
-// block; read the vector only after it.
+// Hands bytes to a ByteSink in blocks, so that writing a large map costs
+// about what copying its bytes costs and a file sink sees few, large writes.
+// finish() hands over the last block and tells whether the sink kept every
+// byte; once the sink refuses a block, later bytes are dropped.
 class ByteWriter {
  public:
-  explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
+  explicit ByteWriter(ByteSink& out) : out_(out) {}
   ByteWriter(const ByteWriter&) = delete;
   ByteWriter& operator=(const ByteWriter&) = delete;
-  ~ByteWriter() { finish(); }
 
-  // Room for `n` more bytes in the vector, so it grows once.
-  void expect(size_t n) { out_.reserve(out_.size() + used_ + n); }
+  void expect(size_t n) { out_.expect(n); }
 
-  void byte(uint8_t v) {
-    if (used_ == sizeof buf_) finish();
-    buf_[used_++] = v;
+  // Room for the next n bytes (n at most kBlock), to be filled by the caller.
+  uint8_t* take(size_t n) {
+    if (used_ + n > kBlock) flush();
+    uint8_t* at = buf_.data() + used_;
+    used_ += n;
+    return at;
   }
-  void i16(int32_t v) {
-    uint16_t u = (uint16_t)v;
-    byte((uint8_t)(u & 0xff));
-    byte((uint8_t)(u >> 8));
+  void byte(uint8_t v) { *take(1) = v; }
+  void i16(int32_t v) { put16(take(2), v); }
+  void i32(int32_t v) { put32(take(4), v); }
+  bool finish() {
+    flush();
+    return ok_;
   }
-  void i32(int32_t v) {
-    uint32_t u = (uint32_t)v;
-    for (int i = 0; i < 4; i++) byte((uint8_t)((u >> (8 * i)) & 0xff));
+
+  static void put16(uint8_t* at, int32_t v) {
+    const uint16_t u = (uint16_t)v;
+    at[0] = (uint8_t)(u & 0xff);
+    at[1] = (uint8_t)(u >> 8);
   }
-  void finish() {
-    out_.insert(out_.end(), buf_, buf_ + used_);
+  static void put32(uint8_t* at, int32_t v) {
+    const uint32_t u = (uint32_t)v;
+    for (int i = 0; i < 4; i++) at[i] = (uint8_t)((u >> (8 * i)) & 0xff);
+  }
+
+  static const size_t kBlock = (size_t)1 << 18;
+
+ private:
+  void flush() {
+    if (ok_ && used_ > 0) ok_ = out_.write(buf_.data(), used_);
     used_ = 0;
   }
 
- private:
-  std::vector<uint8_t>& out_;
-  uint8_t buf_[1 << 16];
+  ByteSink& out_;
+  std::vector<uint8_t> buf_ = std::vector<uint8_t>(kBlock);
   size_t used_ = 0;
+  bool ok_ = true;
 };
 
 // a * b, or UINT64_MAX when the product does not fit.
@@ -102,23 +119,30 @@ inline bool fail(std::string& error, const char* message) {
   return false;
 }
 
-// Decodes the cells of a w x h x layers grid with decode(MapData* map),
-// which fills `map`, or only walks the bytes when given null. `least` is a
-// lower bound of the bytes the cells take: when fewer are left, no grid is
-// allocated; decode walks with null up to the first missing field and leaves
-// that field's message. `out` becomes the decoded grid (without groups) only
-// when decoding succeeds.
+// The rows a reader writes into: rows[y] points at row y's w * layers
+// records, layers innermost; null while a reader only walks the bytes.
+using Rows = MapTile* const*;
+
+inline MapTile& recordAt(Rows rows, int32_t layers, int32_t x, int32_t y, int32_t l) {
+  return rows[y][(size_t)x * (size_t)layers + (size_t)l];
+}
+
+// Decodes the cells of a w x h x layers grid with decode(Rows rows), which
+// fills the rows, or only walks the bytes when given null. `least` is a
+// lower bound of the bytes the cells take: when fewer are left, nothing is
+// started in `out`; decode walks with null up to the first missing field and
+// leaves that field's message.
 template <class Decode>
 bool decodeGrid(const ByteReader& in, uint64_t least, int32_t w, int32_t h, int32_t layers,
-                MapData& out, Decode decode) {
+                MapSink& out, Decode decode) {
   if (in.left() < least) {
     decode(nullptr);
     return false;
   }
-  MapData map = MapData::empty(w, h, layers);
-  if (!decode(&map)) return false;
-  out = std::move(map);
-  return true;
+  out.start(w, h, layers);
+  std::vector<MapTile*> rows((size_t)h);
+  for (int32_t y = 0; y < h; y++) rows[(size_t)y] = out.row(y);
+  return decode(rows.data());
 }
 
 // The number of the tile at sheet column sx, row sy, as the wm2 and kelp
@@ -129,33 +153,59 @@ inline int16_t numberAt(int sx, int sy, const CodecContext& ctx) {
   return low16((int64_t)sx + (int64_t)sy * (int64_t)ctx.tilesPerRow);
 }
 
+// Sheet positions of every tile number 0 to 32767 for one sheet width,
+// worked out once per read or write instead of a division per record.
+class PositionTable {
+ public:
+  // No positions.
+  PositionTable() = default;
+  // Empty (no positions) when `ctx` cannot convert.
+  explicit PositionTable(const CodecContext& ctx) {
+    if (!ctx.canConvert()) return;
+    pos_.resize(32768);
+    for (int32_t n = 0; n < 32768; n++)
+      pos_[(size_t)n] = {low8(n % ctx.tilesPerRow), low8(n / ctx.tilesPerRow)};
+  }
+  bool empty() const { return pos_.empty(); }
+  // Requires !empty() and 0 <= number.
+  void get(int16_t number, uint8_t& sx, uint8_t& sy) const {
+    const Pos& p = pos_[(size_t)number];
+    sx = p.x;
+    sy = p.y;
+  }
+
+ private:
+  struct Pos {
+    uint8_t x, y;
+  };
+  std::vector<Pos> pos_;
+};
+
 // The sheet position the rook and dune readers cache for `number`. A negative
 // number is no tile and gets the empty record's 255, 255; so does every
 // number while no position can be computed (no sheet, or one narrower than a
 // tile): the number itself is kept, and the position stays unknown.
-inline void positionForReading(int16_t number, const CodecContext& ctx, uint8_t& sx,
+inline void positionForReading(int16_t number, const PositionTable& table, uint8_t& sx,
                                uint8_t& sy) {
-  if (number < 0 || !ctx.canConvert()) {
+  if (number < 0 || table.empty()) {
     sx = 255;
     sy = 255;
     return;
   }
-  sx = low8(number % ctx.tilesPerRow);
-  sy = low8(number / ctx.tilesPerRow);
+  table.get(number, sx, sy);
 }
 
 // The sheet position the wm2 and kelp writers store for a present tile (its
 // number is not negative): derived from the number, or the record's own
 // cached position when no position can be computed.
-inline void positionForWriting(const MapTile& t, const CodecContext& ctx, uint8_t& sx,
+inline void positionForWriting(const MapTile& t, const PositionTable& table, uint8_t& sx,
                                uint8_t& sy) {
-  if (!ctx.canConvert()) {
+  if (table.empty()) {
     sx = t.sheetX;
     sy = t.sheetY;
     return;
   }
-  sx = low8(t.number % ctx.tilesPerRow);
-  sy = low8(t.number / ctx.tilesPerRow);
+  table.get(t.number, sx, sy);
 }
 
 }  // namespace detail

@@ -1,7 +1,5 @@
 // The dune layout: int32 width, height and layer count, then per layer and
 // cell an int32 tile number, a sheet byte and a solid byte.
-#include <utility>
-
 #include "level/formats/codec_detail.h"
 #include "level/formats/map_formats.h"
 
@@ -10,36 +8,46 @@ namespace formats {
 using detail::ByteReader;
 using detail::ByteWriter;
 using detail::fail;
+using detail::Rows;
 
 namespace {
 
-// Decodes the layer blocks into `map`, or only walks them when `map` is null.
-bool readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const CodecContext& ctx,
-               MapData* map, std::string& error) {
-  MapTile scratch;
-  for (int32_t l = 0; l < layers; l++) {
-    for (int32_t y = 0; y < h; y++) {
-      for (int32_t x = 0; x < w; x++) {
-        int32_t number = 0;
-        if (!in.i32(number)) return fail(error, "Invalid tile in map!");
-        int sheet = in.getc();
-        if (sheet < 0) return fail(error, "Invalid sheet in map!");
-        int solid = in.getc();
-        if (solid < 0) return fail(error, "Invalid solid in map!");
-        MapTile& t = map ? map->at(x, y, l) : scratch;
-        t.number = detail::low16(number);
-        detail::positionForReading(t.number, ctx, t.sheetX, t.sheetY);
-        t.sheet = (int16_t)sheet;
-        t.solid = solid != 0 ? 1 : 0;
-      }
-    }
+const size_t kRecord = 6;
+
+// Walks the layer blocks up to the first missing field and leaves its message.
+bool walkCells(ByteReader& in, uint64_t records, std::string& error) {
+  for (uint64_t i = 0; i < records; i++) {
+    int32_t number = 0;
+    if (!in.i32(number)) return fail(error, "Invalid tile in map!");
+    if (in.getc() < 0) return fail(error, "Invalid sheet in map!");
+    if (in.getc() < 0) return fail(error, "Invalid solid in map!");
   }
   return true;
 }
 
+// Decodes the layer blocks into `rows`; the caller has checked that every
+// record is there.
+void readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const CodecContext& ctx,
+               Rows rows) {
+  const detail::PositionTable positions(ctx);
+  const uint8_t* p = in.here();
+  for (int32_t l = 0; l < layers; l++) {
+    for (int32_t y = 0; y < h; y++) {
+      MapTile* t = rows[y] + l;
+      for (int32_t x = 0; x < w; x++, t += layers, p += kRecord) {
+        t->number = (int16_t)(uint16_t)(p[0] | (p[1] << 8));
+        detail::positionForReading(t->number, positions, t->sheetX, t->sheetY);
+        t->sheet = p[4];
+        t->solid = p[5] != 0 ? 1 : 0;
+      }
+    }
+  }
+  in.skip((size_t)(p - in.here()));
+}
+
 }  // namespace
 
-bool readDune(const uint8_t* data, size_t size, const CodecContext& ctx, MapData& out,
+bool readDune(const uint8_t* data, size_t size, const CodecContext& ctx, MapSink& out,
               std::string& error) {
   ByteReader in(data, size);
   int32_t w = 0, h = 0, layers = 0;
@@ -48,32 +56,35 @@ bool readDune(const uint8_t* data, size_t size, const CodecContext& ctx, MapData
   if (!in.i32(layers) || layers < 1 || layers > 4095)
     return fail(error, "Invalid number of layers in map!");
 
-  uint64_t least = detail::mulSat((uint64_t)w * (uint64_t)h * 6, (uint64_t)layers);
-  auto decode = [&](MapData* m) { return readCells(in, w, h, layers, ctx, m, error); };
+  const uint64_t records = (uint64_t)w * (uint64_t)h * (uint64_t)layers;
+  const uint64_t least = detail::mulSat(records, kRecord);
+  auto decode = [&](Rows rows) {
+    if (!rows) return walkCells(in, records, error);
+    readCells(in, w, h, layers, ctx, rows);
+    return true;
+  };
   return detail::decodeGrid(in, least, w, h, layers, out, decode);
 }
 
-bool writeDune(const MapData& map, const CodecContext&, std::vector<uint8_t>& out) {
+bool writeDune(const MapView& map, const CodecContext&, ByteSink& out) {
   if (!map.consistent()) return false;
-  std::vector<uint8_t> bytes;
-  ByteWriter w(bytes);
-  w.expect(12 + (size_t)map.width * (size_t)map.height * (size_t)map.layers * 6);
+  ByteWriter w(out);
+  w.expect(12 + (size_t)map.width * (size_t)map.height * (size_t)map.layers * kRecord);
   w.i32(map.width);
   w.i32(map.height);
   w.i32(map.layers);
   for (int32_t l = 0; l < map.layers; l++) {
     for (int32_t y = 0; y < map.height; y++) {
-      for (int32_t x = 0; x < map.width; x++) {
-        const MapTile& t = map.at(x, y, l);
-        w.i32(t.number);
-        w.byte(detail::low8(t.sheet));
-        w.byte(t.solid ? 1 : 0);
+      const MapTile* t = map.rows[(size_t)y] + l;
+      for (int32_t x = 0; x < map.width; x++, t += map.layers) {
+        uint8_t* at = w.take(kRecord);
+        ByteWriter::put32(at, t->number);
+        at[4] = detail::low8(t->sheet);
+        at[5] = t->solid ? 1 : 0;
       }
     }
   }
-  w.finish();
-  out = std::move(bytes);
-  return true;
+  return w.finish();
 }
 
 }  // namespace formats

@@ -2,7 +2,6 @@
 // bytes per cell, sheet column and sheet row; bit 7 of the row on layer 0 is
 // the cell's solid flag. Only sheet 0 is stored.
 #include <cstring>
-#include <utility>
 
 #include "level/formats/codec_detail.h"
 #include "level/formats/map_formats.h"
@@ -12,48 +11,55 @@ namespace formats {
 using detail::ByteReader;
 using detail::ByteWriter;
 using detail::fail;
+using detail::Rows;
 
 namespace {
 
 const char* const kBadPos = "Invalid tile x pos!";
 
-// Decodes the layer blocks into `map`, or only walks them when `map` is null.
-bool readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const CodecContext& ctx,
-               MapData* map, std::string& error) {
-  MapTile scratch;
-  for (int32_t l = 0; l < layers; l++) {
-    for (int32_t y = 0; y < h; y++) {
-      for (int32_t x = 0; x < w; x++) {
-        int bx = in.getc();
-        if (bx < 0) return fail(error, kBadPos);
-        int by = in.getc();
-        if (by < 0) return fail(error, kBadPos);
-        MapTile& t = map ? map->at(x, y, l) : scratch;
-        int row = by;
-        if (l == 0) {
-          t.solid = (by & 0x80) ? 1 : 0;
-          row = by & 0x7f;
-        } else {
-          t.solid = 0;
-        }
-        t.sheetX = (uint8_t)bx;
-        t.sheetY = (uint8_t)row;
-        if (bx == 255) {
-          t.number = -1;
-          t.sheet = -1;
-        } else {
-          t.sheet = 0;
-          t.number = detail::numberAt(bx, row, ctx);
-        }
-      }
-    }
+// Walks the layer blocks up to the first missing field and leaves its message.
+bool walkCells(ByteReader& in, uint64_t records, std::string& error) {
+  for (uint64_t i = 0; i < records; i++) {
+    if (in.getc() < 0 || in.getc() < 0) return fail(error, kBadPos);
   }
   return true;
 }
 
+// Decodes the layer blocks into `rows`; the caller has checked that every
+// record is there.
+void readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const CodecContext& ctx,
+               Rows rows) {
+  const uint8_t* p = in.here();
+  for (int32_t l = 0; l < layers; l++) {
+    for (int32_t y = 0; y < h; y++) {
+      MapTile* t = rows[y] + l;
+      for (int32_t x = 0; x < w; x++, t += layers, p += 2) {
+        const int bx = p[0];
+        int row = p[1];
+        if (l == 0) {
+          t->solid = (row & 0x80) ? 1 : 0;
+          row &= 0x7f;
+        } else {
+          t->solid = 0;
+        }
+        t->sheetX = (uint8_t)bx;
+        t->sheetY = (uint8_t)row;
+        if (bx == 255) {
+          t->number = -1;
+          t->sheet = -1;
+        } else {
+          t->sheet = 0;
+          t->number = detail::numberAt(bx, row, ctx);
+        }
+      }
+    }
+  }
+  in.skip((size_t)(p - in.here()));
+}
+
 }  // namespace
 
-bool readKelp(const uint8_t* data, size_t size, const CodecContext& ctx, MapData& out,
+bool readKelp(const uint8_t* data, size_t size, const CodecContext& ctx, MapSink& out,
               std::string& error) {
   if (data && size >= 4 && std::memcmp(data, "QUIB", 4) == 0) return fail(error, "Can't load!");
   ByteReader in(data, size);
@@ -64,37 +70,43 @@ bool readKelp(const uint8_t* data, size_t size, const CodecContext& ctx, MapData
   int layers = in.getc();
   if (layers <= 0) return fail(error, "Invalid number of layers!");
 
-  uint64_t least = detail::mulSat((uint64_t)w * (uint64_t)h * 2, (uint64_t)layers);
-  auto decode = [&](MapData* m) { return readCells(in, w, h, layers, ctx, m, error); };
+  const uint64_t records = (uint64_t)w * (uint64_t)h * (uint64_t)layers;
+  const uint64_t least = detail::mulSat(records, 2);
+  auto decode = [&](Rows rows) {
+    if (!rows) return walkCells(in, records, error);
+    readCells(in, w, h, layers, ctx, rows);
+    return true;
+  };
   return detail::decodeGrid(in, least, w, h, layers, out, decode);
 }
 
-bool writeKelp(const MapData& map, const CodecContext& ctx, std::vector<uint8_t>& out) {
+bool writeKelp(const MapView& map, const CodecContext& ctx, ByteSink& out) {
   if (!map.consistent()) return false;
-  std::vector<uint8_t> bytes;
-  ByteWriter w(bytes);
+  const detail::PositionTable positions(ctx);
+  ByteWriter w(out);
+  w.expect(5 + (size_t)map.width * (size_t)map.height * (size_t)map.layers * 2);
   w.i16(map.width);
   w.i16(map.height);
   w.byte(detail::low8(map.layers));
   for (int32_t l = 0; l < map.layers; l++) {
     for (int32_t y = 0; y < map.height; y++) {
-      for (int32_t x = 0; x < map.width; x++) {
-        const MapTile& t = map.at(x, y, l);
+      const MapTile* cell = map.rows[(size_t)y];
+      for (int32_t x = 0; x < map.width; x++, cell += map.layers) {
+        const MapTile& t = cell[l];
         uint8_t bx = 255, by = 0;
-        if (t.sheet >= 0 && t.number >= 0) detail::positionForWriting(t, ctx, bx, by);
+        if (t.sheet >= 0 && t.number >= 0) detail::positionForWriting(t, positions, bx, by);
         if (l == 0) {
           bool solid = false;
-          for (int32_t k = 0; k < map.layers; k++) solid = solid || map.at(x, y, k).solid;
+          for (int32_t k = 0; k < map.layers; k++) solid = solid || cell[k].solid;
           if (solid) by |= 0x80;
         }
-        w.byte(bx);
-        w.byte(by);
+        uint8_t* at = w.take(2);
+        at[0] = bx;
+        at[1] = by;
       }
     }
   }
-  w.finish();
-  out = std::move(bytes);
-  return true;
+  return w.finish();
 }
 
 }  // namespace formats

@@ -16,4 +16,23 @@ bool MapData::consistent() const {
   return cells.size() == (size_t)width * (size_t)height * (size_t)layers;
 }
 
+MapView MapView::of(const MapData& map) {
+  MapView v;
+  v.width = map.width;
+  v.height = map.height;
+  v.layers = map.layers;
+  v.groups = map.groups.data();
+  v.groupCount = map.groups.size();
+  if (!map.consistent()) return v;  // no rows: the writers refuse it
+  const size_t stride = (size_t)map.width * (size_t)map.layers;
+  v.rows.reserve((size_t)map.height);
+  for (int32_t y = 0; y < map.height; y++) v.rows.push_back(map.cells.data() + (size_t)y * stride);
+  return v;
+}
+
+bool MapView::consistent() const {
+  if (width < 0 || height < 0 || layers < 0) return false;
+  return rows.size() == (size_t)height;
+}
+
 }  // namespace formats

@@ -1,5 +1,7 @@
 // The map as the file codecs see it: plain values, no Allegro, no globals.
-// The editor converts between this and its own grid when it loads or saves.
+// The editor keeps its cells in these same records, so the codecs read into
+// and write from the editor's rows directly (MapSink, MapView); MapData is
+// the self-contained form for the converter and the tests.
 #pragma once
 
 #include <cstddef>
@@ -17,19 +19,22 @@ enum : int32_t {
   LAYOUT_DUNE = 4,
 };
 
-// One layer of one cell; the default value is the empty record. The fields
-// mean what the editor's own record means: number = sheetX + sheetY *
-// tilesPerRow, -1 for no tile, -777 for a tile read while no sheet was loaded.
+// One layer of one cell; the default value is the empty record. number =
+// sheetX + sheetY * tilesPerRow of sheet 0, -1 for no tile, -777 for a tile
+// read while no sheet was loaded. `flags` holds the editor's passing marks
+// (in the layer-0 record: bit 0 visited by a fill, bit 1 selected); files
+// never store them and readers leave them 0.
 struct MapTile {
   int16_t number = -1;
   int16_t sheet = -1;
   uint8_t solid = 0;
   uint8_t sheetX = 255;
   uint8_t sheetY = 255;
+  uint8_t flags = 0;
 
   bool operator==(const MapTile& o) const {
     return number == o.number && sheet == o.sheet && solid == o.solid && sheetX == o.sheetX &&
-           sheetY == o.sheetY;
+           sheetY == o.sheetY && flags == o.flags;
   }
   bool operator!=(const MapTile& o) const { return !(*this == o); }
 };
@@ -72,6 +77,54 @@ struct MapData {
   const MapTile& at(int32_t x, int32_t y, int32_t layer) const {
     return cells[((size_t)y * (size_t)width + (size_t)x) * (size_t)layers + (size_t)layer];
   }
+};
+
+// A map held elsewhere, as the writers read it: row y is `layers` records
+// per column for `width` columns at rows[y], layers innermost.
+struct MapView {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t layers = 0;
+  std::vector<const MapTile*> rows;
+  const MapGroup* groups = nullptr;
+  size_t groupCount = 0;
+
+  // A view of `map`'s cells and groups, valid while `map` is unchanged.
+  static MapView of(const MapData& map);
+
+  // True when the dimensions are not negative and there is a row pointer
+  // for every row; the writers refuse anything else.
+  bool consistent() const;
+
+  const MapTile& at(int32_t x, int32_t y, int32_t layer) const {
+    return rows[(size_t)y][(size_t)x * (size_t)layers + (size_t)layer];
+  }
+};
+
+// Where a reader puts the map it decodes. A reader calls start() once the
+// header has passed its checks and the bytes left can back the cells, then
+// writes the records through row() and adds the groups. A reader that fails
+// after start() leaves a partly decoded map behind.
+class MapSink {
+ public:
+  virtual ~MapSink() = default;
+  // Makes a width x height map of `layers` empty records per cell.
+  virtual void start(int32_t width, int32_t height, int32_t layers) = 0;
+  // Row y's width * layers records, layers innermost; valid until the
+  // reader returns.
+  virtual MapTile* row(int32_t y) = 0;
+  virtual void addGroup(const MapGroup& group) = 0;
+};
+
+// Where a writer's bytes go, a block at a time.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Takes the next `size` bytes; false when they could not be kept, after
+  // which the writer stops.
+  virtual bool write(const uint8_t* data, size_t size) = 0;
+  // About this many bytes will follow (a hint for reserving room).
+  virtual void expect(size_t) {}
 };
 
 // What the codecs need to know about the program's tile sheets. The shell

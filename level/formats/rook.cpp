@@ -12,6 +12,7 @@ namespace formats {
 using detail::ByteReader;
 using detail::ByteWriter;
 using detail::fail;
+using detail::Rows;
 
 namespace {
 
@@ -20,30 +21,34 @@ const char* const kBadSolid = "Invalid solid byte in map!";
 
 int32_t rookLayers(const CodecContext& ctx) { return std::max<int32_t>(1, ctx.rookLayers); }
 
-// Decodes the cell records into `map`, or only walks them when `map` is null.
+// Decodes the cell records into `rows`, or only walks them when `rows` is null.
 bool readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers,
-               const std::vector<int32_t>& table, const CodecContext& ctx, MapData* map,
+               const std::vector<int32_t>& table, const CodecContext& ctx, Rows rows,
                std::string& error) {
+  // A walk that only looks for the missing field needs no positions.
+  const detail::PositionTable positions = rows ? detail::PositionTable(ctx) : detail::PositionTable();
   MapTile scratch;
   for (int32_t y = 0; y < h; y++) {
+    MapTile* t = rows ? rows[y] : nullptr;
     for (int32_t x = 0; x < w; x++) {
+      MapTile* cell = t;
       for (int32_t l = 0; l < layers; l++) {
         int32_t index = 0;
         if (!in.i32(index)) return fail(error, kBadTile);
         if (index >= 0 && (size_t)index >= table.size()) return fail(error, kBadTile);
-        MapTile& t = map ? map->at(x, y, l) : scratch;
+        MapTile& r = t ? *t++ : scratch;
         if (index < 0) {
-          t.number = -1;
-          t.sheet = -1;
+          r.number = -1;
+          r.sheet = -1;
         } else {
-          t.number = detail::low16(table[(size_t)index]);
-          t.sheet = 0;
+          r.number = detail::low16(table[(size_t)index]);
+          r.sheet = 0;
         }
-        detail::positionForReading(t.number, ctx, t.sheetX, t.sheetY);
+        detail::positionForReading(r.number, positions, r.sheetX, r.sheetY);
       }
       int solid = in.getc();
       if (solid < 0) return fail(error, kBadSolid);
-      if (map) map->at(x, y, 0).solid = solid != 0 ? 1 : 0;
+      if (cell) cell->solid = solid != 0 ? 1 : 0;
     }
   }
   return true;
@@ -51,7 +56,7 @@ bool readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers,
 
 }  // namespace
 
-bool readRook(const uint8_t* data, size_t size, const CodecContext& ctx, MapData& out,
+bool readRook(const uint8_t* data, size_t size, const CodecContext& ctx, MapSink& out,
               std::string& error) {
   ByteReader in(data, size);
   int32_t w = 0, h = 0;
@@ -68,11 +73,11 @@ bool readRook(const uint8_t* data, size_t size, const CodecContext& ctx, MapData
 
   const int32_t layers = rookLayers(ctx);
   uint64_t least = detail::mulSat((uint64_t)w * (uint64_t)h, 4 * (uint64_t)layers + 1);
-  auto decode = [&](MapData* m) { return readCells(in, w, h, layers, table, ctx, m, error); };
+  auto decode = [&](Rows rows) { return readCells(in, w, h, layers, table, ctx, rows, error); };
   return detail::decodeGrid(in, least, w, h, layers, out, decode);
 }
 
-bool writeRook(const MapData& map, const CodecContext& ctx, std::vector<uint8_t>& out) {
+bool writeRook(const MapView& map, const CodecContext& ctx, ByteSink& out) {
   if (!map.consistent()) return false;
   // Table of the distinct tile numbers of every layer in order of first
   // appearance, layer by layer, each layer row-major.
@@ -89,25 +94,25 @@ bool writeRook(const MapData& map, const CodecContext& ctx, std::vector<uint8_t>
     }
   }
 
-  std::vector<uint8_t> bytes;
-  ByteWriter w(bytes);
+  ByteWriter w(out);
+  const int32_t layers = rookLayers(ctx);
+  w.expect(12 + table.size() * 4 +
+           (size_t)map.width * (size_t)map.height * ((size_t)layers * 4 + 1));
   w.i32(map.width);
   w.i32(map.height);
   w.i32((int32_t)table.size());
   for (int32_t n : table) w.i32(n);
-  const int32_t layers = rookLayers(ctx);
   for (int32_t y = 0; y < map.height; y++) {
-    for (int32_t x = 0; x < map.width; x++) {
+    const MapTile* cell = map.rows[(size_t)y];
+    for (int32_t x = 0; x < map.width; x++, cell += map.layers) {
       for (int32_t l = 0; l < layers; l++) {
-        int16_t n = l < map.layers ? map.at(x, y, l).number : (int16_t)-1;
+        int16_t n = l < map.layers ? cell[l].number : (int16_t)-1;
         w.i32(n < 0 ? -1 : position[(size_t)n]);
       }
-      w.byte(map.layers > 0 && map.at(x, y, 0).solid ? 1 : 0);
+      w.byte(map.layers > 0 && cell[0].solid ? 1 : 0);
     }
   }
-  w.finish();
-  out = std::move(bytes);
-  return true;
+  return w.finish();
 }
 
 }  // namespace formats

@@ -2,8 +2,6 @@
 // solid byte per cell, the layers' tile entries (a presence byte, then sheet
 // column, sheet row and sheet for a present tile) and, in version "3", the
 // groups.
-#include <utility>
-
 #include "level/formats/codec_detail.h"
 #include "level/formats/map_formats.h"
 
@@ -12,53 +10,63 @@ namespace formats {
 using detail::ByteReader;
 using detail::ByteWriter;
 using detail::fail;
+using detail::Rows;
 
 namespace {
 
 const char* const kPremature = "Premature end of file!";
 
-// Decodes the solid block and the layer blocks into `map`, or only walks
-// them when `map` is null.
+// Decodes the solid block and the layer blocks into `rows`, or only walks
+// them when `rows` is null. Every field missing gives the same message, so
+// the bytes are walked with a plain pointer.
 bool readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const CodecContext& ctx,
-               MapData* map, std::string& error) {
-  for (int32_t y = 0; y < h; y++) {
-    for (int32_t x = 0; x < w; x++) {
-      int b = in.getc();
-      if (b < 0) return fail(error, kPremature);
-      if (map) map->at(x, y, 0).solid = (b == 1) ? 1 : 0;
+               Rows rows, std::string& error) {
+  const uint8_t* p = in.here();
+  const uint8_t* const end = p + in.left();
+  const size_t cells = (size_t)w * (size_t)h;
+  if ((size_t)(end - p) < cells) return fail(error, kPremature);
+  if (rows) {
+    for (int32_t y = 0; y < h; y++) {
+      MapTile* row = rows[y];
+      for (int32_t x = 0; x < w; x++) row[(size_t)x * (size_t)layers].solid = p[x] == 1 ? 1 : 0;
+      p += w;
     }
+  } else {
+    p += cells;
   }
-  MapTile scratch;
   for (int32_t l = 0; l < layers; l++) {
     for (int32_t y = 0; y < h; y++) {
+      MapTile* row = rows ? rows[y] + l : nullptr;
       for (int32_t x = 0; x < w; x++) {
-        int presence = in.getc();
-        if (presence < 0) return fail(error, kPremature);
-        MapTile& t = map ? map->at(x, y, l) : scratch;
+        if (p == end) return fail(error, kPremature);
+        const uint8_t presence = *p++;
         if (!(presence & 1)) {
-          t.number = -1;
-          t.sheet = -1;
+          if (row) {
+            MapTile& t = row[(size_t)x * (size_t)layers];
+            t.number = -1;
+            t.sheet = -1;
+          }
           continue;
         }
-        int sx = in.getc();
-        if (sx < 0) return fail(error, kPremature);
-        int sy = in.getc();
-        if (sy < 0) return fail(error, kPremature);
-        int sheet = in.getc();
-        if (sheet < 0) return fail(error, kPremature);
-        t.sheetX = (uint8_t)sx;
-        t.sheetY = (uint8_t)sy;
-        t.number = detail::numberAt(sx, sy, ctx);
-        t.sheet = (int16_t)sheet;
+        if (end - p < 3) return fail(error, kPremature);
+        if (row) {
+          MapTile& t = row[(size_t)x * (size_t)layers];
+          t.sheetX = p[0];
+          t.sheetY = p[1];
+          t.number = detail::numberAt(p[0], p[1], ctx);
+          t.sheet = p[2];
+        }
+        p += 3;
       }
     }
   }
+  in.skip((size_t)(p - in.here()));
   return true;
 }
 
 }  // namespace
 
-bool readWm2(const uint8_t* data, size_t size, const CodecContext& ctx, MapData& out,
+bool readWm2(const uint8_t* data, size_t size, const CodecContext& ctx, MapSink& out,
              std::string& error) {
   ByteReader in(data, size);
   int m0 = in.getc(), m1 = in.getc(), version = in.getc(), m3 = in.getc();
@@ -74,9 +82,8 @@ bool readWm2(const uint8_t* data, size_t size, const CodecContext& ctx, MapData&
 
   // Every cell takes a solid byte and a presence byte per layer at the least.
   uint64_t least = detail::mulSat((uint64_t)w * (uint64_t)h, 1 + (uint64_t)layers);
-  MapData map;
-  auto decode = [&](MapData* m) { return readCells(in, w, h, layers, ctx, m, error); };
-  if (!detail::decodeGrid(in, least, w, h, layers, map, decode)) return false;
+  auto decode = [&](Rows rows) { return readCells(in, w, h, layers, ctx, rows, error); };
+  if (!detail::decodeGrid(in, least, w, h, layers, out, decode)) return false;
 
   if (version == '3') {
     // A group section cut short keeps the groups that are whole.
@@ -90,19 +97,18 @@ bool readWm2(const uint8_t* data, size_t size, const CodecContext& ctx, MapData&
       in.i16(gy);
       in.i16(gw);
       in.i16(gh);
-      map.groups.push_back({type, 0, gx, gy, gw, gh});
+      out.addGroup({type, 0, gx, gy, gw, gh});
     }
   }
-  out = std::move(map);
   return true;
 }
 
-bool writeWm2(const MapData& map, const CodecContext& ctx, std::vector<uint8_t>& out) {
+bool writeWm2(const MapView& map, const CodecContext& ctx, ByteSink& out) {
   if (!map.consistent()) return false;
-  std::vector<uint8_t> bytes;
-  ByteWriter w(bytes);
+  const detail::PositionTable positions(ctx);
+  ByteWriter w(out);
   const size_t cells = (size_t)map.width * (size_t)map.height;
-  w.expect(9 + cells + cells * (size_t)map.layers * 4 + 2 + map.groups.size() * 12);
+  w.expect(9 + cells + cells * (size_t)map.layers * 4 + 2 + map.groupCount * 12);
   w.byte('W');
   w.byte('M');
   w.byte('3');
@@ -111,40 +117,39 @@ bool writeWm2(const MapData& map, const CodecContext& ctx, std::vector<uint8_t>&
   w.i16(map.height);
   w.byte(detail::low8(map.layers));
   for (int32_t y = 0; y < map.height; y++) {
+    const MapTile* t = map.rows[(size_t)y];
     for (int32_t x = 0; x < map.width; x++) {
       bool solid = false;
-      for (int32_t l = 0; l < map.layers; l++) solid = solid || map.at(x, y, l).solid;
+      for (int32_t l = 0; l < map.layers; l++, t++) solid = solid || t->solid;
       w.byte(solid ? 1 : 0);
     }
   }
   for (int32_t l = 0; l < map.layers; l++) {
     for (int32_t y = 0; y < map.height; y++) {
+      const MapTile* row = map.rows[(size_t)y] + l;
       for (int32_t x = 0; x < map.width; x++) {
-        const MapTile& t = map.at(x, y, l);
+        const MapTile& t = row[(size_t)x * (size_t)map.layers];
         if (t.sheet < 0 || t.number < 0) {
           w.byte(0);
           continue;
         }
-        uint8_t sx, sy;
-        detail::positionForWriting(t, ctx, sx, sy);
-        w.byte(1);
-        w.byte(sx);
-        w.byte(sy);
-        w.byte(detail::low8(t.sheet));
+        uint8_t* at = w.take(4);
+        detail::positionForWriting(t, positions, at[1], at[2]);
+        at[0] = 1;
+        at[3] = detail::low8(t.sheet);
       }
     }
   }
-  w.i16((int32_t)map.groups.size());
-  for (const MapGroup& g : map.groups) {
+  w.i16((int32_t)map.groupCount);
+  for (size_t i = 0; i < map.groupCount; i++) {
+    const MapGroup& g = map.groups[i];
     w.i32(g.type);
     w.i16(g.x);
     w.i16(g.y);
     w.i16(g.width);
     w.i16(g.height);
   }
-  w.finish();
-  out = std::move(bytes);
-  return true;
+  return w.finish();
 }
 
 }  // namespace formats

@@ -87,7 +87,7 @@ class Convert : public ::testing::Test {
 
 TEST_F(Convert, WithinTheSameKindOfLayoutTilesPassThroughWithoutSheets) {
   Bytes wm2;
-  ASSERT_TRUE(formats::writeWm2(positionsMap(), context(true, 16), wm2));
+  ASSERT_TRUE(formats::writeMap(formats::LAYOUT_WM2, positionsMap(), context(true, 16), wm2));
   writeBytes(path("a.wm2"), wm2);
 
   EXPECT_EQ(run({path("a.wm2"), path("b.wm2")}), 0) << errors;
@@ -107,7 +107,7 @@ TEST_F(Convert, WithinTheSameKindOfLayoutTilesPassThroughWithoutSheets) {
   numbers.at(0, 0, 3).number = 2;
   numbers.at(0, 0, 3).sheet = 0;
   Bytes dune;
-  ASSERT_TRUE(formats::writeDune(numbers, context(true, 16), dune));
+  ASSERT_TRUE(formats::writeMap(formats::LAYOUT_DUNE, numbers, context(true, 16), dune));
   writeBytes(path("n.dune"), dune);
   EXPECT_EQ(run({"--from", "dune", path("n.dune"), path("n.area")}), 0) << errors;
   EXPECT_EQ(run({"--to", "dune", path("n.area"), path("back.bin")}), 0) << errors;
@@ -127,7 +127,7 @@ TEST_F(Convert, BetweenPositionsAndNumbersTheSheetsOfTilesConvert) {
   ASSERT_GT(perRow, 7);
 
   Bytes wm2;
-  ASSERT_TRUE(formats::writeWm2(positionsMap(), context(true, 16), wm2));
+  ASSERT_TRUE(formats::writeMap(formats::LAYOUT_WM2, positionsMap(), context(true, 16), wm2));
   writeBytes(path("a.wm2"), wm2);
   EXPECT_EQ(run({"-tiles", demo, path("a.wm2"), path("area")}), 0) << errors;
   MapData dune = readBack(formats::LAYOUT_DUNE, path("area"), context(true, perRow));
@@ -157,7 +157,7 @@ TEST_F(Convert, BetweenPositionsAndNumbersTheSheetsOfTilesConvert) {
 
 TEST_F(Convert, BetweenPositionsAndNumbersWithoutSheetsIsRefused) {
   Bytes wm2;
-  ASSERT_TRUE(formats::writeWm2(positionsMap(), context(true, 16), wm2));
+  ASSERT_TRUE(formats::writeMap(formats::LAYOUT_WM2, positionsMap(), context(true, 16), wm2));
   writeBytes(path("a.wm2"), wm2);
   EXPECT_EQ(run({path("a.wm2"), path("area")}), 1);
   EXPECT_NE(errors.find("-tiles"), std::string::npos) << errors;
@@ -170,7 +170,7 @@ TEST_F(Convert, FailuresGiveTheEditorsMessageAndLeaveTheTargetAlone) {
   const std::string bad = sourceDir() + "/tests/data/bad";
   writeBytes(path("old.wm2"), Bytes{'o', 'l', 'd'});
   Bytes wm2;
-  ASSERT_TRUE(formats::writeWm2(positionsMap(), context(true, 16), wm2));
+  ASSERT_TRUE(formats::writeMap(formats::LAYOUT_WM2, positionsMap(), context(true, 16), wm2));
   writeBytes(path("a.wm2"), wm2);
   mkdir(path("folder.wm2").c_str(), 0755);
   struct Case {
@@ -201,7 +201,7 @@ TEST_F(Convert, AMapTheTargetLayoutCannotReadBackIsNotWritten) {
   MapData many = MapData::empty(256, 1, 1);
   for (int x = 0; x < 256; x++) many.at(x, 0, 0) = tile(x, 0, 0, 0, 0);
   Bytes dune;
-  ASSERT_TRUE(formats::writeDune(many, context(true, 16), dune));
+  ASSERT_TRUE(formats::writeMap(formats::LAYOUT_DUNE, many, context(true, 16), dune));
   writeBytes(path("area"), dune);
   writeBytes(path("old.area"), Bytes{'o', 'l', 'd'});
   EXPECT_EQ(run({path("area"), path("old.area")}), 1);
@@ -230,7 +230,7 @@ TEST_F(Convert, CommandLinesItCannotUseEndWithStatus2AndHelpWith0) {
 
 TEST_F(Convert, APathAfterTheEndOfOptionsMayBeginWithADash) {
   Bytes wm2;
-  ASSERT_TRUE(formats::writeWm2(positionsMap(), context(true, 16), wm2));
+  ASSERT_TRUE(formats::writeMap(formats::LAYOUT_WM2, positionsMap(), context(true, 16), wm2));
   writeBytes(path("-a.wm2"), wm2);
   char* cwd = getcwd(nullptr, 0);
   ASSERT_EQ(chdir(dir.c_str()), 0);

@@ -87,7 +87,7 @@ TEST(HostileHeaders, AFileThatBacksItsHeaderIsAllocatedInFull) {
   // The same count shows the grid of a real map, so the test above measures.
   MapData m = MapData::empty(100, 50, 3);
   Bytes file;
-  ASSERT_TRUE(writeDune(m, CodecContext(), file));
+  ASSERT_TRUE(writeMap(LAYOUT_DUNE, m, CodecContext(), file));
   Counted r = readCounting(LAYOUT_DUNE, file);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_GE(r.bytes, 100u * 50u * 3u * sizeof(MapTile));
