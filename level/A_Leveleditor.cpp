@@ -55,7 +55,7 @@ void A_Leveleditor::size(int width, int height) {
 }
 
 A_Leveleditor::Row A_Leveleditor::createRow(int width) {
-  return Row((size_t)std::max(width, 0), createEmptyTile());
+  return Row((size_t)std::max(width, 0), (size_t)std::max((int)numLayers, 0));
 }
 
 A_Leveleditor::Cell A_Leveleditor::createEmptyTile() {
@@ -72,7 +72,7 @@ bool A_Leveleditor::getTile(int x, int y, int layer, int* number, int* sheet, bo
                  !clipboard.empty() && x >= floatX && x < floatX + (int)clipboard[0].size() &&
                  y >= floatY && y < floatY + (int)clipboard.size();
   if (covered) {
-    const Cell& floating = clipboard[y - floatY][x - floatX];
+    const Row::ConstCellRef floating = clipboard[y - floatY][x - floatX];
     size_t index = clipboardAllLayers ? (size_t)layer : 0;
     if (index < floating.size()) {
       const _Tile& record = floating[index];

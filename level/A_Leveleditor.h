@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "level/formats/map_data.h"
 #include "level/shared_grid.h"
+#include "level/tile_row.h"
 #include "widgets/A_Canvas.h"
 
 class A_Tileselector;
@@ -31,28 +33,12 @@ enum LEVEL_TYPE : int32_t {
 
 class A_Leveleditor : public A_Canvas {
  public:
-  // One layer of one cell, copied by value. A default record is the empty
-  // record. number = sheetX + sheetY * tilesPerRow of sheet 0; -777 is the
-  // placeholder of a map read while no tile sheet was loaded. flags lives in
-  // the layer-0 record: bit 0 visited by a fill, bit 1 selected.
-  struct _Tile {
-    int16_t number = -1;
-    int16_t sheet = -1;
-    uint8_t solid = 0;
-    uint8_t sheetX = 255;
-    uint8_t sheetY = 255;
-    uint8_t flags = 0;
-  };
+  // One layer of one cell, copied by value (see formats::MapTile). A
+  // default record is the empty record; flags live in the layer-0 record.
+  using _Tile = formats::MapTile;
 
   // A typed rectangle of cells; `type` is a bit set of the 32 group kinds.
-  struct Group {
-    int32_t type;
-    int32_t layer;
-    int32_t x;
-    int32_t y;
-    int32_t width;
-    int32_t height;
-  };
+  using Group = formats::MapGroup;
 
   // One recorded macro step; x, y are relative to the macro's origin.
   struct _TilePlusPlus {
@@ -68,8 +54,9 @@ class A_Leveleditor : public A_Canvas {
     int32_t selH;
   };
 
-  using Cell = std::vector<_Tile>;  // numLayers records (a clipboard hole has none)
-  using Row = std::vector<Cell>;
+  // One cell's records as a value (a clipboard hole has none), for building rows.
+  using Cell = std::vector<_Tile>;
+  using Row = TileRow;
   // grid[row][column][layer]. Copies share their rows until one of them
   // writes (see SharedGrid): read with [] or at(), write only through
   // editRow or editTile, and only when the value really changes.
@@ -128,7 +115,8 @@ class A_Leveleditor : public A_Canvas {
   // The stored record of column x, row y, layer `layer` (no floating
   // clipboard taken into account). Requires indexes inside the map.
   const _Tile& at(int x, int y, int layer) const {
-    return cells[(size_t)y][(size_t)x][(size_t)layer];
+    const Row& row = cells[(size_t)y];
+    return row.data()[(size_t)x * row.layers() + (size_t)layer];
   }
   // The whole grid, read-only.
   const Grid& grid() const { return cells; }
@@ -253,6 +241,7 @@ class A_Leveleditor : public A_Canvas {
 
  private:
   friend struct LevelEditorTestAccess;
+  class GridSink;  // how a map file's reader fills the grid
 
   // Record (x, y, layer) for writing (unshares its row); for immediate use.
   _Tile& editTile(int x, int y, int layer) {

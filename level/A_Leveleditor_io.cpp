@@ -36,6 +36,38 @@ formats::CodecContext codec_context() {
 
 }  // namespace
 
+// Hands a reader the map's own rows. start() sizes the map and gives every
+// row records of its own, in the memory of the old map's rows where it can
+// (faulting fresh memory in costs more than decoding a map); the reader
+// writes every record.
+class A_Leveleditor::GridSink : public formats::MapSink {
+ public:
+  GridSink(A_Leveleditor& editor, std::vector<Row> spare)
+      : editor_(editor), spare_(std::move(spare)) {}
+  void start(int32_t width, int32_t height, int32_t layers) override {
+    editor_.numLayers = layers;
+    editor_.size(width, height);
+    editor_.cells.clear();
+    for (int32_t y = 0; y < height; y++) {
+      if (spare_.empty()) {
+        editor_.cells.push_back(Row((size_t)width, (size_t)layers));
+        continue;
+      }
+      Row row = std::move(spare_.back());
+      spare_.pop_back();
+      row.resetForOverwrite((size_t)width, (size_t)layers);
+      editor_.cells.push_back(std::move(row));
+    }
+    spare_.clear();
+  }
+  formats::MapTile* row(int32_t y) override { return editor_.cells.editRow((size_t)y).data(); }
+  void addGroup(const formats::MapGroup& group) override { editor_.groups.push_back(group); }
+
+ private:
+  A_Leveleditor& editor_;
+  std::vector<Row> spare_;
+};
+
 LEVEL_TYPE A_Leveleditor::get_level_type(const std::string& name) {
   const formats::LayoutChoice choice =
       formats::layoutForName(name, use_filename_based_level_types, command_line_level_type);
@@ -81,37 +113,19 @@ bool A_Leveleditor::load(const std::string& name) {
     load_error("Error opening file!", "");
     return false;
   }
-  formats::MapData map;
+  // The reader decodes straight into the map's own rows. The old map and
+  // its history go first, so that their memory serves the new rows; a read
+  // that fails leaves a partial or empty grid that load_error replaces.
+  clear_undoes_redoes();
+  markSnapshot.clear();
   std::string error;
-  if (!formats::readMap(level_type, bytes.data(), bytes.size(), codec_context(), map, error)) {
+  GridSink sink(*this, cells.takeRows());
+  if (!formats::readMap(level_type, bytes.data(), bytes.size(), codec_context(), sink, error)) {
     load_error(error, "");
     return false;
   }
   bytes = std::vector<uint8_t>();
-
-  numLayers = map.layers;
-  size(map.width, map.height);
   resizeScrollpane();
-  // The rows are built whole and then take the place of the empty ones.
-  cells.clear();
-  for (int32_t y = 0; y < map.height; y++) {
-    Row row((size_t)map.width, Cell((size_t)map.layers));
-    for (int32_t x = 0; x < map.width; x++) {
-      for (int32_t l = 0; l < map.layers; l++) {
-        const formats::MapTile& from = map.at(x, y, l);
-        _Tile& to = row[(size_t)x][(size_t)l];
-        to.number = from.number;
-        to.sheet = from.sheet;
-        to.solid = from.solid;
-        to.sheetX = from.sheetX;
-        to.sheetY = from.sheetY;
-      }
-    }
-    cells.push_back(std::move(row));
-  }
-  for (const formats::MapGroup& g : map.groups) {
-    groups.push_back({g.type, g.layer, g.x, g.y, g.width, g.height});
-  }
 
   clear_undoes_redoes();
   clipboardFull = false;
@@ -181,35 +195,20 @@ bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
     }
   }
 
-  // Filled in file order straight from the grid: no pass that first empties
-  // every record.
-  formats::MapData map;
-  map.width = getWidth();
-  map.height = getHeight();
-  map.layers = numLayers;
-  map.cells.reserve((size_t)map.width * (size_t)map.height * (size_t)map.layers);
-  for (int32_t y = 0; y < map.height; y++) {
-    for (int32_t x = 0; x < map.width; x++) {
-      const Cell& cell = cells[(size_t)y][(size_t)x];
-      for (int32_t l = 0; l < map.layers; l++) {
-        const _Tile& from = cell[(size_t)l];
-        formats::MapTile to;
-        to.number = from.number;
-        to.sheet = from.sheet;
-        to.solid = from.solid;
-        to.sheetX = from.sheetX;
-        to.sheetY = from.sheetY;
-        map.cells.push_back(to);
-      }
-    }
-  }
-  for (const Group& g : groups) {
-    map.groups.push_back({g.type, g.layer, g.x, g.y, g.width, g.height});
-  }
-  std::vector<uint8_t> bytes;
-  if (!formats::writeMap(level_type, map, codec_context(), bytes)) return false;
-  map = formats::MapData();
-  if (!atomic_file::replace(name, bytes)) return false;
+  // Encoded straight from the map's rows into the new file.
+  formats::MapView view;
+  view.width = getWidth();
+  view.height = getHeight();
+  view.layers = numLayers;
+  view.rows.reserve(cells.size());
+  for (const Row& row : cells) view.rows.push_back(row.data());
+  view.groups = groups.data();
+  view.groupCount = groups.size();
+  const formats::CodecContext ctx = codec_context();
+  const int32_t layout = level_type;
+  const bool written = atomic_file::replace(
+      name, [&](formats::ByteSink& sink) { return formats::writeMap(layout, view, ctx, sink); });
+  if (!written) return false;
 
   changed = false;
   dialogs::message_box("Saved", "", "The map has been saved.", 0);

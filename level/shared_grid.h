@@ -75,6 +75,15 @@ class SharedGrid {
   }
   void erase(size_t y) { rows_.erase(rows_.begin() + (std::ptrdiff_t)y); }
   void clear() { rows_.clear(); }
+  // Empties the grid, moving out every row that no other grid holds (so its
+  // memory can be used again) and letting go of the others.
+  std::vector<Row> takeRows() {
+    std::vector<Row> out;
+    for (Holder& held : rows_)
+      if (held.use_count() == 1) out.push_back(std::move(*held));
+    rows_.clear();
+    return out;
+  }
 
   // True when row y of this grid and row y of `other` are one stored row.
   bool sharesRow(size_t y, const SharedGrid& other) const { return rows_[y] == other.rows_[y]; }

@@ -50,8 +50,8 @@ inline bool same(const Tile& a, const Tile& b) {
 inline std::vector<Tile> records(const A_Leveleditor::Grid& grid) {
   std::vector<Tile> out;
   for (const A_Leveleditor::Row& row : grid)
-    for (const A_Leveleditor::Cell& cell : row)
-      for (const Tile& t : cell) out.push_back(t);
+    for (size_t x = 0; x < row.size(); x++)
+      for (const Tile& t : row[x]) out.push_back(t);
   return out;
 }
 

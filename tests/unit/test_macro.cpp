@@ -56,7 +56,7 @@ TEST_F(Macro, ReplayNearTheEdgeSkipsStepsOutsideTheMapOrOnMissingLayers) {
 
   // Layer 3 gone: its step is skipped, the others still play.
   A_Leveleditor::Grid narrow;
-  narrow.assign(20, A_Leveleditor::Row(20, A_Leveleditor::Cell(2)));
+  narrow.assign(20, A_Leveleditor::Row(20, 2));
   access().setGrid(narrow, 2);
   stroke({{0, 0}});
   EXPECT_EQ(cell(0, 0).number, 3);

@@ -58,7 +58,7 @@ TEST_F(Undo, RestoresLayersVisibilitySolidsSwitchesSelectionAndLayerListButKeeps
   editor->push_undo(true);  // as a layer insertion does before its change
 
   A_Leveleditor::Grid wider;
-  wider.assign(20, A_Leveleditor::Row(20, A_Leveleditor::Cell(5)));
+  wider.assign(20, A_Leveleditor::Row(20, 5));
   access().setGrid(wider, 5);
   editor->setLayer(4);
   editor->toggleLayerVisibility(1);
