@@ -101,6 +101,35 @@ void sync_folder(const std::string& folder) {
   close_quietly(fd);
 }
 
+// Writes every block to a descriptor; after the first failed write it
+// refuses the rest. Every few megabytes it asks the kernel to start writing
+// what it has so far to the device, so that most of the flush before the
+// rename happens while the rest is still being produced.
+class FileSink : public formats::ByteSink {
+ public:
+  explicit FileSink(int fd) : fd_(fd) {}
+  bool write(const uint8_t* data, size_t size) override {
+    ok_ = ok_ && write_all(fd_, data, size);
+    written_ += size;
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (ok_ && written_ - started_ >= kStartEvery) {
+      // Only a head start: the fsync before the rename still decides.
+      ::sync_file_range(fd_, (off_t)started_, (off_t)(written_ - started_), SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
+    }
+#endif
+    return ok_;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  static const size_t kStartEvery = (size_t)4 << 20;
+  int fd_;
+  bool ok_ = true;
+  size_t written_ = 0;
+  size_t started_ = 0;
+};
+
 }  // namespace
 
 bool read(const std::string& path, std::vector<uint8_t>& out) {
@@ -113,16 +142,21 @@ bool read(const std::string& path, std::vector<uint8_t>& out) {
   }
   std::vector<uint8_t> bytes((size_t)std::max<off_t>(st.st_size, 0));
   size_t used = 0;
+  uint8_t probe[4096];
   while (true) {
-    // The file may have grown since fstat; read until its end.
-    if (used == bytes.size()) bytes.resize(bytes.size() + 65536);
-    ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+    // The file may have grown since fstat: once the bytes are full, a small
+    // read looks for more, so that a file of the size fstat saw is never
+    // moved to a larger buffer.
+    const bool full = used == bytes.size();
+    ssize_t n = full ? ::read(fd, probe, sizeof probe)
+                     : ::read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       close_quietly(fd);
       return false;
     }
     if (n == 0) break;
+    if (full) bytes.insert(bytes.end(), probe, probe + n);
     used += (size_t)n;
   }
   close_quietly(fd);
@@ -132,6 +166,10 @@ bool read(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool replace(const std::string& path, const uint8_t* data, size_t size) {
+  return replace(path, [&](formats::ByteSink& sink) { return sink.write(data, size); });
+}
+
+bool replace(const std::string& path, const std::function<bool(formats::ByteSink&)>& produce) {
   std::string target;
   if (path.empty() || !follow_links(path, target) || name_of(target).empty()) return false;
   struct stat old;
@@ -148,7 +186,8 @@ bool replace(const std::string& path, const uint8_t* data, size_t size) {
     (void)owned;
     ok = ::fchmod(fd, old.st_mode & 07777) == 0;
   }
-  ok = ok && write_all(fd, data, size) && ::fsync(fd) == 0;
+  FileSink sink(fd);
+  ok = ok && produce(sink) && sink.ok() && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {

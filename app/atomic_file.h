@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "level/formats/map_data.h"
 
 namespace atomic_file {
 
@@ -24,6 +27,11 @@ bool read(const std::string& path, std::vector<uint8_t>& out);
 // existing target's permission bits carry over. On any failure the temporary
 // file is removed, the target is left as it was and false is returned.
 bool replace(const std::string& path, const uint8_t* data, size_t size);
+// The same with the new contents streamed: `produce` writes them into the
+// sink it is given and returns true, or false to abandon the save (the
+// target stays as it was). A write that fails makes the sink refuse every
+// later block and the save fail.
+bool replace(const std::string& path, const std::function<bool(formats::ByteSink&)>& produce);
 inline bool replace(const std::string& path, const std::vector<uint8_t>& bytes) {
   return replace(path, bytes.data(), bytes.size());
 }

@@ -22,6 +22,28 @@
     }                                                                         \
   } while (0)
 
+// Rows handed to a reader full of records no file holds, as the rows of a
+// map loaded before can be: the reader must write every record whole.
+class UsedRowsSink : public formats::MapSink {
+ public:
+  void start(int32_t width, int32_t height, int32_t layers) override {
+    formats::MapTile junk;
+    junk.number = 4242;
+    junk.sheet = 77;
+    junk.solid = 9;
+    junk.sheetX = 99;
+    junk.sheetY = 98;
+    junk.flags = 0xff;
+    map = formats::MapData::empty(width, height, layers);
+    for (formats::MapTile& t : map.cells) t = junk;
+  }
+  formats::MapTile* row(int32_t y) override {
+    return map.cells.data() + (size_t)y * (size_t)map.width * (size_t)map.layers;
+  }
+  void addGroup(const formats::MapGroup& g) override { map.groups.push_back(g); }
+  formats::MapData map;
+};
+
 inline int fuzzReader(int32_t layout, const uint8_t* data, size_t size) {
   using namespace formats;
   static const CodecContext contexts[] = {
@@ -30,11 +52,16 @@ inline int fuzzReader(int32_t layout, const uint8_t* data, size_t size) {
     MapData map;
     map.groups.push_back({1, 2, 3, 4, 5, 6});
     std::string error;
+    UsedRowsSink used;
+    std::string usedError;
+    const bool usedOk = readMap(layout, data, size, ctx, used, usedError);
     if (!readMap(layout, data, size, ctx, map, error)) {
       FUZZ_CHECK(!error.empty());
       FUZZ_CHECK(map.width == 0 && map.cells.empty() && map.groups.size() == 1);
+      FUZZ_CHECK(!usedOk && usedError == error);
       continue;
     }
+    FUZZ_CHECK(usedOk && used.map.cells == map.cells);
     FUZZ_CHECK(map.consistent());
     FUZZ_CHECK(map.width >= 1 && map.height >= 1 && map.layers >= 1);
     FUZZ_CHECK(map.cells.size() <= size);

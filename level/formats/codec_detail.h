@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,7 +86,10 @@ class ByteWriter {
   }
   static void put32(uint8_t* at, int32_t v) {
     const uint32_t u = (uint32_t)v;
-    for (int i = 0; i < 4; i++) at[i] = (uint8_t)((u >> (8 * i)) & 0xff);
+    at[0] = (uint8_t)(u & 0xff);
+    at[1] = (uint8_t)((u >> 8) & 0xff);
+    at[2] = (uint8_t)((u >> 16) & 0xff);
+    at[3] = (uint8_t)(u >> 24);
   }
 
   static const size_t kBlock = (size_t)1 << 18;
@@ -101,6 +105,17 @@ class ByteWriter {
   size_t used_ = 0;
   bool ok_ = true;
 };
+
+// Stores the low six bytes of v at `at`, least significant first.
+inline void putLow48(uint8_t* at, uint64_t v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(at, &v, 4);
+  const uint16_t high = (uint16_t)(v >> 32);
+  std::memcpy(at + 4, &high, 2);
+#else
+  for (int i = 0; i < 6; i++) at[i] = (uint8_t)((v >> (8 * i)) & 0xff);
+#endif
+}
 
 // a * b, or UINT64_MAX when the product does not fit.
 inline uint64_t mulSat(uint64_t a, uint64_t b) {

@@ -1,5 +1,7 @@
 // The dune layout: int32 width, height and layer count, then per layer and
 // cell an int32 tile number, a sheet byte and a solid byte.
+#include <algorithm>
+
 #include "level/formats/codec_detail.h"
 #include "level/formats/map_formats.h"
 
@@ -25,8 +27,8 @@ bool walkCells(ByteReader& in, uint64_t records, std::string& error) {
   return true;
 }
 
-// Decodes the layer blocks into `rows`; the caller has checked that every
-// record is there.
+// Decodes the layer blocks into `rows`, every record whole; the caller has
+// checked that every record is there.
 void readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const CodecContext& ctx,
                Rows rows) {
   const detail::PositionTable positions(ctx);
@@ -35,10 +37,12 @@ void readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const Codec
     for (int32_t y = 0; y < h; y++) {
       MapTile* t = rows[y] + l;
       for (int32_t x = 0; x < w; x++, t += layers, p += kRecord) {
-        t->number = (int16_t)(uint16_t)(p[0] | (p[1] << 8));
-        detail::positionForReading(t->number, positions, t->sheetX, t->sheetY);
-        t->sheet = p[4];
-        t->solid = p[5] != 0 ? 1 : 0;
+        MapTile r;
+        r.number = (int16_t)(uint16_t)(p[0] | (p[1] << 8));
+        detail::positionForReading(r.number, positions, r.sheetX, r.sheetY);
+        r.sheet = p[4];
+        r.solid = p[5] != 0 ? 1 : 0;
+        *t = r;
       }
     }
   }
@@ -73,14 +77,20 @@ bool writeDune(const MapView& map, const CodecContext&, ByteSink& out) {
   w.i32(map.width);
   w.i32(map.height);
   w.i32(map.layers);
+  // A run of records at a time, as many as one block of the writer holds.
+  const size_t run = ByteWriter::kBlock / kRecord;
   for (int32_t l = 0; l < map.layers; l++) {
     for (int32_t y = 0; y < map.height; y++) {
       const MapTile* t = map.rows[(size_t)y] + l;
-      for (int32_t x = 0; x < map.width; x++, t += map.layers) {
-        uint8_t* at = w.take(kRecord);
-        ByteWriter::put32(at, t->number);
-        at[4] = detail::low8(t->sheet);
-        at[5] = t->solid ? 1 : 0;
+      for (size_t x = 0; x < (size_t)map.width;) {
+        const size_t n = std::min(run, (size_t)map.width - x);
+        uint8_t* at = w.take(n * kRecord);
+        for (const size_t stop = x + n; x < stop; x++, t += map.layers, at += kRecord) {
+          const uint64_t record = (uint64_t)(uint32_t)(int32_t)t->number |
+                                  (uint64_t)(uint8_t)t->sheet << 32 |
+                                  (uint64_t)(t->solid ? 1 : 0) << 40;
+          detail::putLow48(at, record);
+        }
       }
     }
   }

@@ -25,8 +25,8 @@ bool walkCells(ByteReader& in, uint64_t records, std::string& error) {
   return true;
 }
 
-// Decodes the layer blocks into `rows`; the caller has checked that every
-// record is there.
+// Decodes the layer blocks into `rows`, every record whole; the caller has
+// checked that every record is there.
 void readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const CodecContext& ctx,
                Rows rows) {
   const uint8_t* p = in.here();
@@ -36,21 +36,18 @@ void readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const Codec
       for (int32_t x = 0; x < w; x++, t += layers, p += 2) {
         const int bx = p[0];
         int row = p[1];
+        MapTile r;
         if (l == 0) {
-          t->solid = (row & 0x80) ? 1 : 0;
+          r.solid = (row & 0x80) ? 1 : 0;
           row &= 0x7f;
-        } else {
-          t->solid = 0;
         }
-        t->sheetX = (uint8_t)bx;
-        t->sheetY = (uint8_t)row;
-        if (bx == 255) {
-          t->number = -1;
-          t->sheet = -1;
-        } else {
-          t->sheet = 0;
-          t->number = detail::numberAt(bx, row, ctx);
+        r.sheetX = (uint8_t)bx;
+        r.sheetY = (uint8_t)row;
+        if (bx != 255) {
+          r.sheet = 0;
+          r.number = detail::numberAt(bx, row, ctx);
         }
+        *t = r;
       }
     }
   }

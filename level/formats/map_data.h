@@ -108,10 +108,11 @@ struct MapView {
 class MapSink {
  public:
   virtual ~MapSink() = default;
-  // Makes a width x height map of `layers` empty records per cell.
+  // Makes room for a width x height map of `layers` records per cell.
   virtual void start(int32_t width, int32_t height, int32_t layers) = 0;
   // Row y's width * layers records, layers innermost; valid until the
-  // reader returns.
+  // reader returns. Their values do not matter: the reader writes every
+  // record whole.
   virtual MapTile* row(int32_t y) = 0;
   virtual void addGroup(const MapGroup& group) = 0;
 };

@@ -21,13 +21,14 @@ const char* const kBadSolid = "Invalid solid byte in map!";
 
 int32_t rookLayers(const CodecContext& ctx) { return std::max<int32_t>(1, ctx.rookLayers); }
 
-// Decodes the cell records into `rows`, or only walks them when `rows` is null.
+// Decodes the cell records into `rows`, every record whole, or only walks
+// them when `rows` is null.
 bool readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers,
                const std::vector<int32_t>& table, const CodecContext& ctx, Rows rows,
                std::string& error) {
   // A walk that only looks for the missing field needs no positions.
-  const detail::PositionTable positions = rows ? detail::PositionTable(ctx) : detail::PositionTable();
-  MapTile scratch;
+  const detail::PositionTable positions =
+      rows ? detail::PositionTable(ctx) : detail::PositionTable();
   for (int32_t y = 0; y < h; y++) {
     MapTile* t = rows ? rows[y] : nullptr;
     for (int32_t x = 0; x < w; x++) {
@@ -36,15 +37,13 @@ bool readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers,
         int32_t index = 0;
         if (!in.i32(index)) return fail(error, kBadTile);
         if (index >= 0 && (size_t)index >= table.size()) return fail(error, kBadTile);
-        MapTile& r = t ? *t++ : scratch;
-        if (index < 0) {
-          r.number = -1;
-          r.sheet = -1;
-        } else {
+        MapTile r;
+        if (index >= 0) {
           r.number = detail::low16(table[(size_t)index]);
           r.sheet = 0;
         }
         detail::positionForReading(r.number, positions, r.sheetX, r.sheetY);
+        if (t) *t++ = r;
       }
       int solid = in.getc();
       if (solid < 0) return fail(error, kBadSolid);

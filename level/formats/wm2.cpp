@@ -16,51 +16,76 @@ namespace {
 
 const char* const kPremature = "Premature end of file!";
 
-// Decodes the solid block and the layer blocks into `rows`, or only walks
-// them when `rows` is null. Every field missing gives the same message, so
-// the bytes are walked with a plain pointer.
+// The records of present tiles, built from their file entries.
+class PresentTiles {
+ public:
+  explicit PresentTiles(const CodecContext& ctx)
+      : loaded_(ctx.sheetLoaded), perRow_(ctx.tilesPerRow) {}
+  // The record of the entry at `e` (presence, sheet column, sheet row, sheet).
+  MapTile operator()(const uint8_t* e) const {
+    MapTile t;
+    t.number = loaded_ ? detail::low16((int64_t)e[1] + (int64_t)e[2] * perRow_) : (int16_t)-777;
+    t.sheet = e[3];
+    t.sheetX = e[1];
+    t.sheetY = e[2];
+    return t;
+  }
+
+ private:
+  // Copies, so that the stores into records cannot be taken to change them.
+  const bool loaded_;
+  const int64_t perRow_;
+};
+
+// Decodes the layer blocks and then the solid block (which comes first in
+// the file) into `rows`, writing every record whole; or only walks them when
+// `rows` is null. Every field missing gives the same message.
 bool readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const CodecContext& ctx,
                Rows rows, std::string& error) {
-  const uint8_t* p = in.here();
-  const uint8_t* const end = p + in.left();
+  const uint8_t* const solids = in.here();
+  const uint8_t* const end = solids + in.left();
   const size_t cells = (size_t)w * (size_t)h;
-  if ((size_t)(end - p) < cells) return fail(error, kPremature);
-  if (rows) {
-    for (int32_t y = 0; y < h; y++) {
-      MapTile* row = rows[y];
-      for (int32_t x = 0; x < w; x++) row[(size_t)x * (size_t)layers].solid = p[x] == 1 ? 1 : 0;
-      p += w;
-    }
-  } else {
-    p += cells;
-  }
+  if ((size_t)(end - solids) < cells) return fail(error, kPremature);
+  const uint8_t* p = solids + cells;
+  const size_t stride = (size_t)layers;
+  const PresentTiles present(ctx);
+  const MapTile absent;
   for (int32_t l = 0; l < layers; l++) {
     for (int32_t y = 0; y < h; y++) {
-      MapTile* row = rows ? rows[y] + l : nullptr;
+      MapTile* t = rows ? rows[y] + l : nullptr;
+      if (t && end - p >= 4 * (ptrdiff_t)w) {
+        // The whole row is there even if every tile is present.
+        for (int32_t x = 0; x < w; x++, t += stride) {
+          if (p[0] & 1) {
+            *t = present(p);
+            p += 4;
+          } else {
+            *t = absent;
+            p += 1;
+          }
+        }
+        continue;
+      }
       for (int32_t x = 0; x < w; x++) {
         if (p == end) return fail(error, kPremature);
-        const uint8_t presence = *p++;
-        if (!(presence & 1)) {
-          if (row) {
-            MapTile& t = row[(size_t)x * (size_t)layers];
-            t.number = -1;
-            t.sheet = -1;
-          }
-          continue;
+        const bool isPresent = (*p & 1) != 0;
+        if (isPresent && end - p < 4) return fail(error, kPremature);
+        if (t) {
+          *t = isPresent ? present(p) : absent;
+          t += stride;
         }
-        if (end - p < 3) return fail(error, kPremature);
-        if (row) {
-          MapTile& t = row[(size_t)x * (size_t)layers];
-          t.sheetX = p[0];
-          t.sheetY = p[1];
-          t.number = detail::numberAt(p[0], p[1], ctx);
-          t.sheet = p[2];
-        }
-        p += 3;
+        p += isPresent ? 4 : 1;
       }
     }
   }
-  in.skip((size_t)(p - in.here()));
+  if (rows) {
+    const uint8_t* s = solids;
+    for (int32_t y = 0; y < h; y++) {
+      MapTile* t = rows[y];
+      for (int32_t x = 0; x < w; x++, t += stride) t->solid = *s++ == 1 ? 1 : 0;
+    }
+  }
+  in.skip((size_t)(p - solids));
   return true;
 }
 

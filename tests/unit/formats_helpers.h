@@ -77,7 +77,7 @@ namespace formats {
 // Lets GoogleTest print records in failure messages.
 inline void PrintTo(const MapTile& t, std::ostream* os) {
   *os << "{number " << t.number << ", sheet " << t.sheet << ", solid " << +t.solid << ", at "
-      << +t.sheetX << "," << +t.sheetY << "}";
+      << +t.sheetX << "," << +t.sheetY << ", flags " << +t.flags << "}";
 }
 inline void PrintTo(const MapGroup& g, std::ostream* os) {
   *os << "{type " << g.type << ", layer " << g.layer << ", " << g.x << "," << g.y << " "

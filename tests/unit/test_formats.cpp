@@ -372,6 +372,57 @@ TEST(MapFormats, WithoutAUsableTileSheetNothingDividesAndTilesKeepWhatTheFileHol
   }
 }
 
+// ---- reading into rows that already hold records ----
+
+namespace {
+
+// Hands the reader rows full of records that are neither empty nor
+// anything a file holds, as the rows of a map loaded before can be.
+class UsedRowsSink : public MapSink {
+ public:
+  void start(int32_t width, int32_t height, int32_t layers) override {
+    MapTile junk = tile(4242, 77, 9, 99, 98);
+    junk.flags = 0xff;
+    map = MapData::empty(width, height, layers);
+    for (MapTile& t : map.cells) t = junk;
+  }
+  MapTile* row(int32_t y) override {
+    return map.cells.data() + (size_t)y * (size_t)map.width * (size_t)map.layers;
+  }
+  void addGroup(const MapGroup& g) override { map.groups.push_back(g); }
+  MapData map;
+};
+
+}  // namespace
+
+TEST(MapFormats, ReadersWriteEveryRecordWholeWhateverTheRowsHeldBefore) {
+  // Present and absent tiles on every layer, solid flags on every layer.
+  MapData m = MapData::empty(5, 3, 3);
+  for (int y = 0; y < 3; y++)
+    for (int x = 0; x < 5; x++)
+      for (int l = 0; l < 3; l++) {
+        const int n = x + 4 * y + l;
+        m.at(x, y, l) = (x + y + l) % 3 == 0 ? none((x + l) % 2)
+                                             : tile(n % 16 + 16 * (n / 16), 0, (x * y + l) % 2,
+                                                    n % 16, n / 16);
+      }
+  m.groups.push_back({1, 0, 0, 0, 2, 2});
+  for (int layout : {LAYOUT_WM2, LAYOUT_KELP, LAYOUT_ROOK, LAYOUT_DUNE}) {
+    for (const CodecContext& ctx : {kCtx, context(false, 0), context(true, 0)}) {
+      SCOPED_TRACE(testing::Message() << "layout " << layout << ", sheet loaded "
+                                      << ctx.sheetLoaded << ", " << ctx.tilesPerRow << " per row");
+      const Bytes file = writeAs(layout, m, ctx);
+      ReadOutcome fresh = readAs(layout, file, ctx);
+      ASSERT_TRUE(fresh.ok) << fresh.error;
+      UsedRowsSink used;
+      std::string error;
+      ASSERT_TRUE(readMap(layout, file.data(), file.size(), ctx, used, error)) << error;
+      EXPECT_EQ(used.map.cells, fresh.map.cells);
+      EXPECT_EQ(used.map.groups, fresh.map.groups);
+    }
+  }
+}
+
 // ---- which layout a name implies ----
 
 TEST(LayoutRules, FileNameRules) {
