@@ -5,6 +5,9 @@
 // number of bytes (save). A save also flushes the new file to the device
 // before it replaces the old one; the "FwriteFsync" reference shows what that
 // flush alone costs. Decode and Encode time the codec alone, in memory.
+// "FreadFill" is the floor of any load into the editor's 8-byte records: the
+// fread of the file plus filling as many records in memory that is already
+// mapped, with no decoding at all.
 // Files live in a scratch folder under TMPDIR (or /tmp).
 // Prints the medians, minima and ratios after the benchmark table.
 #include <allegro5/allegro.h>
@@ -100,6 +103,22 @@ void BM_Fread(benchmark::State& state) {
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c.bytes);
 }
 
+void BM_FreadFill(benchmark::State& state) {
+  Case& c = caseOf(state);
+  std::vector<formats::MapTile> records((size_t)c.size * (size_t)c.size * (size_t)c.layers);
+  for (auto _ : state) {
+    FILE* f = std::fopen(c.path.c_str(), "rb");
+    std::vector<uint8_t> buffer(c.bytes);
+    size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
+    std::fclose(f);
+    std::fill(records.begin(), records.end(), formats::MapTile());
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::DoNotOptimize(records.data());
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c.bytes);
+}
+
 std::vector<uint8_t> fileOf(const Case& c) {
   std::vector<uint8_t> bytes(c.bytes);
   FILE* f = std::fopen(c.path.c_str(), "rb");
@@ -169,9 +188,9 @@ void BM_FwriteFsync(benchmark::State& state) { writeReference(state, true); }
 
 void registerAll() {
   const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
-      {"Fread", BM_Fread},   {"Load", BM_Load}, {"Decode", BM_Decode},
-      {"Fwrite", BM_Fwrite}, {"Save", BM_Save}, {"FwriteFsync", BM_FwriteFsync},
-      {"Encode", BM_Encode}};
+      {"Fread", BM_Fread},   {"FreadFill", BM_FreadFill}, {"Load", BM_Load},
+      {"Decode", BM_Decode}, {"Fwrite", BM_Fwrite},       {"Save", BM_Save},
+      {"FwriteFsync", BM_FwriteFsync}, {"Encode", BM_Encode}};
   for (int i = 0; i < (int)(sizeof(cases) / sizeof(cases[0])); i++)
     for (auto [name, fn] : runs)
       bench_support::repeated(
@@ -212,6 +231,8 @@ int main(int argc, char** argv) {
   for (const Case& c : cases) {
     const std::string arg = std::string(c.label) + ":" + std::to_string(&c - cases);
     ratio("Load/" + arg, "Fread/" + arg);
+    ratio("FreadFill/" + arg, "Fread/" + arg);
+    ratio("Load/" + arg, "FreadFill/" + arg);
     ratio("Decode/" + arg, "Fread/" + arg);
     ratio("Save/" + arg, "Fwrite/" + arg);
     ratio("Save/" + arg, "FwriteFsync/" + arg);
