@@ -3,6 +3,7 @@
 // between tile numbers and sheet positions. Internal to level/formats.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -58,15 +59,21 @@ class ByteReader {
 // byte; once the sink refuses a block, later bytes are dropped.
 class ByteWriter {
  public:
-  explicit ByteWriter(ByteSink& out) : out_(out) {}
+  // `expected`: about how many bytes will be written (it sizes the block, so
+  // a small map never pays for a large one, and is passed on to the sink).
+  ByteWriter(ByteSink& out, size_t expected)
+      : out_(out), buf_(std::min(std::max(expected, kMinBlock), kMaxBlock)) {
+    out_.expect(expected);
+  }
   ByteWriter(const ByteWriter&) = delete;
   ByteWriter& operator=(const ByteWriter&) = delete;
 
-  void expect(size_t n) { out_.expect(n); }
+  // The most take() hands out at once.
+  size_t block() const { return buf_.size(); }
 
-  // Room for the next n bytes (n at most kBlock), to be filled by the caller.
+  // Room for the next n bytes (n at most block()), to be filled by the caller.
   uint8_t* take(size_t n) {
-    if (used_ + n > kBlock) flush();
+    if (used_ + n > buf_.size()) flush();
     uint8_t* at = buf_.data() + used_;
     used_ += n;
     return at;
@@ -92,16 +99,17 @@ class ByteWriter {
     at[3] = (uint8_t)(u >> 24);
   }
 
-  static const size_t kBlock = (size_t)1 << 18;
-
  private:
+  static constexpr size_t kMinBlock = 64;
+  static constexpr size_t kMaxBlock = (size_t)1 << 18;
+
   void flush() {
     if (ok_ && used_ > 0) ok_ = out_.write(buf_.data(), used_);
     used_ = 0;
   }
 
   ByteSink& out_;
-  std::vector<uint8_t> buf_ = std::vector<uint8_t>(kBlock);
+  std::vector<uint8_t> buf_;
   size_t used_ = 0;
   bool ok_ = true;
 };
@@ -168,41 +176,50 @@ inline int16_t numberAt(int sx, int sy, const CodecContext& ctx) {
   return low16((int64_t)sx + (int64_t)sy * (int64_t)ctx.tilesPerRow);
 }
 
-// Sheet positions of every tile number 0 to 32767 for one sheet width,
-// worked out once per read or write instead of a division per record.
-class PositionTable {
+// Sheet positions of tile numbers for one sheet width. For a map of many
+// records the positions of every number 0 to 32767 are worked out once
+// instead of a division per record; a small map divides.
+class Positions {
  public:
-  // No positions.
-  PositionTable() = default;
-  // Empty (no positions) when `ctx` cannot convert.
-  explicit PositionTable(const CodecContext& ctx) {
-    if (!ctx.canConvert()) return;
-    pos_.resize(32768);
-    for (int32_t n = 0; n < 32768; n++)
-      pos_[(size_t)n] = {low8(n % ctx.tilesPerRow), low8(n / ctx.tilesPerRow)};
+  // None: nothing can be converted.
+  Positions() = default;
+  // `records`: how many records will be converted at most.
+  Positions(const CodecContext& ctx, uint64_t records)
+      : convert_(ctx.canConvert()), perRow_(ctx.tilesPerRow) {
+    if (!convert_ || records < kTableFrom) return;
+    table_.resize(32768);
+    for (int32_t n = 0; n < 32768; n++) table_[(size_t)n] = {low8(n % perRow_), low8(n / perRow_)};
   }
-  bool empty() const { return pos_.empty(); }
-  // Requires !empty() and 0 <= number.
+  // A sheet is loaded and it is at least one tile wide.
+  bool canConvert() const { return convert_; }
+  // Requires canConvert() and 0 <= number.
   void get(int16_t number, uint8_t& sx, uint8_t& sy) const {
-    const Pos& p = pos_[(size_t)number];
+    if (table_.empty()) {
+      sx = low8(number % perRow_);
+      sy = low8(number / perRow_);
+      return;
+    }
+    const Pos& p = table_[(size_t)number];
     sx = p.x;
     sy = p.y;
   }
 
  private:
+  static constexpr uint64_t kTableFrom = 65536;
   struct Pos {
     uint8_t x, y;
   };
-  std::vector<Pos> pos_;
+  bool convert_ = false;
+  int32_t perRow_ = 1;
+  std::vector<Pos> table_;
 };
 
 // The sheet position the rook and dune readers cache for `number`. A negative
 // number is no tile and gets the empty record's 255, 255; so does every
 // number while no position can be computed (no sheet, or one narrower than a
 // tile): the number itself is kept, and the position stays unknown.
-inline void positionForReading(int16_t number, const PositionTable& table, uint8_t& sx,
-                               uint8_t& sy) {
-  if (number < 0 || table.empty()) {
+inline void positionForReading(int16_t number, const Positions& table, uint8_t& sx, uint8_t& sy) {
+  if (number < 0 || !table.canConvert()) {
     sx = 255;
     sy = 255;
     return;
@@ -213,9 +230,8 @@ inline void positionForReading(int16_t number, const PositionTable& table, uint8
 // The sheet position the wm2 and kelp writers store for a present tile (its
 // number is not negative): derived from the number, or the record's own
 // cached position when no position can be computed.
-inline void positionForWriting(const MapTile& t, const PositionTable& table, uint8_t& sx,
-                               uint8_t& sy) {
-  if (table.empty()) {
+inline void positionForWriting(const MapTile& t, const Positions& table, uint8_t& sx, uint8_t& sy) {
+  if (!table.canConvert()) {
     sx = t.sheetX;
     sy = t.sheetY;
     return;

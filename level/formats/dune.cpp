@@ -31,7 +31,7 @@ bool walkCells(ByteReader& in, uint64_t records, std::string& error) {
 // checked that every record is there.
 void readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const CodecContext& ctx,
                Rows rows) {
-  const detail::PositionTable positions(ctx);
+  const detail::Positions positions(ctx, (uint64_t)w * (uint64_t)h * (uint64_t)layers);
   const uint8_t* p = in.here();
   for (int32_t l = 0; l < layers; l++) {
     for (int32_t y = 0; y < h; y++) {
@@ -72,13 +72,12 @@ bool readDune(const uint8_t* data, size_t size, const CodecContext& ctx, MapSink
 
 bool writeDune(const MapView& map, const CodecContext&, ByteSink& out) {
   if (!map.consistent()) return false;
-  ByteWriter w(out);
-  w.expect(12 + (size_t)map.width * (size_t)map.height * (size_t)map.layers * kRecord);
+  ByteWriter w(out, 12 + (size_t)map.width * (size_t)map.height * (size_t)map.layers * kRecord);
   w.i32(map.width);
   w.i32(map.height);
   w.i32(map.layers);
   // A run of records at a time, as many as one block of the writer holds.
-  const size_t run = ByteWriter::kBlock / kRecord;
+  const size_t run = std::max<size_t>(1, w.block() / kRecord);
   for (int32_t l = 0; l < map.layers; l++) {
     for (int32_t y = 0; y < map.height; y++) {
       const MapTile* t = map.rows[(size_t)y] + l;

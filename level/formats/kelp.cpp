@@ -79,9 +79,9 @@ bool readKelp(const uint8_t* data, size_t size, const CodecContext& ctx, MapSink
 
 bool writeKelp(const MapView& map, const CodecContext& ctx, ByteSink& out) {
   if (!map.consistent()) return false;
-  const detail::PositionTable positions(ctx);
-  ByteWriter w(out);
-  w.expect(5 + (size_t)map.width * (size_t)map.height * (size_t)map.layers * 2);
+  const detail::Positions positions(
+      ctx, (uint64_t)map.width * (uint64_t)map.height * (uint64_t)map.layers);
+  ByteWriter w(out, 5 + (size_t)map.width * (size_t)map.height * (size_t)map.layers * 2);
   w.i16(map.width);
   w.i16(map.height);
   w.byte(detail::low8(map.layers));

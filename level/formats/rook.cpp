@@ -27,8 +27,9 @@ bool readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers,
                const std::vector<int32_t>& table, const CodecContext& ctx, Rows rows,
                std::string& error) {
   // A walk that only looks for the missing field needs no positions.
-  const detail::PositionTable positions =
-      rows ? detail::PositionTable(ctx) : detail::PositionTable();
+  const detail::Positions positions =
+      rows ? detail::Positions(ctx, (uint64_t)w * (uint64_t)h * (uint64_t)layers)
+           : detail::Positions();
   for (int32_t y = 0; y < h; y++) {
     MapTile* t = rows ? rows[y] : nullptr;
     for (int32_t x = 0; x < w; x++) {
@@ -93,10 +94,9 @@ bool writeRook(const MapView& map, const CodecContext& ctx, ByteSink& out) {
     }
   }
 
-  ByteWriter w(out);
   const int32_t layers = rookLayers(ctx);
-  w.expect(12 + table.size() * 4 +
-           (size_t)map.width * (size_t)map.height * ((size_t)layers * 4 + 1));
+  ByteWriter w(out, 12 + table.size() * 4 +
+                        (size_t)map.width * (size_t)map.height * ((size_t)layers * 4 + 1));
   w.i32(map.width);
   w.i32(map.height);
   w.i32((int32_t)table.size());

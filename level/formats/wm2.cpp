@@ -130,10 +130,10 @@ bool readWm2(const uint8_t* data, size_t size, const CodecContext& ctx, MapSink&
 
 bool writeWm2(const MapView& map, const CodecContext& ctx, ByteSink& out) {
   if (!map.consistent()) return false;
-  const detail::PositionTable positions(ctx);
-  ByteWriter w(out);
+  const detail::Positions positions(
+      ctx, (uint64_t)map.width * (uint64_t)map.height * (uint64_t)map.layers);
   const size_t cells = (size_t)map.width * (size_t)map.height;
-  w.expect(9 + cells + cells * (size_t)map.layers * 4 + 2 + map.groupCount * 12);
+  ByteWriter w(out, 9 + cells + cells * (size_t)map.layers * 4 + 2 + map.groupCount * 12);
   w.byte('W');
   w.byte('M');
   w.byte('3');
