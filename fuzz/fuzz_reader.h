@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "level/formats/map_formats.h"
+#include "tests/unit/formats_helpers.h"
 
 #define FUZZ_CHECK(cond)                                                      \
   do {                                                                        \
@@ -22,28 +23,6 @@
     }                                                                         \
   } while (0)
 
-// Rows handed to a reader full of records no file holds, as the rows of a
-// map loaded before can be: the reader must write every record whole.
-class UsedRowsSink : public formats::MapSink {
- public:
-  void start(int32_t width, int32_t height, int32_t layers) override {
-    formats::MapTile junk;
-    junk.number = 4242;
-    junk.sheet = 77;
-    junk.solid = 9;
-    junk.sheetX = 99;
-    junk.sheetY = 98;
-    junk.flags = 0xff;
-    map = formats::MapData::empty(width, height, layers);
-    for (formats::MapTile& t : map.cells) t = junk;
-  }
-  formats::MapTile* row(int32_t y) override {
-    return map.cells.data() + (size_t)y * (size_t)map.width * (size_t)map.layers;
-  }
-  void addGroup(const formats::MapGroup& g) override { map.groups.push_back(g); }
-  formats::MapData map;
-};
-
 inline int fuzzReader(int32_t layout, const uint8_t* data, size_t size) {
   using namespace formats;
   static const CodecContext contexts[] = {
@@ -52,7 +31,7 @@ inline int fuzzReader(int32_t layout, const uint8_t* data, size_t size) {
     MapData map;
     map.groups.push_back({1, 2, 3, 4, 5, 6});
     std::string error;
-    UsedRowsSink used;
+    formats_test::UsedRowsSink used;
     std::string usedError;
     const bool usedOk = readMap(layout, data, size, ctx, used, usedError);
     if (!readMap(layout, data, size, ctx, map, error)) {

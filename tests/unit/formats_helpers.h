@@ -46,6 +46,24 @@ inline Bytes fileBytes(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Hands a reader rows full of records that are neither empty nor anything a
+// file holds, as the rows of a map loaded before can be: a reader must write
+// every record whole.
+class UsedRowsSink : public formats::MapSink {
+ public:
+  void start(int32_t width, int32_t height, int32_t layers) override {
+    formats::MapTile junk = tile(4242, 77, 9, 99, 98);
+    junk.flags = 0xff;
+    map = formats::MapData::empty(width, height, layers);
+    for (formats::MapTile& t : map.cells) t = junk;
+  }
+  formats::MapTile* row(int32_t y) override {
+    return map.cells.data() + (size_t)y * (size_t)map.width * (size_t)map.layers;
+  }
+  void addGroup(const formats::MapGroup& g) override { map.groups.push_back(g); }
+  formats::MapData map;
+};
+
 // Byte builder for expected files: b.s("WM3!").i16(2).i32(-1).u8(1, 0).
 struct B {
   Bytes v;

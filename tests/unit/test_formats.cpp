@@ -374,27 +374,6 @@ TEST(MapFormats, WithoutAUsableTileSheetNothingDividesAndTilesKeepWhatTheFileHol
 
 // ---- reading into rows that already hold records ----
 
-namespace {
-
-// Hands the reader rows full of records that are neither empty nor
-// anything a file holds, as the rows of a map loaded before can be.
-class UsedRowsSink : public MapSink {
- public:
-  void start(int32_t width, int32_t height, int32_t layers) override {
-    MapTile junk = tile(4242, 77, 9, 99, 98);
-    junk.flags = 0xff;
-    map = MapData::empty(width, height, layers);
-    for (MapTile& t : map.cells) t = junk;
-  }
-  MapTile* row(int32_t y) override {
-    return map.cells.data() + (size_t)y * (size_t)map.width * (size_t)map.layers;
-  }
-  void addGroup(const MapGroup& g) override { map.groups.push_back(g); }
-  MapData map;
-};
-
-}  // namespace
-
 TEST(MapFormats, ReadersWriteEveryRecordWholeWhateverTheRowsHeldBefore) {
   // Present and absent tiles on every layer, solid flags on every layer.
   MapData m = MapData::empty(5, 3, 3);
