@@ -146,10 +146,6 @@ inline bool fail(std::string& error, const char* message) {
 // records, layers innermost; null while a reader only walks the bytes.
 using Rows = MapTile* const*;
 
-inline MapTile& recordAt(Rows rows, int32_t layers, int32_t x, int32_t y, int32_t l) {
-  return rows[y][(size_t)x * (size_t)layers + (size_t)l];
-}
-
 // Decodes the cells of a w x h x layers grid with decode(Rows rows), which
 // fills the rows, or only walks the bytes when given null. `least` is a
 // lower bound of the bytes the cells take: when fewer are left, nothing is
