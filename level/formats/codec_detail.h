@@ -164,13 +164,20 @@ bool decodeGrid(const ByteReader& in, uint64_t least, int32_t w, int32_t h, int3
   return decode(rows.data());
 }
 
-// The number of the tile at sheet column sx, row sy, as the wm2 and kelp
-// readers store it: -777 while no sheet is loaded, else sx + sy * tilesPerRow
-// cut to 16 bits.
-inline int16_t numberAt(int sx, int sy, const CodecContext& ctx) {
-  if (!ctx.sheetLoaded) return -777;
-  return low16((int64_t)sx + (int64_t)sy * (int64_t)ctx.tilesPerRow);
-}
+// The numbers the wm2 and kelp readers store for sheet positions: -777
+// while no sheet is loaded, else sx + sy * tilesPerRow cut to 16 bits.
+class Numbers {
+ public:
+  explicit Numbers(const CodecContext& ctx) : loaded_(ctx.sheetLoaded), perRow_(ctx.tilesPerRow) {}
+  int16_t at(int sx, int sy) const {
+    return loaded_ ? low16((int64_t)sx + (int64_t)sy * perRow_) : (int16_t)-777;
+  }
+
+ private:
+  // Copies, so that stores into records cannot be taken to change them.
+  const bool loaded_;
+  const int64_t perRow_;
+};
 
 // Sheet positions of tile numbers for one sheet width. For a map of many
 // records the positions of every number 0 to 32767 are worked out once

@@ -29,6 +29,7 @@ bool walkCells(ByteReader& in, uint64_t records, std::string& error) {
 // checked that every record is there.
 void readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const CodecContext& ctx,
                Rows rows) {
+  const detail::Numbers numbers(ctx);
   const uint8_t* p = in.here();
   for (int32_t l = 0; l < layers; l++) {
     for (int32_t y = 0; y < h; y++) {
@@ -45,7 +46,7 @@ void readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const Codec
         r.sheetY = (uint8_t)row;
         if (bx != 255) {
           r.sheet = 0;
-          r.number = detail::numberAt(bx, row, ctx);
+          r.number = numbers.at(bx, row);
         }
         *t = r;
       }

@@ -19,12 +19,11 @@ const char* const kPremature = "Premature end of file!";
 // The records of present tiles, built from their file entries.
 class PresentTiles {
  public:
-  explicit PresentTiles(const CodecContext& ctx)
-      : loaded_(ctx.sheetLoaded), perRow_(ctx.tilesPerRow) {}
+  explicit PresentTiles(const CodecContext& ctx) : numbers_(ctx) {}
   // The record of the entry at `e` (presence, sheet column, sheet row, sheet).
   MapTile operator()(const uint8_t* e) const {
     MapTile t;
-    t.number = loaded_ ? detail::low16((int64_t)e[1] + (int64_t)e[2] * perRow_) : (int16_t)-777;
+    t.number = numbers_.at(e[1], e[2]);
     t.sheet = e[3];
     t.sheetX = e[1];
     t.sheetY = e[2];
@@ -32,9 +31,7 @@ class PresentTiles {
   }
 
  private:
-  // Copies, so that the stores into records cannot be taken to change them.
-  const bool loaded_;
-  const int64_t perRow_;
+  const detail::Numbers numbers_;
 };
 
 // Decodes the layer blocks and then the solid block (which comes first in
