@@ -16,6 +16,7 @@
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/tool.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "widgets/A_Combobox.h"
@@ -265,7 +266,7 @@ void run_event_loop() {
       }
 
       // Tail of the turn.
-      if (levelEditor && levelEditor->getToolNum() == 5 && layerCombo) {
+      if (levelEditor && levelEditor->getToolNum() == TOOL_LAYER_MOVER && layerCombo) {
         levelEditor->setMoverDestLayer(layerCombo->getSelected());
       }
       feed_current_tile();
@@ -273,8 +274,8 @@ void run_event_loop() {
 
       // The maximised state is read from the window manager, whose answer only
       // changes together with the window size.
-      if (display && (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE ||
-                      event.type == ALLEGRO_EVENT_TIMER)) {
+      if (display &&
+          (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE || event.type == ALLEGRO_EVENT_TIMER)) {
         bool maximized = platform::is_maximized(display);
         if (maximized != window_maximized) {
           window_maximized = maximized;

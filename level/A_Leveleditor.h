@@ -54,7 +54,8 @@ class A_Leveleditor : public A_Canvas {
     int32_t selH;
   };
 
-  // One cell's records as a value (a clipboard hole has none), for building rows.
+  // One cell's records as a value (a clipboard hole has none), for building
+  // rows.
   using Cell = std::vector<_Tile>;
   using Row = TileRow;
   // grid[row][column][layer]. Copies share their rows until one of them
@@ -62,12 +63,15 @@ class A_Leveleditor : public A_Canvas {
   // editRow or editTile, and only when the value really changes.
   using Grid = SharedGrid<Row>;
 
-  // The selection and clipboard state as one value, for undo and redo.
+  // The selection and clipboard state as one value: the map view holds one,
+  // and every undo snapshot copies it whole, so no field can be left out of
+  // an undo. markedPerColumn and markedPerRow count the selected cells of
+  // each column and row; markedCount counts them all.
   struct Marquee {
     int32_t markMinX = INT_MAX, markMinY = INT_MAX, markMaxX = INT_MIN, markMaxY = INT_MIN;
     bool marqueeMarked = false;
     bool clipboardFull = false;
-    Grid clipboard;
+    Grid clipboard;  // a cell with no records is a hole
     bool clipboardAllLayers = false;
     bool marqueeFloating = false;
     int32_t floatX = 0, floatY = 0;
@@ -75,6 +79,9 @@ class A_Leveleditor : public A_Canvas {
     int32_t dragX = 0, dragY = 0;
     Grid markSnapshot;
     int32_t anchorX = 0, anchorY = 0, cornerX = 0, cornerY = 0;
+    int32_t markedCount = 0;
+    std::vector<int32_t> markedPerColumn;
+    std::vector<int32_t> markedPerRow;
   };
 
   // One entry of the undo or redo history: everything an undo restores.
@@ -86,9 +93,6 @@ class A_Leveleditor : public A_Canvas {
     std::vector<bool> visibility;
     bool changed = false;
     int currentLayer = 0;
-    int markedCount = 0;
-    std::vector<int32_t> markedPerColumn;
-    std::vector<int32_t> markedPerRow;
     int tool = 0;
   };
 
@@ -134,15 +138,16 @@ class A_Leveleditor : public A_Canvas {
   std::string getLastSaveName() { return lastSaveName; }
   std::string getOperatingFilename() { return operatingFilename; }
   int getToolNum() { return tool; }
-  // The current tool's name ("Pencil" ... "Magic Wand"), "?" for any other value.
+  // The current tool's name ("Pencil" ... "Magic Wand"), "?" for any other
+  // value.
   std::string getTool();
-  bool is_marquee_marked() { return marqueeMarked; }
-  bool is_marquee_floating() { return marqueeFloating; }
+  bool is_marquee_marked() { return marquee.marqueeMarked; }
+  bool is_marquee_floating() { return marquee.marqueeFloating; }
   // The map cell under the floating clipboard's top-left cell; either pointer
   // may be null.
   void get_marquee_float_xy(int* x, int* y) {
-    if (x) *x = floatX;
-    if (y) *y = floatY;
+    if (x) *x = marquee.floatX;
+    if (y) *y = marquee.floatY;
   }
   // One outline segment ((x1, y1), (x2, y2)) in map content pixels.
   using Segment = std::pair<std::pair<float, float>, std::pair<float, float>>;
@@ -250,7 +255,8 @@ class A_Leveleditor : public A_Canvas {
   // Sets the tile fields of a record, leaving its solid and flags; writes only
   // when something differs.
   void putTile(int x, int y, int layer, int number, int sheet, int sheetX, int sheetY);
-  // The palette's selection (null outputs skipped); (0, 0, 1, 1) without a palette.
+  // The palette's selection (null outputs skipped); (0, 0, 1, 1) without a
+  // palette.
   void paletteSelection(int* x, int* y, int* w, int* h);
   void recordStep(int x, int y, int layer, int tile, int sheet, int tool, int selX, int selY,
                   int selW, int selH);
@@ -264,7 +270,6 @@ class A_Leveleditor : public A_Canvas {
   int32_t currentTile = -1;
   int32_t currentSheet = -1;
   Grid cells;
-  Grid markSnapshot;
   ALLEGRO_PATH* loadSavePath = nullptr;  // owned
   std::string lastSaveName;
   std::string operatingFilename;
@@ -287,23 +292,10 @@ class A_Leveleditor : public A_Canvas {
 
   std::vector<bool> visibility;
 
-  int markMinX = INT_MAX, markMinY = INT_MAX, markMaxX = INT_MIN, markMaxY = INT_MIN;
-  bool marqueeMarked = false;
-  bool clipboardFull = false;
-  Grid clipboard;  // a cell with no records is a hole
-  bool clipboardAllLayers = false;
-  bool marqueeFloating = false;
-  int floatX = 0, floatY = 0;
-  bool draggingFloat = false;
-  int dragX = 0, dragY = 0;
-  int anchorX = 0, anchorY = 0, cornerX = 0, cornerY = 0;
+  Marquee marquee;  // the selection and the clipboard
   float selectionScrollX = 0, selectionScrollY = 0;
   std::deque<Snapshot> undoHistory;  // newest at the back
   std::deque<Snapshot> redoHistory;
-
-  std::vector<int32_t> markedPerColumn;
-  std::vector<int32_t> markedPerRow;
-  int32_t markedCount = 0;
 
   int lastSolidX = -1, lastSolidY = -1;
 

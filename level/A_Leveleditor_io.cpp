@@ -117,7 +117,7 @@ bool A_Leveleditor::load(const std::string& name) {
   // its history go first, so that their memory serves the new rows; a read
   // that fails leaves a partial or empty grid that load_error replaces.
   clear_undoes_redoes();
-  markSnapshot.clear();
+  marquee.markSnapshot.clear();
   std::string error;
   GridSink sink(*this, cells.takeRows());
   if (!formats::readMap(level_type, bytes.data(), bytes.size(), codec_context(), sink, error)) {
@@ -128,9 +128,9 @@ bool A_Leveleditor::load(const std::string& name) {
   resizeScrollpane();
 
   clear_undoes_redoes();
-  clipboardFull = false;
-  marqueeMarked = false;
-  marqueeFloating = false;
+  marquee.clipboardFull = false;
+  marquee.marqueeMarked = false;
+  marquee.marqueeFloating = false;
   selection_menu_items(false);
   enable_select_all_menu_item();
   changed = false;
