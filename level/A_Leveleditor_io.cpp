@@ -18,6 +18,7 @@
 #include "level/formats/layout_rules.h"
 #include "level/formats/map_data.h"
 #include "level/formats/map_formats.h"
+#include "level/sheets.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 
@@ -27,9 +28,7 @@ namespace {
 formats::CodecContext codec_context() {
   formats::CodecContext ctx;
   ctx.sheetLoaded = !tileSheets.empty() && tileSheets[0] != nullptr;
-  ctx.tilesPerRow = ctx.sheetLoaded && General::tileSize > 0
-                        ? al_get_bitmap_width(tileSheets[0]) / General::tileSize
-                        : 0;
+  ctx.tilesPerRow = sheet0TilesPerRow();
   ctx.rookLayers = General::startLayers;
   return ctx;
 }
@@ -76,7 +75,7 @@ LEVEL_TYPE A_Leveleditor::get_level_type(const std::string& name) {
     General::can_add_and_delete_layers = choice.canAddAndDeleteLayers;
     if (my_tile_size < 0) General::tileSize = choice.tileSize;
   }
-  return (LEVEL_TYPE)choice.type;
+  return choice.type;
 }
 
 std::string A_Leveleditor::getLoadSavePath(bool load) {
@@ -189,7 +188,7 @@ bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
         return false;
       }
     }
-    if (level_type == LEVEL_TYPE_DUNE || level_type == LEVEL_TYPE_KELP) {
+    if (formats::layoutOrWm2(level_type).showsSolidsOnSave) {
       if (draw_solids.size() < (size_t)numLayers) draw_solids.resize((size_t)numLayers);
       for (int32_t i = 0; i < numLayers; i++) draw_solids[(size_t)i] = true;
     }
