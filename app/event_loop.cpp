@@ -171,7 +171,6 @@ bool confirm_exit() {
   if (!levelEditor || !levelEditor->getChanged()) return true;
   int answer = dialogs::message_box("Confirm Exit", "The map has changed!", "Really exit?",
                                     ALLEGRO_MESSAGEBOX_YES_NO);
-  loom::clearKeyState();
   return answer == 1;
 }
 

@@ -83,7 +83,6 @@ std::string A_Leveleditor::getLoadSavePath(bool load) {
   const std::vector<std::string> chosen =
       dialogs::choose_files(start, load ? "Load Area" : "Save Area", "*.*",
                             load ? ALLEGRO_FILECHOOSER_FILE_MUST_EXIST : ALLEGRO_FILECHOOSER_SAVE);
-  loom::clearKeyState();
   if (chosen.size() != 1) return "";
   ALLEGRO_PATH* path = al_create_path(chosen[0].c_str());
   if (!path) return "";
@@ -141,7 +140,6 @@ bool A_Leveleditor::load(const std::string& name) {
 void A_Leveleditor::load_error(const std::string& heading, const std::string& text) {
   new_level(General::areaSize, General::areaSize);
   dialogs::message_box("Load Error", heading, text, 0);
-  loom::clearKeyState();
 }
 
 bool A_Leveleditor::save(bool saveAs) {
@@ -159,7 +157,6 @@ bool A_Leveleditor::save(bool saveAs) {
   if (!ok) {
     dialogs::message_box("Save Error", "Invalid input!",
                          "File could not be saved at this location!", 0);
-    loom::clearKeyState();
   }
   return ok;
 }
@@ -177,7 +174,6 @@ bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
           "Changing the level type can cause information loss. We recommend backing up this "
           "level before proceeding.",
           "Proceed anyway?", ALLEGRO_MESSAGEBOX_YES_NO);
-      loom::clearKeyState();
       if (answer != 1) {
         level_type = oldType;
         one_solids_layer = oldOneSolidsLayer;
@@ -211,7 +207,6 @@ bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
 
   changed = false;
   dialogs::message_box("Saved", "", "The map has been saved.", 0);
-  loom::clearKeyState();
   add_to_recent(name, true, false);
   return true;
 }
