@@ -72,9 +72,10 @@ ConvertOptions parse(int argc, char** argv) {
       o.hasTilesDir = true;
       i++;
     } else if (std::strcmp(arg, "-tile_size") == 0) {
-      const int n = value ? std::atoi(value) : 0;
-      if (n <= 0) {
-        o.error = "-tile_size needs a whole number above 0";
+      const int n = parse_tile_size(value);
+      if (n < 0) {
+        o.error = "-tile_size needs a whole number from " + std::to_string(MIN_TILE_SIZE) +
+                  " to " + std::to_string(MAX_TILE_SIZE);
         return o;
       }
       o.tileSize = n;

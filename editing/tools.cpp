@@ -37,12 +37,7 @@ int cellOf(int rel) {
 
 // Tile (tx, ty) of `sheet` can be painted: it has an entry in the table of
 // fully transparent tiles and is not transparent.
-bool paintable(int tx, int ty, int sheet) {
-  if (ty < 0 || (size_t)ty >= blank.size()) return false;
-  if (tx < 0 || (size_t)tx >= blank[(size_t)ty].size()) return false;
-  const std::vector<bool>& sheets = blank[(size_t)ty][(size_t)tx];
-  return sheet >= 0 && (size_t)sheet < sheets.size() && !sheets[(size_t)sheet];
-}
+bool paintable(int tx, int ty, int sheet) { return blank.paintable(tx, ty, sheet); }
 
 }  // namespace
 
