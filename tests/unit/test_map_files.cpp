@@ -257,6 +257,32 @@ TEST_F(MapFiles, EachLayoutLoadsIntoTheMapAndSavesBackTheSameBytes) {
   }
 }
 
+TEST_F(MapFiles, WithoutTileSheetsOpenAndSaveGiveBackTheSameBytes) {
+  // A map opened while no sheet is loaded keeps every tile through a save:
+  // wm2 and kelp tiles keep their sheet positions, rook and dune tiles their
+  // numbers.
+  tileSheets.clear();
+  struct Case {
+    const char* name;
+    int layout;
+    int layers;
+  };
+  for (Case c : {Case{"a.wm2", formats::LAYOUT_WM2, 3}, Case{"b.map", formats::LAYOUT_KELP, 2},
+                 Case{"c.area", formats::LAYOUT_ROOK, 4}, Case{"area", formats::LAYOUT_DUNE, 5}}) {
+    SCOPED_TRACE(c.name);
+    formats::MapData map = sampleMap(c.layers);
+    map.at(1, 0, c.layers - 1) = tile(255, 1, 0);  // last column and row of the sheet
+    const Bytes original = encode(c.layout, map);
+    const std::string name = c.layout == formats::LAYOUT_DUNE ? path("d/area") : path(c.name);
+    mkdir(path("d").c_str(), 0755);
+    writeBytes(name, original);
+    ASSERT_TRUE(editor->load(name));
+    ASSERT_TRUE(editor->save(name, LEVEL_TYPE_NONE));
+    EXPECT_EQ(fileBytes(name), original);
+    dialogs::clear_shown();
+  }
+}
+
 TEST_F(MapFiles, EveryBrokenFileFailsWithItsMessageAndLeavesTheEmptyStartMap) {
   const std::string bad = sourceDir() + "/tests/data/bad";
   std::vector<std::string> names = folderEntries(bad);
