@@ -321,6 +321,10 @@ class A_Leveleditor : public A_Canvas {
   int32_t group_type = 0;
 
   int bigPencilX = -1, bigPencilY = -1;
+  // The pointer's last cell in a Pencil, Clear or Solids stroke (it may lie
+  // beyond the map); -1, -1 when the stroke has none, such as after the
+  // pointer left the map view.
+  int strokeCol = -1, strokeRow = -1;
 
   LEVEL_TYPE level_type = LEVEL_TYPE_NONE;
 
