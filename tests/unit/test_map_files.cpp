@@ -316,8 +316,9 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   EXPECT_EQ(blank.size(), 4u);
   EXPECT_EQ(blank[0].size(), 16u);
   EXPECT_EQ(numberAt(0, 0, 0), 3 + 16);
-  EXPECT_EQ(fileBytes(path("level.wm2")),
-            formats_test::B().s("WM3!").i16({2, 1}).u8({1, 0, 0, 1, 3, 1, 0, 1, 15, 3, 0}).i16({0}).v);
+  EXPECT_EQ(
+      fileBytes(path("level.wm2")),
+      formats_test::B().s("WM3!").i16({2, 1}).u8({1, 0, 0, 1, 3, 1, 0, 1, 15, 3, 0}).i16({0}).v);
 
   // Opening the kelp map again brings 12 back, even when the load fails.
   writeBytes(path("broken.map"), {1, 0});

@@ -129,7 +129,8 @@ std::string cellsHolding(A_Leveleditor* ed, int number) {
   std::string out;
   for (int y = 0; y < ed->getHeight(); y++)
     for (int x = 0; x < ed->getWidth(); x++)
-      if (ed->at(x, y, 0).number == number) out += std::to_string(x) + "," + std::to_string(y) + " ";
+      if (ed->at(x, y, 0).number == number)
+        out += std::to_string(x) + "," + std::to_string(y) + " ";
   return out;
 }
 
