@@ -120,6 +120,7 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
       const _Tile& record = at(cx, cy, layer);
       if (visibility[(size_t)layer] && record.number >= 0) {
         if (tileSelector) tileSelector->setSelected(record.sheetX, record.sheetY, 1, 1);
+        pickedSheet = record.sheet;
         return;
       }
     }

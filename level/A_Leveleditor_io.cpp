@@ -169,8 +169,10 @@ bool A_Leveleditor::save(bool saveAs) {
   previousSaveName = lastSaveName;
   previousOperatingFilename = operatingFilename;
   setLastSaveName(name);
-  const bool ok = save(name, LEVEL_TYPE_NONE);
-  if (!ok) {
+  // A declined layout warning is the user's cancel, not a failure: no box.
+  const SaveOutcome outcome = saveTo(name, LEVEL_TYPE_NONE);
+  const bool ok = outcome == SaveOutcome::written;
+  if (outcome == SaveOutcome::failed) {
     dialogs::message_box("Save Error", "Invalid input!",
                          "File could not be saved at this location!", 0);
     loom::clearKeyState();
@@ -178,7 +180,7 @@ bool A_Leveleditor::save(bool saveAs) {
   return ok;
 }
 
-bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
+A_Leveleditor::SaveOutcome A_Leveleditor::saveTo(const std::string& name, LEVEL_TYPE type) {
   if (type == LEVEL_TYPE_NONE) {
     const LEVEL_TYPE oldType = level_type;
     const bool oldOneSolidsLayer = one_solids_layer;
@@ -199,7 +201,7 @@ bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
         General::tileSize = oldTileSize;
         lastSaveName = previousSaveName;
         operatingFilename = previousOperatingFilename;
-        return false;
+        return SaveOutcome::declined;
       }
     }
     // The tile numbers follow the new tile size before they are written.
@@ -223,11 +225,11 @@ bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
   const int32_t layout = level_type;
   const bool written = atomic_file::replace(
       name, [&](formats::ByteSink& sink) { return formats::writeMap(layout, view, ctx, sink); });
-  if (!written) return false;
+  if (!written) return SaveOutcome::failed;
 
   changed = false;
   dialogs::message_box("Saved", "", "The map has been saved.", 0);
   loom::clearKeyState();
   add_to_recent(name, true, false);
-  return true;
+  return SaveOutcome::written;
 }
