@@ -16,6 +16,7 @@
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/sheets.h"
 #include "level/tool.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
@@ -101,8 +102,7 @@ void feed_current_tile() {
   int tx = 0, ty = 0;
   tileSelector->getSelected(&tx, &ty, nullptr, nullptr);
   if (tileSheets.empty() || General::tileSize < 1) return;
-  const int tilesPerRow = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
-  levelEditor->setTile(ty * tilesPerRow + tx);
+  levelEditor->setTile(ty * sheet0TilesPerRow() + tx);
   levelEditor->setSheet(sheetCombo ? sheetCombo->getSelected() : 0);
 }
 
@@ -179,7 +179,6 @@ bool confirm_exit() {
   if (!levelEditor || !levelEditor->getChanged()) return true;
   int answer = dialogs::message_box("Confirm Exit", "The map has changed!", "Really exit?",
                                     ALLEGRO_MESSAGEBOX_YES_NO);
-  loom::clearKeyState();
   return answer == 1;
 }
 
