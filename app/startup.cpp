@@ -19,12 +19,13 @@
 #include "app/convert.h"
 #include "app/dialogs.h"
 #include "app/event_loop.h"
+#include "app/headless_render.h"
 #include "app/main_window.h"
 #include "app/menus.h"
 #include "app/platform.h"
 #include "app/settings.h"
-#include "app/user_paths.h"
 #include "app/shell.h"
+#include "app/user_paths.h"
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
@@ -75,11 +76,10 @@ bool load_icons() {
 }
 
 void destroy_icons() {
-  ALLEGRO_BITMAP** icons[] = {&pencil_icon,     &clear_icon,        &clone_icon,
-                              &fill_icon,       &macro_icon,        &magic_wand_icon,
-                              &marquee_icon,    &mover_icon,        &record_icon,
-                              &screenshot_icon, &solids_icon,       &toggle_layer_icon,
-                              &toggle_solids_icon};
+  ALLEGRO_BITMAP** icons[] = {
+      &pencil_icon,     &clear_icon,        &clone_icon,        &fill_icon,   &macro_icon,
+      &magic_wand_icon, &marquee_icon,      &mover_icon,        &record_icon, &screenshot_icon,
+      &solids_icon,     &toggle_layer_icon, &toggle_solids_icon};
   for (ALLEGRO_BITMAP** icon : icons) {
     if (*icon) al_destroy_bitmap(*icon);
     *icon = nullptr;
@@ -261,6 +261,7 @@ bool placement_ok(int wx, int wy, int ww, int wh, int x2, int y2) {
 
 int run_editor(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--convert") == 0) return run_convert(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--render") == 0) return run_render(argc, argv);
   const CommandLine cl = parse_command_line(argc, argv);
   if (cl.help) {
     std::fputs(usage_text().c_str(), stdout);
