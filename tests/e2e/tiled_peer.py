@@ -4,8 +4,10 @@ reference renderer of the TMX/TMJ export.
   tiled_peer.py sheets DIR          two PNG sheets of different widths
   tiled_peer.py map FILE            a wm2 map over them (see make_map)
   tiled_peer.py same A.png B.png    exit 1 unless the decoded RGBA agree
-  tiled_peer.py check FILE          exit 1 unless the TMX/TMJ file parses and
-                                    holds the map's layers, solids and groups
+  tiled_peer.py check FILE N [groups]
+                                    exit 1 unless the TMX/TMJ file parses and
+                                    holds the map's layers and solids, N
+                                    tilesets (and, with "groups", its groups)
 """
 import json
 import os
@@ -97,9 +99,10 @@ def same(a, b):
     return 0
 
 
-def check(path):
+def check(path, sheets, with_groups):
     """The file parses; it has Layer 0..2, a hidden Solids 0 layer with three
-    solid cells, and the object layer Groups with the two group types."""
+    solid cells, and the object layer Groups with the two group types or,
+    for a layout that keeps no groups, no object layer."""
     if path.endswith(".tmx"):
         root = ET.parse(path).getroot()
         layers = {l.get("name"): l for l in root.iter("layer")}
@@ -119,17 +122,19 @@ def check(path):
         cells = solids["data"]
         groups = [l for l in root["layers"] if l["type"] == "objectgroup"]
         names = [l["name"] for l in groups]
-        types = sorted(p["value"] for o in groups[0]["objects"] for p in o["properties"] if p["name"] == "type")
+        types = sorted(p["value"] for g in groups for o in g["objects"] for p in o["properties"]
+                       if p["name"] == "type")
         tilesets = [ts["image"] for ts in root["tilesets"]]
         trans = [ts["transparentcolor"].lstrip("#") for ts in root["tilesets"]]
     for name in ("Layer 0", "Layer 1", "Layer 2"):
         assert name in layers, name
     assert sum(1 for c in cells if c) == 3, cells
-    assert names == ["Groups"], names
-    assert types == sorted([5, -(1 << 31)]), types
-    assert [os.path.basename(t) for t in tilesets] == ["tiles0.png", "tiles1.png"], tilesets
+    assert names == (["Groups"] if with_groups else []), names
+    assert types == (sorted([5, -(1 << 31)]) if with_groups else []), types
+    wanted = ["tiles0.png", "tiles1.png"][:sheets]
+    assert [os.path.basename(t) for t in tilesets] == wanted, tilesets
     assert not any(os.path.isabs(t) for t in tilesets), tilesets
-    assert trans == ["ff00ff", "ff00ff"], trans
+    assert trans == ["ff00ff"] * sheets, trans
     return 0
 
 
@@ -142,7 +147,7 @@ def main():
     elif cmd == "same":
         sys.exit(same(sys.argv[2], sys.argv[3]))
     elif cmd == "check":
-        sys.exit(check(sys.argv[2]))
+        sys.exit(check(sys.argv[2], int(sys.argv[3]), sys.argv[4:] == ["groups"]))
 
 
 if __name__ == "__main__":
