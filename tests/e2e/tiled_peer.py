@@ -2,8 +2,13 @@
 reference renderer of the TMX/TMJ export.
 
   tiled_peer.py sheets DIR          two PNG sheets of different widths
-  tiled_peer.py map FILE            a wm2 map over them (see make_map)
+  tiled_peer.py map FILE [plain]    a wm2 map over them (see make_map);
+                                    plain: without solids and groups
   tiled_peer.py same A.png B.png    exit 1 unless the decoded RGBA agree
+  tiled_peer.py view SHOT.png PICTURE.png X Y
+                                    exit 1 unless every opaque pixel of
+                                    PICTURE is the screenshot's pixel at
+                                    (X, Y) + its position
   tiled_peer.py check FILE N [groups]
                                     exit 1 unless the TMX/TMJ file parses and
                                     holds the map's layers and solids, N
@@ -49,7 +54,7 @@ def make_sheets(folder):
     pngfile.write_png(os.path.join(folder, "tiles1.png"), sheet_rows(2, 4, 1), False)
 
 
-def make_map(path):
+def make_map(path, plain=False):
     """7 x 5 cells, 3 layers (layer 2 empty), tiles of both sheets including
     the last row and column of each, solids and two groups. wm2 keeps sheet
     positions; tile numbers follow sheet 0's width (4 tiles)."""
@@ -65,7 +70,7 @@ def make_map(path):
     for (x, y, n) in [(0, 0, 7), (1, 1, 1), (2, 2, 6), (3, 3, 5), (6, 4, 7), (5, 0, 2)]:
         cells[(x, y, 1)] = (n % 4, n // 4, 1)
     cells[(6, 0, 1)] = (3, 2, 0)  # sheet 0's last tile over layer 0
-    solids = {(1, 1), (4, 2), (6, 4)}
+    solids = set() if plain else SOLIDS
     data = bytearray(b"WM3!" + struct.pack("<hhB", w, h, layers))
     for y in range(h):
         for x in range(w):
@@ -75,7 +80,7 @@ def make_map(path):
             for x in range(w):
                 c = cells.get((x, y, layer))
                 data += bytes([1, c[0], c[1], c[2]]) if c else b"\0"
-    groups = [(5, 1, 1, 2, 3), (1 << 31, 0, 3, 7, 2)]
+    groups = [] if plain else [(5, 1, 1, 2, 3), (1 << 31, 0, 3, 7, 2)]
     data += struct.pack("<h", len(groups))
     for (gtype, gx, gy, gw, gh) in groups:
         data += struct.pack("<ihhhh", gtype - (1 << 32) if gtype >= 1 << 31 else gtype, gx, gy, gw, gh)
@@ -97,6 +102,27 @@ def same(a, b):
                 print("pixel (%d, %d) differs: %s and %s" % (x, y, pa, pb))
                 return 1
     return 0
+
+
+SOLIDS = {(1, 1), (4, 2), (6, 4)}
+
+
+def view(shot, picture, x0, y0):
+    """The map view against the picture of a plain map."""
+    rs, _ = pngfile.read_png(shot)
+    rp, _ = pngfile.read_png(picture)
+    compared = 0
+    for y, line in enumerate(rp):
+        for x, p in enumerate(line):
+            if p[3] != 255:
+                continue
+            got = rs[y0 + y][x0 + x][:3]
+            if got != p[:3]:
+                print("picture pixel (%d, %d) is %s, the window shows %s" % (x, y, p[:3], got))
+                return 1
+            compared += 1
+    print("%d opaque pixels agree with the window" % compared)
+    return 0 if compared > 0 else 1
 
 
 def check(path, sheets, with_groups):
@@ -143,9 +169,11 @@ def main():
     if cmd == "sheets":
         make_sheets(sys.argv[2])
     elif cmd == "map":
-        make_map(sys.argv[2])
+        make_map(sys.argv[2], sys.argv[3:] == ["plain"])
     elif cmd == "same":
         sys.exit(same(sys.argv[2], sys.argv[3]))
+    elif cmd == "view":
+        sys.exit(view(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])))
     elif cmd == "check":
         sys.exit(check(sys.argv[2], int(sys.argv[3]), sys.argv[4:] == ["groups"]))
 
