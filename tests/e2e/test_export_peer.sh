@@ -56,5 +56,16 @@ cp out/map.wm2.tmx moved/deeper/
 sed -i 's#source="../tiles/#source="../../tiles/#' moved/deeper/map.wm2.tmx
 rasterize moved/deeper/map.wm2.tmx moved.png
 $peer same out/map.wm2.png moved.png || e2e_fail "moved export"
+# Sheets in a folder whose name needs escaping in XML and JSON.
+odd='odd "sheets" & <fôret>'
+odd=$(printf "$odd")
+mkdir -p "$odd"
+cp tiles/*.png "$odd/"
+for format in tmx tmj; do
+  "$ORVEL_BIN" --convert -tiles "$odd" --to $format map.wm2 "out/odd.$format" ||
+    e2e_fail "export with an odd folder name to $format"
+  rasterize "out/odd.$format" "out/odd.$format.png"
+  $peer same out/map.wm2.png "out/odd.$format.png" || e2e_fail "odd folder name as $format"
+done
 cp out/*.png "$E2E_SHOTS/"
 echo "export peer check: $checked exports match tmxrasterizer"

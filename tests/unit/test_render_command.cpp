@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/convert.h"
 #include "app/headless_render.h"
 #include "formats_helpers.h"
 #include "level/formats/map_data.h"
@@ -305,6 +306,35 @@ TEST_F(RenderCommand, BadInputIsReportedAndWritesNoPicture) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
   }
+}
+
+TEST_F(RenderCommand, TmxAndTmjExportsThatCannotBeWrittenLeaveNothing) {
+  writeMap(fixtureMap(), "m.dune");
+  std::ofstream(path("old.tmx")) << "old";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string tiles = path("tiles"), map = path("m.dune");
+  const Case cases[] = {
+      {{"-tiles", path("nowhere"), "--to", "tmx", map, path("old.tmx")}, "no tile sheet"},
+      {{"-tiles", tiles, "--to", "tmj", path("missing"), path("old.tmx")}, "Error opening file!"},
+      {{"-tiles", tiles, "--to", "tmx", map, path("no-folder/a.tmx")},
+       path("no-folder/a.tmx") + ": File could not be saved at this location!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"orvel", "--convert", "--from", "dune", "-tile_size", "4"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_convert((int)argv.size(), argv.data()), 1);
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    EXPECT_EQ(formats_test::fileBytes(path("old.tmx")), (Bytes{'o', 'l', 'd'}));
+  }
+  EXPECT_FALSE(exists(path("no-folder")));
 }
 
 }  // namespace
