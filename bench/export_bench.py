@@ -6,8 +6,9 @@ Makes two maps over the demo sheets (16-pixel tiles): 256 x 256 cells with 4
 layers (a 4096 x 4096 picture) and 1024 x 1024 cells with 2 layers (16384 x
 16384). Each is exported to TMX with `orvel --convert --to tmx`, then drawn by
 `orvel --render` and by `tmxrasterizer` (QT_QPA_PLATFORM=offscreen), each run
-alone; prints the best wall time and the peak resident memory of each, and
-the ratios. It measures; it never passes or fails.
+alone; prints the best wall time, the processor time of that run (user +
+system, steadier than wall time on a shared machine) and the peak resident
+memory of each, and the ratios. It measures; it never passes or fails.
 """
 import os
 import random
@@ -47,7 +48,8 @@ def write_wm2(path, w, h, layers, seed):
 
 
 def measure(cmd, env):
-    """Wall seconds and peak resident memory (MiB) of one run of cmd."""
+    """Wall seconds, processor seconds and peak resident memory (MiB) of one
+    run of cmd."""
     start = time.monotonic()
     proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(proc.pid, 0)
@@ -56,7 +58,7 @@ def measure(cmd, env):
     proc.stderr.close()
     if os.waitstatus_to_exitcode(status) != 0:
         raise RuntimeError("%s failed: %s" % (" ".join(cmd), err))
-    return elapsed, usage.ru_maxrss / 1024.0
+    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
 
 
 def main():
@@ -76,7 +78,7 @@ def main():
         cases = [("256x256, 4 layers", 256, 256, 4)]
         if not small_only:
             cases.append(("1024x1024, 2 layers", 1024, 1024, 2))
-        print("%-22s %-14s %9s %10s" % ("map", "renderer", "best s", "peak MiB"))
+        print("%-22s %-14s %9s %9s %10s" % ("map", "renderer", "best s", "cpu s", "peak MiB"))
         for name, w, h, layers in cases:
             base = os.path.join(work, "m%dx%d" % (w, h))
             write_wm2(base + ".wm2", w, h, layers, w)
@@ -90,14 +92,16 @@ def main():
             }
             for _ in range(runs):
                 for label, cmd in commands.items():  # interleaved runs
-                    t, mem = measure(cmd, env)
-                    best_t, best_mem = results.get(label, (t, mem))
-                    results[label] = (min(best_t, t), max(best_mem, mem))
-            for label, (t, mem) in results.items():
-                print("%-22s %-14s %9.2f %10.1f" % (name, label, t, mem))
-            (ot, om), (tt, tm) = results["orvel --render"], results["tmxrasterizer"]
-            print("%-22s %-14s %8.2fx %9.3fx   (targets: time <= 0.5x, memory <= 0.25x)" %
-                  (name, "orvel/tiled", ot / tt, om / tm))
+                    t, cpu, mem = measure(cmd, env)
+                    best = results.get(label, (t, cpu, mem))
+                    if t <= best[0]:
+                        best = (t, cpu, best[2])
+                    results[label] = (best[0], best[1], max(best[2], mem))
+            for label, (t, cpu, mem) in results.items():
+                print("%-22s %-14s %9.2f %9.2f %10.1f" % (name, label, t, cpu, mem))
+            (ot, oc, om), (tt, tc, tm) = results["orvel --render"], results["tmxrasterizer"]
+            print("%-22s %-14s %8.2fx %8.2fx %9.3fx   (targets: time <= 0.5x, memory <= 0.25x)" %
+                  (name, "orvel/tiled", ot / tt, oc / tc, om / tm))
             sys.stdout.flush()
             for suffix in (".orvel.png", ".tiled.png"):
                 os.remove(base + suffix)
