@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/convert.h"
+#include "app/headless_render.h"
 #include "level/formats/layouts.h"
 
 namespace {
@@ -70,6 +71,6 @@ std::string usage_text() {
          "                    choose the layout from each file's name\n"
          "  --help            print this text and exit\n"
          "\n"
-         "Converting maps without a window:\n" +
-         convert_usage_text();
+         "Converting and drawing maps without a window:\n" +
+         convert_usage_text() + render_usage_text();
 }

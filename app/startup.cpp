@@ -19,6 +19,7 @@
 #include "app/convert.h"
 #include "app/dialogs.h"
 #include "app/event_loop.h"
+#include "app/headless_render.h"
 #include "app/main_window.h"
 #include "app/menus.h"
 #include "app/platform.h"
@@ -261,6 +262,7 @@ bool placement_ok(int wx, int wy, int ww, int wh, int x2, int y2) {
 
 int run_editor(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--convert") == 0) return run_convert(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--render") == 0) return run_render(argc, argv);
   const CommandLine cl = parse_command_line(argc, argv);
   if (cl.help) {
     std::fputs(usage_text().c_str(), stdout);
