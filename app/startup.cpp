@@ -244,8 +244,12 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   run_event_loop();
   al_get_window_position(display, &window_x, &window_y);
   window_maximized = platform::is_maximized(display);
-  window_w = al_get_display_width(display);
-  window_h = al_get_display_height(display);
+  // The size a display is created at is that of the whole window, menu bar
+  // included; store that measure so that a restart gives the same window.
+  if (!platform::toplevel_window_size(display, &window_w, &window_h)) {
+    window_w = al_get_display_width(display);
+    window_h = al_get_display_height(display);
+  }
   destroy_icons();
   if (!settings_path.empty()) write_settings(settings_path);
   // A GTK display must lose its menu before it goes, or later dialogs hang.
