@@ -25,6 +25,7 @@
 #include "app/settings.h"
 #include "app/user_paths.h"
 #include "app/shell.h"
+#include "app/tilesheets.h"
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
@@ -229,7 +230,10 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   }
   build_main_window();
 
-  // 20. A map named on the command line.
+  // 20. A map named on the command line. A message box at start-up appears
+  // over the drawn window, not over an empty one.
+  if (tileSheets.empty() || cl.has_load) draw(false);
+  report_missing_tile_sheets(tile_load_path);
   if (cl.has_load && levelEditor->load(cl.load_path)) {
     levelEditor->setLastSaveName(cl.load_path);
     refresh_after_new_map();
