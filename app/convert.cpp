@@ -129,7 +129,8 @@ std::string convert_usage_text() {
          "                    or dune the tile sheets of DIR turn sheet positions into\n"
          "                    tile numbers (N: the tile size, by default the source\n"
          "                    layout's). Status 0 when DST was written, 1 when SRC cannot\n"
-         "                    be read or DST cannot be written (DST is then unchanged).\n";
+         "                    be read or DST cannot be written (DST is then unchanged),\n"
+         "                    2 for a usage error in the options.\n";
 }
 
 namespace {
