@@ -49,34 +49,21 @@ formats::CodecContext measure_sheets(const std::string& dir, int tileSize) {
 }  // namespace
 
 std::string convert_usage_text() {
-  return "  orvel --convert [--from LAYOUT] [--to LAYOUT|tmx|tmj] [-tiles DIR] "
-         "[-tile_size N]\n"
+  return "  orvel --convert [--from LAYOUT] [--to LAYOUT|tmx|tmj] [-tiles DIR] [-tile_size N]\n"
          "                SRC DST\n"
-         "                    convert the map SRC into DST without opening a "
-         "window;\n"
-         "                    LAYOUT is wm2, kelp, rook or dune, and a side "
-         "without one\n"
-         "                    follows the file name (\"area\" dune, .wm2 wm2, "
-         ".area rook,\n"
-         "                    .map kelp, anything else wm2). Between wm2 or "
-         "kelp and rook\n"
-         "                    or dune the tile sheets of DIR turn sheet "
-         "positions into\n"
-         "                    tile numbers (N: the tile size, by default the "
-         "source\n"
-         "                    layout's). Status 0 when DST was written, 1 when "
-         "SRC cannot\n"
-         "                    be read or DST cannot be written (DST is then "
-         "unchanged).\n"
-         "                    --to tmx or tmj writes the map for general "
-         "tile-map tools:\n"
-         "                    one tileset per used sheet of DIR (default: the "
-         "current\n"
-         "                    folder), layers \"Layer N\", solid cells in "
-         "hidden layers\n"
-         "                    \"Solids N\", groups as rectangles in the object "
-         "layer\n"
-         "                    \"Groups\".\n";
+         "                    convert the map SRC into DST without opening a window;\n"
+         "                    LAYOUT is wm2, kelp, rook or dune, and a side without one\n"
+         "                    follows the file name (\"area\" dune, .wm2 wm2, .area rook,\n"
+         "                    .map kelp, anything else wm2). Between wm2 or kelp and rook\n"
+         "                    or dune the tile sheets of DIR turn sheet positions into\n"
+         "                    tile numbers (N: the tile size, by default the source\n"
+         "                    layout's). --to tmx or tmj writes the map for general\n"
+         "                    tile-map tools: one tileset per used sheet of DIR (default:\n"
+         "                    the current folder), layers \"Layer N\", solid cells in\n"
+         "                    hidden layers \"Solids N\", groups as rectangles in the\n"
+         "                    object layer \"Groups\". Status 0 when DST was written, 1\n"
+         "                    when SRC cannot be read or DST cannot be written (DST is\n"
+         "                    then unchanged), 2 for a usage error in the options.\n";
 }
 
 namespace {
