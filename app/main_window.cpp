@@ -43,6 +43,8 @@ void apply_margins(bool maximized) {
   buffer2->setSplitSize(-1, m);
   buffer4->setSplitSize(-1, m);
   buffer6->setSplitSize(-1, m);
+  // The layout of the last resize was made with the old margins.
+  resize = true;
 }
 
 void build_main_window() {
@@ -80,6 +82,7 @@ void build_main_window() {
   update_palette_scroll_size();
   auto map = std::make_unique<A_Leveleditor>(levelDrawCallback, General::startLayers, tileSelector);
   levelEditor = map.get();
+  levelEditor->setTileSizeListener(tile_size_changed);
   levelScrollpane->addScrollable(std::move(map));
   levelScrollpane->setScrollSize(levelEditor->getWidth() * General::tileSize * General::scale,
                                  levelEditor->getHeight() * General::tileSize * General::scale);

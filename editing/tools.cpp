@@ -5,6 +5,7 @@
 #include <allegro5/allegro.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "app/shell.h"
@@ -38,6 +39,28 @@ int cellOf(int rel) {
 // Tile (tx, ty) of `sheet` can be painted: it has an entry in the table of
 // fully transparent tiles and is not transparent.
 bool paintable(int tx, int ty, int sheet) { return blank.paintable(tx, ty, sheet); }
+
+// Calls visit(col, row) for every cell of the straight line from
+// (fromCol, fromRow) to (toCol, toRow), the first cell left out, the last
+// included, each neighbouring the one before it (sides or corners).
+template <class Visit>
+void forEachCellAfter(int fromCol, int fromRow, int toCol, int toRow, Visit visit) {
+  const int dc = std::abs(toCol - fromCol), dr = -std::abs(toRow - fromRow);
+  const int stepCol = fromCol < toCol ? 1 : -1, stepRow = fromRow < toRow ? 1 : -1;
+  int err = dc + dr, col = fromCol, row = fromRow;
+  while (col != toCol || row != toRow) {
+    const int twice = 2 * err;
+    if (twice >= dr) {
+      err += dr;
+      col += stepCol;
+    }
+    if (twice <= dc) {
+      err += dc;
+      row += stepRow;
+    }
+    visit(col, row);
+  }
+}
 
 }  // namespace
 
@@ -91,6 +114,7 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
       const _Tile& record = at(cx, cy, layer);
       if (visibility[(size_t)layer] && record.number >= 0) {
         if (tileSelector) tileSelector->setSelected(record.sheetX, record.sheetY, 1, 1);
+        pickedSheet = record.sheet;
         return;
       }
     }
@@ -104,6 +128,8 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
     paletteSelection(&clonePaletteX, &clonePaletteY, nullptr, nullptr);
   }
   if (tool == TOOL_SOLIDS) lastSolidX = lastSolidY = -1;
+  strokeCol = cx;
+  strokeRow = cy;
   int sx, sy, sw, sh;
   paletteSelection(&sx, &sy, &sw, &sh);
   if (tool == TOOL_PENCIL && (sw > 1 || sh > 1)) {
@@ -119,17 +145,32 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
 void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
   if (rx < 0) {
     hoverX = hoverY = -1;
+    strokeCol = strokeRow = -1;
     return;
   }
   hoverX = cellOf(rx);
   hoverY = cellOf(ry);
+  int sx, sy, sw, sh;
+  paletteSelection(&sx, &sy, &sw, &sh);
+  if (buttonHeld && (tool == TOOL_CLEAR || tool == TOOL_SOLIDS || (tool == TOOL_PENCIL && sw == 1 && sh == 1))) {
+    // A fast pointer skips cells between its events: the stroke takes every
+    // cell on the line from its last cell, the parts beyond the map left out.
+    const int col = hoverX, row = hoverY;
+    if (strokeCol >= 0 && (col != strokeCol || row != strokeRow)) {
+      forEachCellAfter(strokeCol, strokeRow, col, row,
+                       [&](int c, int r) { placeTile(c, r, rightButton); });
+    } else {
+      placeTile(col, row, rightButton);
+    }
+    strokeCol = col;
+    strokeRow = row;
+    return;
+  }
   if (!insideMap(hoverX, hoverY)) return;
   if (!buttonHeld) return;
   // Selections and the floating clipboard are not dragged yet.
   if (tool == TOOL_MARQUEE || tool == TOOL_MAGIC_WAND) return;
 
-  int sx, sy, sw, sh;
-  paletteSelection(&sx, &sy, &sw, &sh);
   if (tool == TOOL_PENCIL && (sw > 1 || sh > 1)) {
     if (hoverX != bigPencilX || hoverY != bigPencilY) {
       bigPencilX = hoverX;
