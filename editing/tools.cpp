@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "app/shell.h"
-#include "app/tilesheets.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
 #include "level/sheets.h"
