@@ -16,6 +16,8 @@
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/sheets.h"
+#include "level/tool.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "widgets/A_Combobox.h"
@@ -112,8 +114,7 @@ void feed_current_tile() {
   int tx = 0, ty = 0;
   tileSelector->getSelected(&tx, &ty, nullptr, nullptr);
   if (tileSheets.empty() || General::tileSize < 1) return;
-  const int tilesPerRow = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
-  levelEditor->setTile(ty * tilesPerRow + tx);
+  levelEditor->setTile(ty * sheet0TilesPerRow() + tx);
   levelEditor->setSheet(sheetCombo ? sheetCombo->getSelected() : 0);
 }
 
@@ -190,7 +191,6 @@ bool confirm_exit() {
   if (!levelEditor || !levelEditor->getChanged()) return true;
   int answer = dialogs::message_box("Confirm Exit", "The map has changed!", "Really exit?",
                                     ALLEGRO_MESSAGEBOX_YES_NO);
-  loom::clearKeyState();
   return answer == 1;
 }
 
@@ -285,7 +285,7 @@ void run_event_loop() {
       }
 
       // Tail of the turn.
-      if (levelEditor && levelEditor->getToolNum() == 5 && layerCombo) {
+      if (levelEditor && levelEditor->getToolNum() == TOOL_LAYER_MOVER && layerCombo) {
         levelEditor->setMoverDestLayer(layerCombo->getSelected());
       }
       feed_current_tile();

@@ -97,7 +97,6 @@ void buildBlank(int T) {
 
 std::string selectDir(const std::string& start) {
   std::string chosen = dialogs::choose_folder(start + "/", "Select Tile Set");
-  loom::clearKeyState();
   return chosen;
 }
 
@@ -191,5 +190,4 @@ void report_missing_tile_sheets(const std::string& dir) {
                            "there is nothing to paint with. Choose a folder with File > Load "
                            "Tiles.",
                        0);
-  loom::clearKeyState();
 }

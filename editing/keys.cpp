@@ -5,15 +5,16 @@
 
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "level/tool.h"
 #include "loom/loom2.h"
 #include "widgets/A_Combobox.h"
 
 void A_Leveleditor::keyDown(int keycode) {
-  const bool wasMover = tool == 5;
+  const bool wasMover = tool == TOOL_LAYER_MOVER;
   const bool ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
   switch (keycode) {
     case ALLEGRO_KEY_S:
-      if (!ctrl) tool = 2;
+      if (!ctrl) tool = TOOL_SOLIDS;
       break;
     case ALLEGRO_KEY_Z:
       if (ctrl) {
@@ -31,29 +32,29 @@ void A_Leveleditor::keyDown(int keycode) {
       record();
       break;
     case ALLEGRO_KEY_C:
-      if (!ctrl) tool = 1;
+      if (!ctrl) tool = TOOL_CLEAR;
       break;
     case ALLEGRO_KEY_P:
-      tool = 0;
+      tool = TOOL_PENCIL;
       break;
     case ALLEGRO_KEY_Q:
-      tool = 7;
+      tool = TOOL_MARQUEE;
       break;
     case ALLEGRO_KEY_W:
-      tool = 8;
+      tool = TOOL_MAGIC_WAND;
       break;
     case ALLEGRO_KEY_M:
-      tool = 3;
+      tool = TOOL_MACRO;
       break;
     case ALLEGRO_KEY_F:
-      tool = 6;
+      tool = TOOL_FILL;
       break;
     case ALLEGRO_KEY_K:
-      tool = 4;
+      tool = TOOL_CLONE;
       break;
     case ALLEGRO_KEY_V:
       if (!ctrl) {
-        tool = 5;
+        tool = TOOL_LAYER_MOVER;
         moverSourceLayer = currentLayer;
         moverDestLayer = -1;
         movedCells.clear();
@@ -62,5 +63,5 @@ void A_Leveleditor::keyDown(int keycode) {
     default:
       break;
   }
-  if (wasMover && tool != 5) movedCells.clear();
+  if (wasMover && tool != TOOL_LAYER_MOVER) movedCells.clear();
 }

@@ -45,12 +45,12 @@ std::vector<A_Leveleditor::Segment> A_Leveleditor::get_marked_bounds(int, int, i
 }
 
 std::vector<A_Leveleditor::Segment> A_Leveleditor::get_floating_bounds(int, int, int, int) {
-  const int height = (int)clipboard.size();
-  const int width = height > 0 ? (int)clipboard[0].size() : 0;
+  const int height = (int)marquee.clipboard.size();
+  const int width = height > 0 ? (int)marquee.clipboard[0].size() : 0;
   int fx = 0, fy = 0;
   get_marquee_float_xy(&fx, &fy);
   return outline(width, height, fx, fy, [this](int x, int y) {
-    const Row& row = clipboard[(size_t)y];
+    const Row& row = marquee.clipboard[(size_t)y];
     return x < (int)row.size() && !row[(size_t)x].empty();
   });
 }

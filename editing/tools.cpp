@@ -12,23 +12,12 @@
 #include "app/tilesheets.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/sheets.h"
+#include "level/tool.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 
 namespace {
-
-enum {
-  PENCIL = 0,
-  CLEAR = 1,
-  SOLIDS = 2,
-  MACRO = 3,
-  CLONE = 4,
-  LAYER_MOVER = 5,
-  FILL = 6,
-  MARQUEE = 7,
-  MAGIC_WAND = 8,
-  FILL_VISIBLE = 10,  // a fill made with the right button
-};
 
 bool shiftHeld() {
   return loom::isKeyDown(ALLEGRO_KEY_LSHIFT) || loom::isKeyDown(ALLEGRO_KEY_RSHIFT);
@@ -37,10 +26,8 @@ bool shiftHeld() {
 // Tile columns and rows of the first sheet; 0, 0 without a sheet or a usable
 // tile size.
 void sheetGrid(int* cols, int* rows) {
-  *cols = *rows = 0;
-  if (tileSheets.empty() || !tileSheets[0] || General::tileSize < 1) return;
-  *cols = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
-  *rows = al_get_bitmap_height(tileSheets[0]) / General::tileSize;
+  *cols = sheet0TilesPerRow();
+  *rows = sheet0TilesPerColumn();
 }
 
 // The cell under a position relative to the map: two truncating divisions.
@@ -118,15 +105,15 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
   rightButton = button == 2;
   if (tileSheets.empty()) return;
   if (button != 1 && button != 2) return;
-  if (button == 2 && tool != MAGIC_WAND && tool != FILL && tool != PENCIL) return;
+  if (button == 2 && tool != TOOL_MAGIC_WAND && tool != TOOL_FILL && tool != TOOL_PENCIL) return;
   if (rx < 0) return;
   const int cx = cellOf(rx), cy = cellOf(ry);
   if (cx < 0) return;
 
   // Marquee and Magic Wand presses start selections, which are not made yet.
-  if (tool == MARQUEE || tool == MAGIC_WAND) return;
+  if (tool == TOOL_MARQUEE || tool == TOOL_MAGIC_WAND) return;
 
-  if (tool == PENCIL && button == 2) {
+  if (tool == TOOL_PENCIL && button == 2) {
     if (!insideMap(cx, cy)) return;
     for (int layer = numLayers - 1; layer >= 0; layer--) {
       const _Tile& record = at(cx, cy, layer);
@@ -140,17 +127,17 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
   }
 
   push_undo(true);
-  if (tool == CLONE) {
+  if (tool == TOOL_CLONE) {
     cloneAnchorX = hoverX;
     cloneAnchorY = hoverY;
     paletteSelection(&clonePaletteX, &clonePaletteY, nullptr, nullptr);
   }
-  if (tool == SOLIDS) lastSolidX = lastSolidY = -1;
+  if (tool == TOOL_SOLIDS) lastSolidX = lastSolidY = -1;
   strokeCol = cx;
   strokeRow = cy;
   int sx, sy, sw, sh;
   paletteSelection(&sx, &sy, &sw, &sh);
-  if (tool == PENCIL && (sw > 1 || sh > 1)) {
+  if (tool == TOOL_PENCIL && (sw > 1 || sh > 1)) {
     bigPencilX = cx;
     bigPencilY = cy;
     do_big_pencil(cx, cy);
@@ -170,7 +157,7 @@ void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
   hoverY = cellOf(ry);
   int sx, sy, sw, sh;
   paletteSelection(&sx, &sy, &sw, &sh);
-  if (buttonHeld && (tool == CLEAR || tool == SOLIDS || (tool == PENCIL && sw == 1 && sh == 1))) {
+  if (buttonHeld && (tool == TOOL_CLEAR || tool == TOOL_SOLIDS || (tool == TOOL_PENCIL && sw == 1 && sh == 1))) {
     // A fast pointer skips cells between its events: the stroke takes every
     // cell on the line from its last cell, the parts beyond the map left out.
     const int col = hoverX, row = hoverY;
@@ -187,15 +174,15 @@ void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
   if (!insideMap(hoverX, hoverY)) return;
   if (!buttonHeld) return;
   // Selections and the floating clipboard are not dragged yet.
-  if (tool == MARQUEE || tool == MAGIC_WAND) return;
+  if (tool == TOOL_MARQUEE || tool == TOOL_MAGIC_WAND) return;
 
-  if (tool == PENCIL && (sw > 1 || sh > 1)) {
+  if (tool == TOOL_PENCIL && (sw > 1 || sh > 1)) {
     if (hoverX != bigPencilX || hoverY != bigPencilY) {
       bigPencilX = hoverX;
       bigPencilY = hoverY;
       do_big_pencil(hoverX, hoverY);
     }
-  } else if (tool == CLONE && hoverX >= 0) {
+  } else if (tool == TOOL_CLONE && hoverX >= 0) {
     int cols, rows;
     sheetGrid(&cols, &rows);
     if (cols > 0 && rows > 0) {
@@ -213,17 +200,17 @@ void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
 void A_Leveleditor::mouseUp(int, int, int, int, int) {
   if (buttonHeld) empty_redoes();
   buttonHeld = false;
-  draggingFloat = false;
+  marquee.draggingFloat = false;
   cloneAnchorX = -1;
 }
 
 void A_Leveleditor::placeTile(int x, int y, bool right) {
   if (!insideMap(x, y)) return;
-  if (tool == MACRO) {
+  if (tool == TOOL_MACRO) {
     doMacro(x, y);
     return;
   }
-  const int t = (tool == FILL && right) ? FILL_VISIBLE : tool;
+  const int t = (tool == TOOL_FILL && right) ? TOOL_FILL_VISIBLE : tool;
   int sx, sy, sw, sh;
   paletteSelection(&sx, &sy, &sw, &sh);
   use_tool(t, x, y, currentLayer, currentTile, currentSheet, sx, sy, sw, sh);
@@ -252,8 +239,8 @@ void A_Leveleditor::do_big_pencil(int x, int y) {
 void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int sheet, int, int,
                              int, int) {
   switch (useTool) {
-    case PENCIL:
-    case CLONE: {
+    case TOOL_PENCIL:
+    case TOOL_CLONE: {
       int cols, rows;
       sheetGrid(&cols, &rows);
       if (cols < 1 || rows < 1) return;
@@ -263,14 +250,14 @@ void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int
       changed = true;
       return;
     }
-    case CLEAR: {
+    case TOOL_CLEAR: {
       const bool every = shiftHeld();
       for (int l = every ? 0 : layer; l < (every ? numLayers : layer + 1); l++)
         putTile(x, y, l, -1, -1, 255, 255);
       changed = true;
       return;
     }
-    case SOLIDS: {
+    case TOOL_SOLIDS: {
       if (x == lastSolidX && y == lastSolidY) return;
       editTile(x, y, one_solids_layer ? 0 : layer).solid ^= 1;
       lastSolidX = x;
@@ -278,7 +265,7 @@ void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int
       changed = true;
       return;
     }
-    case LAYER_MOVER: {
+    case TOOL_LAYER_MOVER: {
       // A layer the map no longer has (after a layer was deleted or an undo
       // changed the layer count) moves nothing.
       if (moverDestLayer < 0 || moverDestLayer >= numLayers) return;

@@ -14,33 +14,11 @@ A_Leveleditor::Snapshot A_Leveleditor::takeSnapshot() {
   Snapshot s;
   s.cells = cells;
   s.groups = groups;
-  Marquee& m = s.marquee;
-  m.markMinX = markMinX;
-  m.markMinY = markMinY;
-  m.markMaxX = markMaxX;
-  m.markMaxY = markMaxY;
-  m.marqueeMarked = marqueeMarked;
-  m.clipboardFull = clipboardFull;
-  m.clipboard = clipboard;
-  m.clipboardAllLayers = clipboardAllLayers;
-  m.marqueeFloating = marqueeFloating;
-  m.floatX = floatX;
-  m.floatY = floatY;
-  m.draggingFloat = draggingFloat;
-  m.dragX = dragX;
-  m.dragY = dragY;
-  m.markSnapshot = markSnapshot;
-  m.anchorX = anchorX;
-  m.anchorY = anchorY;
-  m.cornerX = cornerX;
-  m.cornerY = cornerY;
+  s.marquee = marquee;
   s.drawSolids = draw_solids;
   s.visibility = visibility;
   s.changed = changed;
   s.currentLayer = currentLayer;
-  s.markedCount = markedCount;
-  s.markedPerColumn = markedPerColumn;
-  s.markedPerRow = markedPerRow;
   s.tool = tool;
   return s;
 }
@@ -53,45 +31,23 @@ void A_Leveleditor::restoreSnapshot(Snapshot& from) {
   numLayers = (cells.empty() || cells[0].empty()) ? 0 : (int32_t)cells[0][0].size();
   if (layerCombo) layerCombo->setNumItems(numLayers);
   groups = std::move(from.groups);
-  Marquee& m = from.marquee;
-  markMinX = m.markMinX;
-  markMinY = m.markMinY;
-  markMaxX = m.markMaxX;
-  markMaxY = m.markMaxY;
-  marqueeMarked = m.marqueeMarked;
-  clipboardFull = m.clipboardFull;
-  clipboard = std::move(m.clipboard);
-  clipboardAllLayers = m.clipboardAllLayers;
-  marqueeFloating = m.marqueeFloating;
-  floatX = m.floatX;
-  floatY = m.floatY;
-  draggingFloat = m.draggingFloat;
-  dragX = m.dragX;
-  dragY = m.dragY;
-  markSnapshot = std::move(m.markSnapshot);
-  anchorX = m.anchorX;
-  anchorY = m.anchorY;
-  cornerX = m.cornerX;
-  cornerY = m.cornerY;
+  marquee = std::move(from.marquee);
   draw_solids = std::move(from.drawSolids);
   visibility = std::move(from.visibility);
   changed = from.changed;
   currentLayer = from.currentLayer;
   if (layerCombo) layerCombo->setSelected(currentLayer);
-  markedCount = from.markedCount;
 
-  if (clipboardFull)
+  if (marquee.clipboardFull)
     enable_paste_menu_item();
   else
     disable_paste_menu_item();
-  selection_menu_items(markedCount != 0);
-  if ((long long)markedCount == (long long)getWidth() * getHeight())
+  selection_menu_items(marquee.markedCount != 0);
+  if ((long long)marquee.markedCount == (long long)getWidth() * getHeight())
     disable_select_all_menu_item();
   else
     enable_select_all_menu_item();
 
-  markedPerColumn = std::move(from.markedPerColumn);
-  markedPerRow = std::move(from.markedPerRow);
   tool = keptTool;
 }
 

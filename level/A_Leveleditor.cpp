@@ -4,12 +4,10 @@
 
 #include "app/menu_state.h"
 #include "app/shell.h"
+#include "level/sheets.h"
+#include "level/tool.h"
 #include "loom/general.h"
 #include "widgets/A_Scrollpane.h"
-
-namespace {
-const int LAYER_MOVER_TOOL = 5;
-}
 
 A_Leveleditor::A_Leveleditor(void (*callback)(int, int, int, int, int, int, int), int layers,
                              A_Tileselector* selector)
@@ -30,11 +28,11 @@ void A_Leveleditor::new_level(int width, int height) {
   loadSavePath = al_create_path(nullptr);
   lastSaveName.clear();
   operatingFilename.clear();
-  clipboardFull = false;
-  marqueeMarked = false;
-  marqueeFloating = false;
+  marquee.clipboardFull = false;
+  marquee.marqueeMarked = false;
+  marquee.marqueeFloating = false;
   changed = false;
-  markedCount = 0;
+  marquee.markedCount = 0;
   level_type = LEVEL_TYPE_NONE;
   groups.clear();
   selection_menu_items(false);
@@ -44,13 +42,13 @@ void A_Leveleditor::new_level(int width, int height) {
 void A_Leveleditor::size(int width, int height) {
   cells.clear();
   visibility.clear();
-  markedPerRow.clear();
-  markedPerColumn.clear();
+  marquee.markedPerRow.clear();
+  marquee.markedPerColumn.clear();
   clear_undoes_redoes();
-  markedCount = 0;
+  marquee.markedCount = 0;
   cells.assign((size_t)std::max(height, 0), createRow(width));
-  markedPerRow.assign((size_t)std::max(height, 0), 0);
-  markedPerColumn.assign((size_t)std::max(width, 0), 0);
+  marquee.markedPerRow.assign((size_t)std::max(height, 0), 0);
+  marquee.markedPerColumn.assign((size_t)std::max(width, 0), 0);
   visibility.assign((size_t)std::max((int)numLayers, 0), true);
 }
 
@@ -68,12 +66,14 @@ bool A_Leveleditor::getTile(int x, int y, int layer, int* number, int* sheet, bo
                             bool* moved) {
   const _Tile* shown = &cells[y][x][layer];
   _Tile blend;
-  bool covered = marqueeFloating && (layer == currentLayer || clipboardAllLayers) &&
-                 !clipboard.empty() && x >= floatX && x < floatX + (int)clipboard[0].size() &&
-                 y >= floatY && y < floatY + (int)clipboard.size();
+  const Marquee& m = marquee;
+  bool covered = m.marqueeFloating && (layer == currentLayer || m.clipboardAllLayers) &&
+                 !m.clipboard.empty() && x >= m.floatX &&
+                 x < m.floatX + (int)m.clipboard[0].size() && y >= m.floatY &&
+                 y < m.floatY + (int)m.clipboard.size();
   if (covered) {
-    const Row::ConstCellRef floating = clipboard[y - floatY][x - floatX];
-    size_t index = clipboardAllLayers ? (size_t)layer : 0;
+    const Row::ConstCellRef floating = m.clipboard[y - m.floatY][x - m.floatX];
+    size_t index = m.clipboardAllLayers ? (size_t)layer : 0;
     if (index < floating.size()) {
       const _Tile& record = floating[index];
       if (record.number >= 0) {
@@ -89,7 +89,7 @@ bool A_Leveleditor::getTile(int x, int y, int layer, int* number, int* sheet, bo
   if (sheet) *sheet = shown->sheet;
   if (solid) *solid = shown->solid != 0;
   *moved =
-      tool == LAYER_MOVER_TOOL && layer == moverDestLayer &&
+      tool == TOOL_LAYER_MOVER && layer == moverDestLayer &&
       std::find(movedCells.begin(), movedCells.end(), std::make_pair(x, y)) != movedCells.end();
   return true;
 }
@@ -98,12 +98,7 @@ int A_Leveleditor::getWidth() { return (int)cells[0].size(); }
 
 int A_Leveleditor::getHeight() { return (int)cells.size(); }
 
-std::string A_Leveleditor::getTool() {
-  static const char* const names[] = {"Pencil",      "Clear", "Solids",  "Macro",     "Clone",
-                                      "Layer Mover", "Fill",  "Marquee", "Magic Wand"};
-  if (tool < 0 || tool >= (int)(sizeof(names) / sizeof(names[0]))) return "?";
-  return names[tool];
-}
+std::string A_Leveleditor::getTool() { return tool_name(tool); }
 
 void A_Leveleditor::setLayer(int layer) {
   int clamped = std::max(0, std::min(layer, (int)numLayers - 1));
@@ -124,8 +119,8 @@ void A_Leveleditor::setLastSaveName(std::string name) {
 }
 
 void A_Leveleditor::tilesLoaded() {
-  if (tileSheets.empty() || !tileSheets[0]) return;
-  int tilesPerRow = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
+  const int tilesPerRow = sheet0TilesPerRow();
+  if (tileSheets.empty() || !tileSheets[0] || General::tileSize < 1) return;
   for (size_t y = 0; y < cells.size(); y++) {
     for (size_t x = 0; x < cells[y].size(); x++) {
       for (size_t layer = 0; layer < cells[y][x].size(); layer++) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "level/formats/layouts.h"
 #include "level/formats/map_data.h"
 #include "level/shared_grid.h"
 #include "level/tile_row.h"
@@ -21,15 +22,15 @@
 
 class A_Tileselector;
 
-// Layout of a map file. LEVEL_TYPE_NONE: a map neither read nor written; as
-// the argument of a save, "derive the layout from the file name".
-enum LEVEL_TYPE : int32_t {
-  LEVEL_TYPE_NONE = 0,
-  LEVEL_TYPE_WM2 = 1,
-  LEVEL_TYPE_KELP = 2,
-  LEVEL_TYPE_ROOK = 3,
-  LEVEL_TYPE_DUNE = 4,
-};
+// The map view's names for the layouts of level/formats/layouts.h.
+// LEVEL_TYPE_NONE: a map neither read nor written; as the argument of a save,
+// "derive the layout from the file name".
+using LEVEL_TYPE = formats::Layout;
+constexpr LEVEL_TYPE LEVEL_TYPE_NONE = formats::LAYOUT_NONE;
+constexpr LEVEL_TYPE LEVEL_TYPE_WM2 = formats::LAYOUT_WM2;
+constexpr LEVEL_TYPE LEVEL_TYPE_KELP = formats::LAYOUT_KELP;
+constexpr LEVEL_TYPE LEVEL_TYPE_ROOK = formats::LAYOUT_ROOK;
+constexpr LEVEL_TYPE LEVEL_TYPE_DUNE = formats::LAYOUT_DUNE;
 
 class A_Leveleditor : public A_Canvas {
  public:
@@ -54,7 +55,8 @@ class A_Leveleditor : public A_Canvas {
     int32_t selH;
   };
 
-  // One cell's records as a value (a clipboard hole has none), for building rows.
+  // One cell's records as a value (a clipboard hole has none), for building
+  // rows.
   using Cell = std::vector<_Tile>;
   using Row = TileRow;
   // grid[row][column][layer]. Copies share their rows until one of them
@@ -62,12 +64,15 @@ class A_Leveleditor : public A_Canvas {
   // editRow or editTile, and only when the value really changes.
   using Grid = SharedGrid<Row>;
 
-  // The selection and clipboard state as one value, for undo and redo.
+  // The selection and clipboard state as one value: the map view holds one,
+  // and every undo snapshot copies it whole, so no field can be left out of
+  // an undo. markedPerColumn and markedPerRow count the selected cells of
+  // each column and row; markedCount counts them all.
   struct Marquee {
     int32_t markMinX = INT_MAX, markMinY = INT_MAX, markMaxX = INT_MIN, markMaxY = INT_MIN;
     bool marqueeMarked = false;
     bool clipboardFull = false;
-    Grid clipboard;
+    Grid clipboard;  // a cell with no records is a hole
     bool clipboardAllLayers = false;
     bool marqueeFloating = false;
     int32_t floatX = 0, floatY = 0;
@@ -75,6 +80,9 @@ class A_Leveleditor : public A_Canvas {
     int32_t dragX = 0, dragY = 0;
     Grid markSnapshot;
     int32_t anchorX = 0, anchorY = 0, cornerX = 0, cornerY = 0;
+    int32_t markedCount = 0;
+    std::vector<int32_t> markedPerColumn;
+    std::vector<int32_t> markedPerRow;
   };
 
   // One entry of the undo or redo history: everything an undo restores.
@@ -86,9 +94,6 @@ class A_Leveleditor : public A_Canvas {
     std::vector<bool> visibility;
     bool changed = false;
     int currentLayer = 0;
-    int markedCount = 0;
-    std::vector<int32_t> markedPerColumn;
-    std::vector<int32_t> markedPerRow;
     int tool = 0;
   };
 
@@ -131,18 +136,24 @@ class A_Leveleditor : public A_Canvas {
   bool isVisible(int layer) { return visibility[layer]; }
   bool getChanged() { return changed; }
   LEVEL_TYPE get_level_type() { return level_type; }
+  // True when each layer has solid flags of its own (the map's layout says so).
+  bool solids_per_layer() const {
+    const formats::LayoutInfo* layout = formats::findLayout(level_type);
+    return layout && !layout->oneSolidsLayer;
+  }
   std::string getLastSaveName() { return lastSaveName; }
   std::string getOperatingFilename() { return operatingFilename; }
   int getToolNum() { return tool; }
-  // The current tool's name ("Pencil" ... "Magic Wand"), "?" for any other value.
+  // The current tool's name ("Pencil" ... "Magic Wand"), "?" for any other
+  // value.
   std::string getTool();
-  bool is_marquee_marked() { return marqueeMarked; }
-  bool is_marquee_floating() { return marqueeFloating; }
+  bool is_marquee_marked() { return marquee.marqueeMarked; }
+  bool is_marquee_floating() { return marquee.marqueeFloating; }
   // The map cell under the floating clipboard's top-left cell; either pointer
   // may be null.
   void get_marquee_float_xy(int* x, int* y) {
-    if (x) *x = floatX;
-    if (y) *y = floatY;
+    if (x) *x = marquee.floatX;
+    if (y) *y = marquee.floatY;
   }
   // One outline segment ((x1, y1), (x2, y2)) in map content pixels.
   using Segment = std::pair<std::pair<float, float>, std::pair<float, float>>;
@@ -271,7 +282,8 @@ class A_Leveleditor : public A_Canvas {
   // Sets the tile fields of a record, leaving its solid and flags; writes only
   // when something differs.
   void putTile(int x, int y, int layer, int number, int sheet, int sheetX, int sheetY);
-  // The palette's selection (null outputs skipped); (0, 0, 1, 1) without a palette.
+  // The palette's selection (null outputs skipped); (0, 0, 1, 1) without a
+  // palette.
   void paletteSelection(int* x, int* y, int* w, int* h);
   void recordStep(int x, int y, int layer, int tile, int sheet, int tool, int selX, int selY,
                   int selW, int selH);
@@ -285,7 +297,6 @@ class A_Leveleditor : public A_Canvas {
   int32_t currentTile = -1;
   int32_t currentSheet = -1;
   Grid cells;
-  Grid markSnapshot;
   ALLEGRO_PATH* loadSavePath = nullptr;  // owned
   std::string lastSaveName;
   std::string operatingFilename;
@@ -308,23 +319,10 @@ class A_Leveleditor : public A_Canvas {
 
   std::vector<bool> visibility;
 
-  int markMinX = INT_MAX, markMinY = INT_MAX, markMaxX = INT_MIN, markMaxY = INT_MIN;
-  bool marqueeMarked = false;
-  bool clipboardFull = false;
-  Grid clipboard;  // a cell with no records is a hole
-  bool clipboardAllLayers = false;
-  bool marqueeFloating = false;
-  int floatX = 0, floatY = 0;
-  bool draggingFloat = false;
-  int dragX = 0, dragY = 0;
-  int anchorX = 0, anchorY = 0, cornerX = 0, cornerY = 0;
+  Marquee marquee;  // the selection and the clipboard
   float selectionScrollX = 0, selectionScrollY = 0;
   std::deque<Snapshot> undoHistory;  // newest at the back
   std::deque<Snapshot> redoHistory;
-
-  std::vector<int32_t> markedPerColumn;
-  std::vector<int32_t> markedPerRow;
-  int32_t markedCount = 0;
 
   int lastSolidX = -1, lastSolidY = -1;
 

@@ -22,8 +22,8 @@ struct GridWriter {
 struct LevelEditorTestAccess {
   A_Leveleditor& e;
   GridWriter cells() { return GridWriter{e.cells}; }
-  A_Leveleditor::Grid& clipboard() { return e.clipboard; }
-  A_Leveleditor::Grid& markSnapshot() { return e.markSnapshot; }
+  A_Leveleditor::Grid& clipboard() { return e.marquee.clipboard; }
+  A_Leveleditor::Grid& markSnapshot() { return e.marquee.markSnapshot; }
   std::deque<A_Leveleditor::Snapshot>& undoHistory() { return e.undoHistory; }
   std::deque<A_Leveleditor::Snapshot>& redoHistory() { return e.redoHistory; }
   std::vector<A_Leveleditor::_TilePlusPlus>& macro() { return e.macro; }
@@ -43,27 +43,27 @@ struct LevelEditorTestAccess {
     e.visibility.assign((size_t)layers, true);
   }
   // The selection counters as a selection of `count` cells leaves them.
-  void setMarkedCount(int count) { e.markedCount = count; }
-  void setClipboardFull(bool full) { e.clipboardFull = full; }
+  void setMarkedCount(int count) { e.marquee.markedCount = count; }
+  void setClipboardFull(bool full) { e.marquee.clipboardFull = full; }
   std::vector<std::pair<int, int>>& movedCells() { return e.movedCells; }
-  std::vector<int32_t>& markedPerRow() { return e.markedPerRow; }
-  std::vector<int32_t>& markedPerColumn() { return e.markedPerColumn; }
+  std::vector<int32_t>& markedPerRow() { return e.marquee.markedPerRow; }
+  std::vector<int32_t>& markedPerColumn() { return e.marquee.markedPerColumn; }
   void floatAt(int x, int y, bool allLayers) {
-    e.clipboardFull = true;
-    e.marqueeFloating = true;
-    e.floatX = x;
-    e.floatY = y;
-    e.clipboardAllLayers = allLayers;
+    e.marquee.clipboardFull = true;
+    e.marquee.marqueeFloating = true;
+    e.marquee.floatX = x;
+    e.marquee.floatY = y;
+    e.marquee.clipboardAllLayers = allLayers;
   }
   void setTool(int tool) { e.tool = tool; }
   void dirty() {
     e.changed = true;
     e.level_type = LEVEL_TYPE_DUNE;
-    e.clipboardFull = true;
-    e.marqueeMarked = true;
+    e.marquee.clipboardFull = true;
+    e.marquee.marqueeMarked = true;
     e.groups.push_back({1, 0, 0, 0, 2, 2});
   }
-  bool clipboardFull() { return e.clipboardFull; }
-  void setMarked(bool marked) { e.marqueeMarked = marked; }
+  bool clipboardFull() { return e.marquee.clipboardFull; }
+  void setMarked(bool marked) { e.marquee.marqueeMarked = marked; }
   void setLevelType(LEVEL_TYPE type) { e.level_type = type; }
 };

@@ -1,0 +1,28 @@
+// The map view's tools: their numbers, which the tool bar, the keys, the
+// status line, undo snapshots and recorded macro steps all share.
+#pragma once
+
+enum TOOL : int {
+  TOOL_PENCIL = 0,
+  TOOL_CLEAR = 1,
+  TOOL_SOLIDS = 2,
+  TOOL_MACRO = 3,
+  TOOL_CLONE = 4,
+  TOOL_LAYER_MOVER = 5,
+  TOOL_FILL = 6,
+  TOOL_MARQUEE = 7,
+  TOOL_MAGIC_WAND = 8,
+  TOOL_COUNT = 9,
+  // Not a tool the user picks: what use_tool is told for a fill made with
+  // the right button (fill by what the visible layers show).
+  TOOL_FILL_VISIBLE = 10,
+};
+
+// The name a user sees for `tool` ("Pencil" ... "Magic Wand"); "?" for a
+// number that is not one of the nine tools.
+inline const char* tool_name(int tool) {
+  static const char* const names[TOOL_COUNT] = {"Pencil", "Clear",   "Solids",
+                                                "Macro",  "Clone",   "Layer Mover",
+                                                "Fill",   "Marquee", "Magic Wand"};
+  return tool >= 0 && tool < TOOL_COUNT ? names[tool] : "?";
+}
