@@ -46,8 +46,7 @@ void A_Leveleditor::size(int width, int height) {
   clear_undoes_redoes();
   marquee.markedCount = 0;
   cells.assign((size_t)std::max(height, 0), createRow(width));
-  marquee.markedPerRow.assign((size_t)std::max(height, 0), 0);
-  marquee.markedPerColumn.assign((size_t)std::max(width, 0), 0);
+  resetSelection();
   visibility.assign((size_t)std::max((int)numLayers, 0), true);
 }
 
@@ -75,11 +74,19 @@ bool A_Leveleditor::getTile(int x, int y, int layer, int* number, int* sheet, bo
     size_t index = m.clipboardAllLayers ? (size_t)layer : 0;
     if (index < floating.size()) {
       const _Tile& record = floating[index];
-      if (record.number >= 0) {
+      // An all-layers clipboard keeps each layer's own solid byte; with one
+      // solids layer its first record carries the cell's solid.
+      const uint8_t floatingSolid =
+          (m.clipboardAllLayers && one_solids_layer) ? floating[0].solid : record.solid;
+      if (record.number >= 0 && floatingSolid == record.solid) {
         shown = &record;
+      } else if (record.number >= 0) {
+        blend = record;
+        blend.solid = floatingSolid;
+        shown = &blend;
       } else {
         blend = *shown;
-        blend.solid = record.solid;
+        blend.solid = floatingSolid;
         shown = &blend;
       }
     }
