@@ -169,15 +169,17 @@ void A_Leveleditor::add_sub_magic(std::pair<int, int> cell, bool subtract) {
 
 void A_Leveleditor::get_marquee(int* x1, int* y1, int* x2, int* y2) {
   const Marquee& m = marquee;
-  // In 64 bits: the empty box's INT_MIN + 1 must not wrap.
-  const long long lx = std::max(0LL, (long long)std::min(m.markMinX, m.markMaxX));
-  const long long ly = std::max(0LL, (long long)std::min(m.markMinY, m.markMaxY));
-  const long long hx = std::min((long long)getWidth(), std::max(m.markMinX, m.markMaxX) + 1LL);
-  const long long hy = std::min((long long)getHeight(), std::max(m.markMinY, m.markMaxY) + 1LL);
-  if (x1) *x1 = (int)lx;
-  if (y1) *y1 = (int)ly;
-  if (x2) *x2 = (int)std::max(hx, (long long)INT_MIN);
-  if (y2) *y2 = (int)std::max(hy, (long long)INT_MIN);
+  int lx = 0, ly = 0, hx = 0, hy = 0;  // the empty box: an empty rectangle
+  if (m.markMinX <= m.markMaxX && m.markMinY <= m.markMaxY) {
+    lx = std::max(0, m.markMinX);
+    ly = std::max(0, m.markMinY);
+    hx = std::max(lx, std::min(getWidth(), m.markMaxX + 1));
+    hy = std::max(ly, std::min(getHeight(), m.markMaxY + 1));
+  }
+  if (x1) *x1 = lx;
+  if (y1) *y1 = ly;
+  if (x2) *x2 = hx;
+  if (y2) *y2 = hy;
 }
 
 bool A_Leveleditor::anchor_marquee(bool onlyIfFloating) {
