@@ -73,17 +73,24 @@ done
 xdotool windowactivate --sync "$saved" key Return
 sleep 0.5
 
-expect() {  # x y want
-  local got
-  got=$(cell "$1" "$2" 0)
-  [ "$got" = "$3" ] || e2e_fail "cell ($1, $2) holds '$got', not '$3'"
-}
-for y in 0 1 2 3 4 5 6 7 8; do
-  for x in 0 1 2 3 4 5 6 7 8 9 10 11 12 13; do
-    want=empty
-    if [ $x -ge 1 ] && [ $x -le 2 ] && [ $y -ge 1 ] && [ $y -le 2 ]; then want="5 0 0"; fi
-    if [ $x -ge 5 ] && [ $x -le 6 ] && [ $y -ge 6 ] && [ $y -le 7 ]; then want="3 0 0"; fi
-    expect $x $y "$want"
-  done
-done
+# Every cell of every layer, in one pass over the saved file.
+bad=$(python3 - "$here" "$map" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import wm2
+cells = wm2.read(sys.argv[2])
+for y in range(20):
+    for x in range(20):
+        for layer in range(4):
+            want = None
+            if layer == 0 and 1 <= x <= 2 and 1 <= y <= 2:
+                want = (5, 0, 0)  # filled
+            if layer == 0 and 5 <= x <= 6 and 6 <= y <= 7:
+                want = (3, 0, 0)  # the dropped copy
+            got = cells.get((x, y, layer))
+            if got != want:
+                print("cell (%d, %d) layer %d holds %s, not %s" % (x, y, layer, got, want))
+PY
+)
+[ -z "$bad" ] || e2e_fail "$bad"
 echo "selection: ok"
