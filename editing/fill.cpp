@@ -105,22 +105,36 @@ void A_Leveleditor::fill(int sx, int sy, int layer, int x, int y, int N, int H, 
   const int width = getWidth(), height = getHeight();
   selW = std::max(selW, 1);
   selH = std::max(selH, 1);
-  if (run.visited.size() != (size_t)width * (size_t)height)
+  if (run.visited.size() != (size_t)width * (size_t)height) {
     run.visited.assign((size_t)width * (size_t)height, 0);
+    run.visited[(size_t)y * (size_t)width + (size_t)x] = 1;  // the seed
+  }
   if (!clear && run.pattern.size() != (size_t)selW * (size_t)selH)
     buildPattern(run, selX, selY, selW, selH, currentSheet);
-  // The region is decided by the tiles as they were: neighbours first.
+  // The current-layer comparison inline: it runs for every neighbour.
+  auto matches = [&](int col, int row) {
+    if (visible) return floodMatches(col, row, layer, N, H, true);
+    const _Tile& t = at(col, row, layer);
+    return t.number == N && t.sheet == H;
+  };
+  // The region is decided by the tiles as they were: neighbours first. A
+  // cell is marked when it is pushed, so it enters the stack once and the
+  // stack holds no repeats; the region, and so every cell written, is the
+  // same as with marks set when a cell is processed.
   pushNeighbours(x, y, width, height, run, [&](int col, int row) {
-    return !run.visited[(size_t)row * (size_t)width + (size_t)col] &&
-           floodMatches(col, row, layer, N, H, visible);
+    uint8_t& mark = run.visited[(size_t)row * (size_t)width + (size_t)col];
+    if (mark || !matches(col, row)) return false;
+    mark = 1;
+    return true;
   });
-  if (floodMatches(x, y, layer, N, H, visible)) {
+  if (matches(x, y)) {
     if (clear) {
       putTile(x, y, layer, -1, -1, 255, 255);
       changed = true;
     } else {
-      const size_t i =
-          (size_t)patternOffset(y, sy, selH) * (size_t)selW + (size_t)patternOffset(x, sx, selW);
+      const size_t i = run.pattern.size() == 1 ? 0
+                                               : (size_t)patternOffset(y, sy, selH) * (size_t)selW +
+                                                     (size_t)patternOffset(x, sx, selW);
       if (run.patternAllowed[i]) {
         const _Tile& t = run.pattern[i];
         putTile(x, y, layer, t.number, t.sheet, t.sheetX, t.sheetY);
@@ -128,7 +142,6 @@ void A_Leveleditor::fill(int sx, int sy, int layer, int x, int y, int N, int H, 
       }
     }
   }
-  run.visited[(size_t)y * (size_t)width + (size_t)x] = 1;
 }
 
 void A_Leveleditor::fill_non_contiguous(int sx, int sy, int layer, int N, int H, bool visible,

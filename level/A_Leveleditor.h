@@ -95,11 +95,12 @@ class A_Leveleditor : public A_Canvas {
     float y;
   };
   static ORV_Point mkpoint(int x, int y) { return ORV_Point{(float)x, (float)y}; }
-  // One flood run: its LIFO of points and, for the fill, the cells it has
+  // One flood run: its LIFO of points (a vector: the points of a large
+  // region reuse one allocation) and, for the fill, the cells it has
   // processed (kept here rather than in the cells, so a fill writes only the
   // rows whose tiles it changes). Made by the caller for one press.
   struct FloodRun {
-    std::stack<ORV_Point> points;
+    std::stack<ORV_Point, std::vector<ORV_Point>> points;
     std::vector<uint8_t> visited;  // row * width + col; sized by the first fill step
     std::vector<_Tile> pattern;    // the fill's tiles for one palette block, cached
     std::vector<uint8_t> patternAllowed;
