@@ -97,7 +97,7 @@ class A_Leveleditor : public A_Canvas {
   static ORV_Point mkpoint(int x, int y) { return ORV_Point{(float)x, (float)y}; }
   // One flood run: its LIFO of points (a vector: the points of a large
   // region reuse one allocation) and, for the fill, the cells it has
-  // processed (kept here rather than in the cells, so a fill writes only the
+  // reached (kept here rather than in the cells, so a fill writes only the
   // rows whose tiles it changes). Made by the caller for one press.
   struct FloodRun {
     std::stack<ORV_Point, std::vector<ORV_Point>> points;
