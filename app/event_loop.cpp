@@ -106,6 +106,14 @@ void feed_current_tile() {
   levelEditor->setSheet(sheetCombo ? sheetCombo->getSelected() : 0);
 }
 
+// After a right-button pick the sheet drop-down shows the picked tile's
+// sheet, so that the palette and the map view's sheet agree with it.
+void show_picked_sheet() {
+  if (!levelEditor) return;
+  const int sheet = levelEditor->takePickedSheet();
+  if (sheetCombo && sheet >= 0 && sheet < sheetCombo->getSize()) sheetCombo->setSelected(sheet);
+}
+
 enum class Shortcut { none, handled, drop };
 
 // The shortcuts that work anywhere in the window. `drop` means the event must
@@ -271,6 +279,7 @@ void run_event_loop() {
       }
       feed_current_tile();
       loom::handleEvent(&event);
+      show_picked_sheet();
 
       // The maximised state is read from the window manager, whose answer only
       // changes together with the window size.

@@ -253,13 +253,22 @@ class A_Leveleditor : public A_Canvas {
   // File > Save (false) and Save As (true); true when the file was written.
   bool save(bool saveAs);
   // Writes the map to `name`; LEVEL_TYPE_NONE makes the layout follow the
-  // name. The file on disk is replaced only by a complete new file.
-  bool save(const std::string& name, LEVEL_TYPE type);
+  // name. The file on disk is replaced only by a complete new file. False
+  // when the file was not written, also when the user declined the warning
+  // about a change of layout.
+  bool save(const std::string& name, LEVEL_TYPE type) {
+    return saveTo(name, type) == SaveOutcome::written;
+  }
   // Recomputes every tile number from sheetX, sheetY and the width of sheet
   // 0; does nothing while no sheet is loaded. Negative numbers are kept.
   void tilesLoaded();
   // Gives the enclosing scroll pane, if any, the map's size in display pixels.
   void resizeScrollpane();
+  // Called whenever a load or a save has changed General::tileSize (a
+  // declined save that restores it does not count), once the map to show is
+  // in place and before anything is written; the shell rebuilds what derives
+  // from the tile size there. Null: nothing is called.
+  void setTileSizeListener(void (*listener)()) { tileSizeListener = listener; }
 
   // ---- Tools and pointer input ----
   // Pointer handlers: positions relative to the map's top-left corner
@@ -269,6 +278,10 @@ class A_Leveleditor : public A_Canvas {
   void mouseMove(int rx, int ry, int ax, int ay) override;
   void mouseDown(int rx, int ry, int ax, int ay, int button) override;
   void mouseUp(int rx, int ry, int ax, int ay, int button) override;
+  // The sheet of the tile the last right-button pick took into the palette,
+  // -1 when none was picked since the last call; the shell shows it in the
+  // sheet drop-down.
+  int takePickedSheet() { return std::exchange(pickedSheet, -1); }
   // Tool choice, undo and redo, and macro recording by key.
   void keyDown(int keycode) override;
   // Applies the current tool at cell (x, y) (nothing outside the map) and
@@ -314,6 +327,14 @@ class A_Leveleditor : public A_Canvas {
  private:
   friend struct LevelEditorTestAccess;
   class GridSink;  // how a map file's reader fills the grid
+
+  enum class SaveOutcome { written, declined, failed };
+  // save(name, type), telling a declined layout warning from a failure.
+  SaveOutcome saveTo(const std::string& name, LEVEL_TYPE type);
+
+  void (*tileSizeListener)() = nullptr;
+  // Calls the listener when General::tileSize is no longer `before`.
+  void tileSizeChangedFrom(int before);
 
   // Record (x, y, layer) for writing (unshares its row); for immediate use.
   _Tile& editTile(int x, int y, int layer) {
@@ -393,6 +414,11 @@ class A_Leveleditor : public A_Canvas {
   int32_t group_type = 0;
 
   int bigPencilX = -1, bigPencilY = -1;
+  // The pointer's last cell in a Pencil, Clear or Solids stroke (it may lie
+  // beyond the map); -1, -1 when the stroke has none, such as after the
+  // pointer left the map view.
+  int strokeCol = -1, strokeRow = -1;
+  int pickedSheet = -1;
 
   LEVEL_TYPE level_type = LEVEL_TYPE_NONE;
 

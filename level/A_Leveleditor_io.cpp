@@ -104,9 +104,22 @@ bool A_Leveleditor::load() {
   return true;
 }
 
+void A_Leveleditor::tileSizeChangedFrom(int before) {
+  if (General::tileSize != before && tileSizeListener) tileSizeListener();
+}
+
 bool A_Leveleditor::load(const std::string& name) {
   groups.clear();
+  const int oldTileSize = General::tileSize;
   level_type = get_level_type(name);
+  // The reader already numbers the new map's tiles with the layout's tile
+  // size; what else derives from it follows once the map is in place, loaded
+  // or not.
+  struct TileSizeWatch {
+    A_Leveleditor& editor;
+    int before;
+    ~TileSizeWatch() { editor.tileSizeChangedFrom(before); }
+  } watch{*this, oldTileSize};
 
   std::vector<uint8_t> bytes;
   if (!atomic_file::read(name, bytes)) {
@@ -157,8 +170,10 @@ bool A_Leveleditor::save(bool saveAs) {
   previousSaveName = lastSaveName;
   previousOperatingFilename = operatingFilename;
   setLastSaveName(name);
-  const bool ok = save(name, LEVEL_TYPE_NONE);
-  if (!ok) {
+  // A declined layout warning is the user's cancel, not a failure: no box.
+  const SaveOutcome outcome = saveTo(name, LEVEL_TYPE_NONE);
+  const bool ok = outcome == SaveOutcome::written;
+  if (outcome == SaveOutcome::failed) {
     dialogs::message_box("Save Error", "Invalid input!",
                          "File could not be saved at this location!", 0);
     loom::clearKeyState();
@@ -166,7 +181,7 @@ bool A_Leveleditor::save(bool saveAs) {
   return ok;
 }
 
-bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
+A_Leveleditor::SaveOutcome A_Leveleditor::saveTo(const std::string& name, LEVEL_TYPE type) {
   if (type == LEVEL_TYPE_NONE) {
     const LEVEL_TYPE oldType = level_type;
     const bool oldOneSolidsLayer = one_solids_layer;
@@ -187,9 +202,11 @@ bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
         General::tileSize = oldTileSize;
         lastSaveName = previousSaveName;
         operatingFilename = previousOperatingFilename;
-        return false;
+        return SaveOutcome::declined;
       }
     }
+    // The tile numbers follow the new tile size before they are written.
+    tileSizeChangedFrom(oldTileSize);
     if (level_type == LEVEL_TYPE_DUNE || level_type == LEVEL_TYPE_KELP) {
       if (draw_solids.size() < (size_t)numLayers) draw_solids.resize((size_t)numLayers);
       for (int32_t i = 0; i < numLayers; i++) draw_solids[(size_t)i] = true;
@@ -209,11 +226,11 @@ bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
   const int32_t layout = level_type;
   const bool written = atomic_file::replace(
       name, [&](formats::ByteSink& sink) { return formats::writeMap(layout, view, ctx, sink); });
-  if (!written) return false;
+  if (!written) return SaveOutcome::failed;
 
   changed = false;
   dialogs::message_box("Saved", "", "The map has been saved.", 0);
   loom::clearKeyState();
   add_to_recent(name, true, false);
-  return true;
+  return SaveOutcome::written;
 }
