@@ -286,9 +286,10 @@ void A_Leveleditor::copy_cut(int key, bool allLayers) {
   get_marquee(&x1, &y1, &x2, &y2);
   const int width = getWidth();
   for (int row = y1; row < y2; row++) {
-    // A whole selected row of every layer is the map's row itself: shared,
-    // not copied (an all-layers clipboard keeps each layer's solid byte).
-    if (allLayers && x1 == 0 && x2 == width && marquee.markedPerRow[(size_t)row] == width) {
+    // A whole selected row of every layer that a copy would reproduce record
+    // for record is the map's row itself: shared, not copied.
+    if (allLayers && x1 == 0 && x2 == width && marquee.markedPerRow[(size_t)row] == width &&
+        copiesAsItIs(row)) {
       marquee.clipboard.push_back_shared(cells, (size_t)row);
       continue;
     }
@@ -306,12 +307,27 @@ void A_Leveleditor::copy_cut(int key, bool allLayers) {
         copy.sheet = source.sheet;
         copy.sheetX = source.sheetX;
         copy.sheetY = source.sheetY;
-        copy.solid = (one_solids_layer && !allLayers) ? at(col, row, 0).solid : source.solid;
+        copy.solid = one_solids_layer ? at(col, row, 0).solid : source.solid;
       }
     }
     marquee.clipboard.push_back(std::move(out));
   }
   if (key == ALLEGRO_KEY_X) delete_marquee(allLayers, !wasFloating);
+}
+
+bool A_Leveleditor::copiesAsItIs(int row) const {
+  const Row& r = cells[(size_t)row];
+  const size_t layers = r.layers();
+  const _Tile* t = r.data();
+  for (size_t col = 0; col < r.size(); col++, t += layers) {
+    for (size_t k = 0; k < layers; k++) {
+      // A copy keeps no marks, and with one solids layer gives every record
+      // the cell's layer-0 solid.
+      if (t[k].flags != 0) return false;
+      if (one_solids_layer && t[k].solid != t[0].solid) return false;
+    }
+  }
+  return true;
 }
 
 void A_Leveleditor::paste() {

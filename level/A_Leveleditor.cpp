@@ -74,19 +74,11 @@ bool A_Leveleditor::getTile(int x, int y, int layer, int* number, int* sheet, bo
     size_t index = m.clipboardAllLayers ? (size_t)layer : 0;
     if (index < floating.size()) {
       const _Tile& record = floating[index];
-      // An all-layers clipboard keeps each layer's own solid byte; with one
-      // solids layer its first record carries the cell's solid.
-      const uint8_t floatingSolid =
-          (m.clipboardAllLayers && one_solids_layer) ? floating[0].solid : record.solid;
-      if (record.number >= 0 && floatingSolid == record.solid) {
+      if (record.number >= 0) {
         shown = &record;
-      } else if (record.number >= 0) {
-        blend = record;
-        blend.solid = floatingSolid;
-        shown = &blend;
       } else {
         blend = *shown;
-        blend.solid = floatingSolid;
+        blend.solid = record.solid;
         shown = &blend;
       }
     }

@@ -361,6 +361,8 @@ class A_Leveleditor : public A_Canvas {
   // Menu requests that follow the selection as it now is (after a run of
   // setMark calls).
   void selectionMenus();
+  // Row `row` of the map is exactly what an all-layers copy of it would hold.
+  bool copiesAsItIs(int row) const;
   // No cell selected, counters sized to the map, empty bounding box.
   void resetSelection();
   // Bounding box from the per-row and per-column counters.
