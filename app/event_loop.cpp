@@ -16,6 +16,7 @@
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/sheets.h"
 #include "level/tool.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
@@ -52,6 +53,17 @@ bool ctrl_held() {
   return loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
 }
 
+// Keeps the margins in step with the window's maximised state, which is
+// read from the window manager and only changes together with the window
+// size. apply_margins asks for a new layout.
+void sync_margins() {
+  if (!display) return;
+  const bool maximized = platform::is_maximized(display);
+  if (maximized == window_maximized) return;
+  window_maximized = maximized;
+  apply_margins(maximized);
+}
+
 void handle_display_resize(ALLEGRO_EVENT& event) {
   al_acknowledge_resize(event.display.source);
   int w = al_get_display_width(display);
@@ -62,6 +74,7 @@ void handle_display_resize(ALLEGRO_EVENT& event) {
     al_resize_display(display, std::max(w, MIN_WINDOW_W), std::max(h, MIN_WINDOW_H));
   }
   resize = true;
+  sync_margins();
   draw(false);
   choose_help_font();
 }
@@ -101,8 +114,7 @@ void feed_current_tile() {
   int tx = 0, ty = 0;
   tileSelector->getSelected(&tx, &ty, nullptr, nullptr);
   if (tileSheets.empty() || General::tileSize < 1) return;
-  const int tilesPerRow = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
-  levelEditor->setTile(ty * tilesPerRow + tx);
+  levelEditor->setTile(ty * sheet0TilesPerRow() + tx);
   levelEditor->setSheet(sheetCombo ? sheetCombo->getSelected() : 0);
 }
 
@@ -179,7 +191,6 @@ bool confirm_exit() {
   if (!levelEditor || !levelEditor->getChanged()) return true;
   int answer = dialogs::message_box("Confirm Exit", "The map has changed!", "Really exit?",
                                     ALLEGRO_MESSAGEBOX_YES_NO);
-  loom::clearKeyState();
   return answer == 1;
 }
 
@@ -281,15 +292,8 @@ void run_event_loop() {
       loom::handleEvent(&event);
       show_picked_sheet();
 
-      // The maximised state is read from the window manager, whose answer only
-      // changes together with the window size.
-      if (display &&
-          (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE || event.type == ALLEGRO_EVENT_TIMER)) {
-        bool maximized = platform::is_maximized(display);
-        if (maximized != window_maximized) {
-          window_maximized = maximized;
-          apply_margins(maximized);
-        }
+      if (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE || event.type == ALLEGRO_EVENT_TIMER) {
+        sync_margins();
       }
     } while (!al_is_event_queue_empty(queue));
 

@@ -6,19 +6,16 @@
 
 #include <vector>
 
-#include "app/shell.h"
 #include "app/tilesheets.h"
-#include "loom/general.h"
+#include "level/sheets.h"
 
 namespace tile_rules {
 
 // Tile columns and rows of the first sheet; 0, 0 without a sheet or a usable
 // tile size.
 inline void sheetGrid(int* cols, int* rows) {
-  *cols = *rows = 0;
-  if (tileSheets.empty() || !tileSheets[0] || General::tileSize < 1) return;
-  *cols = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
-  *rows = al_get_bitmap_height(tileSheets[0]) / General::tileSize;
+  *cols = sheet0TilesPerRow();
+  *rows = sheet0TilesPerColumn();
 }
 
 // Tile (tx, ty) of `sheet` can be painted: it has an entry in the table of

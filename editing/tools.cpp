@@ -15,6 +15,7 @@
 #include "editing/tile_rules.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/sheets.h"
 #include "level/tool.h"
 #include "loom/general.h"
 #include "loom/loom2.h"

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "level/formats/layouts.h"
 #include "level/formats/map_data.h"
 #include "level/selection_mask.h"
 #include "level/shared_grid.h"
@@ -23,15 +24,15 @@
 
 class A_Tileselector;
 
-// Layout of a map file. LEVEL_TYPE_NONE: a map neither read nor written; as
-// the argument of a save, "derive the layout from the file name".
-enum LEVEL_TYPE : int32_t {
-  LEVEL_TYPE_NONE = 0,
-  LEVEL_TYPE_WM2 = 1,
-  LEVEL_TYPE_KELP = 2,
-  LEVEL_TYPE_ROOK = 3,
-  LEVEL_TYPE_DUNE = 4,
-};
+// The map view's names for the layouts of level/formats/layouts.h.
+// LEVEL_TYPE_NONE: a map neither read nor written; as the argument of a save,
+// "derive the layout from the file name".
+using LEVEL_TYPE = formats::Layout;
+constexpr LEVEL_TYPE LEVEL_TYPE_NONE = formats::LAYOUT_NONE;
+constexpr LEVEL_TYPE LEVEL_TYPE_WM2 = formats::LAYOUT_WM2;
+constexpr LEVEL_TYPE LEVEL_TYPE_KELP = formats::LAYOUT_KELP;
+constexpr LEVEL_TYPE LEVEL_TYPE_ROOK = formats::LAYOUT_ROOK;
+constexpr LEVEL_TYPE LEVEL_TYPE_DUNE = formats::LAYOUT_DUNE;
 
 class A_Leveleditor : public A_Canvas {
  public:
@@ -157,6 +158,11 @@ class A_Leveleditor : public A_Canvas {
   bool isVisible(int layer) { return visibility[layer]; }
   bool getChanged() { return changed; }
   LEVEL_TYPE get_level_type() { return level_type; }
+  // True when each layer has solid flags of its own (the map's layout says so).
+  bool solids_per_layer() const {
+    const formats::LayoutInfo* layout = formats::findLayout(level_type);
+    return layout && !layout->oneSolidsLayer;
+  }
   std::string getLastSaveName() { return lastSaveName; }
   std::string getOperatingFilename() { return operatingFilename; }
   int getToolNum() { return tool; }
