@@ -191,5 +191,4 @@ void report_missing_tile_sheets(const std::string& dir) {
                            "there is nothing to paint with. Choose a folder with File > Load "
                            "Tiles.",
                        0);
-  loom::clearKeyState();
 }
