@@ -13,7 +13,10 @@
 #include "app/menus.h"
 #include "app/platform.h"
 #include "app/render.h"
+#include "app/screenshot.h"
 #include "app/shell.h"
+#include "app/status_line.h"
+#include "app/toolbar_host.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
 #include "level/tool.h"
@@ -21,6 +24,7 @@
 #include "loom/loom2.h"
 #include "widgets/A_Combobox.h"
 #include "widgets/A_Scrollpane.h"
+#include "widgets/A_Toolbar.h"
 
 namespace {
 
@@ -96,13 +100,16 @@ void track_pointer(const ALLEGRO_EVENT& event) {
 }
 
 // The palette's selection becomes the map view's current tile and sheet.
-void feed_current_tile() {
+// Reports the selection's top-left tile and its number (0 without a sheet)
+// for the status line.
+void feed_current_tile(int* tx, int* ty, int* number) {
+  *tx = *ty = *number = 0;
   if (!tileSelector || !levelEditor) return;
-  int tx = 0, ty = 0;
-  tileSelector->getSelected(&tx, &ty, nullptr, nullptr);
+  tileSelector->getSelected(tx, ty, nullptr, nullptr);
   if (tileSheets.empty() || General::tileSize < 1) return;
   const int tilesPerRow = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
-  levelEditor->setTile(ty * tilesPerRow + tx);
+  *number = *ty * tilesPerRow + *tx;
+  levelEditor->setTile(*number);
   levelEditor->setSheet(sheetCombo ? sheetCombo->getSelected() : 0);
 }
 
@@ -113,9 +120,12 @@ enum class Shortcut { none, handled, drop };
 Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
   const int key = event.keyboard.keycode;
   if (event.type == ALLEGRO_EVENT_KEY_DOWN) {
-    if (key == ALLEGRO_KEY_T && ctrl_held() && levelEditor) {
-      size_t i = (size_t)get_solids_layer(levelEditor->getCurrentLayer());
-      if (i < draw_solids.size()) draw_solids[i] = !draw_solids[i];
+    if (key == ALLEGRO_KEY_ENTER || key == ALLEGRO_KEY_PAD_ENTER) {
+      screenshot();
+      return Shortcut::handled;
+    }
+    if (key == ALLEGRO_KEY_T && ctrl_held()) {
+      toggle_current_solids();
       return Shortcut::handled;
     }
     if (key >= ALLEGRO_KEY_1 && key <= ALLEGRO_KEY_9) {
@@ -226,7 +236,12 @@ void run_event_loop() {
       al_wait_for_event(queue, &event);
 
       // The tool bar drops its hover state once the pointer leaves the
-      // client area through its top edge (checked when a tool bar exists).
+      // client area through its top edge, where it hears no move. Asked only
+      // while a button is hovered, as it costs a round trip to the X server.
+      if (toolbar && toolbar->getHoverIndex() >= 0 && display &&
+          platform::pointer_above_client(display)) {
+        toolbar->mouseMove(-1, -1, -1, -1);
+      }
 
       if (event.type == ALLEGRO_EVENT_MOUSE_AXES) {
         timer_end_time = al_get_time() + 5.0;
@@ -269,8 +284,10 @@ void run_event_loop() {
       if (levelEditor && levelEditor->getToolNum() == TOOL_LAYER_MOVER && layerCombo) {
         levelEditor->setMoverDestLayer(layerCombo->getSelected());
       }
-      feed_current_tile();
+      int tileX = 0, tileY = 0, tileNumber = 0;
+      feed_current_tile(&tileX, &tileY, &tileNumber);
       loom::handleEvent(&event);
+      update_status_line(tileX, tileY, tileNumber);
 
       // The maximised state is read from the window manager, whose answer only
       // changes together with the window size.

@@ -36,6 +36,7 @@ A_Leveleditor* levelEditor = nullptr;
 A_Splitter *buffer1 = nullptr, *buffer2 = nullptr, *buffer3 = nullptr, *buffer4 = nullptr,
            *buffer5 = nullptr, *buffer6 = nullptr;
 A_Label* statusLabel = nullptr;
+A_Toolbar* toolbar = nullptr;
 
 A_Frame* quickRefFrame = nullptr;
 A_Titlebar* quickRefTitlebar = nullptr;

@@ -21,6 +21,7 @@ class A_Titlebar;
 class InputGetterDummy;
 class TileSizeGetter;
 class LevelSizeGetter;
+class A_Toolbar;
 
 const int DEFAULT_WINDOW_W = 1280;
 const int DEFAULT_WINDOW_H = 800;
@@ -63,6 +64,7 @@ extern A_Tileselector* tileSelector;
 extern A_Leveleditor* levelEditor;
 extern A_Splitter *buffer1, *buffer2, *buffer3, *buffer4, *buffer5, *buffer6;
 extern A_Label* statusLabel;
+extern A_Toolbar* toolbar;
 
 // ---- Floating panels (open exactly while not null) ----
 extern A_Frame* quickRefFrame;

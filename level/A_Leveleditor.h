@@ -7,6 +7,7 @@
 
 #include <allegro5/allegro.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -143,6 +144,22 @@ class A_Leveleditor : public A_Canvas {
   std::string getTool();
   bool is_marquee_marked() { return marquee.marqueeMarked; }
   bool is_marquee_floating() { return marquee.marqueeFloating; }
+  // The selection's bounding box as a half-open rectangle [x1, x2) x [y1, y2)
+  // clipped to the map; empty (x2 <= x1) when nothing was ever marked. Any
+  // pointer may be null.
+  void get_marquee(int* x1, int* y1, int* x2, int* y2) {
+    const Marquee& m = marquee;
+    // The empty box has its maximum at INT_MIN and its minimum at INT_MAX, so
+    // its far edge stays at INT_MIN rather than wrapping.
+    auto farEdge = [](int32_t a, int32_t b, int limit) {
+      const int64_t edge = (int64_t)std::max(a, b) + 1;
+      return edge > INT32_MAX ? INT32_MIN : (int)std::min<int64_t>(limit, edge);
+    };
+    if (x1) *x1 = std::max(0, (int)std::min(m.markMinX, m.markMaxX));
+    if (y1) *y1 = std::max(0, (int)std::min(m.markMinY, m.markMaxY));
+    if (x2) *x2 = farEdge(m.markMinX, m.markMaxX, getWidth());
+    if (y2) *y2 = farEdge(m.markMinY, m.markMaxY, getHeight());
+  }
   // The map cell under the floating clipboard's top-left cell; either pointer
   // may be null.
   void get_marquee_float_xy(int* x, int* y) {

@@ -66,4 +66,6 @@ struct LevelEditorTestAccess {
   bool clipboardFull() { return e.marquee.clipboardFull; }
   void setMarked(bool marked) { e.marquee.marqueeMarked = marked; }
   void setLevelType(LEVEL_TYPE type) { e.level_type = type; }
+  A_Leveleditor::Marquee& marquee() { return e.marquee; }
+  void setRecording(bool on) { e.recording = on; }
 };
