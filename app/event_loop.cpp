@@ -12,6 +12,7 @@
 #include "app/menu_state.h"
 #include "app/menus.h"
 #include "app/platform.h"
+#include "app/quick_reference.h"
 #include "app/render.h"
 #include "app/screenshot.h"
 #include "app/shell.h"
@@ -23,6 +24,7 @@
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "widgets/A_Combobox.h"
+#include "widgets/A_Frame.h"
 #include "widgets/A_Scrollpane.h"
 #include "widgets/A_Toolbar.h"
 
@@ -128,6 +130,10 @@ Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
       toggle_current_solids();
       return Shortcut::handled;
     }
+    if (key == ALLEGRO_KEY_H && ctrl_held()) {
+      add_help();
+      return Shortcut::handled;
+    }
     if (key >= ALLEGRO_KEY_1 && key <= ALLEGRO_KEY_9) {
       apply_scale(key - ALLEGRO_KEY_1 + 1);
       return Shortcut::handled;
@@ -218,6 +224,7 @@ void draw(bool black) {
 void run_event_loop() {
   bool selection_present = false;
   while (true) {
+    bool rebuild_quick_reference = false;
     // Loop top: reached only after a redraw.
     selection_present =
         levelEditor && (levelEditor->is_marquee_marked() || levelEditor->is_marquee_floating());
@@ -232,6 +239,7 @@ void run_event_loop() {
     if (menu_item_timer_ticking) apply_menu_item_changes();
 
     do {
+      bool skip_toolkit = false;
       ALLEGRO_EVENT event;
       al_wait_for_event(queue, &event);
 
@@ -255,6 +263,12 @@ void run_event_loop() {
       switch (event.type) {
         case ALLEGRO_EVENT_DISPLAY_RESIZE:
           handle_display_resize(event);
+          // The panel is built again, centred and in the new help font, in
+          // the turn that handles its close.
+          if (quickRefFrame) {
+            pushEvent(loom::LOOM_EVENT_OBJECT, quickRefTitlebar);
+            rebuild_quick_reference = true;
+          }
           break;
         case ALLEGRO_EVENT_DISPLAY_CLOSE:
           if (confirm_exit()) return;
@@ -267,7 +281,10 @@ void run_event_loop() {
           break;
         default:
           if (event.type == LOOM_EVENT_TYPE) {
-            // Floating panels close here once they exist.
+            if (event.user.data1 == loom::LOOM_EVENT_OBJECT && quickRefTitlebar &&
+                (void*)event.user.data2 == (void*)quickRefTitlebar) {
+              close_help();
+            }
             break;
           }
           if (event.type == ALLEGRO_EVENT_KEY_DOWN || event.type == ALLEGRO_EVENT_KEY_UP ||
@@ -281,12 +298,20 @@ void run_event_loop() {
       }
 
       // Tail of the turn.
+      if (quickRefFrame) quickRefFrame->raise();
       if (levelEditor && levelEditor->getToolNum() == TOOL_LAYER_MOVER && layerCombo) {
         levelEditor->setMoverDestLayer(layerCombo->getSelected());
       }
       int tileX = 0, tileY = 0, tileNumber = 0;
       feed_current_tile(&tileX, &tileY, &tileNumber);
-      loom::handleEvent(&event);
+      // A click outside the quick reference closes it and does nothing else.
+      if (event.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN && quickRefFrame &&
+          loom::determineTopLevelOwner(event.mouse.x, event.mouse.y) != quickRefFrame) {
+        pushEvent(loom::LOOM_EVENT_OBJECT, quickRefTitlebar);
+        skip_toolkit = true;
+      }
+      if (!skip_toolkit) loom::handleEvent(&event);
+      if (rebuild_quick_reference) add_help();
       update_status_line(tileX, tileY, tileNumber);
 
       // The maximised state is read from the window manager, whose answer only
@@ -307,13 +332,5 @@ void run_event_loop() {
 
 void choose_help_font() {
   if (!display) return;
-  const int dw = al_get_display_width(display);
-  const int dh = al_get_display_height(display);
-  if (dw >= 1900 && dh >= 900) {
-    help_font = help_font_big;
-  } else if (dw >= 1200 && dh >= 700) {
-    help_font = help_font_small;
-  } else {
-    help_font = help_font_tiny;
-  }
+  help_font = help_font_for(al_get_display_width(display), al_get_display_height(display));
 }

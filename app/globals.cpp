@@ -40,6 +40,10 @@ A_Toolbar* toolbar = nullptr;
 
 A_Frame* quickRefFrame = nullptr;
 A_Titlebar* quickRefTitlebar = nullptr;
+A_Splitter* quickRefSplitter = nullptr;
+A_Splitter* quickRefBottomSplitter = nullptr;
+A_Label* quickRefContent1 = nullptr;
+A_Label* quickRefContent2 = nullptr;
 InputGetterDummy* tileSizeGetterDummy = nullptr;
 InputGetterDummy* levelSizeGetterDummy = nullptr;
 TileSizeGetter* tileSizeGetterContent = nullptr;

@@ -69,6 +69,10 @@ extern A_Toolbar* toolbar;
 // ---- Floating panels (open exactly while not null) ----
 extern A_Frame* quickRefFrame;
 extern A_Titlebar* quickRefTitlebar;
+extern A_Splitter* quickRefSplitter;        // title bar above the columns
+extern A_Splitter* quickRefBottomSplitter;  // key column | description column
+extern A_Label* quickRefContent1;           // keys
+extern A_Label* quickRefContent2;           // descriptions
 extern InputGetterDummy* tileSizeGetterDummy;
 extern InputGetterDummy* levelSizeGetterDummy;
 extern TileSizeGetter* tileSizeGetterContent;
