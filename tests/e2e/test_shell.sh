@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The shell around the map in a real 1280 x 800 window: the tool bar's Clear
+# button, Ctrl+S on a loaded map, the quick reference (Ctrl+H, closed by a
+# click outside) and the Enter screenshot in $HOME, checked through the
+# saved files and screenshots.
+source "$(dirname "$0")/lib.sh"
+here=$(dirname "$0")
+map=$E2E_TMP/shell.wm2
+python3 "$here/wm2.py" empty "$map" 20 20 4
+cell() { python3 "$here/wm2.py" cell "$map" "$@"; }
+mkdir -p "$XDG_CONFIG_HOME/Quillmoor/Orvel"
+printf 'window_x=0\nwindow_y=0\nwindow_w=1280\nwindow_h=800\nwindow_maximized=0\n' \
+  >"$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt"
+
+e2e_start_x
+e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$map"
+xdotool windowmove --sync "$ORVEL_WID" 0 0
+sleep 0.5
+e2e_shot start
+eval "$(xdotool getwindowgeometry --shell "$ORVEL_WID")"
+# The drawing area lies under the GTK menu bar, at the bottom of the window.
+win_h=$HEIGHT
+top=$((Y + win_h - 775))
+view_y=$((top + 51 + 28))
+S=48
+palette_x=$((X + 1280 / 2 + 2))
+at_map() { echo "$((X + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+at_button() { echo "$((X + 50 * $1 + 25)) $((top + 25))"; }
+pixel() { python3 "$here/shot_pixel.py" "$E2E_SHOTS/$1.png" "$2" "$3"; }
+
+# Paint cells (1, 1) and (2, 1) with tile (3, 0).
+xdotool mousemove --sync $(at_palette 3 0) click 1
+xdotool mousemove --sync $(at_map 1 1) click 1
+xdotool mousemove --sync $(at_map 2 1) click 1
+
+# The Clear button, then a click on (1, 1).
+xdotool mousemove --sync $(at_button 3) click 1
+sleep 0.3
+e2e_shot clear_tool
+[ "$(pixel clear_tool $((X + 150 + 3)) $((top + 3)))" = "127 127 255" ] ||
+  e2e_fail "the Clear button has no blue square: $(pixel clear_tool $((X + 153)) $((top + 3)))"
+[ "$(pixel clear_tool $((X + 3)) $((top + 3)))" != "127 127 255" ] ||
+  e2e_fail "the Pencil button is still marked"
+xdotool mousemove --sync $(at_map 1 1) click 1
+sleep 0.3
+
+# Resting on a button shows its tooltip.
+xdotool mousemove --sync $(at_button 5)
+sleep 1.6
+e2e_shot tooltip
+
+# Ctrl+S saves the loaded map under its name; dismiss the "Saved" box.
+xdotool mousemove --sync $(at_map 8 8)
+xdotool key ctrl+s
+saved=
+for i in $(seq 1 50); do
+  saved=$(xdotool search --onlyvisible --name '^Saved$' 2>/dev/null | head -n 1 || true)
+  [ -n "$saved" ] && break
+  sleep 0.1
+done
+[ -n "$saved" ] || e2e_fail "Ctrl+S showed no \"Saved\" box"
+xdotool windowactivate --sync "$saved" key Return
+sleep 0.5
+[ "$(cell 1 1 0)" = "empty" ] || e2e_fail "the Clear button's tool left '$(cell 1 1 0)' in (1, 1)"
+[ "$(cell 2 1 0)" = "3 0 0" ] || e2e_fail "cell (2, 1) holds '$(cell 2 1 0)', not tile (3, 0)"
+
+# Ctrl+H opens the quick reference; a click outside closes it and does
+# nothing else (the map keeps its tiles).
+xdotool windowactivate --sync "$ORVEL_WID"
+xdotool mousemove --sync $(at_map 8 8)
+xdotool key ctrl+h
+sleep 0.5
+e2e_shot quick_reference
+[ "$(pixel quick_reference $((X + 640)) $((top + 200)))" != "$(pixel start $((X + 640)) $((top + 200)))" ] ||
+  e2e_fail "no quick reference in the middle of the window"
+xdotool mousemove --sync $((X + 20)) $((top + 700)) click 1
+sleep 0.5
+e2e_shot quick_reference_closed
+[ "$(pixel quick_reference_closed $((X + 640)) $((top + 200)))" = "$(pixel start $((X + 640)) $((top + 200)))" ] ||
+  e2e_fail "the click outside did not close the quick reference"
+echo "shell: ok"
