@@ -79,4 +79,18 @@ sleep 0.5
 e2e_shot quick_reference_closed
 [ "$(pixel quick_reference_closed $((X + 640)) $((top + 200)))" = "$(pixel start $((X + 640)) $((top + 200)))" ] ||
   e2e_fail "the click outside did not close the quick reference"
+
+# A resize while it is open builds it again, centred in the smaller window
+# and in the smaller help font: its black title bar spans the middle.
+xdotool key ctrl+h
+sleep 0.5
+xdotool windowsize --sync "$ORVEL_WID" 1000 650
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$ORVEL_WID")"
+top=$((Y + 25))
+e2e_until 5 quick_reference_resized \
+  python3 "$here/shot_pixel.py" "{}" $((X + WIDTH / 2)) $((top + 38)) ||
+  e2e_fail "no screenshot after the resize"
+[ "$(pixel quick_reference_resized $((X + WIDTH / 2)) $((top + 38)))" = "0 0 0" ] ||
+  e2e_fail "the quick reference was not rebuilt after the resize"
 echo "shell: ok"
