@@ -181,13 +181,6 @@ int convert(int argc, char** argv) {
   formats::MapData map;
   std::string error;
   if (!formats::readMap(from, bytes.data(), bytes.size(), ctx, map, error)) return fail(src, error);
-  if (stores_positions(from) && !ctx.sheetLoaded) {
-    // Read without sheets, a present tile's number is the placeholder -777;
-    // any number that is not negative makes the writers keep its position.
-    for (formats::MapTile& t : map.cells) {
-      if (t.number == -777) t.number = 0;
-    }
-  }
 
   std::vector<uint8_t> out;
   if (!formats::writeMap(to, map, ctx, out)) return fail(dst, "Invalid input!");

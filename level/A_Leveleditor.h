@@ -210,6 +210,11 @@ class A_Leveleditor : public A_Canvas {
   void tilesLoaded();
   // Gives the enclosing scroll pane, if any, the map's size in display pixels.
   void resizeScrollpane();
+  // Called whenever a load or a save has changed General::tileSize (a
+  // declined save that restores it does not count), once the map to show is
+  // in place and before anything is written; the shell rebuilds what derives
+  // from the tile size there. Null: nothing is called.
+  void setTileSizeListener(void (*listener)()) { tileSizeListener = listener; }
 
   // ---- Tools and pointer input ----
   // Pointer handlers: positions relative to the map's top-left corner
@@ -264,6 +269,10 @@ class A_Leveleditor : public A_Canvas {
  private:
   friend struct LevelEditorTestAccess;
   class GridSink;  // how a map file's reader fills the grid
+
+  void (*tileSizeListener)() = nullptr;
+  // Calls the listener when General::tileSize is no longer `before`.
+  void tileSizeChangedFrom(int before);
 
   // Record (x, y, layer) for writing (unshares its row); for immediate use.
   _Tile& editTile(int x, int y, int layer) {
@@ -321,6 +330,10 @@ class A_Leveleditor : public A_Canvas {
   int32_t group_type = 0;
 
   int bigPencilX = -1, bigPencilY = -1;
+  // The pointer's last cell in a Pencil, Clear or Solids stroke (it may lie
+  // beyond the map); -1, -1 when the stroke has none, such as after the
+  // pointer left the map view.
+  int strokeCol = -1, strokeRow = -1;
 
   LEVEL_TYPE level_type = LEVEL_TYPE_NONE;
 

@@ -104,9 +104,22 @@ bool A_Leveleditor::load() {
   return true;
 }
 
+void A_Leveleditor::tileSizeChangedFrom(int before) {
+  if (General::tileSize != before && tileSizeListener) tileSizeListener();
+}
+
 bool A_Leveleditor::load(const std::string& name) {
   groups.clear();
+  const int oldTileSize = General::tileSize;
   level_type = get_level_type(name);
+  // The reader already numbers the new map's tiles with the layout's tile
+  // size; what else derives from it follows once the map is in place, loaded
+  // or not.
+  struct TileSizeWatch {
+    A_Leveleditor& editor;
+    int before;
+    ~TileSizeWatch() { editor.tileSizeChangedFrom(before); }
+  } watch{*this, oldTileSize};
 
   std::vector<uint8_t> bytes;
   if (!atomic_file::read(name, bytes)) {
@@ -189,6 +202,8 @@ bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
         return false;
       }
     }
+    // The tile numbers follow the new tile size before they are written.
+    tileSizeChangedFrom(oldTileSize);
     if (level_type == LEVEL_TYPE_DUNE || level_type == LEVEL_TYPE_KELP) {
       if (draw_solids.size() < (size_t)numLayers) draw_solids.resize((size_t)numLayers);
       for (int32_t i = 0; i < numLayers; i++) draw_solids[(size_t)i] = true;

@@ -372,6 +372,19 @@ TEST(MapFormats, WithoutAUsableTileSheetNothingDividesAndTilesKeepWhatTheFileHol
   }
 }
 
+TEST(MapFormats, ATileReadWithoutSheetsIsWrittenAtItsPositionWithOrWithoutSheets) {
+  // Its number is unknown, so no sheet width can give its position: the
+  // record's own position is written, and the tile stays present.
+  MapData m = MapData::empty(2, 1, 1);
+  m.at(0, 0, 0) = tile(TILE_NUMBER_UNKNOWN, 3, 1, 7, 9);
+  for (CodecContext ctx : {context(false, 0), context(true, 16)}) {
+    SCOPED_TRACE(ctx.sheetLoaded);
+    EXPECT_EQ(writeAs(LAYOUT_WM2, m, ctx),
+              B().s("WM3!").i16({2, 1}).u8({1, 1, 0, 1, 7, 9, 3, 0}).i16({0}).v);
+    EXPECT_EQ(writeAs(LAYOUT_KELP, m, ctx), B().i16({2, 1}).u8({1, 7, 9 | 0x80, 255, 0}).v);
+  }
+}
+
 // ---- reading into rows that already hold records ----
 
 TEST(MapFormats, ReadersWriteEveryRecordWholeWhateverTheRowsHeldBefore) {
