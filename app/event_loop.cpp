@@ -20,6 +20,7 @@
 #include "app/toolbar_host.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/sheets.h"
 #include "level/tool.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
@@ -109,10 +110,17 @@ void feed_current_tile(int* tx, int* ty, int* number) {
   if (!tileSelector || !levelEditor) return;
   tileSelector->getSelected(tx, ty, nullptr, nullptr);
   if (tileSheets.empty() || General::tileSize < 1) return;
-  const int tilesPerRow = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
-  *number = *ty * tilesPerRow + *tx;
+  *number = *ty * sheet0TilesPerRow() + *tx;
   levelEditor->setTile(*number);
   levelEditor->setSheet(sheetCombo ? sheetCombo->getSelected() : 0);
+}
+
+// After a right-button pick the sheet drop-down shows the picked tile's
+// sheet, so that the palette and the map view's sheet agree with it.
+void show_picked_sheet() {
+  if (!levelEditor) return;
+  const int sheet = levelEditor->takePickedSheet();
+  if (sheetCombo && sheet >= 0 && sheet < sheetCombo->getSize()) sheetCombo->setSelected(sheet);
 }
 
 enum class Shortcut { none, handled, drop };
@@ -187,7 +195,6 @@ bool confirm_exit() {
   if (!levelEditor || !levelEditor->getChanged()) return true;
   int answer = dialogs::message_box("Confirm Exit", "The map has changed!", "Really exit?",
                                     ALLEGRO_MESSAGEBOX_YES_NO);
-  loom::clearKeyState();
   return answer == 1;
 }
 
@@ -311,6 +318,7 @@ void run_event_loop() {
         skip_toolkit = true;
       }
       if (!skip_toolkit) loom::handleEvent(&event);
+      show_picked_sheet();
       if (rebuild_quick_reference) add_help();
       update_status_line(tileX, tileY, tileNumber);
 

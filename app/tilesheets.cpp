@@ -94,7 +94,6 @@ void buildBlank(int T) {
 
 std::string selectDir(const std::string& start) {
   std::string chosen = dialogs::choose_folder(start + "/", "Select Tile Set");
-  loom::clearKeyState();
   return chosen;
 }
 

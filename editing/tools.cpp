@@ -12,6 +12,7 @@
 #include "app/tilesheets.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/sheets.h"
 #include "level/tool.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
@@ -25,10 +26,8 @@ bool shiftHeld() {
 // Tile columns and rows of the first sheet; 0, 0 without a sheet or a usable
 // tile size.
 void sheetGrid(int* cols, int* rows) {
-  *cols = *rows = 0;
-  if (tileSheets.empty() || !tileSheets[0] || General::tileSize < 1) return;
-  *cols = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
-  *rows = al_get_bitmap_height(tileSheets[0]) / General::tileSize;
+  *cols = sheet0TilesPerRow();
+  *rows = sheet0TilesPerColumn();
 }
 
 // The cell under a position relative to the map: two truncating divisions.
@@ -120,6 +119,7 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
       const _Tile& record = at(cx, cy, layer);
       if (visibility[(size_t)layer] && record.number >= 0) {
         if (tileSelector) tileSelector->setSelected(record.sheetX, record.sheetY, 1, 1);
+        pickedSheet = record.sheet;
         return;
       }
     }

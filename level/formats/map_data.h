@@ -10,8 +10,9 @@
 
 namespace formats {
 
-// Level types as stored in the editor: the layout a map was read or written in.
-enum : int32_t {
+// The layout a map was read or written in; level/formats/layouts.h describes
+// each. LAYOUT_NONE: a map neither read nor written.
+enum Layout : int32_t {
   LAYOUT_NONE = 0,
   LAYOUT_WM2 = 1,
   LAYOUT_KELP = 2,

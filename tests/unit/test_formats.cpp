@@ -11,6 +11,7 @@
 
 #include "formats_helpers.h"
 #include "level/formats/layout_rules.h"
+#include "level/formats/layouts.h"
 #include "level/formats/map_formats.h"
 
 using namespace formats;
@@ -598,4 +599,19 @@ TEST(MapFormats, EmptyInputFailsAtTheFirstField) {
     EXPECT_FALSE(readMap(c.first, nullptr, 0, kCtx, out, error));
     EXPECT_EQ(error, c.second);
   }
+}
+
+// Every layout is found by its number and by its name, and its reader takes
+// back what its writer wrote.
+TEST(MapLayouts, EachLayoutIsDescribedOnceAndFoundByNumberAndName) {
+  int count = 0;
+  for (const LayoutInfo* l = layoutsBegin(); l != layoutsEnd(); l++, count++) {
+    EXPECT_EQ(findLayout(l->layout), l) << l->name;
+    EXPECT_EQ(layoutNamed(l->name), l) << l->name;
+    EXPECT_EQ(layoutForName("", false, l->layout).type, l->layout) << l->name;
+  }
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(findLayout(LAYOUT_NONE), nullptr);
+  EXPECT_EQ(layoutNamed("WM2"), nullptr);
+  EXPECT_EQ(layoutOrWm2(99).layout, LAYOUT_WM2);
 }

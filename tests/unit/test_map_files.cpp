@@ -459,7 +459,8 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   responder.choices = {{path("level.map")}};
   responder.answers = {2};  // No
   EXPECT_FALSE(editor->save(true));
-  ASSERT_EQ(dialogs::shown().size(), 3u);
+  // No is the user's cancel: nothing failed, so no "Save Error" follows.
+  ASSERT_EQ(dialogs::shown().size(), 2u);
   const dialogs::Shown& warning = dialogs::shown()[1];
   EXPECT_EQ(warning.title, "Warning");
   EXPECT_EQ(warning.heading,
@@ -467,9 +468,6 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
             "level before proceeding.");
   EXPECT_EQ(warning.text, "Proceed anyway?");
   EXPECT_EQ(warning.flags, ALLEGRO_MESSAGEBOX_YES_NO);
-  EXPECT_EQ(dialogs::shown()[2].title, "Save Error");
-  EXPECT_EQ(dialogs::shown()[2].heading, "Invalid input!");
-  EXPECT_EQ(dialogs::shown()[2].text, "File could not be saved at this location!");
 
   EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
   EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");

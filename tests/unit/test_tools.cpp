@@ -198,21 +198,25 @@ TEST_F(Tools, FastSolidsStrokeTogglesEachCellOfTheLineOnceAndMacrosRecordThem) {
 
 TEST_F(Tools, RightButtonPencilPicksTheTopVisibleTileWithoutASnapshot) {
   auto cells = access().cells();
-  cells[2][2][1] = tile(25);  // column 5, row 2
+  cells[2][2][1] = tile(25, 1);  // column 5, row 2 of sheet 1
   cells[2][2][3] = tile(7);
   editor->toggleLayerVisibility(3);  // the hidden top layer is skipped
   choose(0, 0, 2, 2);
+  EXPECT_EQ(editor->takePickedSheet(), -1);
   press(2, 2, 2);
   int x, y, w, h;
   palette->getSelected(&x, &y, &w, &h);
   EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({5, 2, 1, 1}));
+  EXPECT_EQ(editor->takePickedSheet(), 1) << "the shell shows the picked tile's sheet";
+  EXPECT_EQ(editor->takePickedSheet(), -1) << "once";
   EXPECT_TRUE(access().undoHistory().empty());
   EXPECT_FALSE(access().buttonHeld());
   release(2);
 
-  press(9, 9, 2);  // nothing to pick: the palette stays
+  press(9, 9, 2);  // nothing to pick: the palette and the sheet stay
   palette->getSelected(&x, &y, &w, &h);
   EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({5, 2, 1, 1}));
+  EXPECT_EQ(editor->takePickedSheet(), -1);
 }
 
 TEST_F(Tools, IgnoredPressesTakeNoSnapshotAndChangeNothing) {
