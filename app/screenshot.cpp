@@ -12,6 +12,10 @@
 #include <new>
 
 #include "app/dialogs.h"
+#include "app/screenshot_render.h"
+#include "app/shell.h"
+#include "level/A_Leveleditor.h"
+#include "loom/general.h"
 
 namespace {
 
@@ -43,8 +47,10 @@ class FdSink : public formats::ByteSink {
 
 ScreenshotWriter testWriter;
 
-// Defined with the map's renderer (app/screenshot_render.cpp).
-bool write_map_picture(formats::ByteSink& out, std::string& error);
+bool write_map_picture(formats::ByteSink& out, std::string& error) {
+  if (!levelEditor) return false;
+  return write_picture(*levelEditor, tileSheets, General::tileSize, out, error);
+}
 
 void tell_failure(const std::string& reason) {
   dialogs::message_box("Screenshot Error", "The screenshot could not be saved!", reason, 0);
@@ -105,12 +111,3 @@ void screenshot() {
   }
   dialogs::message_box("Screenshot Saved", "A screenshot has been saved!", "(" + path + ")", 0);
 }
-
-namespace {
-
-bool write_map_picture(formats::ByteSink&, std::string& error) {
-  error = "The map's renderer is not built in yet.";
-  return false;
-}
-
-}  // namespace

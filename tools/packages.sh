@@ -24,7 +24,7 @@ ensure_packages() {
 # What building the editor needs.
 BUILD_PACKAGES=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev
   liballegro-ttf5-dev liballegro-dialog5-dev libx11-dev libfontconfig-dev
-  fonts-liberation2 libgtest-dev libbenchmark-dev)
+  fonts-liberation2 libgtest-dev libbenchmark-dev libpng-dev)
 
 # What the tests need on top: a virtual X server, input, screenshots, a
 # small window manager.
