@@ -65,6 +65,41 @@ sleep 0.5
 [ "$(cell 1 1 0)" = "empty" ] || e2e_fail "the Clear button's tool left '$(cell 1 1 0)' in (1, 1)"
 [ "$(cell 2 1 0)" = "3 0 0" ] || e2e_fail "cell (2, 1) holds '$(cell 2 1 0)', not tile (3, 0)"
 
+# Enter saves the map as a PNG in $HOME: 320 x 320 pixels, cell (2, 1) holds
+# tile (3, 0) of the first sheet pixel for pixel, every other cell is clear.
+xdotool windowactivate --sync "$ORVEL_WID"
+xdotool mousemove --sync $(at_map 8 8)
+xdotool key Return
+box=$(timeout 10 xdotool search --sync --name '^Screenshot Saved$' | head -n 1) ||
+  e2e_fail "Enter showed no \"Screenshot Saved\" box"
+sleep 0.3
+e2e_shot screenshot_box
+xdotool windowactivate --sync "$box" key Return
+sleep 0.5
+[ -f "$HOME/Orvel-Screenshot-0000.png" ] || e2e_fail "no Orvel-Screenshot-0000.png in \$HOME"
+cp "$HOME/Orvel-Screenshot-0000.png" "$E2E_SHOTS/map_picture.png"
+python3 - "$HOME/Orvel-Screenshot-0000.png" "$ORVEL_SOURCE_DIR/assets/demo/tiles0.png" <<'PY' ||
+import os, sys
+sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tools"))
+import pngfile
+shot, _ = pngfile.read_png(sys.argv[1])
+sheet, _ = pngfile.read_png(sys.argv[2])
+assert len(shot) == 320 and len(shot[0]) == 320, "picture is %dx%d" % (len(shot[0]), len(shot))
+for y in range(320):
+    for x in range(320):
+        p = tuple(shot[y][x]) + (255,) * (4 - len(shot[y][x]))
+        if 32 <= x < 48 and 16 <= y < 32:
+            s = tuple(sheet[y - 16][48 + x - 32])
+            s = s + (255,) * (4 - len(s))
+            if s[:3] == (255, 0, 255):
+                s = (0, 0, 0, 0)
+            assert p == s, "pixel %d,%d is %s, the tile has %s" % (x, y, p, s)
+        else:
+            assert p[3] == 0, "pixel %d,%d of an empty cell is %s" % (x, y, p)
+print("map picture: ok")
+PY
+  e2e_fail "the screenshot's pixels do not match the map's tiles"
+
 # Ctrl+H opens the quick reference; a click outside closes it and does
 # nothing else (the map keeps its tiles).
 xdotool windowactivate --sync "$ORVEL_WID"
