@@ -60,6 +60,10 @@ TEST_F(ScreenshotPicture, AtScale4ThePictureIsTheMapDrawnAtScale1) {
   newMap(5, 3, 3);
   General::scale = 4;
   tileSheets = {makeSheet(0, 4, 2, 16), makeSheet(1, 4, 2, 16)};
+  // A hole in tile 2, which lies over another tile: the one below shows.
+  al_set_target_bitmap(tileSheets[0]);
+  al_put_pixel(2 * 16 + 5, 5, al_map_rgba(0, 0, 0, 0));
+  al_set_target_bitmap(target);
   put(0, 0, 0, 1);
   put(2, 1, 0, 5);
   put(3, 1, 0, 1, 1);  // sheet 1
@@ -82,6 +86,7 @@ TEST_F(ScreenshotPicture, AtScale4ThePictureIsTheMapDrawnAtScale1) {
   EXPECT_EQ(at(shot, 0, 0), CORNER);
   EXPECT_EQ(at(shot, 40, 20), tileColour(0, 5));
   EXPECT_EQ(at(shot, 50, 20), tileColour(0, 2));
+  EXPECT_EQ(at(shot, 48 + 5, 16 + 5), tileColour(1, 1));  // through the hole
   EXPECT_EQ(at(shot, 17, 1), (Rgba{0, 0, 0, 0}));   // an empty cell
   EXPECT_EQ(at(shot, 70, 40), (Rgba{0, 0, 0, 0}));  // the hidden layer's tile
   al_destroy_bitmap(shot);
