@@ -45,6 +45,8 @@ void apply_margins(bool maximized) {
   buffer2->setSplitSize(-1, m);
   buffer4->setSplitSize(-1, m);
   buffer6->setSplitSize(-1, m);
+  // The layout of the last resize was made with the old margins.
+  resize = true;
 }
 
 void build_main_window() {

@@ -19,12 +19,14 @@
 #include "app/convert.h"
 #include "app/dialogs.h"
 #include "app/event_loop.h"
+#include "app/headless_render.h"
 #include "app/main_window.h"
 #include "app/menus.h"
 #include "app/platform.h"
 #include "app/settings.h"
 #include "app/user_paths.h"
 #include "app/shell.h"
+#include "app/tilesheets.h"
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
@@ -229,7 +231,10 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   }
   build_main_window();
 
-  // 20. A map named on the command line.
+  // 20. A map named on the command line. A message box at start-up appears
+  // over the drawn window, not over an empty one.
+  if (tileSheets.empty() || cl.has_load) draw(false);
+  report_missing_tile_sheets(tile_load_path);
   if (cl.has_load && levelEditor->load(cl.load_path)) {
     levelEditor->setLastSaveName(cl.load_path);
     refresh_after_new_map();
@@ -244,8 +249,12 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   run_event_loop();
   al_get_window_position(display, &window_x, &window_y);
   window_maximized = platform::is_maximized(display);
-  window_w = al_get_display_width(display);
-  window_h = al_get_display_height(display);
+  // The size a display is created at is that of the whole window, menu bar
+  // included; store that measure so that a restart gives the same window.
+  if (!platform::toplevel_window_size(display, &window_w, &window_h)) {
+    window_w = al_get_display_width(display);
+    window_h = al_get_display_height(display);
+  }
   destroy_icons();
   if (!settings_path.empty()) write_settings(settings_path);
   // A GTK display must lose its menu before it goes, or later dialogs hang.
@@ -261,6 +270,7 @@ bool placement_ok(int wx, int wy, int ww, int wh, int x2, int y2) {
 
 int run_editor(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--convert") == 0) return run_convert(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--render") == 0) return run_render(argc, argv);
   const CommandLine cl = parse_command_line(argc, argv);
   if (cl.help) {
     std::fputs(usage_text().c_str(), stdout);

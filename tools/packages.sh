@@ -27,5 +27,6 @@ BUILD_PACKAGES=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev
   fonts-liberation2 libgtest-dev libbenchmark-dev libpng-dev)
 
 # What the tests need on top: a virtual X server, input, screenshots, a
-# small window manager.
-TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri xdotool imagemagick openbox)
+# small window manager, and a reference tile-map renderer (tmxrasterizer of
+# the tiled package) that the export tests compare against.
+TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri xdotool imagemagick openbox tiled)
