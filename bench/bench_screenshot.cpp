@@ -21,6 +21,7 @@
 #include "app/png_rows.h"
 #include "app/screenshot_render.h"
 #include "app/shell.h"
+#include "bench_support.h"
 #include "level/A_Leveleditor.h"
 #include "level/formats/tile_raster.h"
 #include "loom/general.h"
@@ -29,17 +30,6 @@
 namespace {
 
 const int SIDE = 1024, LAYERS = 4, TILE = 16, SHEET_TILES = 16;
-
-long statusKiB(const std::string& key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() &&
-        line[key.size()] == ':')
-      return std::atol(line.c_str() + key.size() + 1);
-  }
-  return -1;
-}
 
 struct CountingSink : formats::ByteSink {
   size_t bytes = 0;
@@ -118,7 +108,7 @@ int main(int argc, char** argv) {
   }
   const double recordMiB =
       (double)SIDE * SIDE * LAYERS * sizeof(A_Leveleditor::_Tile) / (1024.0 * 1024.0);
-  const long rssBefore = statusKiB("VmRSS");
+  const long rssBefore = bench_support::statusKiB("VmRSS");
 
   double shotBest = 1e30;
   size_t pngBytes = 0;
@@ -133,7 +123,7 @@ int main(int argc, char** argv) {
     shotBest = std::min(shotBest, seconds_since(t0));
     pngBytes = sink.bytes;
   }
-  const long peak = statusKiB("VmHWM");
+  const long peak = bench_support::statusKiB("VmHWM");
 
   std::printf("map %d x %d x %d, tile size %d: picture %d x %d, PNG %.1f MiB\n", SIDE, SIDE, LAYERS,
               TILE, SIDE * TILE, SIDE * TILE, pngBytes / (1024.0 * 1024.0));

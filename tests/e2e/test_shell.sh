@@ -53,13 +53,8 @@ e2e_shot tooltip
 # Ctrl+S saves the loaded map under its name; dismiss the "Saved" box.
 xdotool mousemove --sync $(at_map 8 8)
 xdotool key ctrl+s
-saved=
-for i in $(seq 1 50); do
-  saved=$(xdotool search --onlyvisible --name '^Saved$' 2>/dev/null | head -n 1 || true)
-  [ -n "$saved" ] && break
-  sleep 0.1
-done
-[ -n "$saved" ] || e2e_fail "Ctrl+S showed no \"Saved\" box"
+saved=$(timeout 10 xdotool search --sync --onlyvisible --name '^Saved$' | head -n 1) ||
+  e2e_fail "Ctrl+S showed no \"Saved\" box"
 xdotool windowactivate --sync "$saved" key Return
 sleep 0.5
 [ "$(cell 1 1 0)" = "empty" ] || e2e_fail "the Clear button's tool left '$(cell 1 1 0)' in (1, 1)"
