@@ -45,12 +45,6 @@ A_Splitter* quickRefSplitter = nullptr;
 A_Splitter* quickRefBottomSplitter = nullptr;
 A_Label* quickRefContent1 = nullptr;
 A_Label* quickRefContent2 = nullptr;
-InputGetterDummy* tileSizeGetterDummy = nullptr;
-InputGetterDummy* levelSizeGetterDummy = nullptr;
-TileSizeGetter* tileSizeGetterContent = nullptr;
-LevelSizeGetter* levelSizeGetterContent = nullptr;
-A_Titlebar* tileSizeGetterTitlebar = nullptr;
-A_Titlebar* levelSizeGetterTitlebar = nullptr;
 
 std::string tile_load_path = ".";
 std::string save_tile_load_path = ".";

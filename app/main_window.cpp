@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/event_loop.h"
 #include "app/menus.h"
@@ -77,12 +78,15 @@ void build_main_window() {
 
   levelScrollpane = make_scrollpane();
   tileScrollpane = make_scrollpane();
-  tileSelector = new A_Tileselector(tileDrawCallback);
-  tileScrollpane->addScrollable(tileSelector);
+  // The panes own the palette and the map view; the shell keeps pointers.
+  auto palette = std::make_unique<A_Tileselector>(tileDrawCallback);
+  tileSelector = palette.get();
+  tileScrollpane->addScrollable(std::move(palette));
   update_palette_scroll_size();
-  levelEditor = new A_Leveleditor(levelDrawCallback, General::startLayers, tileSelector);
+  auto map = std::make_unique<A_Leveleditor>(levelDrawCallback, General::startLayers, tileSelector);
+  levelEditor = map.get();
   levelEditor->setTileSizeListener(tile_size_changed);
-  levelScrollpane->addScrollable(levelEditor);
+  levelScrollpane->addScrollable(std::move(map));
   shellServices.setTitle = setTitle;
   shellServices.flushInput = [] {
     if (queue) al_flush_event_queue(queue);

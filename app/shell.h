@@ -17,12 +17,9 @@ class A_Scrollpane;
 class A_Splitter;
 class A_Tileselector;
 class A_Leveleditor;
-class A_Frame;
 class A_Label;
+class A_Frame;
 class A_Titlebar;
-class InputGetterDummy;
-class TileSizeGetter;
-class LevelSizeGetter;
 class A_Toolbar;
 
 const int DEFAULT_WINDOW_W = 1280;
@@ -68,19 +65,13 @@ extern A_Splitter *buffer1, *buffer2, *buffer3, *buffer4, *buffer5, *buffer6;
 extern A_Label* statusLabel;
 extern A_Toolbar* toolbar;
 
-// ---- Floating panels (open exactly while not null) ----
+// ---- The quick-reference panel (open exactly while quickRefFrame is not null) ----
 extern A_Frame* quickRefFrame;
 extern A_Titlebar* quickRefTitlebar;
 extern A_Splitter* quickRefSplitter;        // title bar above the columns
 extern A_Splitter* quickRefBottomSplitter;  // key column | description column
 extern A_Label* quickRefContent1;           // keys
 extern A_Label* quickRefContent2;           // descriptions
-extern InputGetterDummy* tileSizeGetterDummy;
-extern InputGetterDummy* levelSizeGetterDummy;
-extern TileSizeGetter* tileSizeGetterContent;
-extern LevelSizeGetter* levelSizeGetterContent;
-extern A_Titlebar* tileSizeGetterTitlebar;
-extern A_Titlebar* levelSizeGetterTitlebar;
 
 // ---- Tile sheets ----
 // tileSheets: level/sheets.h

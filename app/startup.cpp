@@ -135,7 +135,7 @@ void maybe_exit_after_first_frame() {
 }
 
 int start_and_run(int argc, char** argv, const CommandLine& cl) {
-  // 1. Names, Allegro and its addons, the user event source.
+  // Names, Allegro and its addons, the user event source.
   al_set_org_name("Quillmoor");
   al_set_app_name("Orvel");
   if (!al_init()) {
@@ -153,12 +153,12 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_init_native_dialog_addon();  // before the display: the menu needs GTK
   al_init_user_event_source(&evtsrc);
 
-  // 2. Settings.
+  // Settings.
   const std::string settings_path = getUserResource("config.txt");
   last_scale = General::scale;
   if (!settings_path.empty()) read_settings(settings_path);
 
-  // 3-5. The window.
+  // The window.
   ALLEGRO_MONITOR_INFO monitor = {};
   al_get_monitor_info(0, &monitor);
   al_set_new_display_flags(ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS |
@@ -175,23 +175,23 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
     return 1;
   }
 
-  // 7. Tool-bar icons.
+  // Tool-bar icons.
   if (!load_icons()) std::exit(1);
 
-  // 8-9. Menu bar and minimum size.
+  // Menu bar and minimum size.
   menu = al_build_menu(main_menu_info);
   build_recent();
   if (menu) al_set_display_menu(display, menu);
   al_set_window_constraints(display, MIN_WINDOW_W, MIN_WINDOW_H, 0, 0);
   al_apply_window_constraints(display, true);
 
-  // 10. Fonts: the program does not go on without its font.
+  // Fonts: the program does not go on without its font.
   if (!load_fonts()) {
     al_set_display_menu(display, nullptr);
     return 1;
   }
 
-  // 11-13. Queue, window images, timers.
+  // Queue, window images, timers.
   queue = al_create_event_queue();
   al_register_event_source(queue, &evtsrc);
   load_window_images();
@@ -204,11 +204,11 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_register_event_source(queue, al_get_display_event_source(display));
   al_register_event_source(queue, al_get_default_menu_event_source());
 
-  // 14. The toolkit.
+  // The toolkit.
   loom::init(display);
   loom::setFont(font);
 
-  // 15. Maximise through the window manager (Allegro's own call hangs here).
+  // Maximise through the window manager (Allegro's own call hangs here).
   if (window_maximized) {
     platform::request_maximize(display);
     watch_maximize();
@@ -216,7 +216,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
     al_set_window_position(display, window_x, window_y);
   }
 
-  // 16-19. Command line, tile sheets and the widget tree.
+  // Command line, tile sheets and the widget tree.
   (void)argc;
   (void)argv;
   if (cl.tile_size > 0) {
@@ -231,8 +231,8 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   }
   build_main_window();
 
-  // 20. A map named on the command line. A message box at start-up appears
-  // over the drawn window, not over an empty one.
+  // A map named on the command line. A message box at start-up appears over
+  // the drawn window, not over an empty one.
   if (tileSheets.empty() || cl.has_load) draw(false);
   report_missing_tile_sheets(tile_load_path);
   if (cl.has_load && levelEditor->load(cl.load_path)) {
@@ -240,12 +240,12 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
     refresh_after_new_map();
   }
 
-  // 21. First frame.
+  // First frame.
   draw(false);
   toggleCheckboxes(last_scale);
   maybe_exit_after_first_frame();
 
-  // 22. The event loop, then shutdown.
+  // The event loop, then shutdown.
   run_event_loop();
   al_get_window_position(display, &window_x, &window_y);
   window_maximized = platform::is_maximized(display);
