@@ -12,8 +12,12 @@
 #include "app/menu_state.h"
 #include "app/menus.h"
 #include "app/platform.h"
+#include "app/quick_reference.h"
 #include "app/render.h"
+#include "app/screenshot.h"
 #include "app/shell.h"
+#include "app/status_line.h"
+#include "app/toolbar_host.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
 #include "level/sheets.h"
@@ -21,7 +25,9 @@
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "widgets/A_Combobox.h"
+#include "widgets/A_Frame.h"
 #include "widgets/A_Scrollpane.h"
+#include "widgets/A_Toolbar.h"
 
 namespace {
 
@@ -109,12 +115,15 @@ void track_pointer(const ALLEGRO_EVENT& event) {
 }
 
 // The palette's selection becomes the map view's current tile and sheet.
-void feed_current_tile() {
+// Reports the selection's top-left tile and its number (0 without a sheet)
+// for the status line.
+void feed_current_tile(int* tx, int* ty, int* number) {
+  *tx = *ty = *number = 0;
   if (!tileSelector || !levelEditor) return;
-  int tx = 0, ty = 0;
-  tileSelector->getSelected(&tx, &ty, nullptr, nullptr);
+  tileSelector->getSelected(tx, ty, nullptr, nullptr);
   if (tileSheets.empty() || General::tileSize < 1) return;
-  levelEditor->setTile(ty * sheet0TilesPerRow() + tx);
+  *number = *ty * sheet0TilesPerRow() + *tx;
+  levelEditor->setTile(*number);
   levelEditor->setSheet(sheetCombo ? sheetCombo->getSelected() : 0);
 }
 
@@ -133,9 +142,16 @@ enum class Shortcut { none, handled, drop };
 Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
   const int key = event.keyboard.keycode;
   if (event.type == ALLEGRO_EVENT_KEY_DOWN) {
-    if (key == ALLEGRO_KEY_T && ctrl_held() && levelEditor) {
-      size_t i = (size_t)get_solids_layer(levelEditor->getCurrentLayer());
-      if (i < draw_solids.size()) draw_solids[i] = !draw_solids[i];
+    if (key == ALLEGRO_KEY_ENTER || key == ALLEGRO_KEY_PAD_ENTER) {
+      screenshot();
+      return Shortcut::handled;
+    }
+    if (key == ALLEGRO_KEY_T && ctrl_held()) {
+      toggle_current_solids();
+      return Shortcut::handled;
+    }
+    if (key == ALLEGRO_KEY_H && ctrl_held()) {
+      add_help();
       return Shortcut::handled;
     }
     if (key >= ALLEGRO_KEY_1 && key <= ALLEGRO_KEY_9) {
@@ -227,6 +243,7 @@ void draw(bool black) {
 void run_event_loop() {
   bool selection_present = false;
   while (true) {
+    bool rebuild_quick_reference = false;
     // Loop top: reached only after a redraw.
     selection_present =
         levelEditor && (levelEditor->is_marquee_marked() || levelEditor->is_marquee_floating());
@@ -241,11 +258,17 @@ void run_event_loop() {
     if (menu_item_timer_ticking) apply_menu_item_changes();
 
     do {
+      bool skip_toolkit = false;
       ALLEGRO_EVENT event;
       al_wait_for_event(queue, &event);
 
       // The tool bar drops its hover state once the pointer leaves the
-      // client area through its top edge (checked when a tool bar exists).
+      // client area through its top edge, where it hears no move. Asked only
+      // while a button is hovered, as it costs a round trip to the X server.
+      if (toolbar && toolbar->getHoverIndex() >= 0 && display &&
+          platform::pointer_above_client(display)) {
+        toolbar->mouseMove(-1, -1, -1, -1);
+      }
 
       if (event.type == ALLEGRO_EVENT_MOUSE_AXES) {
         timer_end_time = al_get_time() + 5.0;
@@ -259,6 +282,12 @@ void run_event_loop() {
       switch (event.type) {
         case ALLEGRO_EVENT_DISPLAY_RESIZE:
           handle_display_resize(event);
+          // The panel is built again, centred and in the new help font, in
+          // the turn that handles its close.
+          if (quickRefFrame) {
+            pushEvent(loom::LOOM_EVENT_OBJECT, quickRefTitlebar);
+            rebuild_quick_reference = true;
+          }
           break;
         case ALLEGRO_EVENT_DISPLAY_CLOSE:
           if (confirm_exit()) return;
@@ -271,7 +300,10 @@ void run_event_loop() {
           break;
         default:
           if (event.type == LOOM_EVENT_TYPE) {
-            // Floating panels close here once they exist.
+            if (event.user.data1 == loom::LOOM_EVENT_OBJECT && quickRefTitlebar &&
+                (void*)event.user.data2 == (void*)quickRefTitlebar) {
+              close_help();
+            }
             break;
           }
           if (event.type == ALLEGRO_EVENT_KEY_DOWN || event.type == ALLEGRO_EVENT_KEY_UP ||
@@ -285,12 +317,22 @@ void run_event_loop() {
       }
 
       // Tail of the turn.
+      if (quickRefFrame) quickRefFrame->raise();
       if (levelEditor && levelEditor->getToolNum() == TOOL_LAYER_MOVER && layerCombo) {
         levelEditor->setMoverDestLayer(layerCombo->getSelected());
       }
-      feed_current_tile();
-      loom::handleEvent(&event);
+      int tileX = 0, tileY = 0, tileNumber = 0;
+      feed_current_tile(&tileX, &tileY, &tileNumber);
+      // A click outside the quick reference closes it and does nothing else.
+      if (event.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN && quickRefFrame &&
+          loom::determineTopLevelOwner(event.mouse.x, event.mouse.y) != quickRefFrame) {
+        pushEvent(loom::LOOM_EVENT_OBJECT, quickRefTitlebar);
+        skip_toolkit = true;
+      }
+      if (!skip_toolkit) loom::handleEvent(&event);
       show_picked_sheet();
+      if (rebuild_quick_reference) add_help();
+      update_status_line(tileX, tileY, tileNumber);
 
       if (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE || event.type == ALLEGRO_EVENT_TIMER) {
         sync_margins();
@@ -303,13 +345,5 @@ void run_event_loop() {
 
 void choose_help_font() {
   if (!display) return;
-  const int dw = al_get_display_width(display);
-  const int dh = al_get_display_height(display);
-  if (dw >= 1900 && dh >= 900) {
-    help_font = help_font_big;
-  } else if (dw >= 1200 && dh >= 700) {
-    help_font = help_font_small;
-  } else {
-    help_font = help_font_tiny;
-  }
+  help_font = help_font_for(al_get_display_width(display), al_get_display_height(display));
 }

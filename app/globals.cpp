@@ -37,6 +37,14 @@ A_Leveleditor* levelEditor = nullptr;
 A_Splitter *buffer1 = nullptr, *buffer2 = nullptr, *buffer3 = nullptr, *buffer4 = nullptr,
            *buffer5 = nullptr, *buffer6 = nullptr;
 A_Label* statusLabel = nullptr;
+A_Toolbar* toolbar = nullptr;
+
+A_Frame* quickRefFrame = nullptr;
+A_Titlebar* quickRefTitlebar = nullptr;
+A_Splitter* quickRefSplitter = nullptr;
+A_Splitter* quickRefBottomSplitter = nullptr;
+A_Label* quickRefContent1 = nullptr;
+A_Label* quickRefContent2 = nullptr;
 
 std::string tile_load_path = ".";
 std::string save_tile_load_path = ".";

@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/event_loop.h"
 #include "app/menus.h"
 #include "app/render.h"
-#include "app/tilesheets.h"
 #include "app/shell.h"
+#include "app/tilesheets.h"
+#include "app/toolbar_host.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/shell_services.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "widgets/A_Blank.h"
@@ -17,6 +20,7 @@
 #include "widgets/A_Label.h"
 #include "widgets/A_Scrollpane.h"
 #include "widgets/A_Splitter.h"
+#include "widgets/A_Toolbar.h"
 
 A_Splitter* workAreaSplitter = nullptr;
 A_Splitter* mapPaletteSplitter = nullptr;
@@ -24,8 +28,7 @@ A_Splitter* mapPaletteSplitter = nullptr;
 namespace {
 
 A_Combobox* make_combobox() {
-  return new A_Combobox(7, al_map_rgb(0, 216, 255), al_map_rgb(0, 0, 0),
-                        al_map_rgb(0, 162, 191));
+  return new A_Combobox(7, al_map_rgb(0, 216, 255), al_map_rgb(0, 0, 0), al_map_rgb(0, 162, 191));
 }
 
 A_Scrollpane* make_scrollpane() {
@@ -84,12 +87,18 @@ void build_main_window() {
   levelEditor = map.get();
   levelEditor->setTileSizeListener(tile_size_changed);
   levelScrollpane->addScrollable(std::move(map));
+  shellServices.setTitle = setTitle;
+  shellServices.flushInput = [] {
+    if (queue) al_flush_event_queue(queue);
+  };
   levelScrollpane->setScrollSize(levelEditor->getWidth() * General::tileSize * General::scale,
                                  levelEditor->getHeight() * General::tileSize * General::scale);
 
   statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
   statusLabel->setStatus(true);
   draw_solids.assign((size_t)levelEditor->getNumLayers(), true);
+  toolbar = make_toolbar();
+  loom::addPostDrawWidget(toolbar);
 
   // Registration order is drawing order.
   loom::setNewWidgetParent(nullptr);
@@ -97,6 +106,7 @@ void build_main_window() {
   root->addToFirstPane(buffer3);
   buffer3->addToFirstPane(new A_Blank(true, false));
   buffer3->addToSecondPane(buffer4);
+  buffer4->addToFirstPane(toolbar);
   buffer4->addToSecondPane(new A_Blank(false, false));
   root->addToSecondPane(workAreaSplitter);
   workAreaSplitter->addToSecondPane(buffer5);

@@ -5,9 +5,10 @@
 #include "app/event_loop.h"
 #include "app/file_commands.h"
 #include "app/menu_ids.h"
+#include "app/quick_reference.h"
 #include "app/render.h"
-#include "app/tilesheets.h"
 #include "app/shell.h"
+#include "app/tilesheets.h"
 #include "level/A_Leveleditor.h"
 #include "widgets/A_Combobox.h"
 
@@ -37,9 +38,12 @@ const char* const LAYER_AFTER_ID_STR = "Insert Layer After\t(Alt+Down)";
 const char* const LAYER_DELETE_ID_STR = "Delete Layer\t(Alt+L)";
 const char* const HELP_QUICK_REFERENCE_ID_STR = "Quick Reference\t(Ctrl+H)";
 
-#define ITEM(caption, id, flags) {caption, (uint16_t)(id), (flags), nullptr}
-#define SEPARATOR {nullptr, (uint16_t)-1, 0, nullptr}
-#define END_MENU {nullptr, 0, 0, nullptr}
+#define ITEM(caption, id, flags) \
+  { caption, (uint16_t)(id), (flags), nullptr }
+#define SEPARATOR \
+  { nullptr, (uint16_t)-1, 0, nullptr }
+#define END_MENU \
+  { nullptr, 0, 0, nullptr }
 #define CHECK ALLEGRO_MENU_ITEM_CHECKBOX
 #define OFF ALLEGRO_MENU_ITEM_DISABLED
 
@@ -92,22 +96,38 @@ ALLEGRO_MENU_INFO main_menu_info[] = {
     ITEM("10x", SCALE_1_ID + 9, CHECK),
     END_MENU,
     ITEM("Group->", GROUP_MENU_ID, 0),
-    ITEM("1", GROUP_1_ID, CHECK), ITEM("2", GROUP_1_ID + 1, CHECK),
-    ITEM("3", GROUP_1_ID + 2, CHECK), ITEM("4", GROUP_1_ID + 3, CHECK),
-    ITEM("5", GROUP_1_ID + 4, CHECK), ITEM("6", GROUP_1_ID + 5, CHECK),
-    ITEM("7", GROUP_1_ID + 6, CHECK), ITEM("8", GROUP_1_ID + 7, CHECK),
-    ITEM("9", GROUP_1_ID + 8, CHECK), ITEM("10", GROUP_1_ID + 9, CHECK),
-    ITEM("11", GROUP_1_ID + 10, CHECK), ITEM("12", GROUP_1_ID + 11, CHECK),
-    ITEM("13", GROUP_1_ID + 12, CHECK), ITEM("14", GROUP_1_ID + 13, CHECK),
-    ITEM("15", GROUP_1_ID + 14, CHECK), ITEM("16", GROUP_1_ID + 15, CHECK),
-    ITEM("17", GROUP_1_ID + 16, CHECK), ITEM("18", GROUP_1_ID + 17, CHECK),
-    ITEM("19", GROUP_1_ID + 18, CHECK), ITEM("20", GROUP_1_ID + 19, CHECK),
-    ITEM("21", GROUP_1_ID + 20, CHECK), ITEM("22", GROUP_1_ID + 21, CHECK),
-    ITEM("23", GROUP_1_ID + 22, CHECK), ITEM("24", GROUP_1_ID + 23, CHECK),
-    ITEM("25", GROUP_1_ID + 24, CHECK), ITEM("26", GROUP_1_ID + 25, CHECK),
-    ITEM("27", GROUP_1_ID + 26, CHECK), ITEM("28", GROUP_1_ID + 27, CHECK),
-    ITEM("29", GROUP_1_ID + 28, CHECK), ITEM("30", GROUP_1_ID + 29, CHECK),
-    ITEM("31", GROUP_1_ID + 30, CHECK), ITEM("32", GROUP_1_ID + 31, CHECK),
+    ITEM("1", GROUP_1_ID, CHECK),
+    ITEM("2", GROUP_1_ID + 1, CHECK),
+    ITEM("3", GROUP_1_ID + 2, CHECK),
+    ITEM("4", GROUP_1_ID + 3, CHECK),
+    ITEM("5", GROUP_1_ID + 4, CHECK),
+    ITEM("6", GROUP_1_ID + 5, CHECK),
+    ITEM("7", GROUP_1_ID + 6, CHECK),
+    ITEM("8", GROUP_1_ID + 7, CHECK),
+    ITEM("9", GROUP_1_ID + 8, CHECK),
+    ITEM("10", GROUP_1_ID + 9, CHECK),
+    ITEM("11", GROUP_1_ID + 10, CHECK),
+    ITEM("12", GROUP_1_ID + 11, CHECK),
+    ITEM("13", GROUP_1_ID + 12, CHECK),
+    ITEM("14", GROUP_1_ID + 13, CHECK),
+    ITEM("15", GROUP_1_ID + 14, CHECK),
+    ITEM("16", GROUP_1_ID + 15, CHECK),
+    ITEM("17", GROUP_1_ID + 16, CHECK),
+    ITEM("18", GROUP_1_ID + 17, CHECK),
+    ITEM("19", GROUP_1_ID + 18, CHECK),
+    ITEM("20", GROUP_1_ID + 19, CHECK),
+    ITEM("21", GROUP_1_ID + 20, CHECK),
+    ITEM("22", GROUP_1_ID + 21, CHECK),
+    ITEM("23", GROUP_1_ID + 22, CHECK),
+    ITEM("24", GROUP_1_ID + 23, CHECK),
+    ITEM("25", GROUP_1_ID + 24, CHECK),
+    ITEM("26", GROUP_1_ID + 25, CHECK),
+    ITEM("27", GROUP_1_ID + 26, CHECK),
+    ITEM("28", GROUP_1_ID + 27, CHECK),
+    ITEM("29", GROUP_1_ID + 28, CHECK),
+    ITEM("30", GROUP_1_ID + 29, CHECK),
+    ITEM("31", GROUP_1_ID + 30, CHECK),
+    ITEM("32", GROUP_1_ID + 31, CHECK),
     END_MENU,
     ITEM("Help->", HELP_MENU_ID, 0),
     ITEM(HELP_QUICK_REFERENCE_ID_STR, HELP_QUICK_REFERENCE_ID, 0),
@@ -238,6 +258,9 @@ bool run_menu_command(int id) {
       return false;
     case FILE_LOAD_TILES_ID:
       load_tiles();
+      return false;
+    case HELP_QUICK_REFERENCE_ID:
+      add_help();
       return false;
     case FILE_EXIT_ID:
       return confirm_exit();

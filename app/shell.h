@@ -19,6 +19,9 @@ class A_Splitter;
 class A_Tileselector;
 class A_Leveleditor;
 class A_Label;
+class A_Frame;
+class A_Titlebar;
+class A_Toolbar;
 
 const int DEFAULT_WINDOW_W = 1280;
 const int DEFAULT_WINDOW_H = 800;
@@ -57,6 +60,15 @@ extern A_Tileselector* tileSelector;
 extern A_Leveleditor* levelEditor;
 extern A_Splitter *buffer1, *buffer2, *buffer3, *buffer4, *buffer5, *buffer6;
 extern A_Label* statusLabel;
+extern A_Toolbar* toolbar;
+
+// ---- The quick-reference panel (open exactly while quickRefFrame is not null) ----
+extern A_Frame* quickRefFrame;
+extern A_Titlebar* quickRefTitlebar;
+extern A_Splitter* quickRefSplitter;        // title bar above the columns
+extern A_Splitter* quickRefBottomSplitter;  // key column | description column
+extern A_Label* quickRefContent1;           // keys
+extern A_Label* quickRefContent2;           // descriptions
 
 // ---- Tile sheets ----
 // tileSheets: level/sheets.h

@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,7 +30,9 @@ class Collector : public benchmark::ConsoleReporter {
 };
 
 // The "min" statistic for ComputeStatistics.
-inline double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+inline double minimum(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
 
 // How every ratio benchmark runs: real time in milliseconds, `repetitions`
 // runs reported as median and minimum (with mean and spread).
@@ -39,6 +43,18 @@ inline benchmark::internal::Benchmark* repeated(benchmark::internal::Benchmark* 
       ->ReportAggregatesOnly(true)
       ->ComputeStatistics("min", minimum)
       ->Unit(benchmark::kMillisecond);
+}
+
+// A "Vm...:" line of /proc/self/status in KiB (VmRSS, VmHWM), -1 when missing.
+inline long statusKiB(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() &&
+        line[key.size()] == ':')
+      return std::atol(line.c_str() + key.size() + 1);
+  }
+  return -1;
 }
 
 }  // namespace bench_support

@@ -18,6 +18,7 @@
 
 #include "app/shell.h"
 #include "app/tilesheets.h"
+#include "bench_support.h"
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
 #include "tests/support/level_access.h"
@@ -25,18 +26,6 @@
 namespace {
 
 const int SIDE = 256, LAYERS = 16;
-
-// A "Vm...:" line of /proc/self/status in KiB, -1 when missing.
-long statusKiB(const std::string& key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() &&
-        line[key.size()] == ':')
-      return std::atol(line.c_str() + key.size() + 1);
-  }
-  return -1;
-}
 
 double seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
@@ -88,7 +77,7 @@ int main(int argc, char** argv) {
         }
     }
   }
-  const long builtKiB = statusKiB("VmRSS");
+  const long builtKiB = bench_support::statusKiB("VmRSS");
 
   // 32 strokes on 32 different rows, each one cell, then 32 undos, 32 redos.
   editor->setSheet(0);
@@ -102,8 +91,8 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < 32; i++) editor->doUndo();
   for (int i = 0; i < 32; i++) editor->doRedo();
-  const long peakKiB = statusKiB("VmHWM");
-  const long afterKiB = statusKiB("VmRSS");
+  const long peakKiB = bench_support::statusKiB("VmHWM");
+  const long afterKiB = bench_support::statusKiB("VmRSS");
 
   // One push_undo after a single-cell edit, against a whole-grid copy.
   std::vector<double> push;

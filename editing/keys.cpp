@@ -1,11 +1,12 @@
-// Keys of the map view: tool choice, undo and redo, macro recording, the
-// selection and clipboard commands and groups. The tool bar sends the same
-// key codes. Keys with Ctrl that name other commands (save,
-// copy, cut, paste) never fall through to the tool of the same letter.
+// Keys of the map view: tool choice, saving, layer visibility, undo and redo,
+// macro recording, the selection and clipboard commands and groups. The tool
+// bar sends the same key codes. Keys with Ctrl that name other commands
+// (save, copy, cut, paste) never fall through to the tool of the same letter.
 #include <allegro5/allegro.h>
 
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "level/shell_services.h"
 #include "level/tool.h"
 #include "loom/loom2.h"
 #include "widgets/A_Combobox.h"
@@ -24,7 +25,18 @@ void A_Leveleditor::keyDown(int keycode) {
   }
   switch (keycode) {
     case ALLEGRO_KEY_S:
-      if (!ctrl) tool = TOOL_SOLIDS;
+      if (ctrl) {
+        // Save (Shift: under a new name); save() reports its own failures.
+        save(shift);
+        if (shellServices.setTitle) shellServices.setTitle();
+        if (shellServices.flushInput) shellServices.flushInput();
+      } else {
+        tool = TOOL_SOLIDS;
+      }
+      break;
+    case ALLEGRO_KEY_T:
+      // Show or hide the current layer; Ctrl+T is the shell's solids switch.
+      if (!ctrl) toggleLayerVisibility(currentLayer);
       break;
     case ALLEGRO_KEY_Z:
       if (ctrl) {

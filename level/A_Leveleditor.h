@@ -7,6 +7,7 @@
 
 #include <allegro5/allegro.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <deque>

@@ -128,6 +128,7 @@ bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
   const size_t cellRowsPerBand = std::max<size_t>(1, request.bandBytes / cellRowBytes);
   std::vector<uint8_t> band;
   std::vector<uint8_t> painted((size_t)map.width);  // a cell of the current row has pixels
+  std::vector<size_t> firstLayer((size_t)map.width);  // its topmost opaque tile's list index
   std::vector<uint8_t> scaled;
   const size_t outRowBytes = (size_t)outW * 4;
   const size_t scaledRowsPerChunk = std::max<size_t>(
@@ -142,8 +143,25 @@ bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
       const int32_t row = row0 + r;
       std::fill(painted.begin(), painted.end(), 0);
       uint8_t* cellRow = band.data() + (size_t)r * cellRowBytes;
-      for (int32_t layer : layers) {
+      // A cell starts at its topmost opaque tile: what lies below is hidden.
+      for (int32_t col = 0; col < map.width; col++) {
+        firstLayer[(size_t)col] = 0;
+        for (size_t i = layers.size(); i-- > 1;) {
+          const formats::MapTile& t = map.at(col, row, layers[i]);
+          if (t.number < 0 || t.sheet < 0 || (size_t)t.sheet >= sheets.size()) continue;
+          SheetInfo& info = infos[(size_t)t.sheet];
+          int32_t sc = 0, sr = 0;
+          if (!tileSource(*info.pixels, T, t.number, &sc, &sr)) continue;
+          if (kindOf(info, T, t.number, sc, sr) == KIND_OPAQUE) {
+            firstLayer[(size_t)col] = i;
+            break;
+          }
+        }
+      }
+      for (size_t li = 0; li < layers.size(); li++) {
+        const int32_t layer = layers[li];
         for (int32_t col = 0; col < map.width; col++) {
+          if (li < firstLayer[(size_t)col]) continue;
           const formats::MapTile& t = map.at(col, row, layer);
           if (t.number < 0 || t.sheet < 0 || (size_t)t.sheet >= sheets.size()) continue;
           SheetInfo& info = infos[(size_t)t.sheet];

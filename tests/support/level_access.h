@@ -25,7 +25,6 @@ struct LevelEditorTestAccess {
   A_Leveleditor::Grid& clipboard() { return e.marquee.clipboard; }
   SelectionMask& markSnapshot() { return e.marquee.markSnapshot; }
   SelectionMask& selected() { return e.marquee.selected; }
-  const A_Leveleditor::Marquee& marquee() { return e.marquee; }
   std::deque<A_Leveleditor::Snapshot>& undoHistory() { return e.undoHistory; }
   std::deque<A_Leveleditor::Snapshot>& redoHistory() { return e.redoHistory; }
   std::vector<A_Leveleditor::_TilePlusPlus>& macro() { return e.macro; }
@@ -68,4 +67,6 @@ struct LevelEditorTestAccess {
   bool clipboardFull() { return e.marquee.clipboardFull; }
   void setMarked(bool marked) { e.marquee.marqueeMarked = marked; }
   void setLevelType(LEVEL_TYPE type) { e.level_type = type; }
+  A_Leveleditor::Marquee& marquee() { return e.marquee; }
+  void setRecording(bool on) { e.recording = on; }
 };

@@ -28,6 +28,7 @@
 #include "level/A_Leveleditor.h"
 #include "level/formats/map_data.h"
 #include "level/formats/map_formats.h"
+#include "level/shell_services.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "support/level_access.h"
@@ -621,6 +622,65 @@ TEST_F(MapFiles, ReplacingRefusesALoopOfLinksAndAFolderPath) {
   EXPECT_FALSE(atomic_file::replace(dir + "/", Bytes{1}));
   EXPECT_FALSE(atomic_file::replace("", Bytes{1}));
   EXPECT_EQ(folderEntries(dir).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+int titleCalls = 0, flushCalls = 0;
+
+void holdKey(int keycode, bool down) {
+  ALLEGRO_EVENT e{};
+  e.type = down ? ALLEGRO_EVENT_KEY_DOWN : ALLEGRO_EVENT_KEY_UP;
+  e.keyboard.keycode = keycode;
+  loom::handleEvent(&e);
+}
+
+TEST_F(MapFiles, CtrlSSavesTheLoadedMapAndCtrlShiftSAsksForANameThenTitleAndFlush) {
+  shellServices.setTitle = [] { titleCalls++; };
+  shellServices.flushInput = [] { flushCalls++; };
+  titleCalls = flushCalls = 0;
+  loadSample("keys.wm2", 1);
+  editor->setLastSaveName(path("keys.wm2"));
+  markChanged();
+  holdKey(ALLEGRO_KEY_LCTRL, true);
+  editor->keyDown(ALLEGRO_KEY_S);
+  ASSERT_EQ(dialogs::shown().size(), 1u);  // no chooser, only "Saved"
+  EXPECT_EQ(dialogs::shown()[0].title, "Saved");
+  EXPECT_FALSE(editor->getChanged());
+  EXPECT_EQ(editor->getToolNum(), 0);  // Ctrl+S is not the Solids tool
+  EXPECT_EQ(titleCalls, 1);
+  EXPECT_EQ(flushCalls, 1);
+
+  // With Shift: the chooser; cancelling it shows no message.
+  dialogs::clear_shown();
+  holdKey(ALLEGRO_KEY_LCTRL, true);  // the "Saved" box let go of every key
+  holdKey(ALLEGRO_KEY_RSHIFT, true);
+  editor->keyDown(ALLEGRO_KEY_S);
+  holdKey(ALLEGRO_KEY_RSHIFT, false);
+  holdKey(ALLEGRO_KEY_LCTRL, false);
+  ASSERT_EQ(dialogs::shown().size(), 1u);
+  EXPECT_EQ(dialogs::shown()[0].title, "Save Area");
+  EXPECT_EQ(editor->getLastSaveName(), path("keys.wm2"));
+  EXPECT_EQ(titleCalls, 2);
+  EXPECT_EQ(flushCalls, 2);
+  shellServices = ShellServices();
+}
+
+TEST_F(MapFiles, THidesAndShowsTheCurrentLayerWithoutAnEditAndCtrlTLeavesIt) {
+  editor->setLayer(2);
+  editor->keyDown(ALLEGRO_KEY_T);
+  EXPECT_FALSE(editor->isVisible(2));
+  EXPECT_TRUE(editor->isVisible(1));
+  EXPECT_FALSE(editor->getChanged());
+  EXPECT_TRUE(LevelEditorTestAccess{*editor}.undoHistory().empty());
+  holdKey(ALLEGRO_KEY_RCTRL, true);
+  editor->keyDown(ALLEGRO_KEY_T);
+  holdKey(ALLEGRO_KEY_RCTRL, false);
+  EXPECT_FALSE(editor->isVisible(2));
+  editor->keyDown(ALLEGRO_KEY_T);
+  EXPECT_TRUE(editor->isVisible(2));
 }
 
 }  // namespace

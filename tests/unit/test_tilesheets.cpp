@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "app/menu_ids.h"
+#include "app/menus.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
 #include "app/user_paths.h"
@@ -350,6 +352,44 @@ TEST_F(TileSheetsTest, SelectDirAsksForAFolder) {
   EXPECT_EQ(dialogs::shown()[0].kind, "folder");
   EXPECT_EQ(dialogs::shown()[0].title, "Select Tile Set");
   EXPECT_EQ(dialogs::shown()[0].heading, "/start/");
+}
+
+TEST_F(TileSheetsTest, ReloadTilesPicksUpASheetChangedOnDiskAndShowsTheFirstSheet) {
+  saveSheet(at("tiles.png"), 64, 32, opaque());
+  saveSheet(at("tiles2.png"), 48, 32, opaque());
+  const std::string oldPath = tile_load_path;
+  tile_load_path = dir;
+  run_menu_command(FILE_RELOAD_TILES_ID);
+  EXPECT_EQ(sheetWidths(), (std::vector<int>{64, 48}));
+  combo->setSelected(1);
+  saveSheet(at("tiles.png"), 128, 32, opaque());  // edited in a paint program
+  run_menu_command(FILE_RELOAD_TILES_ID);
+  EXPECT_EQ(sheetWidths(), (std::vector<int>{128, 48}));
+  EXPECT_EQ(combo->getSelected(), 0);
+  tile_load_path = oldPath;
+}
+
+TEST_F(TileSheetsTest, LoadTilesTakesTheChosenFolderAndACancelChangesNothing) {
+  saveSheet(at("tiles.png"), 64, 32, opaque());
+  const std::string oldPath = tile_load_path, oldSaved = save_tile_load_path;
+  tile_load_path = save_tile_load_path = "/nowhere";
+  dialogs::ScriptedResponder responder;
+  responder.choices = {{}, {dir}};
+  dialogs::set_responder(&responder);
+  dialogs::clear_shown();
+  run_menu_command(FILE_LOAD_TILES_ID);  // cancelled
+  EXPECT_EQ(tile_load_path, "/nowhere");
+  EXPECT_EQ(save_tile_load_path, "/nowhere");
+  EXPECT_TRUE(tileSheets.empty());
+  run_menu_command(FILE_LOAD_TILES_ID);
+  dialogs::set_responder(nullptr);
+  ASSERT_EQ(dialogs::shown().size(), 2u);
+  EXPECT_EQ(dialogs::shown()[0].kind, "folder");
+  EXPECT_EQ(tile_load_path, dir);
+  EXPECT_EQ(save_tile_load_path, dir);
+  EXPECT_EQ(sheetWidths(), (std::vector<int>{64}));
+  tile_load_path = oldPath;
+  save_tile_load_path = oldSaved;
 }
 
 }  // namespace

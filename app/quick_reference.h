@@ -1,0 +1,30 @@
+// The floating quick-reference panel that lists every key, and the choice of
+// its font by window size. At most one panel exists; `quickRefFrame` is not
+// null exactly while it is open. Event-loop thread only.
+#pragma once
+
+#include <allegro5/allegro_font.h>
+
+#include <string>
+
+// The key column's and the description column's label texts; their lines
+// pair up row by row.
+const std::string& quick_reference_keys();
+const std::string& quick_reference_descriptions();
+
+// Opens the panel, centred and somewhat above the middle of the display, in
+// the current help font; does nothing while it is open. Disables the Quick
+// Reference menu item.
+void add_help();
+
+// Closes the panel and destroys its widgets; enables the Quick Reference menu
+// item again. Nothing when the panel is not open.
+void close_help();
+
+// Where a floating panel of w x h goes on a dw x dh display.
+void floating_panel_position(int w, int h, int dw, int dh, int* x, int* y);
+
+// The help font for a dw x dh display: the 16-pixel face from 1900 x 900, the
+// 13-pixel one from 1200 x 700, else the 9-pixel one. An open panel keeps
+// its font until it is built again.
+ALLEGRO_FONT* help_font_for(int dw, int dh);

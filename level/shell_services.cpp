@@ -1,0 +1,3 @@
+#include "level/shell_services.h"
+
+ShellServices shellServices;

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The shell around the map in a real 1280 x 800 window: the tool bar's Clear
+# button, Ctrl+S on a loaded map, the quick reference (Ctrl+H, closed by a
+# click outside) and the Enter screenshot in $HOME, checked through the
+# saved files and screenshots.
+source "$(dirname "$0")/lib.sh"
+here=$(dirname "$0")
+map=$E2E_TMP/shell.wm2
+python3 "$here/wm2.py" empty "$map" 20 20 4
+cell() { python3 "$here/wm2.py" cell "$map" "$@"; }
+mkdir -p "$XDG_CONFIG_HOME/Quillmoor/Orvel"
+printf 'window_x=0\nwindow_y=0\nwindow_w=1280\nwindow_h=800\nwindow_maximized=0\n' \
+  >"$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt"
+
+e2e_start_x
+e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$map"
+xdotool windowmove --sync "$ORVEL_WID" 0 0
+sleep 0.5
+e2e_shot start
+eval "$(xdotool getwindowgeometry --shell "$ORVEL_WID")"
+# The drawing area lies under the GTK menu bar, at the bottom of the window.
+win_h=$HEIGHT
+top=$((Y + win_h - 775))
+view_y=$((top + 51 + 28))
+S=48
+palette_x=$((X + 1280 / 2 + 2))
+at_map() { echo "$((X + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+at_button() { echo "$((X + 50 * $1 + 25)) $((top + 25))"; }
+pixel() { python3 "$here/shot_pixel.py" "$E2E_SHOTS/$1.png" "$2" "$3"; }
+
+# Paint cells (1, 1) and (2, 1) with tile (3, 0).
+xdotool mousemove --sync $(at_palette 3 0) click 1
+xdotool mousemove --sync $(at_map 1 1) click 1
+xdotool mousemove --sync $(at_map 2 1) click 1
+
+# The Clear button, then a click on (1, 1).
+xdotool mousemove --sync $(at_button 3) click 1
+sleep 0.3
+e2e_shot clear_tool
+[ "$(pixel clear_tool $((X + 150 + 3)) $((top + 3)))" = "127 127 255" ] ||
+  e2e_fail "the Clear button has no blue square: $(pixel clear_tool $((X + 153)) $((top + 3)))"
+[ "$(pixel clear_tool $((X + 3)) $((top + 3)))" != "127 127 255" ] ||
+  e2e_fail "the Pencil button is still marked"
+xdotool mousemove --sync $(at_map 1 1) click 1
+sleep 0.3
+
+# Resting on a button shows its tooltip.
+xdotool mousemove --sync $(at_button 5)
+sleep 1.6
+e2e_shot tooltip
+
+# Ctrl+S saves the loaded map under its name; dismiss the "Saved" box.
+xdotool mousemove --sync $(at_map 8 8)
+xdotool key ctrl+s
+saved=$(timeout 10 xdotool search --sync --onlyvisible --name '^Saved$' | head -n 1) ||
+  e2e_fail "Ctrl+S showed no \"Saved\" box"
+xdotool windowactivate --sync "$saved" key Return
+sleep 0.5
+[ "$(cell 1 1 0)" = "empty" ] || e2e_fail "the Clear button's tool left '$(cell 1 1 0)' in (1, 1)"
+[ "$(cell 2 1 0)" = "3 0 0" ] || e2e_fail "cell (2, 1) holds '$(cell 2 1 0)', not tile (3, 0)"
+
+# Enter saves the map as a PNG in $HOME: 320 x 320 pixels, cell (2, 1) holds
+# tile (3, 0) of the first sheet pixel for pixel, every other cell is clear.
+xdotool windowactivate --sync "$ORVEL_WID"
+xdotool mousemove --sync $(at_map 8 8)
+xdotool key Return
+box=$(timeout 10 xdotool search --sync --name '^Screenshot Saved$' | head -n 1) ||
+  e2e_fail "Enter showed no \"Screenshot Saved\" box"
+sleep 0.3
+e2e_shot screenshot_box
+xdotool windowactivate --sync "$box" key Return
+sleep 0.5
+[ -f "$HOME/Orvel-Screenshot-0000.png" ] || e2e_fail "no Orvel-Screenshot-0000.png in \$HOME"
+cp "$HOME/Orvel-Screenshot-0000.png" "$E2E_SHOTS/map_picture.png"
+python3 - "$HOME/Orvel-Screenshot-0000.png" "$ORVEL_SOURCE_DIR/assets/demo/tiles0.png" <<'PY' ||
+import os, sys
+sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tools"))
+import pngfile
+shot, _ = pngfile.read_png(sys.argv[1])
+sheet, _ = pngfile.read_png(sys.argv[2])
+assert len(shot) == 320 and len(shot[0]) == 320, "picture is %dx%d" % (len(shot[0]), len(shot))
+for y in range(320):
+    for x in range(320):
+        p = tuple(shot[y][x]) + (255,) * (4 - len(shot[y][x]))
+        if 32 <= x < 48 and 16 <= y < 32:
+            s = tuple(sheet[y - 16][48 + x - 32])
+            s = s + (255,) * (4 - len(s))
+            if s[:3] == (255, 0, 255):
+                s = (0, 0, 0, 0)
+            assert p == s, "pixel %d,%d is %s, the tile has %s" % (x, y, p, s)
+        else:
+            assert p[3] == 0, "pixel %d,%d of an empty cell is %s" % (x, y, p)
+print("map picture: ok")
+PY
+  e2e_fail "the screenshot's pixels do not match the map's tiles"
+
+# Ctrl+H opens the quick reference; a click outside closes it and does
+# nothing else (the map keeps its tiles).
+xdotool windowactivate --sync "$ORVEL_WID"
+xdotool mousemove --sync $(at_map 8 8)
+xdotool key ctrl+h
+sleep 0.5
+e2e_shot quick_reference
+[ "$(pixel quick_reference $((X + 640)) $((top + 200)))" != "$(pixel start $((X + 640)) $((top + 200)))" ] ||
+  e2e_fail "no quick reference in the middle of the window"
+xdotool mousemove --sync $((X + 20)) $((top + 700)) click 1
+sleep 0.5
+e2e_shot quick_reference_closed
+[ "$(pixel quick_reference_closed $((X + 640)) $((top + 200)))" = "$(pixel start $((X + 640)) $((top + 200)))" ] ||
+  e2e_fail "the click outside did not close the quick reference"
+
+# A resize while it is open builds it again, centred in the smaller window
+# and in the smaller help font: its black title bar spans the middle.
+xdotool key ctrl+h
+sleep 0.5
+xdotool windowsize --sync "$ORVEL_WID" 1000 650
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$ORVEL_WID")"
+top=$((Y + 25))
+e2e_until 5 quick_reference_resized \
+  python3 "$here/shot_pixel.py" "{}" $((X + WIDTH / 2)) $((top + 38)) ||
+  e2e_fail "no screenshot after the resize"
+[ "$(pixel quick_reference_resized $((X + WIDTH / 2)) $((top + 38)))" = "0 0 0" ] ||
+  e2e_fail "the quick reference was not rebuilt after the resize"
+echo "shell: ok"

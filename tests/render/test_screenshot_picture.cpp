@@ -1,0 +1,110 @@
+// The screenshot's picture against the map view's own drawing: at any view
+// scale the PNG is the map drawn at scale 1, empty cells transparent, with no
+// background and no pointer box; hidden layers stay out.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_memfile.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/screenshot_render.h"
+#include "render_fixture.h"
+
+using namespace render_test;
+
+namespace {
+
+struct MemorySink : formats::ByteSink {
+  std::vector<uint8_t> bytes;
+  bool write(const uint8_t* data, size_t size) override {
+    bytes.insert(bytes.end(), data, data + size);
+    return true;
+  }
+};
+
+class ScreenshotPicture : public RenderTest {
+ protected:
+  // The PNG of the screenshot writer, decoded.
+  ALLEGRO_BITMAP* picture() {
+    MemorySink sink;
+    std::string error;
+    EXPECT_TRUE(write_picture(*editor, tileSheets, General::tileSize, sink, error)) << error;
+    ALLEGRO_FILE* f = al_open_memfile(sink.bytes.data(), (int64_t)sink.bytes.size(), "r");
+    ALLEGRO_BITMAP* b = f ? al_load_bitmap_f(f, ".png") : nullptr;
+    if (f) al_fclose(f);
+    return b;
+  }
+  // The map view's drawing at scale 1 over a transparent bitmap, without
+  // backgrounds and pointer box, as the picture must look.
+  ALLEGRO_BITMAP* viewAtScale1(int w, int h) {
+    const int oldScale = General::scale;
+    General::scale = 1;
+    ALLEGRO_BITMAP* b = al_create_bitmap(w, h);
+    al_set_target_bitmap(b);
+    al_clear_to_color(al_map_rgba(0, 0, 0, 0));
+    draw_yellow_and_purple = false;
+    levelDrawCallback(0, 0, 0, 0, w, h, -1);
+    draw_yellow_and_purple = true;
+    al_set_target_bitmap(target);
+    General::scale = oldScale;
+    return b;
+  }
+  static Rgba at(ALLEGRO_BITMAP* b, int x, int y) {
+    unsigned char r, g, bl, a;
+    al_unmap_rgba(al_get_pixel(b, x, y), &r, &g, &bl, &a);
+    return {r, g, bl, a};
+  }
+};
+
+TEST_F(ScreenshotPicture, AtScale4ThePictureIsTheMapDrawnAtScale1) {
+  newMap(5, 3, 3);
+  General::scale = 4;
+  tileSheets = {makeSheet(0, 4, 2, 16), makeSheet(1, 4, 2, 16)};
+  // A hole in tile 2, which lies over another tile: the one below shows.
+  al_set_target_bitmap(tileSheets[0]);
+  al_put_pixel(2 * 16 + 5, 5, al_map_rgba(0, 0, 0, 0));
+  al_set_target_bitmap(target);
+  put(0, 0, 0, 1);
+  put(2, 1, 0, 5);
+  put(3, 1, 0, 1, 1);  // sheet 1
+  put(3, 1, 1, 2);     // covers the layer below
+  put(4, 2, 2, 7);     // on a hidden layer
+  editor->toggleLayerVisibility(2);
+  mouse_x = mouse_y = 20;  // a pointer over the map draws no box
+
+  ALLEGRO_BITMAP* shot = picture();
+  ASSERT_NE(shot, nullptr);
+  ASSERT_EQ(al_get_bitmap_width(shot), 5 * 16);
+  ASSERT_EQ(al_get_bitmap_height(shot), 3 * 16);
+  EXPECT_EQ(General::scale, 4);
+  ALLEGRO_BITMAP* want = viewAtScale1(5 * 16, 3 * 16);
+  for (int y = 0; y < 3 * 16; y++) {
+    for (int x = 0; x < 5 * 16; x++) {
+      ASSERT_EQ(at(shot, x, y), at(want, x, y)) << "pixel (" << x << "," << y << ")";
+    }
+  }
+  EXPECT_EQ(at(shot, 0, 0), CORNER);
+  EXPECT_EQ(at(shot, 40, 20), tileColour(0, 5));
+  EXPECT_EQ(at(shot, 50, 20), tileColour(0, 2));
+  EXPECT_EQ(at(shot, 48 + 5, 16 + 5), tileColour(1, 1));  // through the hole
+  EXPECT_EQ(at(shot, 17, 1), (Rgba{0, 0, 0, 0}));   // an empty cell
+  EXPECT_EQ(at(shot, 70, 40), (Rgba{0, 0, 0, 0}));  // the hidden layer's tile
+  al_destroy_bitmap(shot);
+  al_destroy_bitmap(want);
+}
+
+TEST_F(ScreenshotPicture, EveryLayerHiddenGivesAFullyTransparentPicture) {
+  newMap(2, 2, 2);
+  tileSheets = {makeSheet(0, 4, 2, 16)};
+  put(0, 0, 0, 1);
+  put(1, 1, 1, 2);
+  editor->toggleLayerVisibility(0);
+  editor->toggleLayerVisibility(1);
+  ALLEGRO_BITMAP* shot = picture();
+  ASSERT_NE(shot, nullptr);
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 32; x++) ASSERT_EQ(at(shot, x, y).a, 0) << x << "," << y;
+  al_destroy_bitmap(shot);
+}
+
+}  // namespace

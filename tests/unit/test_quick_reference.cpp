@@ -1,0 +1,153 @@
+// The quick-reference panel: its texts, its font by window size, opening
+// once, its place, its size for every line, and closing.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/menu_ids.h"
+#include "app/menu_state.h"
+#include "app/menus.h"
+#include "app/platform.h"
+#include "app/quick_reference.h"
+#include "app/shell.h"
+#include "loom/loom2.h"
+#include "widgets/A_Frame.h"
+#include "widgets/A_Label.h"
+#include "widgets/A_Titlebar.h"
+
+namespace {
+
+class QuickReference : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(al_init());
+    ASSERT_TRUE(al_init_font_addon());
+    ASSERT_TRUE(al_init_ttf_addon());
+    const std::string file = platform::find_font_file();
+    ASSERT_FALSE(file.empty());
+    help_font_tiny = al_load_ttf_font(file.c_str(), 9, 0);
+    help_font_small = al_load_ttf_font(file.c_str(), 13, 0);
+    help_font_big = al_load_ttf_font(file.c_str(), 16, 0);
+    ASSERT_TRUE(help_font_tiny && help_font_small && help_font_big);
+  }
+  void SetUp() override {
+    loom::init(nullptr);
+    loom::setFont(help_font_big);
+    loom::setScreenSize(1280, 775);  // a 1280 x 800 window under its menu bar
+    help_font = help_font_small;
+    enable_menu_items.clear();
+    disable_menu_items.clear();
+  }
+  void TearDown() override {
+    close_help();
+    loom::shutdown();
+  }
+};
+
+TEST_F(QuickReference, ColumnsPairUpAndListEveryKey) {
+  A_Label keys(quick_reference_keys(), al_map_rgb(0, 0, 0));
+  A_Label descriptions(quick_reference_descriptions(), al_map_rgb(0, 0, 0));
+  ASSERT_EQ(keys.getLines().size(), descriptions.getLines().size());
+  ASSERT_EQ(keys.getLines().size(), 49u);  // a leading and a trailing empty line
+  EXPECT_EQ(keys.getLine(0), "");
+  EXPECT_EQ(keys.getLine(1), "P");
+  EXPECT_EQ(descriptions.getLine(1), "Switch to the pencil tool (RMB to pick tile)");
+  EXPECT_EQ(keys.getLine(26),
+            "F1\xe2\x86\x92"
+            "F12");
+  EXPECT_EQ(keys.getLine(27),
+            "1\xe2\x86\x92"
+            "0");
+  EXPECT_EQ(keys.getLine(47), "Enter");
+  EXPECT_EQ(descriptions.getLine(47), "Save a screenshot as PNG (Orvel-Screenshot-####.png)");
+  for (size_t i = 0; i < keys.getLines().size(); i++) {
+    EXPECT_EQ(keys.getLine((int)i).empty(), descriptions.getLine((int)i).empty()) << i;
+  }
+}
+
+TEST_F(QuickReference, HelpFontFollowsTheWindowSize) {
+  EXPECT_EQ(help_font_for(1920, 1080), help_font_big);
+  EXPECT_EQ(help_font_for(1900, 900), help_font_big);
+  EXPECT_EQ(help_font_for(1899, 1080), help_font_small);
+  EXPECT_EQ(help_font_for(1280, 720), help_font_small);
+  EXPECT_EQ(help_font_for(1200, 700), help_font_small);
+  EXPECT_EQ(help_font_for(1100, 700), help_font_tiny);
+  EXPECT_EQ(help_font_for(1280, 699), help_font_tiny);
+}
+
+TEST_F(QuickReference, FloatingPanelsSitCentredAndAboveTheMiddle) {
+  int x = 0, y = 0;
+  floating_panel_position(301, 201, 1280, 775, &x, &y);
+  EXPECT_EQ(x, 640 - 150);
+  EXPECT_EQ(y, (int)(0.75 * (387 - 100)));
+  floating_panel_position(400, 900, 1280, 775, &x, &y);
+  EXPECT_EQ(y, 0);  // raised to the top, never above it
+  floating_panel_position(1400, 100, 1280, 775, &x, &y);
+  EXPECT_EQ(x, -60);  // not clamped sideways
+}
+
+TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
+  add_help();
+  A_Frame* frame = quickRefFrame;
+  ASSERT_NE(frame, nullptr);
+  add_help();  // Ctrl+H again
+  EXPECT_EQ(quickRefFrame, frame);
+  EXPECT_EQ(std::count(loom::topWidgets().begin(), loom::topWidgets().end(), frame), 1);
+  ASSERT_EQ(disable_menu_items.size(), 1u);
+  EXPECT_EQ(disable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
+
+  // Nothing is cut off on a 1280 x 800 window: every line fits its column
+  // and all lines fit under the title bar.
+  const int lh = al_get_font_line_height(help_font);
+  EXPECT_EQ(frame->getHeight(), 50 * lh);
+  EXPECT_GE(frame->getY(), 0);
+  EXPECT_LE(frame->getY() + frame->getHeight(), 775);
+  EXPECT_GE(frame->getX(), 0);
+  EXPECT_LE(frame->getX() + frame->getWidth(), 1280);
+  EXPECT_LE(28 + 48 * lh, frame->getHeight());  // up to "Enter"
+  for (A_Label* column : {quickRefContent1, quickRefContent2}) {
+    EXPECT_EQ(column->getFont(), help_font);
+    int widest = 0;
+    for (const std::string& line : column->getLines())
+      widest = std::max(widest, al_get_text_width(help_font, line.c_str()));
+    const int indent = column == quickRefContent1 ? 35 : 0;
+    EXPECT_LE(indent + widest, column->getWidth());
+  }
+  EXPECT_LE(quickRefContent2->getX() + quickRefContent2->getWidth(),
+            frame->getX() + frame->getWidth());
+
+  // A click on the panel belongs to it; one outside does not.
+  EXPECT_EQ(loom::determineTopLevelOwner(frame->getX() + 50, frame->getY() + 100), frame);
+  EXPECT_NE(loom::determineTopLevelOwner(frame->getX() - 5, frame->getY() + 100), frame);
+
+  close_help();
+  EXPECT_EQ(quickRefFrame, nullptr);
+  EXPECT_EQ(quickRefTitlebar, nullptr);
+  EXPECT_EQ(quickRefContent1, nullptr);
+  EXPECT_EQ(quickRefSplitter, nullptr);
+  EXPECT_TRUE(loom::topWidgets().empty());
+  EXPECT_TRUE(disable_menu_items.empty());
+  ASSERT_EQ(enable_menu_items.size(), 1u);
+  EXPECT_EQ(enable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
+}
+
+TEST_F(QuickReference, WithTheSmallestFontThePanelGrowsToHoldEveryLine) {
+  help_font = help_font_tiny;
+  add_help();
+  ASSERT_NE(quickRefFrame, nullptr);
+  const int lh = al_get_font_line_height(help_font);
+  EXPECT_GE(quickRefFrame->getHeight(), 50 * lh);
+  EXPECT_LE(28 + 48 * lh, quickRefFrame->getHeight());
+  EXPECT_LE(48 * lh, quickRefContent1->getHeight());
+}
+
+TEST_F(QuickReference, TheHelpMenuOpensIt) {
+  run_menu_command(HELP_QUICK_REFERENCE_ID);
+  EXPECT_NE(quickRefFrame, nullptr);
+}
+
+}  // namespace
