@@ -137,3 +137,22 @@ e2e_until() {
   cat "$E2E_TMP/check.out" >&2
   return 1
 }
+
+# File > Save through the menu bar (window at its usual place), then waits for
+# the "Saved" box and dismisses it. With an argument, a screenshot of that
+# name is taken while the box is open.
+e2e_menu_save() {
+  local saved= i
+  xdotool mousemove --sync 18 31 click 1
+  sleep 0.5
+  xdotool mousemove --sync 46 130 click 1
+  for i in $(seq 1 50); do
+    saved=$(xdotool search --onlyvisible --name '^Saved$' 2>/dev/null | head -n 1 || true)
+    [ -n "$saved" ] && break
+    sleep 0.1
+  done
+  [ -n "$saved" ] || e2e_fail "no \"Saved\" box appeared"
+  [ $# -gt 0 ] && e2e_shot "$1"
+  xdotool windowactivate --sync "$saved" key Return
+  sleep 0.5
+}

@@ -34,18 +34,7 @@ sleep 0.3
 e2e_shot painted
 
 # File > Save, then dismiss the "Saved" box.
-xdotool mousemove --sync 18 31 click 1
-sleep 0.5
-xdotool mousemove --sync 46 130 click 1
-saved=
-for i in $(seq 1 50); do
-  saved=$(xdotool search --onlyvisible --name '^Saved$' 2>/dev/null | head -n 1 || true)
-  [ -n "$saved" ] && break
-  sleep 0.1
-done
-[ -n "$saved" ] || e2e_fail "no \"Saved\" box appeared"
-e2e_shot saved_box
-xdotool windowactivate --sync "$saved" key Return
+e2e_menu_save saved_box
 sleep 0.5
 
 for x in 1 2 3; do

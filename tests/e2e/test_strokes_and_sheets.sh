@@ -59,18 +59,7 @@ e2e_until 5 picked check same-text {} "$E2E_SHOTS/sheet1_chosen.png" \
   e2e_fail "the sheet drop-down does not show the picked tile's sheet"
 
 # File > Save, then dismiss the "Saved" box.
-xdotool mousemove --sync 18 31 click 1
-sleep 0.5
-xdotool mousemove --sync 46 130 click 1
-saved=
-for i in $(seq 1 50); do
-  saved=$(xdotool search --onlyvisible --name '^Saved$' 2>/dev/null | head -n 1 || true)
-  [ -n "$saved" ] && break
-  sleep 0.1
-done
-[ -n "$saved" ] || e2e_fail "no \"Saved\" box appeared"
-xdotool windowactivate --sync "$saved" key Return
-sleep 0.5
+e2e_menu_save
 e2e_shot saved
 
 [ "$(cell 1 1)" = "17 0" ] || e2e_fail "palette column 17 painted '$(cell 1 1)' at (1, 1)"
