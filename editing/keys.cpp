@@ -12,6 +12,7 @@
 void A_Leveleditor::keyDown(int keycode) {
   const bool wasMover = tool == TOOL_LAYER_MOVER;
   const bool ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
+  if (structureKey(keycode)) return;
   switch (keycode) {
     case ALLEGRO_KEY_S:
       if (!ctrl) tool = TOOL_SOLIDS;
