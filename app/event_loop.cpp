@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/menu_state.h"
 #include "app/menus.h"
+#include "app/panels.h"
 #include "app/platform.h"
 #include "app/render.h"
 #include "app/shell.h"
@@ -135,6 +136,10 @@ Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
       do_open();
       return Shortcut::handled;
     }
+    if (key == ALLEGRO_KEY_N && (event.keyboard.modifiers & ALLEGRO_KEYMOD_CTRL)) {
+      new_map();
+      return Shortcut::handled;
+    }
   } else if (event.type == ALLEGRO_EVENT_KEY_UP) {
     if (key >= ALLEGRO_KEY_F1 && key <= ALLEGRO_KEY_F12 && levelEditor) {
       int layer = key - ALLEGRO_KEY_F1;
@@ -184,6 +189,7 @@ void refresh_after_new_map() {
     layerCombo->setSelected(levelEditor->getLayer());
   }
   levelEditor->resizeScrollpane();
+  levelEditor->layer_menu_items();
   if (levelScrollpane) levelScrollpane->scrollBy(-1000000, -1000000);
 }
 
@@ -237,14 +243,18 @@ void run_event_loop() {
         stop_redraw_timer();
       }
 
+      bool skip_toolkit = false;
       switch (event.type) {
         case ALLEGRO_EVENT_DISPLAY_RESIZE:
+          maybe_remove_input_getters();
           handle_display_resize(event);
           break;
         case ALLEGRO_EVENT_DISPLAY_CLOSE:
+          maybe_remove_input_getters();
           if (confirm_exit()) return;
           break;
         case ALLEGRO_EVENT_MENU_CLICK:
+          maybe_remove_input_getters();
           if (run_menu_command((int)event.user.data1)) return;
           break;
         case ALLEGRO_EVENT_DISPLAY_SWITCH_IN:
@@ -252,7 +262,13 @@ void run_event_loop() {
           break;
         default:
           if (event.type == LOOM_EVENT_TYPE) {
-            // Floating panels close here once they exist.
+            input_panel_close_event(event);
+            break;
+          }
+          // An open input panel is modal: it takes the event and nothing
+          // else in the window sees it.
+          if (input_panel_takes_event(event)) {
+            skip_toolkit = true;
             break;
           }
           if (event.type == ALLEGRO_EVENT_KEY_DOWN || event.type == ALLEGRO_EVENT_KEY_UP ||
@@ -270,7 +286,7 @@ void run_event_loop() {
         levelEditor->setMoverDestLayer(layerCombo->getSelected());
       }
       feed_current_tile();
-      loom::handleEvent(&event);
+      if (!skip_toolkit) loom::handleEvent(&event);
 
       // The maximised state is read from the window manager, whose answer only
       // changes together with the window size.
