@@ -3,7 +3,8 @@
 # row there and Ctrl+Right a column after it, moving and stretching a group;
 # Alt+L deletes the current layer; File > Save writes the new shape. Then
 # File > New with unsaved changes asks first, and the "New Map" panel makes a
-# map of the typed size, which Save As writes under a new name.
+# map of the typed size, which Save As writes under a new name. Last, File >
+# Set Tile Size changes the tile size through its panel.
 source "$(dirname "$0")/lib.sh"
 here=$(dirname "$0")
 map=$E2E_TMP/shape.wm2
@@ -130,4 +131,24 @@ got=$(python3 "$here/shape_map.py" dump "$E2E_TMP/new.wm2" | head -n 1)
 [ "$got" = "12 9 4" ] || e2e_fail "the new map is '$got', not '12 9 4'"
 python3 "$here/shape_map.py" dump "$E2E_TMP/new.wm2" | sed -n 2p | grep -q '^[. ]*$' ||
   e2e_fail "the new map is not empty"
+
+# File > Set Tile Size (the eighth item): the panel shows 16; 32 and Enter ask
+# first, and Yes cuts the sheets into 32-pixel tiles. The palette's second
+# column then starts 96 pixels in (scale 3); the size is kept in the settings.
+xdotool windowactivate --sync "$ORVEL_WID"
+file_menu 8 Return
+sleep 0.7
+e2e_shot tile_size_panel
+xdotool key BackSpace BackSpace 3 2 Return
+warning=$(wait_window Warning) || e2e_fail "Set Tile Size did not ask before changing the size"
+xdotool windowactivate --sync "$warning" key Tab
+sleep 0.2
+xdotool key Return
+sleep 1
+e2e_shot tile_size_32
+xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_wait_exit 5
+[ "$E2E_STATUS" = "0" ] || e2e_fail "closing gave status '$E2E_STATUS'"
+grep -qx "tile_size=32" "$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt" ||
+  e2e_fail "the tile size was not kept: $(grep tile_size "$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt")"
 echo "map shape: ok"
