@@ -125,17 +125,16 @@ void InputGetter::buttons(ALLEGRO_FONT* f, int px, int* bx, int* wo, int* wc) {
   *bx = px + getWidth() / 2 - (*wo + *wc + 20) / 2;
 }
 
-void InputGetter::drawField(ALLEGRO_FONT* f, const std::string& text, int px, int top,
-                            bool active) {
+void InputGetter::drawField(ALLEGRO_FONT* f, const std::string& text, int px, int top, bool active,
+                            int caretTop, int caretBottom) {
   if (!f) return;
-  const int lh = line_height(f);
   const float right = (float)px + 225;
   const float left = right - (float)text_width(f, text);
   al_draw_text(f, black(), left, (float)top, 0, text.c_str());
   if (active) {
     const int shown = std::min((int)text.size(), std::max(0, cursor));
     const float cx = left + (float)text_width(f, text.substr(0, (size_t)shown));
-    al_draw_line(cx, (float)top, cx, (float)(top + lh - 1), blue(), 2);
+    al_draw_line(cx, (float)caretTop, cx, (float)caretBottom, blue(), 2);
   }
 }
 
@@ -206,7 +205,7 @@ void TileSizeGetter::draw(int ax, int ay) {
   const float x = (float)ax, y = (float)ay;
   al_draw_text(panelFont, black(), x + 15, y + 15, 0, "Tile Size:");
   al_draw_rectangle(x + 121.5f, y + 13.5f, x + 227.5f, y + (float)lh + 15.5f, red(), 1);
-  drawField(panelFont, text, ax, ay + 15, true);
+  drawField(panelFont, text, ax, ay + 15, true, ay + 15, ay + lh + 14);
   drawButtons(panelFont, ax, ay + lh + 28, ay + 2 * lh + 42, ay + lh + 34);
 }
 
@@ -265,8 +264,9 @@ void LevelSizeGetter::draw(int ax, int ay) {
                     activeField == 0 ? red() : black(), 1);
   al_draw_rectangle(x + 121.5f, y + (float)lh + 23.5f, x + 227.5f, y + (float)(2 * lh) + 25.5f,
                     activeField == 1 ? red() : black(), 1);
-  drawField(panelFont, widthText, ax, ay + 15, activeField == 0);
-  drawField(panelFont, heightText, ax, ay + lh + 25, activeField == 1);
+  drawField(panelFont, widthText, ax, ay + 15, activeField == 0, ay + 15, ay + lh + 14);
+  drawField(panelFont, heightText, ax, ay + lh + 25, activeField == 1, ay + lh + 24,
+            ay + 2 * lh + 25);
   drawButtons(panelFont, ax, ay + 2 * lh + 38, ay + 3 * lh + 52, ay + 2 * lh + 44);
 }
 

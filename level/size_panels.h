@@ -56,9 +56,10 @@ class InputGetter : public loom::LOOMWidget {
   void origin(int* px, int* py);
   // Horizontal extent of the OK and Cancel buttons for a panel at px.
   void buttons(ALLEGRO_FONT* f, int px, int* bx, int* wo, int* wc);
-  // Draws a field's text right-aligned in its box and, when `active`, the
-  // caret; `top` is the text's top edge.
-  void drawField(ALLEGRO_FONT* f, const std::string& text, int px, int top, bool active);
+  // Draws a field's text right-aligned in its box with its top edge at `top`
+  // and, when `active`, the caret from caretTop to caretBottom.
+  void drawField(ALLEGRO_FONT* f, const std::string& text, int px, int top, bool active,
+                 int caretTop, int caretBottom);
   // Draws the OK and Cancel buttons between `top` and `bottom`.
   void drawButtons(ALLEGRO_FONT* f, int px, int top, int bottom, int textTop);
   // Acts on a press at (mx, my) when it hits OK or Cancel (rows `top` to
