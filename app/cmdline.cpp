@@ -4,6 +4,19 @@
 #include <cstring>
 
 #include "app/convert.h"
+#include "level/formats/layouts.h"
+
+namespace {
+
+// The layout whose command-line switch `arg` is, or nullptr.
+const formats::LayoutInfo* layout_switch(const char* arg) {
+  for (const formats::LayoutInfo* l = formats::layoutsBegin(); l != formats::layoutsEnd(); l++) {
+    if (l->option && std::strcmp(arg, l->option) == 0) return l;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
   CommandLine cl;
@@ -28,12 +41,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       if (!has_value) continue;
       cl.load_path = argv[++i];
       cl.has_load = true;
-    } else if (std::strcmp(arg, "-kelp") == 0) {
-      cl.level_type = 2;
-    } else if (std::strcmp(arg, "-rook") == 0) {
-      cl.level_type = 3;
-    } else if (std::strcmp(arg, "-dune") == 0) {
-      cl.level_type = 4;
+    } else if (const formats::LayoutInfo* layout = layout_switch(arg)) {
+      cl.level_type = layout->layout;
     } else if (std::strcmp(arg, "-use-filename-based-level-types") == 0) {
       cl.filename_based_level_types = true;
     } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {

@@ -4,13 +4,15 @@
 
 #include <string>
 
+#include "level/formats/map_data.h"
+
 struct CommandLine {
   int tile_size = -1;         // "-tile_size N"; -1 when not given
   std::string tiles_dir;      // "-tiles DIR"; empty when not given
   bool has_tiles_dir = false;
   std::string load_path;      // "-load FILE"; empty when not given
   bool has_load = false;
-  int level_type = 1;         // "-kelp" 2, "-rook" 3, "-dune" 4; 1 (wm2) by default
+  int level_type = formats::LAYOUT_WM2;  // or the layout of "-kelp", "-rook", "-dune"
   bool filename_based_level_types = false;
   bool help = false;          // "--help" or "-h": print usage and exit 0
   std::string error;          // set when an option's value is unusable

@@ -14,8 +14,10 @@
 #include "app/shell.h"
 #include "app/tilesheets.h"
 #include "level/formats/layout_rules.h"
+#include "level/formats/layouts.h"
 #include "level/formats/map_data.h"
 #include "level/formats/map_formats.h"
+#include "level/sheets.h"
 #include "loom/general.h"
 
 namespace {
@@ -31,14 +33,12 @@ struct ConvertOptions {
   std::string error;
 };
 
-const char* const kLayoutNames[] = {"", "wm2", "kelp", "rook", "dune"};
-
 int32_t layout_named(const char* name) {
-  for (int32_t t = formats::LAYOUT_WM2; t <= formats::LAYOUT_DUNE; t++) {
-    if (std::strcmp(name, kLayoutNames[t]) == 0) return t;
-  }
-  return formats::LAYOUT_NONE;
+  const formats::LayoutInfo* layout = formats::layoutNamed(name);
+  return layout ? layout->layout : formats::LAYOUT_NONE;
 }
+
+const char* layout_name(int32_t layout) { return formats::layoutOrWm2(layout).name; }
 
 ConvertOptions parse(int argc, char** argv) {
   ConvertOptions o;
@@ -88,11 +88,9 @@ ConvertOptions parse(int argc, char** argv) {
   return o;
 }
 
-// The wm2 and kelp layouts store sheet positions, the rook and dune layouts
-// tile numbers; only a change between the two needs the tile sheets.
-bool stores_positions(int32_t layout) {
-  return layout == formats::LAYOUT_WM2 || layout == formats::LAYOUT_KELP;
-}
+// Some layouts store sheet positions, others tile numbers; only a change
+// between the two kinds needs the tile sheets.
+bool stores_positions(int32_t layout) { return formats::layoutOrWm2(layout).storesPositions; }
 
 int fail(const std::string& path, const std::string& message) {
   std::fprintf(stderr, "orvel: %s: %s\n", path.c_str(), message.c_str());
@@ -113,7 +111,7 @@ formats::CodecContext measure_sheets(const std::string& dir, int tileSize) {
   loadTileSheets(dir);
   if (!tileSheets.empty() && tileSheets[0]) {
     ctx.sheetLoaded = true;
-    ctx.tilesPerRow = al_get_bitmap_width(tileSheets[0]) / tileSize;
+    ctx.tilesPerRow = sheet0TilesPerRow();
   }
   return ctx;
 }
@@ -147,12 +145,13 @@ int convert(int argc, char** argv) {
   }
   const std::string& src = o.files[0];
   const std::string& dst = o.files[1];
-  const formats::LayoutChoice fromChoice = o.from != formats::LAYOUT_NONE
-                                               ? formats::layoutForName("", false, o.from)
-                                               : formats::layoutForName(src, true, 1);
+  const formats::LayoutChoice fromChoice =
+      o.from != formats::LAYOUT_NONE ? formats::layoutForName("", false, o.from)
+                                     : formats::layoutForName(src, true, formats::LAYOUT_WM2);
   const int32_t from = fromChoice.type;
-  const int32_t to =
-      o.to != formats::LAYOUT_NONE ? o.to : formats::layoutForName(dst, true, 1).type;
+  const int32_t to = o.to != formats::LAYOUT_NONE
+                         ? o.to
+                         : formats::layoutForName(dst, true, formats::LAYOUT_WM2).type;
 
   // Within one kind of layout positions or numbers pass through unchanged;
   // between the kinds they are converted with sheet 0's width in tiles.
@@ -169,8 +168,8 @@ int convert(int argc, char** argv) {
       ctx.tilesPerRow = measured.tilesPerRow;
     }
     if (!ctx.canConvert()) {
-      return fail(src, std::string("converting from the ") + kLayoutNames[from] + " to the " +
-                           kLayoutNames[to] +
+      return fail(src, std::string("converting from the ") + layout_name(from) + " to the " +
+                           layout_name(to) +
                            " layout turns sheet positions into tile numbers or back, which "
                            "needs tile sheet 0 at least one tile wide: give -tiles DIR");
     }
@@ -181,13 +180,6 @@ int convert(int argc, char** argv) {
   formats::MapData map;
   std::string error;
   if (!formats::readMap(from, bytes.data(), bytes.size(), ctx, map, error)) return fail(src, error);
-  if (stores_positions(from) && !ctx.sheetLoaded) {
-    // Read without sheets, a present tile's number is the placeholder -777;
-    // any number that is not negative makes the writers keep its position.
-    for (formats::MapTile& t : map.cells) {
-      if (t.number == -777) t.number = 0;
-    }
-  }
 
   std::vector<uint8_t> out;
   if (!formats::writeMap(to, map, ctx, out)) return fail(dst, "Invalid input!");
@@ -195,7 +187,7 @@ int convert(int argc, char** argv) {
   // takes back: refuse it rather than write it.
   formats::MapData check;
   if (!formats::readMap(to, out.data(), out.size(), ctx, check, error)) {
-    return fail(dst, std::string("the ") + kLayoutNames[to] +
+    return fail(dst, std::string("the ") + layout_name(to) +
                          " layout cannot hold this map (reading it back fails with \"" + error +
                          "\")");
   }

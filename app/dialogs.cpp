@@ -4,12 +4,26 @@
 #include <allegro5/allegro_native_dialog.h>
 
 #include "app/shell.h"
+#include "loom/loom2.h"
 
 namespace dialogs {
 
 namespace {
 Responder* responder = nullptr;
 std::vector<Shown> log;
+
+// Logs what is shown while a responder answers (only tests read the log).
+void note(const Shown& what) {
+  if (responder) log.push_back(what);
+}
+
+// A native dialog swallows the key releases of the keys that closed it (and
+// a scripted one stands for it): no key may stay down after a dialog.
+template <typename T>
+T after_dialog(T answer) {
+  loom::clearKeyState();
+  return answer;
+}
 
 int native_message(const Shown& box) {
   if (!al_is_native_dialog_addon_initialized()) return 0;
@@ -58,21 +72,22 @@ void clear_shown() { log.clear(); }
 int message_box(const std::string& title, const std::string& heading, const std::string& text,
                 int flags) {
   Shown box{"message", title, heading, text, flags};
-  log.push_back(box);
-  return responder ? responder->message(box) : native_message(box);
+  note(box);
+  return after_dialog(responder ? responder->message(box) : native_message(box));
 }
 
 std::vector<std::string> choose_files(const std::string& start, const std::string& title,
                                       const std::string& patterns, int flags) {
   Shown chooser{"file", title, start, patterns, flags};
-  log.push_back(chooser);
-  return responder ? responder->choose(chooser) : native_choose(chooser);
+  note(chooser);
+  return after_dialog(responder ? responder->choose(chooser) : native_choose(chooser));
 }
 
 std::string choose_folder(const std::string& start, const std::string& title) {
   Shown chooser{"folder", title, start, "", ALLEGRO_FILECHOOSER_FOLDER};
-  log.push_back(chooser);
-  std::vector<std::string> r = responder ? responder->choose(chooser) : native_choose(chooser);
+  note(chooser);
+  std::vector<std::string> r =
+      after_dialog(responder ? responder->choose(chooser) : native_choose(chooser));
   return r.empty() ? std::string() : r.front();
 }
 

@@ -40,9 +40,14 @@ class ScriptedResponder : public Responder {
 // Installs a responder (not owned); null restores the native dialogs.
 void set_responder(Responder* r);
 
-// Every dialog shown since the last clear_shown(), native or scripted.
+// Every dialog shown since the last clear_shown() while a responder was
+// installed (native dialogs are not logged, so the log cannot grow for a
+// whole run).
 const std::vector<Shown>& shown();
 void clear_shown();
+
+// Each of the following clears the toolkit's key state when the dialog is
+// gone: the keys that closed it never send their releases to the window.
 
 // Shows a message box on the main window with Allegro's message-box flags
 // (ALLEGRO_MESSAGEBOX_YES_NO, ...). Returns 1 for Yes/OK, 2 for No/Cancel and

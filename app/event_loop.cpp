@@ -17,6 +17,7 @@
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/sheets.h"
 #include "level/tool.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
@@ -102,9 +103,16 @@ void feed_current_tile() {
   int tx = 0, ty = 0;
   tileSelector->getSelected(&tx, &ty, nullptr, nullptr);
   if (tileSheets.empty() || General::tileSize < 1) return;
-  const int tilesPerRow = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
-  levelEditor->setTile(ty * tilesPerRow + tx);
+  levelEditor->setTile(ty * sheet0TilesPerRow() + tx);
   levelEditor->setSheet(sheetCombo ? sheetCombo->getSelected() : 0);
+}
+
+// After a right-button pick the sheet drop-down shows the picked tile's
+// sheet, so that the palette and the map view's sheet agree with it.
+void show_picked_sheet() {
+  if (!levelEditor) return;
+  const int sheet = levelEditor->takePickedSheet();
+  if (sheetCombo && sheet >= 0 && sheet < sheetCombo->getSize()) sheetCombo->setSelected(sheet);
 }
 
 enum class Shortcut { none, handled, drop };
@@ -176,7 +184,6 @@ bool confirm_exit() {
   if (!levelEditor || !levelEditor->getChanged()) return true;
   int answer = dialogs::message_box("Confirm Exit", "The map has changed!", "Really exit?",
                                     ALLEGRO_MESSAGEBOX_YES_NO);
-  loom::clearKeyState();
   return answer == 1;
 }
 
@@ -287,6 +294,7 @@ void run_event_loop() {
       }
       feed_current_tile();
       if (!skip_toolkit) loom::handleEvent(&event);
+      show_picked_sheet();
 
       // The maximised state is read from the window manager, whose answer only
       // changes together with the window size.

@@ -19,7 +19,6 @@ bool may_replace_map() {
   if (!levelEditor->getChanged()) return true;
   const int answer = dialogs::message_box("Warning", "The map has changed!",
                                           "Really load a new map?", ALLEGRO_MESSAGEBOX_YES_NO);
-  loom::clearKeyState();
   return answer == 1;
 }
 

@@ -1,4 +1,5 @@
 #include "app/shell.h"
+#include "level/formats/map_data.h"
 
 ALLEGRO_DISPLAY* display = nullptr;
 ALLEGRO_EVENT_QUEUE* queue = nullptr;
@@ -10,7 +11,7 @@ bool window_maximized = true;
 int last_scale = -1;
 bool reverse_scroll = true;
 bool use_filename_based_level_types = false;
-int command_line_level_type = 1;
+int command_line_level_type = formats::LAYOUT_WM2;
 bool one_solids_layer = true;
 
 ALLEGRO_FONT* font = nullptr;
@@ -46,7 +47,6 @@ LevelSizeGetter* levelSizeGetterContent = nullptr;
 A_Titlebar* tileSizeGetterTitlebar = nullptr;
 A_Titlebar* levelSizeGetterTitlebar = nullptr;
 
-std::vector<ALLEGRO_BITMAP*> tileSheets;
 std::string tile_load_path = ".";
 std::string save_tile_load_path = ".";
 int my_tile_size = -1;

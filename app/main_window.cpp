@@ -76,6 +76,7 @@ void build_main_window() {
   tileScrollpane->addScrollable(tileSelector);
   update_palette_scroll_size();
   levelEditor = new A_Leveleditor(levelDrawCallback, General::startLayers, tileSelector);
+  levelEditor->setTileSizeListener(tile_size_changed);
   levelScrollpane->addScrollable(levelEditor);
   levelScrollpane->setScrollSize(levelEditor->getWidth() * General::tileSize * General::scale,
                                  levelEditor->getHeight() * General::tileSize * General::scale);

@@ -4,7 +4,6 @@
 
 #include "app/dialogs.h"
 #include "app/event_loop.h"
-#include "app/render.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
 #include "level/A_Leveleditor.h"
@@ -81,13 +80,6 @@ bool take_event(ALLEGRO_EVENT& event, InputGetterDummy* dummy, InputGetter* cont
   return true;
 }
 
-// Everything derived from the tile size, brought in line after it changed.
-void rebuild_for_tile_size() {
-  loadTileSheets(tile_load_path);
-  if (levelEditor) levelEditor->resizeScrollpane();
-  update_palette_scroll_size();
-}
-
 }  // namespace
 
 void floating_panel_position(int w, int h, int* x, int* y) {
@@ -123,7 +115,6 @@ void new_map() {
   if (levelEditor && levelEditor->getChanged()) {
     const int answer = dialogs::message_box("Warning", "The map has changed!",
                                             "Really create a new map?", ALLEGRO_MESSAGEBOX_YES_NO);
-    loom::clearKeyState();
     if (answer != 1) return;
   }
   add_level_size_getter();
@@ -137,7 +128,7 @@ void new_map_real(int width, int height) {
 
 void apply_tile_size(int tileSize) {
   General::tileSize = tileSize;
-  rebuild_for_tile_size();
+  tile_size_changed();
   if (levelScrollpane) levelScrollpane->scrollBy(-1000000, -1000000);
   if (tileSelector) tileSelector->setSelected(0, 0, 1, 1);
   my_tile_size = save_tile_size = General::tileSize;

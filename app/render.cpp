@@ -10,6 +10,7 @@
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/sheets.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "widgets/A_Combobox.h"
@@ -113,7 +114,7 @@ void draw_cells(A_Leveleditor& map, const CellWindow& w, int firstLayer, int end
 
   // Which layers' solid flags make a cell count as solid.
   const int nLayers = map.getLayers();
-  const bool perLayerSolids = map.get_level_type() == LEVEL_TYPE_DUNE;
+  const bool perLayerSolids = map.solids_per_layer();
   const int selectedLayer = layerCombo ? layerCombo->getSelected() : map.getCurrentLayer();
   const int solidLayers = std::min(layerCombo ? layerCombo->getSize() : nLayers, nLayers);
   const size_t solidsSwitch = (size_t)get_solids_layer(map.getCurrentLayer());
@@ -349,12 +350,12 @@ void levelDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int v
 
 void get_ss(int* w, int* h) {
   const int t = std::max(General::tileSize, 1);
-  *w = std::min(al_get_bitmap_width(tileSheets[0]) / t, 256) * t * General::scale;
-  *h = std::min(al_get_bitmap_height(tileSheets[0]) / t, 256) * t * General::scale;
+  *w = std::min(sheet0TilesPerRow(), 256) * t * General::scale;
+  *h = std::min(sheet0TilesPerColumn(), 256) * t * General::scale;
 }
 
 int get_solids_layer(int layer) {
-  return (levelEditor && levelEditor->get_level_type() == LEVEL_TYPE_DUNE) ? layer : 0;
+  return (levelEditor && levelEditor->solids_per_layer()) ? layer : 0;
 }
 
 void update_palette_scroll_size() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "level/sheets.h"
+
 class A_Combobox;
 class A_Scrollpane;
 class A_Splitter;
@@ -75,7 +77,7 @@ extern A_Titlebar* tileSizeGetterTitlebar;
 extern A_Titlebar* levelSizeGetterTitlebar;
 
 // ---- Tile sheets ----
-extern std::vector<ALLEGRO_BITMAP*> tileSheets;
+// tileSheets: level/sheets.h
 extern std::string tile_load_path;
 extern std::string save_tile_load_path;
 extern int my_tile_size;

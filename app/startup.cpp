@@ -222,7 +222,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
     my_tile_size = cl.tile_size;
     General::tileSize = cl.tile_size;
   }
-  if (cl.level_type != 1) command_line_level_type = cl.level_type;
+  if (cl.level_type != formats::LAYOUT_WM2) command_line_level_type = cl.level_type;
   if (cl.filename_based_level_types) use_filename_based_level_types = true;
   if (cl.has_tiles_dir) {
     tile_load_path = cl.tiles_dir;

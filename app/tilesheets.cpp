@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "app/dialogs.h"
+#include "app/render.h"
 #include "app/shell.h"
 #include "app/user_paths.h"
 #include "level/A_Leveleditor.h"
@@ -93,7 +94,6 @@ void buildBlank(int T) {
 
 std::string selectDir(const std::string& start) {
   std::string chosen = dialogs::choose_folder(start + "/", "Select Tile Set");
-  loom::clearKeyState();
   return chosen;
 }
 
@@ -165,3 +165,13 @@ void loadTileSheets(const char* dir) {
 }
 
 void loadTileSheets(const std::string& dir) { loadTileSheets(dir.c_str()); }
+
+void tile_size_changed() {
+  if (General::tileSize < 1) return;
+  if (!tileSheets.empty() && tileSheets[0]) buildBlank(General::tileSize);
+  if (levelEditor) {
+    levelEditor->tilesLoaded();
+    levelEditor->resizeScrollpane();
+  }
+  update_palette_scroll_size();
+}

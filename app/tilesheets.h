@@ -42,3 +42,10 @@ std::vector<ALLEGRO_PATH*> readSheetNames(const char* dir, const char* extension
 // and the map's tile numbers are left alone.
 void loadTileSheets(const char* dir);
 void loadTileSheets(const std::string& dir);
+
+// Rebuilds everything derived from General::tileSize after it changed: the
+// `blank` table (when a sheet is loaded), the map's tile numbers from their
+// sheet positions, and the map's and the palette's scroll sizes. Every change
+// of the tile size after the sheets were first loaded ends here; the map view
+// calls it through its tile-size listener. A size below 1 changes nothing.
+void tile_size_changed();

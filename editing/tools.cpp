@@ -5,12 +5,14 @@
 #include <allegro5/allegro.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "app/shell.h"
 #include "app/tilesheets.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/sheets.h"
 #include "level/tool.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
@@ -24,10 +26,8 @@ bool shiftHeld() {
 // Tile columns and rows of the first sheet; 0, 0 without a sheet or a usable
 // tile size.
 void sheetGrid(int* cols, int* rows) {
-  *cols = *rows = 0;
-  if (tileSheets.empty() || !tileSheets[0] || General::tileSize < 1) return;
-  *cols = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
-  *rows = al_get_bitmap_height(tileSheets[0]) / General::tileSize;
+  *cols = sheet0TilesPerRow();
+  *rows = sheet0TilesPerColumn();
 }
 
 // The cell under a position relative to the map: two truncating divisions.
@@ -43,6 +43,28 @@ bool paintable(int tx, int ty, int sheet) {
   if (tx < 0 || (size_t)tx >= blank[(size_t)ty].size()) return false;
   const std::vector<bool>& sheets = blank[(size_t)ty][(size_t)tx];
   return sheet >= 0 && (size_t)sheet < sheets.size() && !sheets[(size_t)sheet];
+}
+
+// Calls visit(col, row) for every cell of the straight line from
+// (fromCol, fromRow) to (toCol, toRow), the first cell left out, the last
+// included, each neighbouring the one before it (sides or corners).
+template <class Visit>
+void forEachCellAfter(int fromCol, int fromRow, int toCol, int toRow, Visit visit) {
+  const int dc = std::abs(toCol - fromCol), dr = -std::abs(toRow - fromRow);
+  const int stepCol = fromCol < toCol ? 1 : -1, stepRow = fromRow < toRow ? 1 : -1;
+  int err = dc + dr, col = fromCol, row = fromRow;
+  while (col != toCol || row != toRow) {
+    const int twice = 2 * err;
+    if (twice >= dr) {
+      err += dr;
+      col += stepCol;
+    }
+    if (twice <= dc) {
+      err += dc;
+      row += stepRow;
+    }
+    visit(col, row);
+  }
 }
 
 }  // namespace
@@ -97,6 +119,7 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
       const _Tile& record = at(cx, cy, layer);
       if (visibility[(size_t)layer] && record.number >= 0) {
         if (tileSelector) tileSelector->setSelected(record.sheetX, record.sheetY, 1, 1);
+        pickedSheet = record.sheet;
         return;
       }
     }
@@ -110,6 +133,8 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
     paletteSelection(&clonePaletteX, &clonePaletteY, nullptr, nullptr);
   }
   if (tool == TOOL_SOLIDS) lastSolidX = lastSolidY = -1;
+  strokeCol = cx;
+  strokeRow = cy;
   int sx, sy, sw, sh;
   paletteSelection(&sx, &sy, &sw, &sh);
   if (tool == TOOL_PENCIL && (sw > 1 || sh > 1)) {
@@ -125,17 +150,32 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
 void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
   if (rx < 0) {
     hoverX = hoverY = -1;
+    strokeCol = strokeRow = -1;
     return;
   }
   hoverX = cellOf(rx);
   hoverY = cellOf(ry);
+  int sx, sy, sw, sh;
+  paletteSelection(&sx, &sy, &sw, &sh);
+  if (buttonHeld && (tool == TOOL_CLEAR || tool == TOOL_SOLIDS || (tool == TOOL_PENCIL && sw == 1 && sh == 1))) {
+    // A fast pointer skips cells between its events: the stroke takes every
+    // cell on the line from its last cell, the parts beyond the map left out.
+    const int col = hoverX, row = hoverY;
+    if (strokeCol >= 0 && (col != strokeCol || row != strokeRow)) {
+      forEachCellAfter(strokeCol, strokeRow, col, row,
+                       [&](int c, int r) { placeTile(c, r, rightButton); });
+    } else {
+      placeTile(col, row, rightButton);
+    }
+    strokeCol = col;
+    strokeRow = row;
+    return;
+  }
   if (!insideMap(hoverX, hoverY)) return;
   if (!buttonHeld) return;
   // Selections and the floating clipboard are not dragged yet.
   if (tool == TOOL_MARQUEE || tool == TOOL_MAGIC_WAND) return;
 
-  int sx, sy, sw, sh;
-  paletteSelection(&sx, &sy, &sw, &sh);
   if (tool == TOOL_PENCIL && (sw > 1 || sh > 1)) {
     if (hoverX != bigPencilX || hoverY != bigPencilY) {
       bigPencilX = hoverX;

@@ -4,6 +4,7 @@
 
 #include "app/menu_state.h"
 #include "app/shell.h"
+#include "level/sheets.h"
 #include "level/tool.h"
 #include "loom/general.h"
 #include "widgets/A_Scrollpane.h"
@@ -118,8 +119,8 @@ void A_Leveleditor::setLastSaveName(std::string name) {
 }
 
 void A_Leveleditor::tilesLoaded() {
-  if (tileSheets.empty() || !tileSheets[0]) return;
-  int tilesPerRow = al_get_bitmap_width(tileSheets[0]) / General::tileSize;
+  const int tilesPerRow = sheet0TilesPerRow();
+  if (tileSheets.empty() || !tileSheets[0] || General::tileSize < 1) return;
   for (size_t y = 0; y < cells.size(); y++) {
     for (size_t x = 0; x < cells[y].size(); x++) {
       for (size_t layer = 0; layer < cells[y][x].size(); layer++) {

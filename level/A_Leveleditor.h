@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "level/formats/layouts.h"
 #include "level/formats/map_data.h"
 #include "level/shared_grid.h"
 #include "level/tile_row.h"
@@ -21,15 +22,15 @@
 
 class A_Tileselector;
 
-// Layout of a map file. LEVEL_TYPE_NONE: a map neither read nor written; as
-// the argument of a save, "derive the layout from the file name".
-enum LEVEL_TYPE : int32_t {
-  LEVEL_TYPE_NONE = 0,
-  LEVEL_TYPE_WM2 = 1,
-  LEVEL_TYPE_KELP = 2,
-  LEVEL_TYPE_ROOK = 3,
-  LEVEL_TYPE_DUNE = 4,
-};
+// The map view's names for the layouts of level/formats/layouts.h.
+// LEVEL_TYPE_NONE: a map neither read nor written; as the argument of a save,
+// "derive the layout from the file name".
+using LEVEL_TYPE = formats::Layout;
+constexpr LEVEL_TYPE LEVEL_TYPE_NONE = formats::LAYOUT_NONE;
+constexpr LEVEL_TYPE LEVEL_TYPE_WM2 = formats::LAYOUT_WM2;
+constexpr LEVEL_TYPE LEVEL_TYPE_KELP = formats::LAYOUT_KELP;
+constexpr LEVEL_TYPE LEVEL_TYPE_ROOK = formats::LAYOUT_ROOK;
+constexpr LEVEL_TYPE LEVEL_TYPE_DUNE = formats::LAYOUT_DUNE;
 
 class A_Leveleditor : public A_Canvas {
  public:
@@ -135,6 +136,11 @@ class A_Leveleditor : public A_Canvas {
   bool isVisible(int layer) { return visibility[layer]; }
   bool getChanged() { return changed; }
   LEVEL_TYPE get_level_type() { return level_type; }
+  // True when each layer has solid flags of its own (the map's layout says so).
+  bool solids_per_layer() const {
+    const formats::LayoutInfo* layout = formats::findLayout(level_type);
+    return layout && !layout->oneSolidsLayer;
+  }
   std::string getLastSaveName() { return lastSaveName; }
   std::string getOperatingFilename() { return operatingFilename; }
   int getToolNum() { return tool; }
@@ -186,13 +192,22 @@ class A_Leveleditor : public A_Canvas {
   // File > Save (false) and Save As (true); true when the file was written.
   bool save(bool saveAs);
   // Writes the map to `name`; LEVEL_TYPE_NONE makes the layout follow the
-  // name. The file on disk is replaced only by a complete new file.
-  bool save(const std::string& name, LEVEL_TYPE type);
+  // name. The file on disk is replaced only by a complete new file. False
+  // when the file was not written, also when the user declined the warning
+  // about a change of layout.
+  bool save(const std::string& name, LEVEL_TYPE type) {
+    return saveTo(name, type) == SaveOutcome::written;
+  }
   // Recomputes every tile number from sheetX, sheetY and the width of sheet
   // 0; does nothing while no sheet is loaded. Negative numbers are kept.
   void tilesLoaded();
   // Gives the enclosing scroll pane, if any, the map's size in display pixels.
   void resizeScrollpane();
+  // Called whenever a load or a save has changed General::tileSize (a
+  // declined save that restores it does not count), once the map to show is
+  // in place and before anything is written; the shell rebuilds what derives
+  // from the tile size there. Null: nothing is called.
+  void setTileSizeListener(void (*listener)()) { tileSizeListener = listener; }
 
   // ---- Tools and pointer input ----
   // Pointer handlers: positions relative to the map's top-left corner
@@ -202,6 +217,10 @@ class A_Leveleditor : public A_Canvas {
   void mouseMove(int rx, int ry, int ax, int ay) override;
   void mouseDown(int rx, int ry, int ax, int ay, int button) override;
   void mouseUp(int rx, int ry, int ax, int ay, int button) override;
+  // The sheet of the tile the last right-button pick took into the palette,
+  // -1 when none was picked since the last call; the shell shows it in the
+  // sheet drop-down.
+  int takePickedSheet() { return std::exchange(pickedSheet, -1); }
   // Tool choice, undo and redo, and macro recording by key.
   void keyDown(int keycode) override;
   // Applies the current tool at cell (x, y) (nothing outside the map) and
@@ -271,6 +290,14 @@ class A_Leveleditor : public A_Canvas {
   friend struct LevelEditorTestAccess;
   class GridSink;  // how a map file's reader fills the grid
 
+  enum class SaveOutcome { written, declined, failed };
+  // save(name, type), telling a declined layout warning from a failure.
+  SaveOutcome saveTo(const std::string& name, LEVEL_TYPE type);
+
+  void (*tileSizeListener)() = nullptr;
+  // Calls the listener when General::tileSize is no longer `before`.
+  void tileSizeChangedFrom(int before);
+
   // Record (x, y, layer) for writing (unshares its row); for immediate use.
   _Tile& editTile(int x, int y, int layer) {
     return cells.editRow((size_t)y)[(size_t)x][(size_t)layer];
@@ -330,6 +357,11 @@ class A_Leveleditor : public A_Canvas {
   int32_t group_type = 0;
 
   int bigPencilX = -1, bigPencilY = -1;
+  // The pointer's last cell in a Pencil, Clear or Solids stroke (it may lie
+  // beyond the map); -1, -1 when the stroke has none, such as after the
+  // pointer left the map view.
+  int strokeCol = -1, strokeRow = -1;
+  int pickedSheet = -1;
 
   LEVEL_TYPE level_type = LEVEL_TYPE_NONE;
 

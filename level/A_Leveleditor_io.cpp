@@ -18,6 +18,7 @@
 #include "level/formats/layout_rules.h"
 #include "level/formats/map_data.h"
 #include "level/formats/map_formats.h"
+#include "level/sheets.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 
@@ -27,9 +28,7 @@ namespace {
 formats::CodecContext codec_context() {
   formats::CodecContext ctx;
   ctx.sheetLoaded = !tileSheets.empty() && tileSheets[0] != nullptr;
-  ctx.tilesPerRow = ctx.sheetLoaded && General::tileSize > 0
-                        ? al_get_bitmap_width(tileSheets[0]) / General::tileSize
-                        : 0;
+  ctx.tilesPerRow = sheet0TilesPerRow();
   ctx.rookLayers = General::startLayers;
   return ctx;
 }
@@ -76,7 +75,7 @@ LEVEL_TYPE A_Leveleditor::get_level_type(const std::string& name) {
     General::can_add_and_delete_layers = choice.canAddAndDeleteLayers;
     if (my_tile_size < 0) General::tileSize = choice.tileSize;
   }
-  return (LEVEL_TYPE)choice.type;
+  return choice.type;
 }
 
 std::string A_Leveleditor::getLoadSavePath(bool load) {
@@ -84,7 +83,6 @@ std::string A_Leveleditor::getLoadSavePath(bool load) {
   const std::vector<std::string> chosen =
       dialogs::choose_files(start, load ? "Load Area" : "Save Area", "*.*",
                             load ? ALLEGRO_FILECHOOSER_FILE_MUST_EXIST : ALLEGRO_FILECHOOSER_SAVE);
-  loom::clearKeyState();
   if (chosen.size() != 1) return "";
   ALLEGRO_PATH* path = al_create_path(chosen[0].c_str());
   if (!path) return "";
@@ -104,9 +102,22 @@ bool A_Leveleditor::load() {
   return true;
 }
 
+void A_Leveleditor::tileSizeChangedFrom(int before) {
+  if (General::tileSize != before && tileSizeListener) tileSizeListener();
+}
+
 bool A_Leveleditor::load(const std::string& name) {
   groups.clear();
+  const int oldTileSize = General::tileSize;
   level_type = get_level_type(name);
+  // The reader already numbers the new map's tiles with the layout's tile
+  // size; what else derives from it follows once the map is in place, loaded
+  // or not.
+  struct TileSizeWatch {
+    A_Leveleditor& editor;
+    int before;
+    ~TileSizeWatch() { editor.tileSizeChangedFrom(before); }
+  } watch{*this, oldTileSize};
 
   std::vector<uint8_t> bytes;
   if (!atomic_file::read(name, bytes)) {
@@ -142,7 +153,6 @@ bool A_Leveleditor::load(const std::string& name) {
 void A_Leveleditor::load_error(const std::string& heading, const std::string& text) {
   new_level(General::areaSize, General::areaSize);
   dialogs::message_box("Load Error", heading, text, 0);
-  loom::clearKeyState();
 }
 
 bool A_Leveleditor::save(bool saveAs) {
@@ -156,16 +166,17 @@ bool A_Leveleditor::save(bool saveAs) {
   previousSaveName = lastSaveName;
   previousOperatingFilename = operatingFilename;
   setLastSaveName(name);
-  const bool ok = save(name, LEVEL_TYPE_NONE);
-  if (!ok) {
+  // A declined layout warning is the user's cancel, not a failure: no box.
+  const SaveOutcome outcome = saveTo(name, LEVEL_TYPE_NONE);
+  const bool ok = outcome == SaveOutcome::written;
+  if (outcome == SaveOutcome::failed) {
     dialogs::message_box("Save Error", "Invalid input!",
                          "File could not be saved at this location!", 0);
-    loom::clearKeyState();
   }
   return ok;
 }
 
-bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
+A_Leveleditor::SaveOutcome A_Leveleditor::saveTo(const std::string& name, LEVEL_TYPE type) {
   if (type == LEVEL_TYPE_NONE) {
     const LEVEL_TYPE oldType = level_type;
     const bool oldOneSolidsLayer = one_solids_layer;
@@ -178,7 +189,6 @@ bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
           "Changing the level type can cause information loss. We recommend backing up this "
           "level before proceeding.",
           "Proceed anyway?", ALLEGRO_MESSAGEBOX_YES_NO);
-      loom::clearKeyState();
       if (answer != 1) {
         level_type = oldType;
         one_solids_layer = oldOneSolidsLayer;
@@ -186,10 +196,12 @@ bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
         General::tileSize = oldTileSize;
         lastSaveName = previousSaveName;
         operatingFilename = previousOperatingFilename;
-        return false;
+        return SaveOutcome::declined;
       }
     }
-    if (level_type == LEVEL_TYPE_DUNE || level_type == LEVEL_TYPE_KELP) {
+    // The tile numbers follow the new tile size before they are written.
+    tileSizeChangedFrom(oldTileSize);
+    if (formats::layoutOrWm2(level_type).showsSolidsOnSave) {
       if (draw_solids.size() < (size_t)numLayers) draw_solids.resize((size_t)numLayers);
       for (int32_t i = 0; i < numLayers; i++) draw_solids[(size_t)i] = true;
     }
@@ -208,11 +220,10 @@ bool A_Leveleditor::save(const std::string& name, LEVEL_TYPE type) {
   const int32_t layout = level_type;
   const bool written = atomic_file::replace(
       name, [&](formats::ByteSink& sink) { return formats::writeMap(layout, view, ctx, sink); });
-  if (!written) return false;
+  if (!written) return SaveOutcome::failed;
 
   changed = false;
   dialogs::message_box("Saved", "", "The map has been saved.", 0);
-  loom::clearKeyState();
   add_to_recent(name, true, false);
-  return true;
+  return SaveOutcome::written;
 }

@@ -188,7 +188,6 @@ void TileSizeGetter::set_values() {
   const int answer =
       dialogs::message_box("Warning", "Tile size changes can alter the level structure.",
                            "Continue?", ALLEGRO_MESSAGEBOX_YES_NO);
-  loom::clearKeyState();
   if (answer == 1 && apply) apply(v);
 }
 

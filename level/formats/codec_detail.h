@@ -164,13 +164,13 @@ bool decodeGrid(const ByteReader& in, uint64_t least, int32_t w, int32_t h, int3
   return decode(rows.data());
 }
 
-// The numbers the wm2 and kelp readers store for sheet positions: -777
-// while no sheet is loaded, else sx + sy * tilesPerRow cut to 16 bits.
+// The numbers the wm2 and kelp readers store for sheet positions:
+// TILE_NUMBER_UNKNOWN while no sheet is loaded, else sx + sy * tilesPerRow cut to 16 bits.
 class Numbers {
  public:
   explicit Numbers(const CodecContext& ctx) : loaded_(ctx.sheetLoaded), perRow_(ctx.tilesPerRow) {}
   int16_t at(int sx, int sy) const {
-    return loaded_ ? low16((int64_t)sx + (int64_t)sy * perRow_) : (int16_t)-777;
+    return loaded_ ? low16((int64_t)sx + (int64_t)sy * perRow_) : TILE_NUMBER_UNKNOWN;
   }
 
  private:
@@ -230,11 +230,17 @@ inline void positionForReading(int16_t number, const Positions& table, uint8_t& 
   table.get(number, sx, sy);
 }
 
-// The sheet position the wm2 and kelp writers store for a present tile (its
-// number is not negative): derived from the number, or the record's own
-// cached position when no position can be computed.
+// Whether the wm2 and kelp writers store a tile for `t`: it has a sheet and
+// a number, or it was read without sheets and so only its position is known.
+inline bool writesPosition(const MapTile& t) {
+  return t.sheet >= 0 && (t.number >= 0 || t.number == TILE_NUMBER_UNKNOWN);
+}
+
+// The sheet position the wm2 and kelp writers store for a tile that
+// writesPosition(): derived from the number, or the record's own cached
+// position when no position can be computed or the number is unknown.
 inline void positionForWriting(const MapTile& t, const Positions& table, uint8_t& sx, uint8_t& sy) {
-  if (!table.canConvert()) {
+  if (!table.canConvert() || t.number < 0) {
     sx = t.sheetX;
     sy = t.sheetY;
     return;

@@ -92,7 +92,7 @@ bool writeKelp(const MapView& map, const CodecContext& ctx, ByteSink& out) {
       for (int32_t x = 0; x < map.width; x++, cell += map.layers) {
         const MapTile& t = cell[l];
         uint8_t bx = 255, by = 0;
-        if (t.sheet >= 0 && t.number >= 0) detail::positionForWriting(t, positions, bx, by);
+        if (detail::writesPosition(t)) detail::positionForWriting(t, positions, bx, by);
         if (l == 0) {
           bool solid = false;
           for (int32_t k = 0; k < map.layers; k++) solid = solid || cell[k].solid;

@@ -1,31 +1,19 @@
 #include "level/formats/layout_rules.h"
 
-#include "level/formats/map_data.h"
+#include "level/formats/layouts.h"
 
 namespace formats {
 
 namespace {
 
-LayoutChoice choice(int32_t type, bool oneSolidsLayer, bool canAddAndDelete, int32_t tileSize) {
-  LayoutChoice c;
-  c.type = type;
-  c.oneSolidsLayer = oneSolidsLayer;
-  c.canAddAndDeleteLayers = canAddAndDelete;
-  c.tileSize = tileSize;
-  return c;
-}
-
 LayoutChoice forType(int32_t type) {
-  switch (type) {
-    case LAYOUT_DUNE:
-      return choice(LAYOUT_DUNE, false, true, 16);
-    case LAYOUT_ROOK:
-      return choice(LAYOUT_ROOK, true, false, 16);
-    case LAYOUT_KELP:
-      return choice(LAYOUT_KELP, true, true, 12);
-    default:
-      return choice(LAYOUT_WM2, true, true, 16);
-  }
+  const LayoutInfo& info = layoutOrWm2(type);
+  LayoutChoice c;
+  c.type = info.layout;
+  c.oneSolidsLayer = info.oneSolidsLayer;
+  c.canAddAndDeleteLayers = info.canAddAndDeleteLayers;
+  c.tileSize = info.tileSize;
+  return c;
 }
 
 std::string extensionOf(const std::string& name) {

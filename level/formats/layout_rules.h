@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "level/formats/map_data.h"
+
 namespace formats {
 
 struct LayoutChoice {
-  int32_t type = 1;  // LAYOUT_WM2 ... LAYOUT_DUNE
+  Layout type = LAYOUT_WM2;
   // False when the settings below are to be left as they are (a name that
   // matches no rule); the fields then hold the wm2 values but mean nothing.
   bool setsSettings = true;
@@ -23,7 +25,7 @@ struct LayoutChoice {
 // leaves the settings alone. The extension is the text after the last "." of
 // the whole name with its first three characters in lower case; the base name
 // is the text after the last "/" (or, with none, the last "\"). Without the
-// rules, `commandLineType` decides: 4 dune, 3 rook, 2 kelp, any other wm2.
+// rules, `commandLineType` decides (a number no layout has: wm2).
 LayoutChoice layoutForName(const std::string& name, bool fileNameRules, int32_t commandLineType);
 
 }  // namespace formats

@@ -10,8 +10,9 @@
 
 namespace formats {
 
-// Level types as stored in the editor: the layout a map was read or written in.
-enum : int32_t {
+// The layout a map was read or written in; level/formats/layouts.h describes
+// each. LAYOUT_NONE: a map neither read nor written.
+enum Layout : int32_t {
   LAYOUT_NONE = 0,
   LAYOUT_WM2 = 1,
   LAYOUT_KELP = 2,
@@ -19,9 +20,15 @@ enum : int32_t {
   LAYOUT_DUNE = 4,
 };
 
+// The number of a tile whose sheet position was read while no sheet was
+// loaded: the tile is there (its position is in sheetX, sheetY) but its
+// number is unknown. It is drawn as nothing, and the wm2 and kelp writers
+// keep it at its position.
+constexpr int16_t TILE_NUMBER_UNKNOWN = -777;
+
 // One layer of one cell; the default value is the empty record. number =
-// sheetX + sheetY * tilesPerRow of sheet 0, -1 for no tile, -777 for a tile
-// read while no sheet was loaded. `flags` holds the editor's passing marks
+// sheetX + sheetY * tilesPerRow of sheet 0, -1 for no tile,
+// TILE_NUMBER_UNKNOWN for a tile read while no sheet was loaded. `flags` holds the editor's passing marks
 // (in the layer-0 record: bit 0 visited by a fill, bit 1 selected); files
 // never store them and readers leave them 0.
 struct MapTile {

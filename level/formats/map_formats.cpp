@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "level/formats/layouts.h"
+
 namespace formats {
 
 namespace {
@@ -32,20 +34,17 @@ class VectorSink : public ByteSink {
   std::vector<uint8_t> bytes;
 };
 
+// The layout of `levelType`; dune for a number no layout has.
+const LayoutInfo& codecOf(int32_t levelType) {
+  const LayoutInfo* layout = findLayout(levelType);
+  return layout ? *layout : *findLayout(LAYOUT_DUNE);
+}
+
 }  // namespace
 
 bool readMap(int32_t levelType, const uint8_t* data, size_t size, const CodecContext& ctx,
              MapSink& out, std::string& error) {
-  switch (levelType) {
-    case LAYOUT_WM2:
-      return readWm2(data, size, ctx, out, error);
-    case LAYOUT_ROOK:
-      return readRook(data, size, ctx, out, error);
-    case LAYOUT_KELP:
-      return readKelp(data, size, ctx, out, error);
-    default:
-      return readDune(data, size, ctx, out, error);
-  }
+  return codecOf(levelType).read(data, size, ctx, out, error);
 }
 
 bool readMap(int32_t levelType, const uint8_t* data, size_t size, const CodecContext& ctx,
@@ -57,16 +56,7 @@ bool readMap(int32_t levelType, const uint8_t* data, size_t size, const CodecCon
 }
 
 bool writeMap(int32_t levelType, const MapView& map, const CodecContext& ctx, ByteSink& out) {
-  switch (levelType) {
-    case LAYOUT_WM2:
-      return writeWm2(map, ctx, out);
-    case LAYOUT_ROOK:
-      return writeRook(map, ctx, out);
-    case LAYOUT_KELP:
-      return writeKelp(map, ctx, out);
-    default:
-      return writeDune(map, ctx, out);
-  }
+  return codecOf(levelType).write(map, ctx, out);
 }
 
 bool writeMap(int32_t levelType, const MapData& map, const CodecContext& ctx,

@@ -30,7 +30,7 @@ bool readRook(const uint8_t* data, size_t size, const CodecContext& ctx, MapSink
 bool readDune(const uint8_t* data, size_t size, const CodecContext& ctx, MapSink& out,
               std::string& error);
 
-// The reader of `levelType`: 1 wm2, 2 kelp, 3 rook, any other value dune.
+// The reader of `levelType` (a Layout); any number no layout has reads dune.
 bool readMap(int32_t levelType, const uint8_t* data, size_t size, const CodecContext& ctx,
              MapSink& out, std::string& error);
 // The same into a MapData: on success `out` is replaced; on failure it is
@@ -47,7 +47,7 @@ bool writeKelp(const MapView& map, const CodecContext& ctx, ByteSink& out);
 bool writeRook(const MapView& map, const CodecContext& ctx, ByteSink& out);
 bool writeDune(const MapView& map, const CodecContext& ctx, ByteSink& out);
 
-// The writer of `levelType`: 1 wm2, 2 kelp, 3 rook, any other value dune.
+// The writer of `levelType` (a Layout); any number no layout has writes dune.
 bool writeMap(int32_t levelType, const MapView& map, const CodecContext& ctx, ByteSink& out);
 // The same from a MapData into a byte vector: `out` is replaced on success
 // and left untouched when `map` is not consistent().

@@ -151,7 +151,7 @@ bool writeWm2(const MapView& map, const CodecContext& ctx, ByteSink& out) {
       const MapTile* row = map.rows[(size_t)y] + l;
       for (int32_t x = 0; x < map.width; x++) {
         const MapTile& t = row[(size_t)x * (size_t)map.layers];
-        if (t.sheet < 0 || t.number < 0) {
+        if (!detail::writesPosition(t)) {
           w.byte(0);
           continue;
         }

@@ -11,6 +11,7 @@
 
 #include "formats_helpers.h"
 #include "level/formats/layout_rules.h"
+#include "level/formats/layouts.h"
 #include "level/formats/map_formats.h"
 
 using namespace formats;
@@ -372,6 +373,19 @@ TEST(MapFormats, WithoutAUsableTileSheetNothingDividesAndTilesKeepWhatTheFileHol
   }
 }
 
+TEST(MapFormats, ATileReadWithoutSheetsIsWrittenAtItsPositionWithOrWithoutSheets) {
+  // Its number is unknown, so no sheet width can give its position: the
+  // record's own position is written, and the tile stays present.
+  MapData m = MapData::empty(2, 1, 1);
+  m.at(0, 0, 0) = tile(TILE_NUMBER_UNKNOWN, 3, 1, 7, 9);
+  for (CodecContext ctx : {context(false, 0), context(true, 16)}) {
+    SCOPED_TRACE(ctx.sheetLoaded);
+    EXPECT_EQ(writeAs(LAYOUT_WM2, m, ctx),
+              B().s("WM3!").i16({2, 1}).u8({1, 1, 0, 1, 7, 9, 3, 0}).i16({0}).v);
+    EXPECT_EQ(writeAs(LAYOUT_KELP, m, ctx), B().i16({2, 1}).u8({1, 7, 9 | 0x80, 255, 0}).v);
+  }
+}
+
 // ---- reading into rows that already hold records ----
 
 TEST(MapFormats, ReadersWriteEveryRecordWholeWhateverTheRowsHeldBefore) {
@@ -585,4 +599,19 @@ TEST(MapFormats, EmptyInputFailsAtTheFirstField) {
     EXPECT_FALSE(readMap(c.first, nullptr, 0, kCtx, out, error));
     EXPECT_EQ(error, c.second);
   }
+}
+
+// Every layout is found by its number and by its name, and its reader takes
+// back what its writer wrote.
+TEST(MapLayouts, EachLayoutIsDescribedOnceAndFoundByNumberAndName) {
+  int count = 0;
+  for (const LayoutInfo* l = layoutsBegin(); l != layoutsEnd(); l++, count++) {
+    EXPECT_EQ(findLayout(l->layout), l) << l->name;
+    EXPECT_EQ(layoutNamed(l->name), l) << l->name;
+    EXPECT_EQ(layoutForName("", false, l->layout).type, l->layout) << l->name;
+  }
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(findLayout(LAYOUT_NONE), nullptr);
+  EXPECT_EQ(layoutNamed("WM2"), nullptr);
+  EXPECT_EQ(layoutOrWm2(99).layout, LAYOUT_WM2);
 }

@@ -23,6 +23,7 @@
 #include "app/menus.h"
 #include "app/settings.h"
 #include "app/shell.h"
+#include "app/tilesheets.h"
 #include "formats_helpers.h"
 #include "level/A_Leveleditor.h"
 #include "level/formats/map_data.h"
@@ -257,6 +258,75 @@ TEST_F(MapFiles, EachLayoutLoadsIntoTheMapAndSavesBackTheSameBytes) {
   }
 }
 
+TEST_F(MapFiles, WithoutTileSheetsOpenAndSaveGiveBackTheSameBytes) {
+  // A map opened while no sheet is loaded keeps every tile through a save:
+  // wm2 and kelp tiles keep their sheet positions, rook and dune tiles their
+  // numbers.
+  tileSheets.clear();
+  struct Case {
+    const char* name;
+    int layout;
+    int layers;
+  };
+  for (Case c : {Case{"a.wm2", formats::LAYOUT_WM2, 3}, Case{"b.map", formats::LAYOUT_KELP, 2},
+                 Case{"c.area", formats::LAYOUT_ROOK, 4}, Case{"area", formats::LAYOUT_DUNE, 5}}) {
+    SCOPED_TRACE(c.name);
+    formats::MapData map = sampleMap(c.layers);
+    map.at(1, 0, c.layers - 1) = tile(255, 1, 0);  // last column and row of the sheet
+    const Bytes original = encode(c.layout, map);
+    const std::string name = c.layout == formats::LAYOUT_DUNE ? path("d/area") : path(c.name);
+    mkdir(path("d").c_str(), 0755);
+    writeBytes(name, original);
+    ASSERT_TRUE(editor->load(name));
+    ASSERT_TRUE(editor->save(name, LEVEL_TYPE_NONE));
+    EXPECT_EQ(fileBytes(name), original);
+    dialogs::clear_shown();
+  }
+}
+
+TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
+  // An opaque 256 x 64 sheet: 16 x 4 tiles of 16 pixels, 21 x 5 of 12.
+  al_set_target_bitmap(sheet);
+  al_clear_to_color(al_map_rgb(10, 20, 30));
+  editor->setTileSizeListener(tile_size_changed);
+  blank.clear();
+
+  // A kelp map brings 12-pixel tiles: the blank-tile table follows, so the
+  // palette's columns 16 to 20 can be painted.
+  formats::MapData map = formats::MapData::empty(2, 1, 1);
+  map.at(0, 0, 0) = formats_test::tile(3 + 21, 0, 0, 3, 1);
+  map.at(1, 0, 0) = formats_test::tile(15 + 3 * 21, 0, 0, 15, 3);
+  Bytes kelp;
+  ASSERT_TRUE(formats::writeMap(formats::LAYOUT_KELP, map, formats_test::context(true, 21), kelp));
+  writeBytes(path("level.map"), kelp);
+  ASSERT_TRUE(editor->load(path("level.map")));
+  editor->setLastSaveName(path("level.map"));
+  ASSERT_EQ(General::tileSize, 12);
+  ASSERT_EQ(blank.size(), 5u);
+  ASSERT_EQ(blank[4].size(), 21u);
+  EXPECT_FALSE(blank[4][20][0]);
+  EXPECT_EQ(numberAt(0, 0, 0), 3 + 21);
+
+  // Save As into the wm2 layout brings 16-pixel tiles: the map keeps its
+  // sheet positions, renumbered for 16 tiles a row, and the file holds them.
+  responder.choices = {{path("level.wm2")}};
+  responder.answers = {1};  // Yes to the layout warning
+  ASSERT_TRUE(editor->save(true));
+  EXPECT_EQ(General::tileSize, 16);
+  EXPECT_EQ(blank.size(), 4u);
+  EXPECT_EQ(blank[0].size(), 16u);
+  EXPECT_EQ(numberAt(0, 0, 0), 3 + 16);
+  EXPECT_EQ(
+      fileBytes(path("level.wm2")),
+      formats_test::B().s("WM3!").i16({2, 1}).u8({1, 0, 0, 1, 3, 1, 0, 1, 15, 3, 0}).i16({0}).v);
+
+  // Opening the kelp map again brings 12 back, even when the load fails.
+  writeBytes(path("broken.map"), {1, 0});
+  EXPECT_FALSE(editor->load(path("broken.map")));
+  EXPECT_EQ(General::tileSize, 12);
+  EXPECT_EQ(blank[0].size(), 21u);
+}
+
 TEST_F(MapFiles, EveryBrokenFileFailsWithItsMessageAndLeavesTheEmptyStartMap) {
   const std::string bad = sourceDir() + "/tests/data/bad";
   std::vector<std::string> names = folderEntries(bad);
@@ -388,7 +458,8 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   responder.choices = {{path("level.map")}};
   responder.answers = {2};  // No
   EXPECT_FALSE(editor->save(true));
-  ASSERT_EQ(dialogs::shown().size(), 3u);
+  // No is the user's cancel: nothing failed, so no "Save Error" follows.
+  ASSERT_EQ(dialogs::shown().size(), 2u);
   const dialogs::Shown& warning = dialogs::shown()[1];
   EXPECT_EQ(warning.title, "Warning");
   EXPECT_EQ(warning.heading,
@@ -396,9 +467,6 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
             "level before proceeding.");
   EXPECT_EQ(warning.text, "Proceed anyway?");
   EXPECT_EQ(warning.flags, ALLEGRO_MESSAGEBOX_YES_NO);
-  EXPECT_EQ(dialogs::shown()[2].title, "Save Error");
-  EXPECT_EQ(dialogs::shown()[2].heading, "Invalid input!");
-  EXPECT_EQ(dialogs::shown()[2].text, "File could not be saved at this location!");
 
   EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
   EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");

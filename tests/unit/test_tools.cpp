@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "support/paint_fixture.h"
@@ -122,23 +124,99 @@ TEST_F(Tools, SolidsToggleOncePerEntryIntoACell) {
   EXPECT_EQ(cell(4, 3, 0).solid, 0);
 }
 
+// The cells of the map at which layer 0 holds tile `number`, as text "x,y ".
+std::string cellsHolding(A_Leveleditor* ed, int number) {
+  std::string out;
+  for (int y = 0; y < ed->getHeight(); y++)
+    for (int x = 0; x < ed->getWidth(); x++)
+      if (ed->at(x, y, 0).number == number)
+        out += std::to_string(x) + "," + std::to_string(y) + " ";
+  return out;
+}
+
+TEST_F(Tools, FastStrokesTakeEveryCellOnTheLineBetweenPointerCells) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> path;
+    std::string cells;  // row by row
+  } cases[] = {
+      {"a row skipped over", {{1, 2}, {6, 2}}, "1,2 2,2 3,2 4,2 5,2 6,2 "},
+      {"backwards up a column", {{3, 5}, {3, 2}}, "3,2 3,3 3,4 3,5 "},
+      {"a shallow slope", {{0, 0}, {4, 2}}, "0,0 1,1 2,1 3,2 4,2 "},
+      {"a corner, then back", {{2, 2}, {4, 4}, {2, 4}}, "2,2 3,3 2,4 3,4 4,4 "},
+      {"out past the right edge and back", {{17, 1}, {23, 1}, {18, 3}},
+       "17,1 18,1 19,1 18,3 19,3 "},
+      // (-1, -1): the pointer left the map view; the line starts afresh.
+      {"out of the view and back", {{2, 1}, {-1, -1}, {6, 1}}, "2,1 6,1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor->new_level(20, 20);
+    chooseTile(13);
+    editor->keyDown(ALLEGRO_KEY_P);
+    auto drag = [&] {
+      press(c.path[0].first, c.path[0].second);
+      for (size_t i = 1; i < c.path.size(); i++) {
+        const auto [col, row] = c.path[i];
+        if (col < 0)
+          editor->mouseMove(-1, -1, 0, 0);
+        else
+          move(col, row);
+      }
+      release();
+    };
+    drag();
+    EXPECT_EQ(cellsHolding(editor, 13), c.cells);
+    EXPECT_EQ(access().undoHistory().size(), 1u);
+
+    // Clear empties the same cells of a full layer.
+    for (int y = 0; y < 20; y++)
+      for (int x = 0; x < 20; x++) access().cells()[y][x][0] = tile(5);
+    editor->keyDown(ALLEGRO_KEY_C);
+    drag();
+    EXPECT_EQ(cellsHolding(editor, -1), c.cells);
+  }
+}
+
+TEST_F(Tools, FastSolidsStrokeTogglesEachCellOfTheLineOnceAndMacrosRecordThem) {
+  editor->keyDown(ALLEGRO_KEY_S);
+  stroke({{1, 1}, {4, 1}, {4, 1}, {1, 1}});
+  // Out and back over the same line: every cell entered twice but the
+  // turning cell, entered once.
+  for (int x = 1; x <= 4; x++) EXPECT_EQ(cell(x, 1).solid, x == 4 ? 1 : 0) << x;
+
+  editor->keyDown(ALLEGRO_KEY_P);
+  chooseTile(13);
+  editor->keyDown(ALLEGRO_KEY_R);  // record
+  stroke({{0, 0}, {3, 0}});
+  editor->keyDown(ALLEGRO_KEY_R);
+  editor->new_level(20, 20);
+  editor->keyDown(ALLEGRO_KEY_M);
+  stroke({{2, 5}});
+  EXPECT_EQ(cellsHolding(editor, 13), "2,5 3,5 4,5 5,5 ");
+}
+
 TEST_F(Tools, RightButtonPencilPicksTheTopVisibleTileWithoutASnapshot) {
   auto cells = access().cells();
-  cells[2][2][1] = tile(25);  // column 5, row 2
+  cells[2][2][1] = tile(25, 1);  // column 5, row 2 of sheet 1
   cells[2][2][3] = tile(7);
   editor->toggleLayerVisibility(3);  // the hidden top layer is skipped
   choose(0, 0, 2, 2);
+  EXPECT_EQ(editor->takePickedSheet(), -1);
   press(2, 2, 2);
   int x, y, w, h;
   palette->getSelected(&x, &y, &w, &h);
   EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({5, 2, 1, 1}));
+  EXPECT_EQ(editor->takePickedSheet(), 1) << "the shell shows the picked tile's sheet";
+  EXPECT_EQ(editor->takePickedSheet(), -1) << "once";
   EXPECT_TRUE(access().undoHistory().empty());
   EXPECT_FALSE(access().buttonHeld());
   release(2);
 
-  press(9, 9, 2);  // nothing to pick: the palette stays
+  press(9, 9, 2);  // nothing to pick: the palette and the sheet stay
   palette->getSelected(&x, &y, &w, &h);
   EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({5, 2, 1, 1}));
+  EXPECT_EQ(editor->takePickedSheet(), -1);
 }
 
 TEST_F(Tools, IgnoredPressesTakeNoSnapshotAndChangeNothing) {
