@@ -127,10 +127,10 @@ sleep 0.5
 e2e_shot save_as_done
 saved=$(wait_window Saved) || e2e_fail "Save As did not save"
 xdotool windowactivate --sync "$saved" key Return
-got=$(python3 "$here/shape_map.py" dump "$E2E_TMP/new.wm2" | head -n 1)
+dump=$(python3 "$here/shape_map.py" dump "$E2E_TMP/new.wm2")
+got=$(sed -n 1p <<<"$dump")
 [ "$got" = "12 9 4" ] || e2e_fail "the new map is '$got', not '12 9 4'"
-python3 "$here/shape_map.py" dump "$E2E_TMP/new.wm2" | sed -n 2p | grep -q '^[. ]*$' ||
-  e2e_fail "the new map is not empty"
+[ -z "$(sed -n 2p <<<"$dump" | tr -d '. ')" ] || e2e_fail "the new map is not empty"
 
 # File > Set Tile Size (the eighth item): the panel shows 16; 32 and Enter ask
 # first, and Yes cuts the sheets into 32-pixel tiles. The palette's second
