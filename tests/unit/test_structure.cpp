@@ -258,16 +258,20 @@ TEST_F(Structure, RequestsOutsideTheMapChangeNothingAndTakeNoSnapshot) {
 TEST_F(Structure, LimitsAreRefusedWithTheirMessageAndNothingChanges) {
   struct Case {
     int rows, cols, layers;
-    void (A_Leveleditor::*edit)(int);
+    void (*edit)(A_Leveleditor&, int);
     const char* text;
   };
   const Case cases[] = {
-      {256, 2, 1, &A_Leveleditor::insertRow, "Maps cannot be more than 256 rows high!"},
-      {2, 256, 1, &A_Leveleditor::insertColumn, "Maps cannot be more than 256 columns wide!"},
-      {2, 2, 16, &A_Leveleditor::insertLayer, "Maps cannot have more than 16 layers!"},
-      {1, 3, 2, &A_Leveleditor::deleteRow, "Cannot delete the only row!"},
-      {3, 1, 2, &A_Leveleditor::deleteColumn, "Cannot delete the only column!"},
-      {3, 3, 1, &A_Leveleditor::deleteLayer, "Cannot delete the only layer!"},
+      {256, 2, 1, [](A_Leveleditor& e, int p) { e.insertRow(p); },
+       "Maps cannot be more than 256 rows high!"},
+      {2, 256, 1, [](A_Leveleditor& e, int p) { e.insertColumn(p); },
+       "Maps cannot be more than 256 columns wide!"},
+      {2, 2, 16, [](A_Leveleditor& e, int p) { e.insertLayer(p); },
+       "Maps cannot have more than 16 layers!"},
+      {1, 3, 2, [](A_Leveleditor& e, int p) { e.deleteRow(p); }, "Cannot delete the only row!"},
+      {3, 1, 2, [](A_Leveleditor& e, int p) { e.deleteColumn(p); },
+       "Cannot delete the only column!"},
+      {3, 3, 1, [](A_Leveleditor& e, int p) { e.deleteLayer(p); }, "Cannot delete the only layer!"},
   };
   for (const Case& c : cases) {
     for (int at : {0, -1}) {
@@ -276,7 +280,7 @@ TEST_F(Structure, LimitsAreRefusedWithTheirMessageAndNothingChanges) {
       access().setGrid(grid, c.layers);
       access().undoHistory().clear();
       const bool deletion = std::string(c.text).rfind("Cannot", 0) == 0;
-      (editor->*c.edit)(deletion ? 0 : at);
+      c.edit(*editor, deletion ? 0 : at);
       EXPECT_EQ(message(), c.text);
       EXPECT_EQ(editor->getHeight(), c.rows);
       EXPECT_EQ(editor->getWidth(), c.cols);
