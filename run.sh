@@ -6,5 +6,6 @@ cd "$(dirname "$0")"
 source tools/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}"
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DORVEL_TESTS=OFF -DORVEL_BENCH=OFF >/dev/null
-cmake --build build-release --target orvel -j"$(nproc)"
+# Only real work is shown: a build that has nothing to do prints nothing.
+cmake --build build-release --target orvel -j"$(nproc)" 2>&1 | sed -e '/Built target/d' -e '/^-- /d'
 exec ./build-release/orvel -tiles assets/demo "$@"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/convert.h"
+#include "app/headless_render.h"
 #include "level/formats/layouts.h"
 
 namespace {
@@ -70,6 +71,9 @@ std::string usage_text() {
          "                    choose the layout from each file's name\n"
          "  --help            print this text and exit\n"
          "\n"
-         "Converting maps without a window:\n" +
-         convert_usage_text();
+         "Exit status: 0 when the editor was closed normally, 1 when it could not\n"
+         "start (no display, no font), 2 for a usage error in the options.\n"
+         "\n"
+         "Converting and drawing maps without a window:\n" +
+         convert_usage_text() + render_usage_text();
 }

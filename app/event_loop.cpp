@@ -54,6 +54,17 @@ bool ctrl_held() {
   return loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
 }
 
+// Keeps the margins in step with the window's maximised state, which is
+// read from the window manager and only changes together with the window
+// size. apply_margins asks for a new layout.
+void sync_margins() {
+  if (!display) return;
+  const bool maximized = platform::is_maximized(display);
+  if (maximized == window_maximized) return;
+  window_maximized = maximized;
+  apply_margins(maximized);
+}
+
 void handle_display_resize(ALLEGRO_EVENT& event) {
   al_acknowledge_resize(event.display.source);
   int w = al_get_display_width(display);
@@ -64,6 +75,7 @@ void handle_display_resize(ALLEGRO_EVENT& event) {
     al_resize_display(display, std::max(w, MIN_WINDOW_W), std::max(h, MIN_WINDOW_H));
   }
   resize = true;
+  sync_margins();
   draw(false);
   choose_help_font();
 }
@@ -296,15 +308,8 @@ void run_event_loop() {
       if (!skip_toolkit) loom::handleEvent(&event);
       show_picked_sheet();
 
-      // The maximised state is read from the window manager, whose answer only
-      // changes together with the window size.
-      if (display &&
-          (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE || event.type == ALLEGRO_EVENT_TIMER)) {
-        bool maximized = platform::is_maximized(display);
-        if (maximized != window_maximized) {
-          window_maximized = maximized;
-          apply_margins(maximized);
-        }
+      if (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE || event.type == ALLEGRO_EVENT_TIMER) {
+        sync_margins();
       }
     } while (!al_is_event_queue_empty(queue));
 

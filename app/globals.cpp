@@ -38,15 +38,6 @@ A_Splitter *buffer1 = nullptr, *buffer2 = nullptr, *buffer3 = nullptr, *buffer4 
            *buffer5 = nullptr, *buffer6 = nullptr;
 A_Label* statusLabel = nullptr;
 
-A_Frame* quickRefFrame = nullptr;
-A_Titlebar* quickRefTitlebar = nullptr;
-InputGetterDummy* tileSizeGetterDummy = nullptr;
-InputGetterDummy* levelSizeGetterDummy = nullptr;
-TileSizeGetter* tileSizeGetterContent = nullptr;
-LevelSizeGetter* levelSizeGetterContent = nullptr;
-A_Titlebar* tileSizeGetterTitlebar = nullptr;
-A_Titlebar* levelSizeGetterTitlebar = nullptr;
-
 std::string tile_load_path = ".";
 std::string save_tile_load_path = ".";
 int my_tile_size = -1;

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/menus.h"
 #include "app/render.h"
@@ -42,6 +43,8 @@ void apply_margins(bool maximized) {
   buffer2->setSplitSize(-1, m);
   buffer4->setSplitSize(-1, m);
   buffer6->setSplitSize(-1, m);
+  // The layout of the last resize was made with the old margins.
+  resize = true;
 }
 
 void build_main_window() {
@@ -72,12 +75,15 @@ void build_main_window() {
 
   levelScrollpane = make_scrollpane();
   tileScrollpane = make_scrollpane();
-  tileSelector = new A_Tileselector(tileDrawCallback);
-  tileScrollpane->addScrollable(tileSelector);
+  // The panes own the palette and the map view; the shell keeps pointers.
+  auto palette = std::make_unique<A_Tileselector>(tileDrawCallback);
+  tileSelector = palette.get();
+  tileScrollpane->addScrollable(std::move(palette));
   update_palette_scroll_size();
-  levelEditor = new A_Leveleditor(levelDrawCallback, General::startLayers, tileSelector);
+  auto map = std::make_unique<A_Leveleditor>(levelDrawCallback, General::startLayers, tileSelector);
+  levelEditor = map.get();
   levelEditor->setTileSizeListener(tile_size_changed);
-  levelScrollpane->addScrollable(levelEditor);
+  levelScrollpane->addScrollable(std::move(map));
   levelScrollpane->setScrollSize(levelEditor->getWidth() * General::tileSize * General::scale,
                                  levelEditor->getHeight() * General::tileSize * General::scale);
 

@@ -150,6 +150,7 @@ void reload_tiles() {
   loadTileSheets(tile_load_path);
   update_palette_scroll_size();
   if (sheetCombo) sheetCombo->setSelected(0);
+  report_missing_tile_sheets(tile_load_path);
 }
 
 // Load Tiles: a folder chosen by the user becomes the tile folder.

@@ -15,12 +15,18 @@
 #include "widgets/A_Splitter.h"
 #include "widgets/A_Titlebar.h"
 
+InputGetterDummy* tileSizeGetterDummy = nullptr;
+InputGetterDummy* levelSizeGetterDummy = nullptr;
+TileSizeGetter* tileSizeGetterContent = nullptr;
+LevelSizeGetter* levelSizeGetterContent = nullptr;
+A_Titlebar* tileSizeGetterTitlebar = nullptr;
+A_Titlebar* levelSizeGetterTitlebar = nullptr;
+
 namespace {
 
 const int TITLE_BAR_HEIGHT = 28;
 
-// The splitters holding each open panel's title bar and body; the widget
-// globals of the panels live in shell.h.
+// The splitters holding each open panel's title bar and body.
 A_Splitter* tileSizeGetterSplitter = nullptr;
 A_Splitter* levelSizeGetterSplitter = nullptr;
 

@@ -133,6 +133,16 @@ bool real_window_size(ALLEGRO_DISPLAY* d, int* w, int* h) {
   return true;
 }
 
+bool toplevel_window_size(ALLEGRO_DISPLAY* d, int* w, int* h) {
+  Display* dpy = xdisplay();
+  if (!dpy || !d) return false;
+  XWindowAttributes attrs;
+  if (!XGetWindowAttributes(dpy, toplevel(dpy, al_get_x_window_id(d)), &attrs)) return false;
+  *w = attrs.width;
+  *h = attrs.height;
+  return true;
+}
+
 bool pointer_above_client(ALLEGRO_DISPLAY* d) {
   Display* dpy = xdisplay();
   if (!dpy || !d) return false;

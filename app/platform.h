@@ -25,6 +25,11 @@ bool is_maximized(ALLEGRO_DISPLAY* d);
 // The real size of the display's X window; false when it cannot be read.
 bool real_window_size(ALLEGRO_DISPLAY* d, int* w, int* h);
 
+// The size of the display's toplevel window: the drawing area and the menu
+// bar above it. A display created at this size gets that toplevel size back.
+// False when it cannot be read.
+bool toplevel_window_size(ALLEGRO_DISPLAY* d, int* w, int* h);
+
 // Whether the pointer is above the top edge of the display's client area.
 bool pointer_above_client(ALLEGRO_DISPLAY* d);
 

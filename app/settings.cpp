@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <string>
 
+#include "app/atomic_file.h"
 #include "app/menu_ids.h"
 #include "app/shell.h"
 #include "loom/general.h"
@@ -65,21 +67,25 @@ void read_settings(const std::string& path) {
   }
 }
 
+// Written whole through the atomic writer: a crash while the editor closes
+// leaves the previous settings, never half a file.
 void write_settings(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) return;
-  std::fprintf(f, "window_x=%d\n", window_x);
-  std::fprintf(f, "window_y=%d\n", window_y);
-  std::fprintf(f, "window_w=%d\n", window_w);
-  std::fprintf(f, "window_h=%d\n", window_h);
-  std::fprintf(f, "window_maximized=%d\n", window_maximized ? 1 : 0);
-  std::fprintf(f, "tile_size=%d\n", save_tile_size);
-  std::fprintf(f, "last_scale=%d\n", last_scale);
-  std::fprintf(f, "tile_path=%s\n", save_tile_load_path.c_str());
+  std::string text;
+  auto line = [&text](const std::string& key, const std::string& value) {
+    text += key + "=" + value + "\n";
+  };
+  line("window_x", std::to_string(window_x));
+  line("window_y", std::to_string(window_y));
+  line("window_w", std::to_string(window_w));
+  line("window_h", std::to_string(window_h));
+  line("window_maximized", window_maximized ? "1" : "0");
+  line("tile_size", std::to_string(save_tile_size));
+  line("last_scale", std::to_string(last_scale));
+  line("tile_path", save_tile_load_path);
   for (size_t i = 0; i < recent_files.size(); i++) {
-    std::fprintf(f, "recent%d=%s\n", (int)i, recent_files[i].c_str());
+    line("recent" + std::to_string(i), recent_files[i]);
   }
-  std::fclose(f);
+  atomic_file::replace(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 void add_to_recent(std::string path, bool rebuild_menu, bool append) {

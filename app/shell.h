@@ -17,12 +17,7 @@ class A_Scrollpane;
 class A_Splitter;
 class A_Tileselector;
 class A_Leveleditor;
-class A_Frame;
 class A_Label;
-class A_Titlebar;
-class InputGetterDummy;
-class TileSizeGetter;
-class LevelSizeGetter;
 
 const int DEFAULT_WINDOW_W = 1280;
 const int DEFAULT_WINDOW_H = 800;
@@ -65,16 +60,6 @@ extern A_Tileselector* tileSelector;
 extern A_Leveleditor* levelEditor;
 extern A_Splitter *buffer1, *buffer2, *buffer3, *buffer4, *buffer5, *buffer6;
 extern A_Label* statusLabel;
-
-// ---- Floating panels (open exactly while not null) ----
-extern A_Frame* quickRefFrame;
-extern A_Titlebar* quickRefTitlebar;
-extern InputGetterDummy* tileSizeGetterDummy;
-extern InputGetterDummy* levelSizeGetterDummy;
-extern TileSizeGetter* tileSizeGetterContent;
-extern LevelSizeGetter* levelSizeGetterContent;
-extern A_Titlebar* tileSizeGetterTitlebar;
-extern A_Titlebar* levelSizeGetterTitlebar;
 
 // ---- Tile sheets ----
 // tileSheets: level/sheets.h

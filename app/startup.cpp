@@ -19,12 +19,14 @@
 #include "app/convert.h"
 #include "app/dialogs.h"
 #include "app/event_loop.h"
+#include "app/headless_render.h"
 #include "app/main_window.h"
 #include "app/menus.h"
 #include "app/platform.h"
 #include "app/settings.h"
 #include "app/user_paths.h"
 #include "app/shell.h"
+#include "app/tilesheets.h"
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
@@ -134,7 +136,7 @@ void maybe_exit_after_first_frame() {
 
 int start_and_run(int argc, char** argv, const CommandLine& cl) {
   platform::keep_freed_memory();
-  // 1. Names, Allegro and its addons, the user event source.
+  // Names, Allegro and its addons, the user event source.
   al_set_org_name("Quillmoor");
   al_set_app_name("Orvel");
   if (!al_init()) {
@@ -152,12 +154,12 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_init_native_dialog_addon();  // before the display: the menu needs GTK
   al_init_user_event_source(&evtsrc);
 
-  // 2. Settings.
+  // Settings.
   const std::string settings_path = getUserResource("config.txt");
   last_scale = General::scale;
   if (!settings_path.empty()) read_settings(settings_path);
 
-  // 3-5. The window.
+  // The window.
   ALLEGRO_MONITOR_INFO monitor = {};
   al_get_monitor_info(0, &monitor);
   al_set_new_display_flags(ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS |
@@ -174,23 +176,23 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
     return 1;
   }
 
-  // 7. Tool-bar icons.
+  // Tool-bar icons.
   if (!load_icons()) std::exit(1);
 
-  // 8-9. Menu bar and minimum size.
+  // Menu bar and minimum size.
   menu = al_build_menu(main_menu_info);
   build_recent();
   if (menu) al_set_display_menu(display, menu);
   al_set_window_constraints(display, MIN_WINDOW_W, MIN_WINDOW_H, 0, 0);
   al_apply_window_constraints(display, true);
 
-  // 10. Fonts: the program does not go on without its font.
+  // Fonts: the program does not go on without its font.
   if (!load_fonts()) {
     al_set_display_menu(display, nullptr);
     return 1;
   }
 
-  // 11-13. Queue, window images, timers.
+  // Queue, window images, timers.
   queue = al_create_event_queue();
   al_register_event_source(queue, &evtsrc);
   load_window_images();
@@ -203,11 +205,11 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_register_event_source(queue, al_get_display_event_source(display));
   al_register_event_source(queue, al_get_default_menu_event_source());
 
-  // 14. The toolkit.
+  // The toolkit.
   loom::init(display);
   loom::setFont(font);
 
-  // 15. Maximise through the window manager (Allegro's own call hangs here).
+  // Maximise through the window manager (Allegro's own call hangs here).
   if (window_maximized) {
     platform::request_maximize(display);
     watch_maximize();
@@ -215,7 +217,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
     al_set_window_position(display, window_x, window_y);
   }
 
-  // 16-19. Command line, tile sheets and the widget tree.
+  // Command line, tile sheets and the widget tree.
   (void)argc;
   (void)argv;
   if (cl.tile_size > 0) {
@@ -230,23 +232,30 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   }
   build_main_window();
 
-  // 20. A map named on the command line.
+  // A map named on the command line. A message box at start-up appears over
+  // the drawn window, not over an empty one.
+  if (tileSheets.empty() || cl.has_load) draw(false);
+  report_missing_tile_sheets(tile_load_path);
   if (cl.has_load && levelEditor->load(cl.load_path)) {
     levelEditor->setLastSaveName(cl.load_path);
     refresh_after_new_map();
   }
 
-  // 21. First frame.
+  // First frame.
   draw(false);
   toggleCheckboxes(last_scale);
   maybe_exit_after_first_frame();
 
-  // 22. The event loop, then shutdown.
+  // The event loop, then shutdown.
   run_event_loop();
   al_get_window_position(display, &window_x, &window_y);
   window_maximized = platform::is_maximized(display);
-  window_w = al_get_display_width(display);
-  window_h = al_get_display_height(display);
+  // The size a display is created at is that of the whole window, menu bar
+  // included; store that measure so that a restart gives the same window.
+  if (!platform::toplevel_window_size(display, &window_w, &window_h)) {
+    window_w = al_get_display_width(display);
+    window_h = al_get_display_height(display);
+  }
   destroy_icons();
   if (!settings_path.empty()) write_settings(settings_path);
   // A GTK display must lose its menu before it goes, or later dialogs hang.
@@ -262,6 +271,7 @@ bool placement_ok(int wx, int wy, int ww, int wh, int x2, int y2) {
 
 int run_editor(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--convert") == 0) return run_convert(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--render") == 0) return run_render(argc, argv);
   const CommandLine cl = parse_command_line(argc, argv);
   if (cl.help) {
     std::fputs(usage_text().c_str(), stdout);

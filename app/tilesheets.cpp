@@ -24,6 +24,9 @@ std::vector<std::vector<std::vector<bool>>> blank;
 
 namespace {
 
+// Whether the last loadTileSheets could list its folder.
+bool lastFolderListed = true;
+
 std::string errorText(int error) { return std::strerror(error ? error : EIO); }
 
 // atoi of the text after "tiles", kept within int like atoi on common
@@ -99,8 +102,9 @@ std::string selectDir(const std::string& start) {
 
 bool tilesSort(ALLEGRO_PATH* a, ALLEGRO_PATH* b) { return sheetNumber(a) < sheetNumber(b); }
 
-std::vector<ALLEGRO_PATH*> readSheetNames(const char* dir, const char* extension) {
+std::vector<ALLEGRO_PATH*> readSheetNames(const char* dir, const char* extension, bool* listed) {
   std::vector<ALLEGRO_PATH*> result;
+  if (listed) *listed = true;
   al_set_errno(0);
   errno = 0;
   ALLEGRO_FS_ENTRY* folder = al_create_fs_entry(dir);
@@ -108,6 +112,7 @@ std::vector<ALLEGRO_PATH*> readSheetNames(const char* dir, const char* extension
     int error = al_get_errno() ? al_get_errno() : errno;
     std::fprintf(stderr, "failed to list directory '%s': %s\n", dir, errorText(error).c_str());
     if (folder) al_destroy_fs_entry(folder);
+    if (listed) *listed = false;
     return result;
   }
   while (ALLEGRO_FS_ENTRY* entry = al_read_directory(folder)) {
@@ -136,8 +141,8 @@ std::vector<ALLEGRO_PATH*> readSheetNames(const char* dir, const char* extension
 }
 
 void loadTileSheets(const char* dir) {
-  std::vector<ALLEGRO_PATH*> paths = readSheetNames(dir, ".tga");
-  if (paths.empty()) paths = readSheetNames(dir, ".png");
+  std::vector<ALLEGRO_PATH*> paths = readSheetNames(dir, ".tga", &lastFolderListed);
+  if (paths.empty() && lastFolderListed) paths = readSheetNames(dir, ".png", &lastFolderListed);
   std::stable_sort(paths.begin(), paths.end(), tilesSort);
 
   for (ALLEGRO_BITMAP* sheet : tileSheets) al_destroy_bitmap(sheet);
@@ -174,4 +179,16 @@ void tile_size_changed() {
     levelEditor->resizeScrollpane();
   }
   update_palette_scroll_size();
+}
+
+void report_missing_tile_sheets(const std::string& dir) {
+  if (!tileSheets.empty()) return;
+  if (lastFolderListed) std::fprintf(stderr, "no tile sheets in '%s'\n", dir.c_str());
+  dialogs::message_box("Load Error", "No tile sheets found!",
+                       "The folder \"" + dir +
+                           "\" holds no tile sheets (images named tiles*.tga or tiles*.png), so "
+                           "there is nothing to paint with. Choose a folder with File > Load "
+                           "Tiles.",
+                       0);
+  loom::clearKeyState();
 }

@@ -29,12 +29,15 @@ bool tilesSort(ALLEGRO_PATH* a, ALLEGRO_PATH* b);
 // beginning with "." and folders are never sheets. The caller owns the paths.
 // Each sheet found is copied byte for byte into the "tmptiles" folder of the
 // settings folder when that folder exists (it is never created; a failed copy
-// is silent). An unreadable folder gives an empty list and a message on stderr.
-std::vector<ALLEGRO_PATH*> readSheetNames(const char* dir, const char* extension);
+// is silent). An unreadable folder gives an empty list, a message on stderr
+// and, when `listed` is given, *listed = false (else true).
+std::vector<ALLEGRO_PATH*> readSheetNames(const char* dir, const char* extension,
+                                          bool* listed = nullptr);
 
 // Replaces `tileSheets` (destroying the old bitmaps), the entries of
 // `sheetCombo` and `blank` with the sheets of `dir`: the TGA sheets if there is
-// any, else the PNG sheets, in tilesSort order. Loading stops at the first
+// any, else the PNG sheets, in tilesSort order. An unreadable folder is listed
+// (and reported on stderr) once. Loading stops at the first
 // file that cannot be decoded; the sheets before it stay. Tells `levelEditor`
 // (when it exists) that the tiles changed. With no sheet loaded `blank` keeps
 // its old content. Neither sets the palette's scroll size nor selects a
@@ -49,3 +52,9 @@ void loadTileSheets(const std::string& dir);
 // of the tile size after the sheets were first loaded ends here; the map view
 // calls it through its tile-size listener. A size below 1 changes nothing.
 void tile_size_changed();
+
+// When no tile sheet is loaded, tells the user once in a "Load Error" box
+// that `dir` gave none and how to choose another folder, and says so on
+// stderr unless the loader already reported the folder as unreadable. Nothing
+// when a sheet is loaded.
+void report_missing_tile_sheets(const std::string& dir);

@@ -23,7 +23,8 @@ A_Leveleditor::Snapshot A_Leveleditor::takeSnapshot() {
   return s;
 }
 
-// Restores in the documented order, keeping the current tool, and brings the
+// Puts back the cells, groups, selection, solids and visibility switches, the
+// changed flag and the layer, keeping the current tool, and brings the
 // layer drop-down and the selection and clipboard menu items in line.
 void A_Leveleditor::restoreSnapshot(Snapshot& from) {
   const int keptTool = tool;

@@ -15,17 +15,14 @@ A_Leveleditor::A_Leveleditor(void (*callback)(int, int, int, int, int, int, int)
   new_level(General::areaSize, General::areaSize);
 }
 
-A_Leveleditor::~A_Leveleditor() {
-  if (loadSavePath) al_destroy_path(loadSavePath);
-}
+A_Leveleditor::~A_Leveleditor() = default;
 
 void A_Leveleditor::new_level(int width, int height) {
   currentLayer = 0;
   numLayers = General::startLayers;
   clear_undoes_redoes();
   size(width, height);
-  if (loadSavePath) al_destroy_path(loadSavePath);
-  loadSavePath = al_create_path(nullptr);
+  loadSavePath.reset(al_create_path(nullptr));
   lastSaveName.clear();
   operatingFilename.clear();
   marquee.clipboardFull = false;

@@ -18,6 +18,7 @@
 #include "level/formats/map_data.h"
 #include "level/shared_grid.h"
 #include "level/tile_row.h"
+#include "loom/handles.h"
 #include "widgets/A_Canvas.h"
 
 class A_Tileselector;
@@ -323,7 +324,7 @@ class A_Leveleditor : public A_Canvas {
   int32_t currentTile = -1;
   int32_t currentSheet = -1;
   Grid cells;
-  ALLEGRO_PATH* loadSavePath = nullptr;  // owned
+  loom::PathPtr loadSavePath;  // the folder the file choosers start in
   std::string lastSaveName;
   std::string operatingFilename;
   std::string previousSaveName;

@@ -79,19 +79,16 @@ LEVEL_TYPE A_Leveleditor::get_level_type(const std::string& name) {
 }
 
 std::string A_Leveleditor::getLoadSavePath(bool load) {
-  const std::string start = loadSavePath ? al_path_cstr(loadSavePath, '/') : "";
+  const std::string start = loadSavePath ? al_path_cstr(loadSavePath.get(), '/') : "";
   const std::vector<std::string> chosen =
       dialogs::choose_files(start, load ? "Load Area" : "Save Area", "*.*",
                             load ? ALLEGRO_FILECHOOSER_FILE_MUST_EXIST : ALLEGRO_FILECHOOSER_SAVE);
   if (chosen.size() != 1) return "";
-  ALLEGRO_PATH* path = al_create_path(chosen[0].c_str());
+  const loom::PathPtr path(al_create_path(chosen[0].c_str()));
   if (!path) return "";
-  if (loadSavePath) al_destroy_path(loadSavePath);
-  loadSavePath = al_clone_path(path);
-  al_set_path_filename(loadSavePath, nullptr);
-  std::string result = al_path_cstr(path, ALLEGRO_NATIVE_PATH_SEP);
-  al_destroy_path(path);
-  return result;
+  loadSavePath.reset(al_clone_path(path.get()));
+  al_set_path_filename(loadSavePath.get(), nullptr);
+  return al_path_cstr(path.get(), ALLEGRO_NATIVE_PATH_SEP);
 }
 
 bool A_Leveleditor::load() {

@@ -18,6 +18,9 @@ namespace loom {
 class LOOMWidget {
  public:
   LOOMWidget();
+  // A widget is one object on screen with one owner: never copied.
+  LOOMWidget(const LOOMWidget&) = delete;
+  LOOMWidget& operator=(const LOOMWidget&) = delete;
 
   float getX() { return x; }
   float getY() { return y; }

@@ -21,11 +21,14 @@ ensure_packages() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the editor needs.
+# What building and running the editor needs (run.sh installs only these).
 BUILD_PACKAGES=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev
   liballegro-ttf5-dev liballegro-dialog5-dev libx11-dev libfontconfig-dev
-  fonts-liberation2 libgtest-dev libbenchmark-dev)
+  fonts-liberation2 libpng-dev)
 
-# What the tests need on top: a virtual X server, input, screenshots, a
-# small window manager.
-TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri xdotool imagemagick openbox)
+# What the tests and benchmarks need on top: the test and benchmark
+# libraries, a virtual X server, input, screenshots, a small window manager,
+# and a reference tile-map renderer (tmxrasterizer of the tiled package) that
+# the export tests compare against.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri xdotool imagemagick
+  openbox tiled)

@@ -65,10 +65,19 @@ A_Scrollpane::A_Scrollpane(ALLEGRO_COLOR backgroundColor, ALLEGRO_COLOR barColor
   y = 0;
 }
 
-void A_Scrollpane::addScrollable(loom::LOOMWidget* w) {
-  if (!w || !dynamic_cast<A_Scrollable*>(w)) return;
-  w->setParent(this);
-  child = w;
+A_Scrollpane::~A_Scrollpane() { child = nullptr; }
+
+void A_Scrollpane::addScrollable(std::unique_ptr<A_Canvas> content) {
+  if (!content) return;
+  content->setParent(this);
+  child = content.get();
+  content_ = std::move(content);
+}
+
+std::unique_ptr<A_Canvas> A_Scrollpane::takeContent() {
+  if (content_) content_->setParent(nullptr);
+  child = nullptr;
+  return std::move(content_);
 }
 
 void A_Scrollpane::setScrollSize(int w, int h) {

@@ -1,8 +1,8 @@
 // A window onto content larger than itself: a vertical scroll bar on the right
 // and a horizontal one at the bottom, each 20 pixels thick, around a view of
-// (width - 20) x (height - 20). The content is one A_Scrollable widget, held as
-// the pane's child (attached only by addScrollable, never in the widget list),
-// drawn with the pane's clip and told the scroll offset.
+// (width - 20) x (height - 20). The content is one scrollable canvas, owned by
+// the pane and held as its child (attached only by addScrollable, never in the
+// widget list), drawn with the pane's clip and told the scroll offset.
 //
 // The scroll position is kept as a ratio per axis, 0 at the start and 1 at the
 // end, so it survives changes of the content size; offsets are recomputed from
@@ -13,16 +13,21 @@
 
 #include <allegro5/allegro.h>
 
+#include <memory>
+
 #include "loom/loom2.h"
+#include "widgets/A_Canvas.h"
 
 class A_Scrollpane : public loom::LOOMWidget {
  public:
   // Tracks are drawn in backgroundColor, thumbs in barColor.
   A_Scrollpane(ALLEGRO_COLOR backgroundColor, ALLEGRO_COLOR barColor);
 
-  // Makes w the content when it is an A_Scrollable; refuses anything else
-  // (null included) and leaves the pane unchanged.
-  void addScrollable(loom::LOOMWidget* w);
+  // Makes `content` the pane's content, owned by the pane (the old content is
+  // deleted). Null is refused and leaves the pane unchanged.
+  void addScrollable(std::unique_ptr<A_Canvas> content);
+  // Gives the content back to the caller and leaves the pane without one.
+  std::unique_ptr<A_Canvas> takeContent();
   // Size of the content in pixels. A null out-pointer is skipped.
   void setScrollSize(int w, int h);
   void getScrollSize(int* w, int* h);
@@ -49,7 +54,7 @@ class A_Scrollpane : public loom::LOOMWidget {
   void mouseMove(int relX, int relY, int absX, int absY) override;
   void mouseUp(int relX, int relY, int absX, int absY, int button) override;
   void mouseScroll(int z, int w, int dz, int dw) override;
-  ~A_Scrollpane() override = default;
+  ~A_Scrollpane() override;
 
   // Moves the view by (dx, dy) content pixels, clamped to the content.
   virtual void scrollBy(int dx, int dy);
@@ -80,6 +85,7 @@ class A_Scrollpane : public loom::LOOMWidget {
   int panStartY = 0;
 
  private:
+  std::unique_ptr<A_Canvas> content_;
   struct Thumb {
     int len = 0;     // 0: no thumb
     int travel = 0;  // distance the thumb's start can move along its track

@@ -135,6 +135,21 @@ def main():
                     fail("pixel +%d,+%d differs: %s at %d,%d and %s at %d,%d"
                          % (dx, dy, a, x1 + dx, y1 + dy, b, x2 + dx, y2 + dy))
         print("same pixels")
+    elif check == "no-margins":
+        # A window that is not maximised has no margins: on the middle row of
+        # window x y w h the palette's 20-pixel scroll bar ends at the right
+        # edge (within 3 pixels: the border and the window's last column).
+        x, y, w, h = (int(v) for v in args[:4])
+        row = shot[y + h // 2]
+
+        def bar(px):
+            return is_grey(row[px]) or row[px] == THUMB
+        end = next((px for px in range(x + w - 1, x + w - 5, -1) if bar(px)), None)
+        if end is None:
+            fail("no scroll bar at the right edge x=%d: %s" % (x + w - 1, row[x + w - 12:x + w]))
+        if not all(bar(px) for px in range(end - 19, end + 1)):
+            fail("the scroll bar ending at x=%d is not 20 pixels wide" % end)
+        print("scroll bar at the right edge, ending at x=%d" % end)
     elif check == "top":
         print(top_of_drawing(shot))
     elif check == "same-text":

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/cmdline.h"
+#include "app/convert.h"
 #include "app/startup.h"
 
 namespace {
@@ -72,6 +73,9 @@ TEST(CommandLine, TileSizeMustBePositive) {
 TEST(CommandLine, Help) {
   EXPECT_TRUE(scan({"--help"}).help);
   EXPECT_NE(usage_text().find("-tiles DIR"), std::string::npos);
+  // Every status the program returns is documented, usage errors' 2 too.
+  EXPECT_NE(usage_text().find("2 for a usage error in the options"), std::string::npos);
+  EXPECT_NE(convert_usage_text().find("2 for a usage error in the options"), std::string::npos);
 }
 
 TEST(Placement, StoredPositionRules) {

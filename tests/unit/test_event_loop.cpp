@@ -72,14 +72,13 @@ TEST_F(ShellTest, ExitMenuCommandEndsTheLoopOnlyWhenConfirmed) {
 TEST_F(ShellTest, ApplyScaleResizesTheMapScrollArea) {
   A_Scrollpane* pane = new A_Scrollpane(al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
   loom::addWidget(pane);
-  pane->addScrollable(editor);
+  pane->addScrollable(std::unique_ptr<A_Canvas>(editor));
   apply_scale(5);
   EXPECT_EQ(General::scale, 5);
   EXPECT_EQ(last_scale, 5);
   EXPECT_EQ(pane->getSizeX(), 20 * 16 * 5);
   EXPECT_EQ(pane->getSizeY(), 20 * 16 * 5);
-  editor->setParent(nullptr);
-  pane->setChild(nullptr);
+  pane->takeContent().release();  // the fixture owns the map view
 }
 
 }  // namespace

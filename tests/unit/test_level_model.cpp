@@ -252,7 +252,7 @@ TEST_F(LevelModel, ResizeScrollpaneGivesTheEnclosingPaneTheMapsDisplaySize) {
   editor->resizeScrollpane();  // not in a pane: nothing happens
 
   A_Scrollpane pane(al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
-  pane.addScrollable(editor);
+  pane.addScrollable(std::unique_ptr<A_Canvas>(editor));
   editor->new_level(30, 12);
   editor->resizeScrollpane();
   int w = 0, h = 0;
@@ -260,7 +260,7 @@ TEST_F(LevelModel, ResizeScrollpaneGivesTheEnclosingPaneTheMapsDisplaySize) {
   const int span = General::tileSize * General::scale;
   EXPECT_EQ(w, 30 * span);
   EXPECT_EQ(h, 12 * span);
-  editor->setParent(nullptr);
+  pane.takeContent().release();  // the fixture owns the map view
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "app/shell.h"
@@ -114,13 +115,11 @@ class ScrollpaneTest : public ::testing::Test {
     pane->setScrollSize(scrollW, scrollH);
     loom::addWidget(pane);
     canvas = new RecordingCanvas(cb);
-    ownedCanvas.reset(canvas);
-    pane->addScrollable(canvas);
+    pane->addScrollable(std::unique_ptr<A_Canvas>(canvas));
     return pane;
   }
 
   RecordingCanvas* canvas = nullptr;
-  std::unique_ptr<RecordingCanvas> ownedCanvas;  // content is not in the GUI stack
   int savedTile = 0, savedScale = 0;
   bool savedReverse = false;
   void (*savedWarp)(int, int) = nullptr;
@@ -416,25 +415,30 @@ TEST_F(ScrollpaneTest, CanvasDrawsThroughCallbackInsideTheViewClip) {
   al_destroy_bitmap(bmp);
 }
 
-TEST_F(ScrollpaneTest, AddScrollableRefusesWidgetsThatAreNotScrollable) {
+// Only a scrollable canvas can be content (the type says so: a plain widget
+// does not compile); null is refused, and the pane owns what it holds.
+TEST_F(ScrollpaneTest, AddScrollableTakesOwnershipAndRefusesNull) {
+  static_assert(!std::is_convertible<loom::LOOMWidget*, A_Canvas*>::value,
+                "a plain widget cannot be content");
   A_Scrollpane* pane = new A_Scrollpane(track(), thumb());
   loom::addWidget(pane);
   int ax, ay;
   EXPECT_FALSE(pane->getAbsoluteChildPosition(nullptr, &ax, &ay));
 
-  loom::LOOMWidget plain;
-  pane->addScrollable(&plain);
   pane->addScrollable(nullptr);
   EXPECT_EQ(pane->getChild(), nullptr);
-  EXPECT_EQ(plain.getParent(), nullptr);
   pane->mouseDown(10, 10, 10, 10, 1);  // no content: ignored
 
-  RecordingCanvas content;
-  pane->addScrollable(&content);
-  pane->addScrollable(&plain);
-  EXPECT_EQ(pane->getChild(), &content);
-  EXPECT_EQ(content.getParent(), pane);
-  pane->setChild(nullptr);
+  auto* content = new RecordingCanvas(nullptr);
+  pane->addScrollable(std::unique_ptr<A_Canvas>(content));
+  pane->addScrollable(nullptr);
+  EXPECT_EQ(pane->getChild(), content);
+  EXPECT_EQ(content->getParent(), pane);
+
+  std::unique_ptr<A_Canvas> back = pane->takeContent();
+  EXPECT_EQ(back.get(), content);
+  EXPECT_EQ(pane->getChild(), nullptr);
+  EXPECT_EQ(content->getParent(), nullptr);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(TileselectorTest, PressesThroughTheScrollPaneIncludeTheOffset) {
   A_Scrollpane::warpPointer = [](int, int) {};
   A_Scrollpane pane(al_map_rgb(0, 0, 0), al_map_rgb(1, 1, 1));
   auto* palette = new A_Tileselector(nullptr);
-  pane.addScrollable(palette);
+  pane.addScrollable(std::unique_ptr<A_Canvas>(palette));
   pane.setWidth(220);  // a 200 x 200 view
   pane.setHeight(220);
   pane.setScrollSize(1200, 1200);
@@ -158,8 +158,6 @@ TEST_F(TileselectorTest, PressesThroughTheScrollPaneIncludeTheOffset) {
   EXPECT_FALSE(palette->isSelecting());
 
   A_Scrollpane::warpPointer = savedWarp;
-  pane.setChild(nullptr);
-  delete palette;
   loom::shutdown();
 }
 

@@ -206,6 +206,42 @@ TEST_F(TileSheetsTest, UnreadableFolderIsReportedAndEmptiesTheSheetsButKeepsBlan
   EXPECT_EQ(blank, oldBlank);
 }
 
+TEST_F(TileSheetsTest, AFolderWithoutSheetsIsReportedOnceOnStderrAndOnceInAWindow) {
+  dialogs::ScriptedResponder responder;
+  dialogs::set_responder(&responder);
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::string stderrLine;
+  } cases[] = {
+      {"missing", dir + "/missing",
+       "failed to list directory '" + dir + "/missing': No such file or directory\n"},
+      {"empty", dir, "no tile sheets in '" + dir + "'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs::clear_shown();
+    testing::internal::CaptureStderr();
+    loadTileSheets(c.folder);
+    report_missing_tile_sheets(c.folder);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrLine);
+    ASSERT_EQ(dialogs::shown().size(), 1u);
+    EXPECT_EQ(dialogs::shown()[0].title, "Load Error");
+    EXPECT_EQ(dialogs::shown()[0].heading, "No tile sheets found!");
+    EXPECT_NE(dialogs::shown()[0].text.find("\"" + c.folder + "\""), std::string::npos);
+  }
+
+  // With a sheet loaded there is nothing to report.
+  saveSheet(at("tiles.png"), 32, 16, opaque());
+  dialogs::clear_shown();
+  testing::internal::CaptureStderr();
+  loadTileSheets(dir);
+  report_missing_tile_sheets(dir);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(dialogs::shown().empty());
+  dialogs::set_responder(nullptr);
+}
+
 // 100 x 70 at 16 pixels: 6 x 4 whole tiles. Magenta becomes transparent, so a
 // magenta tile is blank; one opaque pixel anywhere in a tile makes it solid;
 // the partial column and row are never part of the table.

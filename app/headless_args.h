@@ -1,0 +1,58 @@
+// The command line of the commands that run without a window (--convert,
+// --render): one parser, so that the options they share (-tiles, -tile_size,
+// --from and the file arguments) read alike in both.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class HeadlessCommand { CONVERT, RENDER };
+
+// What --to names: a map layout (formats::LAYOUT_*) or a text format.
+enum : int32_t { TARGET_TMX = 100, TARGET_TMJ = 101 };
+
+struct HeadlessOptions {
+  int32_t from = 0;  // formats::LAYOUT_NONE: follow the file name
+  int32_t to = 0;    // --convert only: a layout, TARGET_TMX or TARGET_TMJ
+  std::string tilesDir;
+  bool hasTilesDir = false;
+  int tileSize = -1;               // -1: the source layout's
+  int scale = 1;                   // --render only, 1 to 10
+  std::vector<int32_t> layers;     // --render only: ascending, no repeats; empty for all
+  std::vector<std::string> files;  // the two file arguments
+  bool help = false;
+  std::string error;  // set for a command line the command cannot use
+};
+
+// Parses argv[2..] for `command` (argv[1] names it). Options may come in any
+// order before the files; "--" ends them. An option of the other command, an
+// unknown option, a missing or bad value, or other than two files set `error`.
+HeadlessOptions parse_headless(HeadlessCommand command, int argc, char** argv);
+
+// The layout named wm2, kelp, rook or dune, or formats::LAYOUT_NONE.
+int32_t layout_named(const char* name);
+// The name of a layout or target.
+const char* target_name(int32_t target);
+
+// The tile size of a map read in `from` from the file `src` when the command
+// line gives none: the layout's own for a layout chosen by file name, else 16.
+int headless_tile_size(const HeadlessOptions& o, const std::string& src);
+// The layout `src` is read in: --from, else the file-name rules.
+int32_t headless_source_layout(const HeadlessOptions& o, const std::string& src);
+
+// Reports a failure about `path` on stderr as "orvel: PATH: MESSAGE" and
+// returns 1.
+int headless_fail(const std::string& path, const std::string& message);
+
+struct LoadedSheets;
+namespace formats {
+struct MapData;
+}
+
+// Loads the sheets of -tiles (the current folder without it) and reads the
+// map `src` with them, as the editor would open it: tile numbers follow sheet
+// 0's width at the tile size `tileSize`. Returns 0, or 1 after reporting the
+// failure on stderr.
+int headless_load(const HeadlessOptions& o, const std::string& src, int tileSize,
+                  LoadedSheets& sheets, formats::MapData& map);

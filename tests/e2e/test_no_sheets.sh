@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Start-up without tile sheets and with a missing map: each message box
+# appears once over the drawn window, the folder is reported once on stderr,
+# and a map opened without sheets is saved back byte for byte.
+source "$(dirname "$0")/lib.sh"
+map=$E2E_TMP/level.wm2
+python3 - "$map" <<'PY'
+import struct, sys
+w, h, layers = 4, 3, 2
+solids = bytes([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1])
+tiles = {(0, 0, 0): (3, 1, 0), (2, 1, 0): (15, 15, 1), (3, 2, 1): (7, 0, 2)}
+body = b""
+for l in range(layers):
+    for y in range(h):
+        for x in range(w):
+            t = tiles.get((x, y, l))
+            body += bytes([1, *t]) if t else b"\0"
+groups = struct.pack("<h", 1) + struct.pack("<ihhhh", 5, 1, 0, 2, 2)
+with open(sys.argv[1], "wb") as f:
+    f.write(b"WM3!" + struct.pack("<hhB", w, h, layers) + solids + body + groups)
+PY
+cp "$map" "$E2E_TMP/original.wm2"
+
+# Waits for a box titled $1 and prints its window id.
+box() {
+  local id= i
+  for i in $(seq 1 50); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || e2e_fail "no \"$1\" box appeared"
+  echo "$id"
+}
+# The drop-downs' cyan below the tool-bar strip shows that the window was
+# drawn (a window not drawn yet is black).
+drawn() {
+  local p
+  p=$(e2e_pixel "$1" 300 120)
+  [ "$p" = "0 216 255" ] || e2e_fail "$2: the window behind the box is not drawn (pixel '$p')"
+}
+
+e2e_start_x
+e2e_start_orvel -tiles "$E2E_TMP/no-such-folder" -load "$map"
+id=$(box "Load Error")
+e2e_shot no_sheets_box
+drawn no_sheets_box "no tile sheets"
+xdotool windowactivate --sync "$id" key Return
+sleep 0.5
+[ -z "$(xdotool search --onlyvisible --name '^Load Error$' 2>/dev/null || true)" ] ||
+  e2e_fail "a second \"Load Error\" box appeared"
+[ "$(grep -c . "$E2E_TMP/orvel.err")" = 1 ] && grep -q "no-such-folder" "$E2E_TMP/orvel.err" ||
+  e2e_fail "stderr is not one line about the folder: $(cat "$E2E_TMP/orvel.err")"
+
+# File > Save without an edit keeps every tile, solid and group.
+xdotool mousemove --sync 18 31 click 1
+sleep 0.5
+xdotool mousemove --sync 46 130 click 1
+id=$(box Saved)
+xdotool windowactivate --sync "$id" key Return
+sleep 0.3
+cmp "$E2E_TMP/original.wm2" "$map" || e2e_fail "the saved map differs from the one opened"
+xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_wait_exit 5
+
+# A missing map: its "Load Error" box over a drawn window.
+e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$E2E_TMP/missing.wm2"
+id=$(box "Load Error")
+e2e_shot missing_map_box
+drawn missing_map_box "missing map"
+xdotool windowactivate --sync "$id" key Return
+echo "no sheets: ok"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The window's layout follows maximise and restore at once, and a restart
+# reopens the window at the size it was closed at.
+source "$(dirname "$0")/lib.sh"
+check() { python3 "$(dirname "$0")/layout_check.py" "$@"; }
+geometry() { eval "$(xdotool getwindowgeometry --shell "$ORVEL_WID")"; }
+config=$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt
+
+e2e_start_x
+e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo"
+xdotool mousemove --sync 5 990
+e2e_until 5 maximised check layout {} || e2e_fail "the first layout"
+
+# Restored by a double-click on openbox's title bar: no margins, so the
+# palette's scroll bar reaches the window's right edge.
+xdotool mousemove --sync 800 8 click --repeat 2 --delay 80 1
+sleep 1.5
+geometry
+xdotool mousemove --sync 5 990
+e2e_until 5 restored check no-margins {} "$X" "$Y" "$WIDTH" "$HEIGHT" ||
+  e2e_fail "the restored window kept the maximised layout"
+
+# Maximised again: margins with their lines, a whole scroll bar.
+xdotool mousemove --sync $((X + 300)) $((Y - 30)) click --repeat 2 --delay 80 1  # title bar
+sleep 1.5
+xdotool mousemove --sync 5 990
+e2e_until 5 maximised_again check layout {} || e2e_fail "the layout after maximising again"
+
+# Restored, made 1200 x 800 and closed: the restart opens 1200 x 800.
+xdotool mousemove --sync 800 8 click --repeat 2 --delay 80 1
+sleep 1.5
+xdotool windowsize --sync "$ORVEL_WID" 1200 800
+sleep 1
+geometry
+[ "$WIDTH $HEIGHT" = "1200 800" ] || e2e_fail "the window is ${WIDTH}x$HEIGHT before the restart"
+xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_wait_exit 5
+[ "$E2E_STATUS" = "0" ] || e2e_fail "closing gave status '$E2E_STATUS'"
+grep -qx "window_w=1200" "$config" && grep -qx "window_h=800" "$config" ||
+  e2e_fail "config.txt holds $(grep window_ "$config" | tr '\n' ' ')"
+grep -qx "window_maximized=0" "$config" || e2e_fail "the window was stored maximised"
+
+e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo"
+geometry
+e2e_shot restarted
+[ "$WIDTH $HEIGHT" = "1200 800" ] || e2e_fail "the restart opened ${WIDTH}x$HEIGHT, not 1200x800"
+echo "window state: ok"

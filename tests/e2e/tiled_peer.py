@@ -1,0 +1,182 @@
+"""Fixtures and checks for the comparison of `orvel --render` with the
+reference renderer of the TMX/TMJ export.
+
+  tiled_peer.py sheets DIR          two PNG sheets of different widths
+  tiled_peer.py map FILE [plain]    a wm2 map over them (see make_map);
+                                    plain: without solids and groups
+  tiled_peer.py same A.png B.png    exit 1 unless the decoded RGBA agree
+  tiled_peer.py view SHOT.png PICTURE.png X Y
+                                    exit 1 unless every opaque pixel of
+                                    PICTURE is the screenshot's pixel at
+                                    (X, Y) + its position
+  tiled_peer.py check FILE N [groups]
+                                    exit 1 unless the TMX/TMJ file parses and
+                                    holds the map's layers and solids, N
+                                    tilesets (and, with "groups", its groups)
+"""
+import json
+import os
+import struct
+import sys
+import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
+import pngfile  # noqa: E402
+
+T = 16
+MAGENTA = (255, 0, 255)
+
+
+def sheet_rows(cols, rows, seed):
+    """A sheet of cols x rows tiles: every tile its own colours, a magenta
+    corner (transparent) in every other tile, and a diagonal stripe."""
+    out = []
+    for y in range(rows * T):
+        line = []
+        for x in range(cols * T):
+            tx, ty, px, py = x // T, y // T, x % T, y % T
+            n = ty * cols + tx
+            if n % 2 == 1 and px < 5 and py < 5:
+                line.append(MAGENTA)
+            elif px == py:
+                line.append((255 - seed * 40, n * 17 % 256, seed * 90))
+            else:
+                line.append(((n * 53 + seed * 31) % 256, (px * 13 + seed * 7) % 256, (py * 11 + n * 29) % 256))
+        out.append(line)
+    return out
+
+
+def make_sheets(folder):
+    os.makedirs(folder, exist_ok=True)
+    # Sheet 0 is 4 tiles wide, sheet 1 only 2: a tile number lands on a
+    # different column and row of each.
+    pngfile.write_png(os.path.join(folder, "tiles0.png"), sheet_rows(4, 3, 0), False)
+    pngfile.write_png(os.path.join(folder, "tiles1.png"), sheet_rows(2, 4, 1), False)
+
+
+def make_map(path, plain=False):
+    """7 x 5 cells, 3 layers (layer 2 empty), tiles of both sheets including
+    the last row and column of each, solids and two groups. wm2 keeps sheet
+    positions; tile numbers follow sheet 0's width (4 tiles)."""
+    w, h, layers = 7, 5, 3
+    cells = {}
+    for y in range(h):
+        for x in range(w):
+            if (x + y) % 5 != 4:  # some cells stay empty on layer 0
+                n = (x + y * w) % 12
+                cells[(x, y, 0)] = (n % 4, n // 4, 0)
+    # Layer 1: sheet 1 (2 x 4 tiles); number 7 is its last row and column,
+    # written as sheet 0's position (3, 1).
+    for (x, y, n) in [(0, 0, 7), (1, 1, 1), (2, 2, 6), (3, 3, 5), (6, 4, 7), (5, 0, 2)]:
+        cells[(x, y, 1)] = (n % 4, n // 4, 1)
+    cells[(6, 0, 1)] = (3, 2, 0)  # sheet 0's last tile over layer 0
+    solids = set() if plain else SOLIDS
+    data = bytearray(b"WM3!" + struct.pack("<hhB", w, h, layers))
+    for y in range(h):
+        for x in range(w):
+            data.append(1 if (x, y) in solids else 0)
+    for layer in range(layers):
+        for y in range(h):
+            for x in range(w):
+                c = cells.get((x, y, layer))
+                data += bytes([1, c[0], c[1], c[2]]) if c else b"\0"
+    groups = [] if plain else [(5, 1, 1, 2, 3), (1 << 31, 0, 3, 7, 2)]
+    data += struct.pack("<h", len(groups))
+    for (gtype, gx, gy, gw, gh) in groups:
+        data += struct.pack("<ihhhh", gtype - (1 << 32) if gtype >= 1 << 31 else gtype, gx, gy, gw, gh)
+    with open(path, "wb") as f:
+        f.write(bytes(data))
+
+
+def same(a, b):
+    ra, _ = pngfile.read_png(a)
+    rb, _ = pngfile.read_png(b)
+    if (len(ra), len(ra[0])) != (len(rb), len(rb[0])):
+        print("sizes differ: %dx%d and %dx%d" % (len(ra[0]), len(ra), len(rb[0]), len(rb)))
+        return 1
+    for y, (la, lb) in enumerate(zip(ra, rb)):
+        for x, (pa, pb) in enumerate(zip(la, lb)):
+            if pa[3] == 0 and pb[3] == 0:
+                continue  # fully transparent: the colour carries nothing
+            if pa != pb:
+                print("pixel (%d, %d) differs: %s and %s" % (x, y, pa, pb))
+                return 1
+    return 0
+
+
+SOLIDS = {(1, 1), (4, 2), (6, 4)}
+
+
+def view(shot, picture, x0, y0):
+    """The map view against the picture of a plain map."""
+    rs, _ = pngfile.read_png(shot)
+    rp, _ = pngfile.read_png(picture)
+    compared = 0
+    for y, line in enumerate(rp):
+        for x, p in enumerate(line):
+            if p[3] != 255:
+                continue
+            got = rs[y0 + y][x0 + x][:3]
+            if got != p[:3]:
+                print("picture pixel (%d, %d) is %s, the window shows %s" % (x, y, p[:3], got))
+                return 1
+            compared += 1
+    print("%d opaque pixels agree with the window" % compared)
+    return 0 if compared > 0 else 1
+
+
+def check(path, sheets, with_groups):
+    """The file parses; it has Layer 0..2, a hidden Solids 0 layer with three
+    solid cells, and the object layer Groups with the two group types or,
+    for a layout that keeps no groups, no object layer."""
+    if path.endswith(".tmx"):
+        root = ET.parse(path).getroot()
+        layers = {l.get("name"): l for l in root.iter("layer")}
+        solids = layers["Solids 0"]
+        assert solids.get("visible") == "0"
+        cells = [int(v) for v in solids.find("data").text.replace("\n", "").split(",")]
+        types = sorted(int(p.get("value")) for p in root.iter("property") if p.get("name") == "type")
+        names = [o.get("name") for o in root.iter("objectgroup")]
+        tilesets = [ts.find("image").get("source") for ts in root.iter("tileset")]
+        trans = [ts.find("image").get("trans") for ts in root.iter("tileset")]
+    else:
+        with open(path) as f:
+            root = json.load(f)
+        layers = {l["name"]: l for l in root["layers"]}
+        solids = layers["Solids 0"]
+        assert solids["visible"] is False
+        cells = solids["data"]
+        groups = [l for l in root["layers"] if l["type"] == "objectgroup"]
+        names = [l["name"] for l in groups]
+        types = sorted(p["value"] for g in groups for o in g["objects"] for p in o["properties"]
+                       if p["name"] == "type")
+        tilesets = [ts["image"] for ts in root["tilesets"]]
+        trans = [ts["transparentcolor"].lstrip("#") for ts in root["tilesets"]]
+    for name in ("Layer 0", "Layer 1", "Layer 2"):
+        assert name in layers, name
+    assert sum(1 for c in cells if c) == 3, cells
+    assert names == (["Groups"] if with_groups else []), names
+    assert types == (sorted([5, -(1 << 31)]) if with_groups else []), types
+    wanted = ["tiles0.png", "tiles1.png"][:sheets]
+    assert [os.path.basename(t) for t in tilesets] == wanted, tilesets
+    assert not any(os.path.isabs(t) for t in tilesets), tilesets
+    assert trans == ["ff00ff"] * sheets, trans
+    return 0
+
+
+def main():
+    cmd = sys.argv[1]
+    if cmd == "sheets":
+        make_sheets(sys.argv[2])
+    elif cmd == "map":
+        make_map(sys.argv[2], sys.argv[3:] == ["plain"])
+    elif cmd == "same":
+        sys.exit(same(sys.argv[2], sys.argv[3]))
+    elif cmd == "view":
+        sys.exit(view(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])))
+    elif cmd == "check":
+        sys.exit(check(sys.argv[2], int(sys.argv[3]), sys.argv[4:] == ["groups"]))
+
+
+if __name__ == "__main__":
+    main()

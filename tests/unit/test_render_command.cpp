@@ -1,0 +1,340 @@
+// orvel --render on real files: the picture against the tiles' own pixels,
+// and the failures that must leave no picture behind.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/convert.h"
+#include "app/headless_render.h"
+#include "formats_helpers.h"
+#include "level/formats/map_data.h"
+#include "level/formats/map_formats.h"
+
+namespace {
+
+using formats::MapData;
+using formats_test::Bytes;
+
+constexpr int T = 4;  // tile size of the fixture sheets
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> px;  // 0xRRGGBBAA
+  uint32_t at(int x, int y) const { return px[(size_t)y * (size_t)width + (size_t)x]; }
+};
+
+// A sheet of cols x rows tiles: every pixel its own opaque colour, except the
+// magenta pixels `magenta` says are magenta.
+template <typename Magenta>
+Image makeSheet(int cols, int rows, int seed, Magenta magenta) {
+  Image img;
+  img.width = cols * T;
+  img.height = rows * T;
+  for (int y = 0; y < img.height; y++) {
+    for (int x = 0; x < img.width; x++) {
+      const uint32_t rgb = magenta(x, y) ? 0xff00ffu
+                                         : ((uint32_t)(x * 20 + seed) << 16) |
+                                               ((uint32_t)(y * 20) << 8) | (uint32_t)(seed * 3);
+      img.px.push_back(rgb << 8 | 0xff);
+    }
+  }
+  return img;
+}
+
+void savePng(const Image& img, const std::string& path) {
+  ALLEGRO_BITMAP* bmp = al_create_bitmap(img.width, img.height);
+  ASSERT_NE(bmp, nullptr);
+  ALLEGRO_LOCKED_REGION* r =
+      al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
+  for (int y = 0; y < img.height; y++) {
+    uint8_t* row = (uint8_t*)r->data + (ptrdiff_t)y * r->pitch;
+    for (int x = 0; x < img.width; x++) {
+      const uint32_t p = img.at(x, y);
+      row[x * 4] = (uint8_t)(p >> 24);
+      row[x * 4 + 1] = (uint8_t)(p >> 16);
+      row[x * 4 + 2] = (uint8_t)(p >> 8);
+      row[x * 4 + 3] = (uint8_t)p;
+    }
+  }
+  al_unlock_bitmap(bmp);
+  ASSERT_TRUE(al_save_bitmap(path.c_str(), bmp));
+  al_destroy_bitmap(bmp);
+}
+
+Image loadPng(const std::string& path) {
+  Image img;
+  ALLEGRO_BITMAP* bmp = al_load_bitmap_flags(path.c_str(), ALLEGRO_NO_PREMULTIPLIED_ALPHA);
+  EXPECT_NE(bmp, nullptr) << path;
+  if (!bmp) return img;
+  img.width = al_get_bitmap_width(bmp);
+  img.height = al_get_bitmap_height(bmp);
+  ALLEGRO_LOCKED_REGION* r =
+      al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
+  for (int y = 0; y < img.height; y++) {
+    const uint8_t* row = (const uint8_t*)r->data + (ptrdiff_t)y * r->pitch;
+    for (int x = 0; x < img.width; x++) {
+      const uint8_t* p = row + x * 4;
+      img.px.push_back((uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]);
+    }
+  }
+  al_unlock_bitmap(bmp);
+  al_destroy_bitmap(bmp);
+  return img;
+}
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+class RenderCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(al_init());
+    ASSERT_TRUE(al_init_image_addon());
+    char pattern[] = "/tmp/orvel-render-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    mkdir(path("tiles").c_str(), 0755);
+    // Sheet 0: 3 x 2 tiles; tile 1 has a magenta corner pixel, tile 2 is all
+    // magenta. Sheet 1: 2 x 3 tiles, a different grid for the same numbers.
+    sheets.push_back(makeSheet(3, 2, 1, [](int x, int y) {
+      return (x / T == 1 && y / T == 0 && x % T == 0 && y % T == 0) || (x / T == 2 && y / T == 0);
+    }));
+    sheets.push_back(makeSheet(2, 3, 7, [](int, int) { return false; }));
+    savePng(sheets[0], path("tiles/tiles0.png"));
+    savePng(sheets[1], path("tiles/tiles1.png"));
+  }
+  void TearDown() override {
+    std::string cleanup = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(cleanup.c_str()), 0);
+  }
+
+  std::string path(const std::string& name) { return dir + "/" + name; }
+
+  void writeMap(const MapData& map, const std::string& name) {
+    Bytes bytes;
+    ASSERT_TRUE(
+        formats::writeMap(formats::LAYOUT_DUNE, map, formats_test::context(true, 3), bytes));
+    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+  }
+
+  int run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"orvel", "--render"});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    testing::internal::CaptureStderr();
+    const int status = run_render((int)argv.size(), argv.data());
+    errors = testing::internal::GetCapturedStderr();
+    return status;
+  }
+
+  // What the picture must hold at (x, y): the listed layers' tile pixels,
+  // bottom first, each opaque pixel covering what lies below, computed
+  // straight from the sheets (tile n of a sheet at column n % columns and
+  // row n / columns of that sheet's grid).
+  uint32_t expected(const MapData& map, const std::vector<int>& layers, int scale, int x, int y) {
+    const int col = x / scale / T, row = y / scale / T;
+    const int px = x / scale % T, py = y / scale % T;
+    uint32_t out = 0;
+    for (int l : layers) {
+      const formats::MapTile& t = map.at(col, row, l);
+      if (t.number < 0) continue;
+      const Image& s = sheets[(size_t)t.sheet];
+      const int cols = s.width / T;
+      const uint32_t p = s.at(t.number % cols * T + px, t.number / cols * T + py);
+      if (p != 0xff00ffffu) out = p;
+    }
+    return out;
+  }
+
+  void expectPicture(const MapData& map, const std::vector<int>& layers, int scale,
+                     const std::string& file) {
+    const Image got = loadPng(file);
+    ASSERT_EQ(got.width, map.width * T * scale);
+    ASSERT_EQ(got.height, map.height * T * scale);
+    int wrong = 0;
+    for (int y = 0; y < got.height && wrong < 5; y++) {
+      for (int x = 0; x < got.width && wrong < 5; x++) {
+        const uint32_t want = expected(map, layers, scale, x, y);
+        if (got.at(x, y) != want) {
+          ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << std::hex << got.at(x, y)
+                        << " instead of " << want;
+          wrong++;
+        }
+      }
+    }
+  }
+
+  std::string dir;
+  std::string errors;
+  std::vector<Image> sheets;
+};
+
+formats::MapTile at(int number, int sheet) {
+  formats::MapTile t;
+  t.number = (int16_t)number;
+  t.sheet = (int16_t)sheet;
+  return t;
+}
+
+// 4 x 3 cells, 3 layers: layer 0 sheet 0 everywhere but one empty cell,
+// layer 1 sheet 1 tiles (number 5 is its last row and column) and sheet 0's
+// magenta-cornered and all-magenta tiles over layer 0, layer 2 covering a cell
+// so that leaving it out shows.
+MapData fixtureMap() {
+  MapData map = MapData::empty(4, 3, 3);
+  for (int row = 0; row < 3; row++)
+    for (int col = 0; col < 4; col++) map.at(col, row, 0) = at((col + row * 4) % 6, 0);
+  map.at(3, 2, 0) = formats::MapTile();  // (3, 2) stays empty on every layer
+  map.at(0, 0, 1) = at(5, 1);
+  map.at(1, 1, 1) = at(1, 0);  // transparent corner shows layer 0
+  map.at(2, 1, 1) = at(2, 0);  // a wholly transparent tile
+  map.at(3, 0, 1) = at(2, 1);
+  map.at(0, 2, 2) = at(3, 1);
+  map.at(0, 2, 0).solid = 1;  // solids never show
+  return map;
+}
+
+TEST_F(RenderCommand, ThePictureHoldsTheTilesOwnPixels) {
+  const MapData map = fixtureMap();
+  writeMap(map, "m.dune");
+  const std::vector<std::string> base = {"--from",      "dune",       "-tiles",
+                                         path("tiles"), "-tile_size", "4"};
+  struct Case {
+    std::vector<std::string> extra;
+    std::vector<int> layers;
+    int scale;
+  };
+  const Case cases[] = {
+      {{}, {0, 1, 2}, 1},
+      {{"--layers", "1,0"}, {0, 1}, 1},  // listed in any order, drawn bottom first
+      {{"--scale", "3"}, {0, 1, 2}, 3},
+      {{"--layers", "2", "--scale", "10"}, {2}, 10},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    args.push_back(path("m.dune"));
+    args.push_back(path("out.png"));
+    SCOPED_TRACE(testing::PrintToString(args));
+    ASSERT_EQ(run(args), 0) << errors;
+    EXPECT_EQ(errors, "");
+    expectPicture(map, c.layers, c.scale, path("out.png"));
+  }
+}
+
+TEST_F(RenderCommand, AMapOfManyBandsComesOutWhole) {
+  // 1300 cells wide at 4 pixels and scale 3: one row of cells is 1300 * 48 *
+  // 12 * 4 bytes, so the picture passes through many bands.
+  MapData map = MapData::empty(1300, 30, 2);
+  for (int row = 0; row < map.height; row++)
+    for (int col = 0; col < map.width; col++) {
+      map.at(col, row, 0) = at((col * 7 + row) % 6, 0);
+      if ((col + row) % 3 == 0) map.at(col, row, 1) = at((col + row) % 6, 1);
+    }
+  writeMap(map, "wide.dune");
+  ASSERT_EQ(run({"--from", "dune", "-tiles", path("tiles"), "-tile_size", "4", "--scale", "3",
+                 path("wide.dune"), path("wide.png")}),
+            0)
+      << errors;
+  expectPicture(map, {0, 1}, 3, path("wide.png"));
+}
+
+TEST_F(RenderCommand, BadInputIsReportedAndWritesNoPicture) {
+  writeMap(fixtureMap(), "m.dune");
+  mkdir(path("empty").c_str(), 0755);
+  mkdir(path("broken").c_str(), 0755);
+  std::ofstream(path("broken/tiles0.png")) << "not a picture";
+  std::ofstream(path("old.png")) << "old";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+    std::string target;
+  };
+  const std::string tiles = path("tiles"), map = path("m.dune");
+  const Case cases[] = {
+      {{"-tiles", tiles, path("missing.dune"), path("a.png")},
+       "orvel: " + path("missing.dune") + ": Error opening file!\n",
+       path("a.png")},
+      {{"-tiles", path("nowhere"), map, path("a.png")},
+       path("nowhere") + ": no tile sheet (tiles*.tga or tiles*.png) could be found there\n",
+       path("a.png")},
+      {{"-tiles", path("empty"), map, path("a.png")}, "could be found there\n", path("a.png")},
+      {{"-tiles", path("broken"), map, path("a.png")},
+       "the tile sheet " + path("broken") + "/tiles0.png cannot be read\n",
+       path("a.png")},
+      {{"-tiles", tiles, "--scale", "0", map, path("a.png")},
+       "--scale needs a whole number from 1 to 10\n",
+       path("a.png")},
+      {{"-tiles", tiles, "--scale", "11", map, path("a.png")}, "from 1 to 10", path("a.png")},
+      {{"-tiles", tiles, "--layers", "0,3", map, path("a.png")},
+       "the map has no layer 3 (its layers are 0 to 2)\n",
+       path("a.png")},
+      {{"-tiles", tiles, map, path("no-folder/a.png")},
+       path("no-folder/a.png") + ": File could not be saved at this location!\n",
+       path("no-folder/a.png")},
+      {{"-tiles", tiles, map, path("old.png"), "extra"},
+       "give one map and one PNG file to write",
+       path("old.png")},
+      {{"-tiles", tiles, "--to", "tmx", map, path("a.png")},
+       "unknown option \"--to\"",
+       path("a.png")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"--from", "dune", "-tile_size", "4"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(run(args), 1);
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    if (c.target == path("old.png")) {
+      EXPECT_EQ(formats_test::fileBytes(c.target), (Bytes{'o', 'l', 'd'}));
+    } else {
+      EXPECT_FALSE(exists(c.target));
+    }
+  }
+  EXPECT_FALSE(exists(path("no-folder")));
+  // No temporary file stays behind.
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+}
+
+TEST_F(RenderCommand, TmxAndTmjExportsThatCannotBeWrittenLeaveNothing) {
+  writeMap(fixtureMap(), "m.dune");
+  std::ofstream(path("old.tmx")) << "old";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string tiles = path("tiles"), map = path("m.dune");
+  const Case cases[] = {
+      {{"-tiles", path("nowhere"), "--to", "tmx", map, path("old.tmx")}, "no tile sheet"},
+      {{"-tiles", tiles, "--to", "tmj", path("missing"), path("old.tmx")}, "Error opening file!"},
+      {{"-tiles", tiles, "--to", "tmx", map, path("no-folder/a.tmx")},
+       path("no-folder/a.tmx") + ": File could not be saved at this location!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"orvel", "--convert", "--from", "dune", "-tile_size", "4"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_convert((int)argv.size(), argv.data()), 1);
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    EXPECT_EQ(formats_test::fileBytes(path("old.tmx")), (Bytes{'o', 'l', 'd'}));
+  }
+  EXPECT_FALSE(exists(path("no-folder")));
+}
+
+}  // namespace
