@@ -6,6 +6,7 @@
 #include "app/convert.h"
 #include "app/headless_render.h"
 #include "level/formats/layouts.h"
+#include "level/sheets.h"
 
 namespace {
 
@@ -28,9 +29,11 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     if (std::strcmp(arg, "-tile_size") == 0) {
       if (!has_value) continue;
       const char* value = argv[++i];
-      int n = std::atoi(value);
-      if (n <= 0) {
-        cl.error = std::string("-tile_size needs a whole number above 0, not \"") + value + "\"";
+      const int n = parse_tile_size(value);
+      if (n < 0) {
+        cl.error = std::string("-tile_size needs a whole number from ") +
+                   std::to_string(MIN_TILE_SIZE) + " to " + std::to_string(MAX_TILE_SIZE) +
+                   ", not \"" + value + "\"";
       } else {
         cl.tile_size = n;
       }
@@ -61,7 +64,7 @@ std::string usage_text() {
          "\n"
          "Options (read until the first argument that does not begin with \"-\"):\n"
          "  -tiles DIR        load the tile sheets from DIR for this run\n"
-         "  -tile_size N      use N-pixel tiles for this run (N > 0)\n"
+         "  -tile_size N      use N-pixel tiles for this run (1 to 256)\n"
          "  -load FILE        open the map FILE after start-up\n"
          "  -kelp             read and write maps in the kelp layout\n"
          "  -rook             read and write maps in the rook layout\n"

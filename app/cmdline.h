@@ -22,8 +22,9 @@ struct CommandLine {
 // argument that does not ends the options, and it and everything after it are
 // ignored. An option that takes a value takes the next argument and is
 // recognised only when that argument exists. Unknown options are skipped.
-// Later options overwrite earlier ones. A "-tile_size" that is not a positive
-// number (as atoi reads it) sets `error` and leaves `tile_size` alone.
+// Later options overwrite earlier ones. A "-tile_size" that is not a number
+// from MIN_TILE_SIZE to MAX_TILE_SIZE (as atoi reads it) sets `error` and
+// leaves `tile_size` alone.
 CommandLine parse_command_line(int argc, const char* const* argv);
 
 // The text printed by "--help".

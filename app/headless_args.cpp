@@ -11,6 +11,7 @@
 #include "level/formats/layouts.h"
 #include "level/formats/map_data.h"
 #include "level/formats/map_formats.h"
+#include "level/sheets.h"
 #include "loom/general.h"
 
 namespace {
@@ -105,8 +106,9 @@ HeadlessOptions parse_headless(HeadlessCommand command, int argc, char** argv) {
       o.hasTilesDir = true;
     } else if (is("-tile_size")) {
       long n = 0;
-      if (!whole_number(value, 1, 0x7fffffff, &n)) {
-        o.error = "-tile_size needs a whole number above 0";
+      if (!whole_number(value, MIN_TILE_SIZE, MAX_TILE_SIZE, &n)) {
+        o.error = "-tile_size needs a whole number from " + std::to_string(MIN_TILE_SIZE) + " to " +
+                  std::to_string(MAX_TILE_SIZE);
         return o;
       }
       o.tileSize = (int)n;

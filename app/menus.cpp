@@ -131,6 +131,44 @@ void layer_callback(int index) {
 
 namespace {
 
+// The Edit menu's selection and clipboard items, as the keys of the map view
+// do them.
+void run_selection_command(A_Leveleditor& map, int id) {
+  switch (id) {
+    case EDIT_SELECT_ALL_ID:
+      map.selectAll();
+      break;
+    case EDIT_SELECT_NONE_ID:
+      map.anchor_marquee(false);
+      break;
+    case EDIT_INVERT_ID:
+      map.invertSelection();
+      break;
+    case EDIT_COPY_ID:
+    case EDIT_COPY_ALL_ID:
+      map.copy_cut(ALLEGRO_KEY_C, id == EDIT_COPY_ALL_ID);
+      break;
+    case EDIT_CUT_ID:
+    case EDIT_CUT_ALL_ID:
+      map.copy_cut(ALLEGRO_KEY_X, id == EDIT_CUT_ALL_ID);
+      break;
+    case EDIT_DELETE_ID:
+    case EDIT_DELETE_ALL_ID:
+      if (map.is_marquee_floating()) {
+        map.marquee_float_to_selection();
+        map.delete_marquee(id == EDIT_DELETE_ALL_ID, false);
+      } else {
+        map.delete_marquee(id == EDIT_DELETE_ALL_ID, true);
+      }
+      break;
+    case EDIT_PASTE_ID:
+      map.paste();
+      break;
+    default:
+      break;
+  }
+}
+
 // The group type is the set of checked group items; the clicked item has
 // already flipped its own mark.
 int checked_group_mask() {
@@ -241,6 +279,18 @@ bool run_menu_command(int id) {
         }
       }
       if (layerCombo) layerCombo->close_combo();
+      return false;
+    case EDIT_SELECT_ALL_ID:
+    case EDIT_SELECT_NONE_ID:
+    case EDIT_INVERT_ID:
+    case EDIT_COPY_ID:
+    case EDIT_COPY_ALL_ID:
+    case EDIT_CUT_ID:
+    case EDIT_CUT_ALL_ID:
+    case EDIT_DELETE_ID:
+    case EDIT_DELETE_ALL_ID:
+    case EDIT_PASTE_ID:
+      if (levelEditor) run_selection_command(*levelEditor, id);
       return false;
     default:
       // Commands of features not built yet do nothing.

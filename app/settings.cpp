@@ -11,6 +11,7 @@
 #include "app/atomic_file.h"
 #include "app/menu_ids.h"
 #include "app/shell.h"
+#include "level/sheets.h"
 #include "loom/general.h"
 
 std::vector<std::string> recent_files;
@@ -48,8 +49,9 @@ void read_settings(const std::string& path) {
     } else if (key == "window_maximized") {
       window_maximized = n == 1;
     } else if (key == "tile_size") {
-      my_tile_size = save_tile_size = n;
-      if (n > 0) General::tileSize = n;
+      // A stored size out of range counts as none: the layout's size applies.
+      const int size = parse_tile_size(value.c_str());
+      if (size > 0) my_tile_size = save_tile_size = General::tileSize = size;
     } else if (key == "last_scale") {
       // A scale outside 1 to 10 would break the display; the default stands.
       const int scale = (n >= 1 && n <= 10) ? n : 3;

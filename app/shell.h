@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "level/sheets.h"
+#include "widgets/shell_state.h"  // display, reverse_scroll, help_font, mouse_cursor
 
 class A_Combobox;
 class A_Scrollpane;
@@ -25,7 +26,6 @@ const int MIN_WINDOW_W = 960;
 const int MIN_WINDOW_H = 540;
 
 // ---- Window, queue, timers ----
-extern ALLEGRO_DISPLAY* display;
 extern ALLEGRO_EVENT_QUEUE* queue;
 extern ALLEGRO_TIMER* timer;
 extern ALLEGRO_TIMER* menu_item_timer;
@@ -33,7 +33,6 @@ extern int window_x, window_y;
 extern int window_w, window_h;
 extern bool window_maximized;
 extern int last_scale;
-extern bool reverse_scroll;
 extern bool use_filename_based_level_types;
 extern int command_line_level_type;
 extern bool one_solids_layer;  // solids live in layer 0 only (all layouts but dune)
@@ -43,11 +42,9 @@ extern ALLEGRO_FONT* font;
 extern ALLEGRO_FONT* help_font_tiny;
 extern ALLEGRO_FONT* help_font_small;
 extern ALLEGRO_FONT* help_font_big;
-extern ALLEGRO_FONT* help_font;
 extern ALLEGRO_BITMAP *pencil_icon, *clear_icon, *clone_icon, *fill_icon, *macro_icon,
     *magic_wand_icon, *marquee_icon, *mover_icon, *record_icon, *screenshot_icon, *solids_icon,
     *toggle_layer_icon, *toggle_solids_icon;
-extern ALLEGRO_MOUSE_CURSOR* mouse_cursor;
 extern ALLEGRO_BITMAP* solid_bmp;
 extern ALLEGRO_BITMAP* moved_tile_bmp;
 

@@ -20,7 +20,6 @@
 #include "loom/loom2.h"
 #include "widgets/A_Combobox.h"
 
-std::vector<std::vector<std::vector<bool>>> blank;
 
 namespace {
 
@@ -81,11 +80,13 @@ void buildBlank(int T) {
     locked.push_back(al_lock_bitmap(sheet, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY) !=
                      nullptr);
   }
-  blank.assign((size_t)rows, std::vector<std::vector<bool>>((size_t)columns));
+  const int sheets = (int)tileSheets.size();
+  blank.assign(columns, rows, sheets, false);
   for (int row = 0; row < rows; row++) {
     for (int column = 0; column < columns; column++) {
-      std::vector<bool>& cell = blank[(size_t)row][(size_t)column];
-      for (ALLEGRO_BITMAP* sheet : tileSheets) cell.push_back(tileIsBlank(sheet, column, row, T));
+      for (int s = 0; s < sheets; s++) {
+        blank.set(column, row, s, tileIsBlank(tileSheets[(size_t)s], column, row, T));
+      }
     }
   }
   for (size_t s = 0; s < tileSheets.size(); s++) {
@@ -190,5 +191,4 @@ void report_missing_tile_sheets(const std::string& dir) {
                            "there is nothing to paint with. Choose a folder with File > Load "
                            "Tiles.",
                        0);
-  loom::clearKeyState();
 }

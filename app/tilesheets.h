@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-// blank[row][column][sheet] is true when tile (column, row) of that sheet is
-// fully transparent. Its rows and columns are those of sheet 0's tile grid
-// (whole tiles only). On a sheet that does not hold the whole tile (a sheet
-// smaller than sheet 0) the tile counts as blank, so no tool paints a tile
-// the sheet does not have. Rebuilt by every load that finds at least one sheet.
-extern std::vector<std::vector<std::vector<bool>>> blank;
+#include "level/sheets.h"
+
+// `blank` (level/sheets.h) marks tile (column, row) of a sheet when it is fully
+// transparent. Its rows and columns are those of sheet 0's tile grid (whole
+// tiles only). On a sheet that does not hold the whole tile (a sheet smaller
+// than sheet 0) the tile counts as blank, so no tool paints a tile the sheet
+// does not have. Rebuilt by every load that finds at least one sheet.
 
 // Shows the native folder chooser "Select Tile Set" starting at start + "/";
 // returns the chosen folder, or "" when nothing was chosen.

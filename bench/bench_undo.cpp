@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   General::startLayers = LAYERS;
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
   tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
-  blank.assign(16, std::vector<std::vector<bool>>(16, std::vector<bool>{false}));
+  blank.assign(16, 16, 1, false);
   draw_solids.assign(LAYERS, true);
 
   auto* editor = new A_Leveleditor(nullptr, LAYERS, nullptr);

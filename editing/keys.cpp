@@ -1,5 +1,6 @@
-// Keys of the map view: tool choice, undo and redo, macro recording. The tool
-// bar sends the same key codes. Keys with Ctrl that name other commands (save,
+// Keys of the map view: tool choice, undo and redo, macro recording, the
+// selection and clipboard commands and groups. The tool bar sends the same
+// key codes. Keys with Ctrl that name other commands (save,
 // copy, cut, paste) never fall through to the tool of the same letter.
 #include <allegro5/allegro.h>
 
@@ -13,6 +14,15 @@ void A_Leveleditor::keyDown(int keycode) {
   const bool wasMover = tool == TOOL_LAYER_MOVER;
   const bool ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
   if (structureKey(keycode)) return;
+  const bool shift = loom::isKeyDown(ALLEGRO_KEY_LSHIFT) || loom::isKeyDown(ALLEGRO_KEY_RSHIFT);
+  const bool alt = loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR);
+  if (ctrl && shift && keycode == ALLEGRO_KEY_I) invertSelection();
+  if (ctrl && keycode == ALLEGRO_KEY_A) selectAll();
+  if (ctrl && keycode == ALLEGRO_KEY_D) anchor_marquee(false);
+  if (ctrl && (keycode == ALLEGRO_KEY_C || keycode == ALLEGRO_KEY_X)) {
+    copy_cut(keycode, shift);
+    return;
+  }
   switch (keycode) {
     case ALLEGRO_KEY_S:
       if (!ctrl) tool = TOOL_SOLIDS;
@@ -32,8 +42,16 @@ void A_Leveleditor::keyDown(int keycode) {
     case ALLEGRO_KEY_R:
       record();
       break;
+    case ALLEGRO_KEY_DELETE:
+      if (is_marquee_floating()) {
+        marquee_float_to_selection();
+        delete_marquee(shift, false);
+      } else {
+        delete_marquee(shift, true);
+      }
+      break;
     case ALLEGRO_KEY_C:
-      if (!ctrl) tool = TOOL_CLEAR;
+      tool = TOOL_CLEAR;
       break;
     case ALLEGRO_KEY_P:
       tool = TOOL_PENCIL;
@@ -53,8 +71,13 @@ void A_Leveleditor::keyDown(int keycode) {
     case ALLEGRO_KEY_K:
       tool = TOOL_CLONE;
       break;
+    case ALLEGRO_KEY_G:
+      if (is_marquee_marked()) group_selection(alt);
+      break;
     case ALLEGRO_KEY_V:
-      if (!ctrl) {
+      if (ctrl) {
+        paste();
+      } else {
         tool = TOOL_LAYER_MOVER;
         moverSourceLayer = currentLayer;
         moverDestLayer = -1;

@@ -37,11 +37,9 @@ std::vector<Segment> outline(int width, int height, int originX, int originY, Me
 }  // namespace
 
 std::vector<A_Leveleditor::Segment> A_Leveleditor::get_marked_bounds(int, int, int, int) {
-  // The selected flag lives in each cell's layer-0 record.
   const int height = getLayers() > 0 ? getHeight() : 0;
   const int width = height > 0 ? getWidth() : 0;
-  return outline(width, height, 0, 0,
-                 [this](int x, int y) { return (at(x, y, 0).flags & 2) != 0; });
+  return outline(width, height, 0, 0, [this](int x, int y) { return isSelected(x, y); });
 }
 
 std::vector<A_Leveleditor::Segment> A_Leveleditor::get_floating_bounds(int, int, int, int) {

@@ -1,7 +1,9 @@
 // The painting tools of the map view and its pointer handlers: Pencil (one
 // tile, the palette's block, and the right-button pick), Clear, Solids, Macro,
-// Clone and Layer Mover. A press takes one undo snapshot, so a whole drag is
-// undone in one step; every cell change goes through use_tool.
+// Clone, Layer Mover and Fill, and the presses and drags of the Marquee and
+// the Magic Wand (which select, or drag the floating clipboard). A press
+// takes one undo snapshot, so a whole drag is undone in one step; every cell
+// change of a painting tool goes through use_tool.
 #include <allegro5/allegro.h>
 
 #include <algorithm>
@@ -9,7 +11,7 @@
 #include <utility>
 
 #include "app/shell.h"
-#include "app/tilesheets.h"
+#include "editing/tile_rules.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
 #include "level/sheets.h"
@@ -19,30 +21,19 @@
 
 namespace {
 
+using tile_rules::paintable;
+using tile_rules::sheetGrid;
+
 bool shiftHeld() {
   return loom::isKeyDown(ALLEGRO_KEY_LSHIFT) || loom::isKeyDown(ALLEGRO_KEY_RSHIFT);
 }
 
-// Tile columns and rows of the first sheet; 0, 0 without a sheet or a usable
-// tile size.
-void sheetGrid(int* cols, int* rows) {
-  *cols = sheet0TilesPerRow();
-  *rows = sheet0TilesPerColumn();
-}
+bool altHeld() { return loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR); }
 
 // The cell under a position relative to the map: two truncating divisions.
 int cellOf(int rel) {
   if (General::tileSize < 1 || General::scale < 1) return -1;
   return rel / General::tileSize / General::scale;
-}
-
-// Tile (tx, ty) of `sheet` can be painted: it has an entry in the table of
-// fully transparent tiles and is not transparent.
-bool paintable(int tx, int ty, int sheet) {
-  if (ty < 0 || (size_t)ty >= blank.size()) return false;
-  if (tx < 0 || (size_t)tx >= blank[(size_t)ty].size()) return false;
-  const std::vector<bool>& sheets = blank[(size_t)ty][(size_t)tx];
-  return sheet >= 0 && (size_t)sheet < sheets.size() && !sheets[(size_t)sheet];
 }
 
 // Calls visit(col, row) for every cell of the straight line from
@@ -110,8 +101,32 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
   const int cx = cellOf(rx), cy = cellOf(ry);
   if (cx < 0) return;
 
-  // Marquee and Magic Wand presses start selections, which are not made yet.
-  if (tool == TOOL_MARQUEE || tool == TOOL_MAGIC_WAND) return;
+  if (tool == TOOL_MARQUEE || tool == TOOL_MAGIC_WAND) {
+    if (!insideMap(cx, cy)) return;
+    const bool modified = shiftHeld() || altHeld();
+    if (marquee.marqueeFloating && !modified) {
+      const Grid& clip = marquee.clipboard;
+      const int i = cy - marquee.floatY, j = cx - marquee.floatX;
+      if (i >= 0 && j >= 0 && (size_t)i < clip.size() && (size_t)j < clip[0].size() &&
+          !clip[(size_t)i][(size_t)j].empty()) {
+        push_undo(true);
+        marquee.draggingFloat = true;
+        marquee.dragX = cx;
+        marquee.dragY = cy;
+      } else {
+        anchor_marquee(false);
+      }
+    }
+    if (marquee.draggingFloat) {
+      buttonHeld = true;
+      marquee.marqueeMarked = true;
+    } else if (tool == TOOL_MARQUEE) {
+      marqueePress(cx, cy);
+    } else {
+      wandPress(cx, cy, button == 2);
+    }
+    return;
+  }
 
   if (tool == TOOL_PENCIL && button == 2) {
     if (!insideMap(cx, cy)) return;
@@ -157,7 +172,8 @@ void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
   hoverY = cellOf(ry);
   int sx, sy, sw, sh;
   paletteSelection(&sx, &sy, &sw, &sh);
-  if (buttonHeld && (tool == TOOL_CLEAR || tool == TOOL_SOLIDS || (tool == TOOL_PENCIL && sw == 1 && sh == 1))) {
+  if (buttonHeld &&
+      (tool == TOOL_CLEAR || tool == TOOL_SOLIDS || (tool == TOOL_PENCIL && sw == 1 && sh == 1))) {
     // A fast pointer skips cells between its events: the stroke takes every
     // cell on the line from its last cell, the parts beyond the map left out.
     const int col = hoverX, row = hoverY;
@@ -173,8 +189,17 @@ void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
   }
   if (!insideMap(hoverX, hoverY)) return;
   if (!buttonHeld) return;
-  // Selections and the floating clipboard are not dragged yet.
-  if (tool == TOOL_MARQUEE || tool == TOOL_MAGIC_WAND) return;
+  if (tool == TOOL_MARQUEE || tool == TOOL_MAGIC_WAND) {
+    if (marquee.draggingFloat) {
+      marquee.floatX += hoverX - marquee.dragX;
+      marquee.floatY += hoverY - marquee.dragY;
+      marquee.dragX = hoverX;
+      marquee.dragY = hoverY;
+    } else if (tool == TOOL_MARQUEE) {
+      marqueeDrag();
+    }
+    return;
+  }
 
   if (tool == TOOL_PENCIL && (sw > 1 || sh > 1)) {
     if (hoverX != bigPencilX || hoverY != bigPencilY) {
@@ -195,6 +220,62 @@ void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
     }
   }
   placeTile(hoverX, hoverY, rightButton);
+}
+
+void A_Leveleditor::marqueePress(int cx, int cy) {
+  const bool selecting = marquee.marqueeMarked || marquee.marqueeFloating;
+  if (selecting && (shiftHeld() || altHeld())) {
+    const bool add = shiftHeld();
+    if (marquee.marqueeFloating)
+      marquee_float_to_selection();
+    else
+      push_undo(true);
+    marquee.markSnapshot = marquee.selected;
+    if (add) {
+      sel(cx, cy);
+      marquee.markMinX = std::min(marquee.markMinX, cx);
+      marquee.markMinY = std::min(marquee.markMinY, cy);
+      marquee.markMaxX = std::max(marquee.markMaxX, cx);
+      marquee.markMaxY = std::max(marquee.markMaxY, cy);
+    } else {
+      unsel(cx, cy);
+      unmark({cx, cy});
+    }
+  } else {
+    push_undo(true);
+    scrollOffsets(&selectionScrollX, &selectionScrollY);
+    marquee.markMinX = marquee.markMaxX = cx;
+    marquee.markMinY = marquee.markMaxY = cy;
+    selectNone();
+    marquee.markSnapshot = marquee.selected;
+    sel(cx, cy);
+  }
+  marquee.anchorX = marquee.cornerX = cx;
+  marquee.anchorY = marquee.cornerY = cy;
+  buttonHeld = true;
+  marquee.marqueeMarked = true;
+}
+
+// The rectangle from the anchor to the hovered cell replaces the one to the
+// old corner: cells of the old one get back the state they had at the press.
+void A_Leveleditor::marqueeDrag() {
+  if (hoverX == marquee.cornerX && hoverY == marquee.cornerY) return;
+  const bool subtract = altHeld();
+  auto each = [this](int toX, int toY, auto apply) {
+    for (int row = std::min(marquee.anchorY, toY); row <= std::max(marquee.anchorY, toY); row++)
+      for (int col = std::min(marquee.anchorX, toX); col <= std::max(marquee.anchorX, toX); col++)
+        apply(col, row);
+  };
+  each(marquee.cornerX, marquee.cornerY, [this, subtract](int col, int row) {
+    const bool before = marquee.markSnapshot.get(col, row);
+    if (subtract && before) setMark(col, row, true);
+    if (!subtract && !before) setMark(col, row, false);
+  });
+  marquee.cornerX = hoverX;
+  marquee.cornerY = hoverY;
+  each(hoverX, hoverY, [this, subtract](int col, int row) { setMark(col, row, !subtract); });
+  boundsFromCounters();
+  selectionMenus();
 }
 
 void A_Leveleditor::mouseUp(int, int, int, int, int) {
@@ -236,8 +317,8 @@ void A_Leveleditor::do_big_pencil(int x, int y) {
   buttonHeld = true;
 }
 
-void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int sheet, int, int,
-                             int, int) {
+void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int sheet, int selX,
+                             int selY, int selW, int selH) {
   switch (useTool) {
     case TOOL_PENCIL:
     case TOOL_CLONE: {
@@ -282,9 +363,12 @@ void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int
       changed = true;
       return;
     }
+    case TOOL_FILL:
+    case TOOL_FILL_VISIBLE:
+      runFill(useTool, x, y, layer, selX, selY, selW, selH);
+      return;
     default:
-      // Macro, Marquee and Magic Wand change no cell here. The fills (6, and
-      // 10 with the right button) are not made yet: they change nothing.
+      // Macro, Marquee and Magic Wand change no cell here.
       return;
   }
 }

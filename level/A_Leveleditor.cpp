@@ -44,8 +44,7 @@ void A_Leveleditor::size(int width, int height) {
   clear_undoes_redoes();
   marquee.markedCount = 0;
   cells.assign((size_t)std::max(height, 0), createRow(width));
-  marquee.markedPerRow.assign((size_t)std::max(height, 0), 0);
-  marquee.markedPerColumn.assign((size_t)std::max(width, 0), 0);
+  resetSelection();
   visibility.assign((size_t)std::max((int)numLayers, 0), true);
 }
 

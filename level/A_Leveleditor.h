@@ -10,12 +10,14 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <stack>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "level/formats/layouts.h"
 #include "level/formats/map_data.h"
+#include "level/selection_mask.h"
 #include "level/shared_grid.h"
 #include "level/tile_row.h"
 #include "loom/handles.h"
@@ -67,8 +69,10 @@ class A_Leveleditor : public A_Canvas {
 
   // The selection and clipboard state as one value: the map view holds one,
   // and every undo snapshot copies it whole, so no field can be left out of
-  // an undo. markedPerColumn and markedPerRow count the selected cells of
-  // each column and row; markedCount counts them all.
+  // an undo. `selected` marks the selected cells (kept outside the cells, so
+  // selecting never copies a map row); markedPerColumn and markedPerRow count
+  // the selected cells of each column and row; markedCount counts them all.
+  // markSnapshot is the selection as a marquee drag found it.
   struct Marquee {
     int32_t markMinX = INT_MAX, markMinY = INT_MAX, markMaxX = INT_MIN, markMaxY = INT_MIN;
     bool marqueeMarked = false;
@@ -79,11 +83,29 @@ class A_Leveleditor : public A_Canvas {
     int32_t floatX = 0, floatY = 0;
     bool draggingFloat = false;
     int32_t dragX = 0, dragY = 0;
-    Grid markSnapshot;
+    SelectionMask markSnapshot;
     int32_t anchorX = 0, anchorY = 0, cornerX = 0, cornerY = 0;
     int32_t markedCount = 0;
     std::vector<int32_t> markedPerColumn;
     std::vector<int32_t> markedPerRow;
+    SelectionMask selected;
+  };
+
+  // A point of a flood: column x, row y (truncated when used as indexes).
+  struct ORV_Point {
+    float x;
+    float y;
+  };
+  static ORV_Point mkpoint(int x, int y) { return ORV_Point{(float)x, (float)y}; }
+  // One flood run: its LIFO of points (a vector: the points of a large
+  // region reuse one allocation) and, for the fill, the cells it has
+  // reached (kept here rather than in the cells, so a fill writes only the
+  // rows whose tiles it changes). Made by the caller for one press.
+  struct FloodRun {
+    std::stack<ORV_Point, std::vector<ORV_Point>> points;
+    std::vector<uint8_t> visited;  // row * width + col; sized by the first fill step
+    std::vector<_Tile> pattern;    // the fill's tiles for one palette block, cached
+    std::vector<uint8_t> patternAllowed;
   };
 
   // One entry of the undo or redo history: everything an undo restores.
@@ -163,6 +185,51 @@ class A_Leveleditor : public A_Canvas {
   std::vector<Segment> get_marked_bounds(int screenX, int screenY, int offsetX, int offsetY);
   std::vector<Segment> get_floating_bounds(int screenX, int screenY, int offsetX, int offsetY);
   bool getRecording() { return recording; }
+
+  // ---- Selection and clipboard ----
+  bool isSelected(int col, int row) const { return marquee.selected.get(col, row); }
+  int getMarkedCount() const { return marquee.markedCount; }
+  // Select or deselect one cell, keeping the counters and menu items in step.
+  void sel(int col, int row);
+  void unsel(int col, int row);
+  // Deselects every cell; flags and bounding box stay.
+  void selectNone();
+  // Selects every cell (switching to the Marquee unless the wand is chosen).
+  void selectAll();
+  // Inverts the selection; without one, selects every cell.
+  void invertSelection();
+  // Bounding box recomputed from the selected cells, ignoring `cell`.
+  void unmark(std::pair<int, int> cell);
+  // The wand's step for one cell: deselect, or select and widen the box.
+  void add_sub_magic(std::pair<int, int> cell, bool subtract);
+  // The bounding box as a half-open rectangle clipped to the map; any
+  // pointer may be null; empty (x2 <= x1) without a selection.
+  void get_marquee(int* x1, int* y1, int* x2, int* y2);
+  // Drops a floating clipboard into the map and ends the selection; with
+  // onlyIfFloating and nothing floating, returns false and does nothing.
+  bool anchor_marquee(bool onlyIfFloating);
+  // Drops the floating clipboard and selects the map cells it covered.
+  void marquee_float_to_selection();
+  // Empties the selected cells (every layer or the current one).
+  void delete_marquee(bool allLayers, bool pushUndo);
+  // Copies the selection (ALLEGRO_KEY_X: and cuts it) into the clipboard.
+  void copy_cut(int key, bool allLayers);
+  // Floats the clipboard over the map.
+  void paste();
+  // G: a group of the group type over the selection's box (remove: Alt+G
+  // removes the first group with that box).
+  void group_selection(bool remove);
+
+  // ---- Fill and magic wand ----
+  // One step of the contiguous fill at (x, y) of a run started at (sx, sy).
+  void fill(int sx, int sy, int layer, int x, int y, int N, int H, FloodRun& run, bool visible,
+            bool clear, int selX, int selY, int selW, int selH);
+  void fill_non_contiguous(int sx, int sy, int layer, int N, int H, bool visible, bool clear,
+                           int selX, int selY, int selW, int selH);
+  // One step of the contiguous wand at (x, y).
+  void magic(int sx, int sy, int layer, int x, int y, int N, int H, FloodRun& run, bool visible,
+             bool subtract);
+  void magic_non_contiguous(int sx, int sy, int layer, int N, int H, bool visible, bool subtract);
 
   // Clamps to [0, numLayers - 1]; a change of layer forgets the mover's cells.
   void setLayer(int layer);
@@ -315,6 +382,30 @@ class A_Leveleditor : public A_Canvas {
   // The row, column and layer keys at the hovered cell; true when `keycode`
   // with the held modifiers is one of them (done or not).
   bool structureKey(int keycode);
+  // Fill and wand helpers: the layer a cell is compared on (-1: none), and
+  // whether the cell matches the target (N, H).
+  int referenceLayer(int col, int row, int layer, int N, bool visible);
+  bool floodMatches(int col, int row, int layer, int N, int H, bool visible);
+  // Where a press starts a fill or wand: the layer of the target tile.
+  int targetLayer(int col, int row, bool visible);
+  // Selects or deselects one cell inside the map and keeps the counters in
+  // step, without menu requests; true when it changed the cell.
+  bool setMark(int col, int row, bool on);
+  // Menu requests that follow the selection as it now is (after a run of
+  // setMark calls).
+  void selectionMenus();
+  // Row `row` of the map is exactly what an all-layers copy of it would hold.
+  bool copiesAsItIs(int row) const;
+  // No cell selected, counters sized to the map, empty bounding box.
+  void resetSelection();
+  // Bounding box from the per-row and per-column counters.
+  void boundsFromCounters();
+  void marqueePress(int cx, int cy);
+  void wandPress(int cx, int cy, bool wandRight);
+  void marqueeDrag();
+  // Fills run (the press's whole fill at (x, y)).
+  void runFill(int tool, int x, int y, int layer, int selX, int selY, int selW, int selH);
+  void scrollOffsets(float* x, float* y);
   Snapshot takeSnapshot();
   void restoreSnapshot(Snapshot& from);
 

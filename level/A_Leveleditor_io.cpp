@@ -139,6 +139,7 @@ bool A_Leveleditor::load(const std::string& name) {
   marquee.clipboardFull = false;
   marquee.marqueeMarked = false;
   marquee.marqueeFloating = false;
+  resetSelection();
   selection_menu_items(false);
   enable_select_all_menu_item();
   changed = false;

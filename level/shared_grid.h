@@ -68,6 +68,8 @@ class SharedGrid {
   }
 
   void push_back(Row row) { rows_.push_back(std::make_shared<Row>(std::move(row))); }
+  // Appends row y of `from` as one stored row shared with it.
+  void push_back_shared(const SharedGrid& from, size_t y) { rows_.push_back(from.rows_[y]); }
   // `count` rows equal to `row`, all one shared row until written.
   void assign(size_t count, Row row) { rows_.assign(count, std::make_shared<Row>(std::move(row))); }
   void insert(size_t y, Row row) {

@@ -1,6 +1,7 @@
 // Structure edits of the map: inserting and deleting rows, columns and layers.
-// Every edit keeps the grid rectangular and the selection counters, groups,
-// layer visibility, draw_solids and the layer drop-down in step. A row edit
+// Every edit keeps the grid rectangular and the selection mask, its counters
+// and bounding box, groups, layer visibility, draw_solids and the layer
+// drop-down in step. A row edit
 // shares every other row with the undo snapshot; a column or layer edit has
 // to build every row anew, and builds each one in a single pass.
 #include <allegro5/allegro.h>
@@ -102,8 +103,6 @@ Row without_layer(const Row& src, size_t at, bool moveFlags) {
   return out;
 }
 
-bool is_selected(const Tile& layer0) { return (layer0.flags & 2) != 0; }
-
 template <typename T>
 void insert_at(std::vector<T>& list, int position, T value) {
   if (position < 0 || (size_t)position > list.size()) {
@@ -150,7 +149,9 @@ void A_Leveleditor::insertRow(int row) {
   push_undo(true);
   const int r = row < 0 ? rows : row;
   cells.insert((size_t)r, createRow(getWidth()));
+  marquee.selected.insertRow((size_t)r);
   insert_at(marquee.markedPerRow, r, 0);
+  if (marquee.markedCount > 0) boundsFromCounters();
   resizeScrollpane();
   for (Group& g : groups) {
     if (r <= g.y) {
@@ -173,7 +174,9 @@ void A_Leveleditor::insertColumn(int column) {
   push_undo(true);
   const int c = column < 0 ? columns : column;
   for (size_t y = 0; y < cells.size(); y++) cells.replace(y, with_cell(cells[y], (size_t)c));
+  marquee.selected.insertColumn((size_t)c);
   insert_at(marquee.markedPerColumn, c, 0);
+  if (marquee.markedCount > 0) boundsFromCounters();
   resizeScrollpane();
   for (Group& g : groups) {
     if (c <= g.x) {
@@ -206,19 +209,16 @@ void A_Leveleditor::deleteRow(int row) {
   }
   // The row's cells leave the selection before the snapshot, so undoing the
   // deletion brings the row back unselected.
-  const Row& doomed = cells[(size_t)row];
-  for (size_t col = 0; col < doomed.size(); col++) {
-    if (doomed.isHole(col) || doomed.layers() == 0 || !is_selected(doomed[col][0])) continue;
-    editTile((int)col, row, 0).flags &= (uint8_t)~2;
-    marquee.markedCount -= 1;
-    if (col < marquee.markedPerColumn.size()) marquee.markedPerColumn[col] -= 1;
-    if ((size_t)row < marquee.markedPerRow.size()) marquee.markedPerRow[(size_t)row] -= 1;
+  if ((size_t)row < marquee.markedPerRow.size() && marquee.markedPerRow[(size_t)row] != 0) {
+    for (int col = 0; col < getWidth(); col++) setMark(col, row, false);
   }
   selection_menu_items(marquee.markedCount != 0);
   if (marquee.markedCount == 0 && !marquee.marqueeFloating) marquee.marqueeMarked = false;
   push_undo(true);
   cells.erase((size_t)row);
+  marquee.selected.eraseRow((size_t)row);
   erase_at(marquee.markedPerRow, row);
+  if (marquee.markedCount > 0 || !marquee.marqueeFloating) boundsFromCounters();
   resizeScrollpane();
   follow_selection(marquee.markedCount, (long long)getWidth() * getHeight());
   shift_groups_after_deletion(groups, row, &Group::y, &Group::height);
@@ -233,17 +233,15 @@ void A_Leveleditor::deleteColumn(int column) {
     return;
   }
   push_undo(true);
-  for (size_t y = 0; y < cells.size(); y++) {
-    const Row& src = cells[y];
-    if (!src.isHole((size_t)column) && src.layers() > 0 && is_selected(src[(size_t)column][0])) {
-      marquee.markedCount -= 1;
-      if ((size_t)column < marquee.markedPerColumn.size())
-        marquee.markedPerColumn[(size_t)column] -= 1;
-      if (y < marquee.markedPerRow.size()) marquee.markedPerRow[y] -= 1;
-    }
-    cells.replace(y, without_cell(src, (size_t)column));
+  if ((size_t)column < marquee.markedPerColumn.size() &&
+      marquee.markedPerColumn[(size_t)column] != 0) {
+    for (int row = 0; row < getHeight(); row++) setMark(column, row, false);
   }
+  for (size_t y = 0; y < cells.size(); y++)
+    cells.replace(y, without_cell(cells[y], (size_t)column));
+  marquee.selected.eraseColumn((size_t)column);
   erase_at(marquee.markedPerColumn, column);
+  if (marquee.markedCount > 0 || !marquee.marqueeFloating) boundsFromCounters();
   resizeScrollpane();
   if (marquee.markedCount == 0 && !marquee.marqueeFloating) marquee.marqueeMarked = false;
   follow_selection(marquee.markedCount, (long long)getWidth() * getHeight());

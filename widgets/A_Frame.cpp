@@ -3,7 +3,7 @@
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 
-#include "app/shell.h"
+#include "widgets/shell_state.h"
 #include "widgets/A_Label.h"
 
 A_Frame::A_Frame(ALLEGRO_COLOR color, int w, int h, A_Label* label)

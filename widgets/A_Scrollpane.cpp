@@ -2,7 +2,7 @@
 
 #include <allegro5/allegro_primitives.h>
 
-#include "app/shell.h"
+#include "widgets/shell_state.h"
 #include "loom/general.h"
 #include "widgets/A_Scrollable.h"
 

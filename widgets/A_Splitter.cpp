@@ -3,7 +3,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
 
-#include "app/shell.h"
+#include "widgets/shell_state.h"
 
 namespace {
 

@@ -161,7 +161,7 @@ class RenderTest : public ::testing::Test {
   }
 
   void select(int x, int y) {
-    rowToWrite(access().cells(), (size_t)y, 0)[(size_t)x][0].flags |= 2;
+    editor->sel(x, y);
     access().setMarked(true);
   }
 

@@ -23,7 +23,9 @@ struct LevelEditorTestAccess {
   A_Leveleditor& e;
   GridWriter cells() { return GridWriter{e.cells}; }
   A_Leveleditor::Grid& clipboard() { return e.marquee.clipboard; }
-  A_Leveleditor::Grid& markSnapshot() { return e.marquee.markSnapshot; }
+  SelectionMask& markSnapshot() { return e.marquee.markSnapshot; }
+  SelectionMask& selected() { return e.marquee.selected; }
+  const A_Leveleditor::Marquee& marquee() { return e.marquee; }
   std::deque<A_Leveleditor::Snapshot>& undoHistory() { return e.undoHistory; }
   std::deque<A_Leveleditor::Snapshot>& redoHistory() { return e.redoHistory; }
   std::vector<A_Leveleditor::_TilePlusPlus>& macro() { return e.macro; }

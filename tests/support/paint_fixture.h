@@ -93,8 +93,8 @@ class PaintTest : public ::testing::Test {
     savedSheets = tileSheets;
     savedBlank = blank;
     tileSheets = {sheet};
-    blank.assign(ROWS, std::vector<std::vector<bool>>(COLS, std::vector<bool>{false}));
-    blank[BLANK_TILE / COLS][BLANK_TILE % COLS][0] = true;
+    blank.assign(COLS, ROWS, 1, false);
+    blank.set(BLANK_TILE % COLS, BLANK_TILE / COLS, 0, true);
     one_solids_layer = true;
     draw_solids.assign(4, true);
     loom::clearKeyState();
@@ -175,7 +175,7 @@ class PaintTest : public ::testing::Test {
  private:
   SavedGeneralSettings savedSettings;
   std::vector<ALLEGRO_BITMAP*> savedSheets;
-  std::vector<std::vector<std::vector<bool>>> savedBlank;
+  BlankTable savedBlank;
 };
 
 }  // namespace paint_test

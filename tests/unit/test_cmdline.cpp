@@ -55,14 +55,17 @@ TEST(CommandLine, UnknownOptionsAreSkipped) {
   EXPECT_EQ(cl.load_path, "m");
 }
 
-TEST(CommandLine, TileSizeMustBePositive) {
+TEST(CommandLine, TileSizeMustBeFrom1To256) {
   struct Case {
     const char* value;
     int size;
     bool error;
   };
-  const Case cases[] = {{"16", 16, false}, {"32px", 32, false}, {"0", -1, true},
-                        {"-8", -1, true},  {"abc", -1, true}};
+  const Case cases[] = {{"16", 16, false},         {"32px", 32, false},
+                        {"1", 1, false},           {"256", 256, false},
+                        {"0", -1, true},           {"-8", -1, true},
+                        {"abc", -1, true},         {"257", -1, true},
+                        {"1000000000", -1, true},  {"99999999999999999999", -1, true}};
   for (const Case& c : cases) {
     CommandLine cl = scan({"-tile_size", c.value});
     EXPECT_EQ(cl.tile_size, c.size) << c.value;
@@ -105,8 +108,10 @@ namespace {
 TEST(RunEditor, HelpAndRejectedTileSizeNeedNoWindow) {
   const char* help[] = {"orvel", "--help"};
   EXPECT_EQ(run_editor(2, const_cast<char**>(help)), 0);
-  const char* zero[] = {"orvel", "-tile_size", "0"};
-  EXPECT_EQ(run_editor(3, const_cast<char**>(zero)), 2);
+  for (const char* size : {"0", "257", "1000000000"}) {
+    const char* args[] = {"orvel", "-tile_size", size};
+    EXPECT_EQ(run_editor(3, const_cast<char**>(args)), 2) << size;
+  }
 }
 
 }  // namespace

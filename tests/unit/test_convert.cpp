@@ -217,6 +217,8 @@ TEST_F(Convert, CommandLinesItCannotUseEndWithStatus2AndHelpWith0) {
            {"--from", "tmx", "a", "b"},
            {"--to"},
            {"-tile_size", "0", "a", "b"},
+           {"-tile_size", "257", "a", "b"},
+           {"-tile_size", "1000000000", "a", "b"},
            {"--bogus", "a", "b"},
        }) {
     EXPECT_EQ(run(args), 2) << (args.empty() ? "" : args[0]);

@@ -302,9 +302,9 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   ASSERT_TRUE(editor->load(path("level.map")));
   editor->setLastSaveName(path("level.map"));
   ASSERT_EQ(General::tileSize, 12);
-  ASSERT_EQ(blank.size(), 5u);
-  ASSERT_EQ(blank[4].size(), 21u);
-  EXPECT_FALSE(blank[4][20][0]);
+  ASSERT_EQ(blank.rows(), 5);
+  ASSERT_EQ(blank.columns(), 21);
+  EXPECT_FALSE(blank.isBlank(20, 4, 0));
   EXPECT_EQ(numberAt(0, 0, 0), 3 + 21);
 
   // Save As into the wm2 layout brings 16-pixel tiles: the map keeps its
@@ -313,8 +313,8 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   responder.answers = {1};  // Yes to the layout warning
   ASSERT_TRUE(editor->save(true));
   EXPECT_EQ(General::tileSize, 16);
-  EXPECT_EQ(blank.size(), 4u);
-  EXPECT_EQ(blank[0].size(), 16u);
+  EXPECT_EQ(blank.rows(), 4);
+  EXPECT_EQ(blank.columns(), 16);
   EXPECT_EQ(numberAt(0, 0, 0), 3 + 16);
   EXPECT_EQ(
       fileBytes(path("level.wm2")),
@@ -324,7 +324,7 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   writeBytes(path("broken.map"), {1, 0});
   EXPECT_FALSE(editor->load(path("broken.map")));
   EXPECT_EQ(General::tileSize, 12);
-  EXPECT_EQ(blank[0].size(), 21u);
+  EXPECT_EQ(blank.columns(), 21);
 }
 
 TEST_F(MapFiles, EveryBrokenFileFailsWithItsMessageAndLeavesTheEmptyStartMap) {

@@ -117,4 +117,25 @@ TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
   levelEditor = nullptr;
 }
 
+TEST_F(MenuCommands, EditItemsRunTheSelectionAndClipboardCommands) {
+  A_Leveleditor editor(nullptr, 4, nullptr);
+  levelEditor = &editor;
+  editor.new_level(6, 4);
+  run_menu_command(EDIT_SELECT_ALL_ID);
+  EXPECT_EQ(editor.getMarkedCount(), 24);
+  run_menu_command(EDIT_INVERT_ID);
+  EXPECT_EQ(editor.getMarkedCount(), 0);
+  run_menu_command(EDIT_INVERT_ID);
+  run_menu_command(EDIT_COPY_ALL_ID);
+  run_menu_command(EDIT_PASTE_ID);
+  EXPECT_TRUE(editor.is_marquee_floating());
+  run_menu_command(EDIT_DELETE_ID);  // the floating copy is dropped, selected, emptied
+  EXPECT_FALSE(editor.is_marquee_floating());
+  EXPECT_TRUE(editor.is_marquee_marked());
+  EXPECT_EQ(editor.getMarkedCount(), 0);
+  run_menu_command(EDIT_SELECT_NONE_ID);
+  EXPECT_FALSE(editor.is_marquee_marked());
+  levelEditor = nullptr;
+}
+
 }  // namespace

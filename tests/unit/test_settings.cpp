@@ -108,13 +108,32 @@ TEST_F(Settings, OddValues) {
   write("tile_size=0\nwindow_maximized=2\nlast_scale=0\nno equals sign\nwindow_w=abc\n"
         "window_h=640");  // the last line has no line break: not used
   read_settings(file);
-  EXPECT_EQ(my_tile_size, 0);
-  EXPECT_EQ(save_tile_size, 0);
+  EXPECT_EQ(my_tile_size, -1);  // out of range: as if none were stored
+  EXPECT_EQ(save_tile_size, -1);
   EXPECT_EQ(General::tileSize, 16);
   EXPECT_FALSE(window_maximized);
   EXPECT_EQ(General::scale, 3);  // a scale outside 1 to 10 falls back
   EXPECT_EQ(window_w, 0);
   EXPECT_EQ(window_h, 800);
+}
+
+// A stored tile size applies only from 1 to 256; any other counts as none.
+TEST_F(Settings, StoredTileSizeIsBounded) {
+  struct Case {
+    const char* stored;
+    int size;  // -1: none stored
+  };
+  const Case cases[] = {{"1", 1}, {"256", 256}, {"0", -1}, {"257", -1}, {"1000000000", -1},
+                        {"99999999999999999999", -1}};
+  for (const Case& c : cases) {
+    my_tile_size = save_tile_size = -1;
+    General::tileSize = 16;
+    write(std::string("tile_size=") + c.stored + "\n");
+    read_settings(file);
+    EXPECT_EQ(my_tile_size, c.size) << c.stored;
+    EXPECT_EQ(save_tile_size, c.size) << c.stored;
+    EXPECT_EQ(General::tileSize, c.size > 0 ? c.size : 16) << c.stored;
+  }
 }
 
 TEST_F(Settings, MissingFileChangesNothing) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,10 @@ class Structure : public PaintTest {
   }
   int number(int col, int row, int layer = 0) { return cell(col, row, layer).number; }
 
-  // Selects cell (col, row) as the marquee does: the flag on layer 0 and the
-  // three counters.
+  // Selects cell (col, row) as the marquee does: the mask and the three
+  // counters.
   void select(int col, int row) {
-    access().cells()[(size_t)row][(size_t)col][0].flags |= 2;
+    access().selected().set(col, row, true);
     access().setMarkedCount(countMarked() + 1);
     access().markedPerRow()[(size_t)row] += 1;
     access().markedPerColumn()[(size_t)col] += 1;
@@ -68,7 +69,7 @@ class Structure : public PaintTest {
     for (int v : access().markedPerRow()) n += v;
     return n;
   }
-  bool selected(int col, int row) { return (cell(col, row).flags & 2) != 0; }
+  bool selected(int col, int row) { return editor->isSelected(col, row); }
 
   bool requested(const std::vector<EnableDisableMenuItem>& list, int id) {
     return std::any_of(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
@@ -403,6 +404,90 @@ TEST_F(Structure, DeletedRowsAndColumnsLeaveTheSelectionCountsInStep) {
   editor->doUndo();  // the row comes back, unselected
   EXPECT_EQ(number(2, 4), 402);
   EXPECT_FALSE(selected(2, 4));
+}
+
+// The selection mask moves with the cells: every selected cell that stays is
+// selected at its new place and no other cell is; the counters and bounding
+// box describe the new mask; a mask row the edit does not change stays the
+// row the undo snapshot holds; undo brings the old selection back (a deleted
+// row comes back unselected).
+TEST_F(Structure, StructureEditsCarryTheSelectionMask) {
+  enum Kind { INSERT_ROW, DELETE_ROW, INSERT_COLUMN, DELETE_COLUMN };
+  struct Case {
+    Kind kind;
+    int at;
+    int sharedRow;  // a mask row with a selected cell left of the column edit, or -1
+  };
+  const Case cases[] = {{INSERT_ROW, 0, -1},    {INSERT_ROW, 4, -1},    {INSERT_ROW, 5, -1},
+                        {INSERT_ROW, -1, -1},   {DELETE_ROW, 4, -1},    {DELETE_ROW, 0, -1},
+                        {DELETE_ROW, 12, -1},   {INSERT_COLUMN, 0, -1}, {INSERT_COLUMN, 5, -1},
+                        {INSERT_COLUMN, 6, 4},  {INSERT_COLUMN, -1, 4}, {DELETE_COLUMN, 5, -1},
+                        {DELETE_COLUMN, 2, -1}, {DELETE_COLUMN, 19, 4}, {DELETE_COLUMN, 9, 7}};
+  const std::vector<std::pair<int, int>> marked = {{2, 4}, {5, 4}, {5, 7}, {9, 12}};
+  for (const Case& c : cases) {
+    for (const auto& cell : marked) select(cell.first, cell.second);
+    const bool rowEdit = c.kind == INSERT_ROW || c.kind == DELETE_ROW;
+    const bool insert = c.kind == INSERT_ROW || c.kind == INSERT_COLUMN;
+    const int at = c.at < 0 ? 20 : c.at;
+    std::vector<std::pair<int, int>> expected;
+    for (auto cell : marked) {
+      int& moved = rowEdit ? cell.second : cell.first;
+      if (!insert && moved == at) continue;
+      if (moved >= at + (insert ? 0 : 1)) moved += insert ? 1 : -1;
+      expected.push_back(cell);
+    }
+    const std::string what = std::string(rowEdit ? "row" : "column") +
+                             (insert ? " inserted at " : " deleted at ") + std::to_string(c.at);
+    switch (c.kind) {
+      case INSERT_ROW:
+        editor->insertRow(c.at);
+        break;
+      case DELETE_ROW:
+        editor->deleteRow(c.at);
+        break;
+      case INSERT_COLUMN:
+        editor->insertColumn(c.at);
+        break;
+      case DELETE_COLUMN:
+        editor->deleteColumn(c.at);
+        break;
+    }
+    const int width = editor->getWidth(), height = editor->getHeight();
+    std::vector<int> perRow((size_t)height), perColumn((size_t)width);
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    for (int row = 0; row < height; row++)
+      for (int col = 0; col < width; col++) {
+        const bool want =
+            std::find(expected.begin(), expected.end(), std::make_pair(col, row)) != expected.end();
+        EXPECT_EQ(selected(col, row), want) << what << " at " << col << "," << row;
+        if (!want) continue;
+        perRow[(size_t)row]++;
+        perColumn[(size_t)col]++;
+        minX = std::min(minX, col);
+        maxX = std::max(maxX, col);
+        minY = std::min(minY, row);
+        maxY = std::max(maxY, row);
+      }
+    EXPECT_EQ(editor->getMarkedCount(), (int)expected.size()) << what;
+    EXPECT_EQ(access().markedPerRow(), std::vector<int32_t>(perRow.begin(), perRow.end())) << what;
+    EXPECT_EQ(access().markedPerColumn(), std::vector<int32_t>(perColumn.begin(), perColumn.end()))
+        << what;
+    const A_Leveleditor::Marquee& m = access().marquee();
+    EXPECT_EQ(std::vector<int>({m.markMinX, m.markMinY, m.markMaxX, m.markMaxY}),
+              std::vector<int>({minX, minY, maxX, maxY}))
+        << what;
+    if (c.sharedRow >= 0) {
+      EXPECT_TRUE(
+          m.selected.sharesRow((size_t)c.sharedRow, access().undoHistory().back().marquee.selected))
+          << what;
+    }
+    editor->doUndo();
+    for (const auto& cell : marked)
+      EXPECT_EQ(selected(cell.first, cell.second), c.kind != DELETE_ROW || cell.second != c.at)
+          << what << " undone";
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(Structure, AllLayersClipboardFollowsTheLayerCountAndAOneLayerClipboardDoesNot) {

@@ -254,13 +254,13 @@ TEST_F(TileSheetsTest, BlankTableFollowsWholeTilesOfSheetZero) {
   al_unmap_rgba(al_get_pixel(tileSheets[0], 0, 0), &r, &g, &b, &a);
   EXPECT_EQ(a, 0);
 
-  ASSERT_EQ(blank.size(), 4u);
+  ASSERT_EQ(blank.rows(), 4);
+  ASSERT_EQ(blank.columns(), 6);
+  ASSERT_EQ(blank.sheets(), 1);
   for (int row = 0; row < 4; row++) {
-    ASSERT_EQ(blank[row].size(), 6u);
     for (int col = 0; col < 6; col++) {
       bool solid = (col == 1 && row == 0) || (col == 2 && row == 1);
-      ASSERT_EQ(blank[row][col].size(), 1u);
-      EXPECT_EQ(blank[row][col][0], !solid) << "tile (" << col << ", " << row << ")";
+      EXPECT_EQ(blank.isBlank(col, row, 0), !solid) << "tile (" << col << ", " << row << ")";
     }
   }
 }
@@ -273,12 +273,18 @@ TEST_F(TileSheetsTest, SmallerSheetIsNotReadBeyondItsWholeTiles) {
   saveSheet(at("tiles2.png"), 32, 32, magenta());
   loadTileSheets(dir);
   ASSERT_EQ(tileSheets.size(), 3u);
-  ASSERT_EQ(blank.size(), 2u);
+  ASSERT_EQ(blank.rows(), 2);
+  ASSERT_EQ(blank.columns(), 2);
   using Sheets = std::vector<bool>;
-  EXPECT_EQ(blank[0][0], Sheets({false, false, true}));
-  EXPECT_EQ(blank[0][1], Sheets({false, true, true}));
-  EXPECT_EQ(blank[1][0], Sheets({false, true, true}));
-  EXPECT_EQ(blank[1][1], Sheets({false, true, true}));
+  auto sheetsAt = [](int col, int row) {
+    Sheets s;
+    for (int i = 0; i < blank.sheets(); i++) s.push_back(blank.isBlank(col, row, i));
+    return s;
+  };
+  EXPECT_EQ(sheetsAt(0, 0), Sheets({false, false, true}));
+  EXPECT_EQ(sheetsAt(1, 0), Sheets({false, true, true}));
+  EXPECT_EQ(sheetsAt(0, 1), Sheets({false, true, true}));
+  EXPECT_EQ(sheetsAt(1, 1), Sheets({false, true, true}));
 }
 
 TEST_F(TileSheetsTest, NonPositiveTileSizeLoadsSheetsButCutsNoTiles) {
@@ -286,7 +292,7 @@ TEST_F(TileSheetsTest, NonPositiveTileSizeLoadsSheetsButCutsNoTiles) {
   for (int size : {0, -16}) {
     SCOPED_TRACE(size);
     General::tileSize = size;
-    blank.assign(1, {{true}});
+    blank.assign(1, 1, 1, true);
     loadTileSheets(dir);
     EXPECT_EQ(tileSheets.size(), 1u);
     EXPECT_TRUE(blank.empty());

@@ -155,7 +155,8 @@ TEST_F(Undo, MenusFollowTheRestoredSelectionAndClipboard) {
 TEST_F(Undo, ASnapshotSharesEveryRowTheStrokeDidNotTouch) {
   auto cells = access().cells();
   for (int y = 0; y < 20; y++) cells[(size_t)y][0][0] = tile(y);  // every row its own
-  access().markSnapshot() = editor->grid();
+  access().markSnapshot().reset(20);
+  for (int y = 0; y < 20; y++) access().markSnapshot().set(y, y, true);  // every row its own
   chooseTile(5);
   stroke({{3, 4}, {4, 4}});
   const A_Leveleditor::Snapshot& s = access().undoHistory().back();

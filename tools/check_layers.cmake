@@ -1,0 +1,37 @@
+# Fails the build when a source file includes a header of a higher layer.
+# Layers, lowest first: loom (the toolkit), widgets, level (the model; its
+# formats/ sub-folder may include only itself), editing, app (the shell).
+# Includes that pointed up before this check existed are listed, one
+# "file -> header" a line, in tools/layer_debt.txt; that list may only shrink.
+# Usage: cmake -DROOT=<source dir> -P tools/check_layers.cmake
+set(layers loom widgets level editing app)
+file(STRINGS ${ROOT}/tools/layer_debt.txt debt REGEX "->")
+set(failures "")
+foreach(layer ${layers})
+  list(FIND layers ${layer} rank)
+  file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${ROOT}/${source} includes REGEX "^#include \"[^\"]+\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+      string(REGEX MATCH "^[^/]+" top "${header}")
+      list(FIND layers "${top}" headerRank)
+      set(up FALSE)
+      if(headerRank GREATER rank)
+        set(up TRUE)
+      endif()
+      if(source MATCHES "^level/formats/" AND NOT header MATCHES "^level/formats/")
+        set(up TRUE)
+      endif()
+      if(up)
+        list(FIND debt "${source} -> ${header}" known)
+        if(known EQUAL -1)
+          string(APPEND failures "  ${source} includes ${header}\n")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "Includes must point down the layers (loom < widgets < level < editing < app):\n${failures}")
+endif()
