@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/menu_state.h"
 #include "app/menus.h"
+#include "app/panels.h"
 #include "app/platform.h"
 #include "app/quick_reference.h"
 #include "app/render.h"
@@ -171,6 +172,10 @@ Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
       do_open();
       return Shortcut::handled;
     }
+    if (key == ALLEGRO_KEY_N && (event.keyboard.modifiers & ALLEGRO_KEYMOD_CTRL)) {
+      new_map();
+      return Shortcut::handled;
+    }
   } else if (event.type == ALLEGRO_EVENT_KEY_UP) {
     if (key >= ALLEGRO_KEY_F1 && key <= ALLEGRO_KEY_F12 && levelEditor) {
       int layer = key - ALLEGRO_KEY_F1;
@@ -219,6 +224,7 @@ void refresh_after_new_map() {
     layerCombo->setSelected(levelEditor->getLayer());
   }
   levelEditor->resizeScrollpane();
+  levelEditor->layer_menu_items();
   if (levelScrollpane) levelScrollpane->scrollBy(-1000000, -1000000);
 }
 
@@ -281,6 +287,7 @@ void run_event_loop() {
 
       switch (event.type) {
         case ALLEGRO_EVENT_DISPLAY_RESIZE:
+          maybe_remove_input_getters();
           handle_display_resize(event);
           // The panel is built again, centred and in the new help font, in
           // the turn that handles its close.
@@ -290,9 +297,11 @@ void run_event_loop() {
           }
           break;
         case ALLEGRO_EVENT_DISPLAY_CLOSE:
+          maybe_remove_input_getters();
           if (confirm_exit()) return;
           break;
         case ALLEGRO_EVENT_MENU_CLICK:
+          maybe_remove_input_getters();
           if (run_menu_command((int)event.user.data1)) return;
           break;
         case ALLEGRO_EVENT_DISPLAY_SWITCH_IN:
@@ -303,7 +312,15 @@ void run_event_loop() {
             if (event.user.data1 == loom::LOOM_EVENT_OBJECT && quickRefTitlebar &&
                 (void*)event.user.data2 == (void*)quickRefTitlebar) {
               close_help();
+            } else {
+              input_panel_close_event(event);
             }
+            break;
+          }
+          // An open input panel is modal: it takes the event and nothing
+          // else in the window sees it.
+          if (input_panel_takes_event(event)) {
+            skip_toolkit = true;
             break;
           }
           if (event.type == ALLEGRO_EVENT_KEY_DOWN || event.type == ALLEGRO_EVENT_KEY_UP ||

@@ -5,6 +5,7 @@
 #include "app/event_loop.h"
 #include "app/file_commands.h"
 #include "app/menu_ids.h"
+#include "app/panels.h"
 #include "app/quick_reference.h"
 #include "app/render.h"
 #include "app/shell.h"
@@ -226,6 +227,22 @@ void load_tiles() {
   reload_tiles();
 }
 
+// The Layer menu: insert before or after the current layer, or delete it.
+void layer_command(int id) {
+  if (levelEditor) {
+    const int layer = levelEditor->getLayer();
+    if (id == LAYER_BEFORE_ID) {
+      levelEditor->insertLayer(layer);
+    } else if (id == LAYER_AFTER_ID) {
+      const bool last = layer == levelEditor->getNumLayers() - 1;
+      levelEditor->insertLayer(last ? -1 : layer + 1);
+    } else {
+      levelEditor->deleteLayer(layer);
+    }
+  }
+  if (layerCombo) layerCombo->close_combo();
+}
+
 }  // namespace
 
 std::string tiles_dir_from_command_line;
@@ -244,6 +261,17 @@ bool run_menu_command(int id) {
     return false;
   }
   switch (id) {
+    case FILE_NEW_ID:
+      new_map();
+      return false;
+    case FILE_SET_TILE_SIZE_ID:
+      add_tile_size_getter();
+      return false;
+    case LAYER_BEFORE_ID:
+    case LAYER_AFTER_ID:
+    case LAYER_DELETE_ID:
+      layer_command(id);
+      return false;
     case FILE_OPEN_ID:
       do_open();
       return false;

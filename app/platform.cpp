@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <allegro5/allegro_x.h>
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 
 namespace platform {
 
@@ -91,8 +92,8 @@ void request_maximize(ALLEGRO_DISPLAY* d) {
   ev.xclient.data.l[1] = (long)XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
   ev.xclient.data.l[2] = (long)XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
   ev.xclient.data.l[3] = 1;  // normal application
-  XSendEvent(dpy, DefaultRootWindow(dpy), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &ev);
   XFlush(dpy);
 }
 
@@ -109,8 +110,8 @@ bool is_maximized(ALLEGRO_DISPLAY* d) {
   unsigned long n = 0, after;
   unsigned char* data = nullptr;
   bool h = false, v = false;
-  if (XGetWindowProperty(dpy, w, state, 0, 64, False, XA_ATOM, &type, &format, &n, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(dpy, w, state, 0, 64, False, XA_ATOM, &type, &format, &n, &after, &data) ==
+          Success &&
       data) {
     Atom* atoms = reinterpret_cast<Atom*>(data);
     for (unsigned long i = 0; i < n; i++) {
@@ -154,5 +155,11 @@ bool pointer_above_client(ALLEGRO_DISPLAY* d) {
   return wy < 0;
 }
 
-}  // namespace platform
+void keep_freed_memory() {
+  // Up to 512 MiB of freed heap stays with the process, and blocks below
+  // 64 MiB come from the heap rather than from mappings of their own.
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+}
 
+}  // namespace platform

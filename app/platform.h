@@ -33,4 +33,11 @@ bool toplevel_window_size(ALLEGRO_DISPLAY* d, int* w, int* h);
 // Whether the pointer is above the top edge of the display's client area.
 bool pointer_above_client(ALLEGRO_DISPLAY* d);
 
+// Keeps memory the program frees for its own later use instead of handing it
+// back to the system at once. Structure edits and the undo history free and
+// take map-sized amounts of row memory in turn; memory fresh from the system
+// costs a page fault per page, which made a column insertion on a full
+// 256 x 256 x 16 map tens of times slower than copying its records.
+void keep_freed_memory();
+
 }  // namespace platform

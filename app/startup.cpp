@@ -135,6 +135,7 @@ void maybe_exit_after_first_frame() {
 }
 
 int start_and_run(int argc, char** argv, const CommandLine& cl) {
+  platform::keep_freed_memory();
   // Names, Allegro and its addons, the user event source.
   al_set_org_name("Quillmoor");
   al_set_app_name("Orvel");

@@ -14,6 +14,7 @@
 void A_Leveleditor::keyDown(int keycode) {
   const bool wasMover = tool == TOOL_LAYER_MOVER;
   const bool ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
+  if (structureKey(keycode)) return;
   const bool shift = loom::isKeyDown(ALLEGRO_KEY_LSHIFT) || loom::isKeyDown(ALLEGRO_KEY_RSHIFT);
   const bool alt = loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR);
   if (ctrl && shift && keycode == ALLEGRO_KEY_I) invertSelection();

@@ -38,6 +38,7 @@ void A_Leveleditor::restoreSnapshot(Snapshot& from) {
   changed = from.changed;
   currentLayer = from.currentLayer;
   if (layerCombo) layerCombo->setSelected(currentLayer);
+  layer_menu_items();
 
   if (marquee.clipboardFull)
     enable_paste_menu_item();

@@ -306,6 +306,29 @@ class A_Leveleditor : public A_Canvas {
   void use_tool(int tool, int x, int y, int layer, int tile, int sheet, int selX, int selY,
                 int selW, int selH);
 
+  // ---- Structure edits ----
+  // The largest map the structure edits make; files may hold larger ones.
+  static const int MAX_ROWS = 256;
+  static const int MAX_COLUMNS = 256;
+  static const int MAX_LAYERS = 16;
+  // Insert an empty row, column or layer before index p, or after the last
+  // one when p is negative. Each takes one undo snapshot, keeps the selection
+  // counters, groups, visibility and draw_solids in step and marks the map
+  // changed; at a limit it shows the limit message and changes nothing, and
+  // a position beyond the count changes nothing.
+  void insertRow(int row);
+  void insertColumn(int column);
+  void insertLayer(int layer);
+  // Delete row, column or layer p. An index outside the map changes nothing;
+  // the only row, column or layer is kept and a message says so. A group
+  // whose last row or column goes is removed with it.
+  void deleteRow(int row);
+  void deleteColumn(int column);
+  void deleteLayer(int layer);
+  // Requests Layer Before, Layer After and Layer Delete enabled or disabled
+  // as the layer count allows.
+  void layer_menu_items();
+
   // ---- Undo, redo and macros ----
   // Both histories keep the 32 newest snapshots.
   static const size_t MAX_UNDO = 32;
@@ -357,6 +380,9 @@ class A_Leveleditor : public A_Canvas {
   void recordStep(int x, int y, int layer, int tile, int sheet, int tool, int selX, int selY,
                   int selW, int selH);
   bool insideMap(int x, int y) { return x >= 0 && y >= 0 && x < getWidth() && y < getHeight(); }
+  // The row, column and layer keys at the hovered cell; true when `keycode`
+  // with the held modifiers is one of them (done or not).
+  bool structureKey(int keycode);
   // Fill and wand helpers: the layer a cell is compared on (-1: none), and
   // whether the cell matches the target (N, H).
   int referenceLayer(int col, int row, int layer, int N, bool visible);

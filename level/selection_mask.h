@@ -37,11 +37,42 @@ class SelectionMask {
     bits[(size_t)col] = on ? 1 : 0;
     return true;
   }
+  // The structure edits of the map, mirrored: an unselected row before row
+  // `row` (row = rows(): appended), row `row` gone, an unselected cell before
+  // column `col` in every row, column `col` gone from every row. A row with
+  // no selected cell at or right of `col` reads the same after a column edit,
+  // so it is not written and stays shared.
+  void insertRow(size_t row) {
+    if (row <= rows_.size()) rows_.insert(row, Bits());
+  }
+  void eraseRow(size_t row) {
+    if (row < rows_.size()) rows_.erase(row);
+  }
+  void insertColumn(size_t col) {
+    for (size_t row = 0; row < rows_.size(); row++) {
+      if (!anyFrom(rows_[row], col)) continue;
+      Bits& bits = rows_.editRow(row);
+      bits.insert(bits.begin() + (std::ptrdiff_t)col, 0);
+    }
+  }
+  void eraseColumn(size_t col) {
+    for (size_t row = 0; row < rows_.size(); row++) {
+      if (!anyFrom(rows_[row], col)) continue;
+      Bits& bits = rows_.editRow(row);
+      bits.erase(bits.begin() + (std::ptrdiff_t)col);
+    }
+  }
   // True when row `row` of both masks is one stored row.
   bool sharesRow(size_t row, const SelectionMask& other) const {
     return rows_.sharesRow(row, other.rows_);
   }
 
  private:
+  static bool anyFrom(const Bits& bits, size_t col) {
+    for (size_t i = col; i < bits.size(); i++)
+      if (bits[i] != 0) return true;
+    return false;
+  }
+
   SharedGrid<Bits> rows_;
 };

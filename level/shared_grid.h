@@ -76,6 +76,8 @@ class SharedGrid {
     rows_.insert(rows_.begin() + (std::ptrdiff_t)y, std::make_shared<Row>(std::move(row)));
   }
   void erase(size_t y) { rows_.erase(rows_.begin() + (std::ptrdiff_t)y); }
+  // Puts a new row in place of row y; other holders of the old row keep it.
+  void replace(size_t y, Row row) { rows_[y] = std::make_shared<Row>(std::move(row)); }
   void clear() { rows_.clear(); }
   // Empties the grid, moving out every row that no other grid holds (so its
   // memory can be used again) and letting go of the others.

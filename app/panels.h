@@ -1,0 +1,51 @@
+// The shell's hosting of the two input panels (tile size and new-map size):
+// opening them as floating panels, giving them the window's events while
+// they are open, closing them, and the commands behind them (File > New,
+// File > Set Tile Size). At most one panel of each kind is open at a time.
+#pragma once
+
+#include <allegro5/allegro.h>
+
+class A_Titlebar;
+class InputGetterDummy;
+class LevelSizeGetter;
+class TileSizeGetter;
+
+// The open input panels: each host is not null exactly while its panel is
+// open; the shell owns these widgets and deletes them when the panel closes.
+extern InputGetterDummy* tileSizeGetterDummy;
+extern InputGetterDummy* levelSizeGetterDummy;
+extern TileSizeGetter* tileSizeGetterContent;
+extern LevelSizeGetter* levelSizeGetterContent;
+extern A_Titlebar* tileSizeGetterTitlebar;
+extern A_Titlebar* levelSizeGetterTitlebar;
+
+// Where a floating panel of w x h goes on the display: centred horizontally,
+// somewhat above the vertical centre, never above the top edge.
+void floating_panel_position(int w, int h, int* x, int* y);
+
+// File > Set Tile Size: opens the tile-size panel unless it is open.
+void add_tile_size_getter();
+// Opens the new-map panel unless it is open.
+void add_level_size_getter();
+// Closes whichever input panels are open.
+void maybe_remove_input_getters();
+
+// File > New and Ctrl+N: asks "Really create a new map?" when the map has
+// unsaved changes, then opens the new-map panel.
+void new_map();
+// Replaces the map with an empty one of width x height and refreshes the
+// shell; what the new-map panel does when confirmed.
+void new_map_real(int width, int height);
+// Makes `tileSize` the tile size: the sheets are cut anew, the map view
+// scrolls back to its top-left corner, the palette selects its first tile,
+// and the size is kept as the user's choice.
+void apply_tile_size(int tileSize);
+
+// True when `event` is an input panel's close request (its title bar's or
+// its own); the panels are then closed.
+bool input_panel_close_event(const ALLEGRO_EVENT& event);
+// While an input panel is open it takes every event: a press on the panel
+// also reaches the toolkit (title bar, close box), then the panel handles
+// the event. True when a panel took it; nothing else may then see it.
+bool input_panel_takes_event(ALLEGRO_EVENT& event);

@@ -1,0 +1,587 @@
+// Structure edits of the map view: rows, columns and layers inserted and
+// deleted at the first, a middle and the last position and appended; the
+// groups they move or stretch; the selection counters and the layer list kept
+// in step; the limits; undo and redo; the rows shared with the snapshot; and
+// the keys and Layer menu that call them.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/menu_ids.h"
+#include "app/menus.h"
+#include "support/paint_fixture.h"
+#include "widgets/A_Combobox.h"
+
+using namespace paint_test;
+
+namespace {
+
+using Group = A_Leveleditor::Group;
+
+class Structure : public PaintTest {
+ protected:
+  void SetUp() override {
+    PaintTest::SetUp();
+    dialogs::set_responder(&responder);
+    dialogs::clear_shown();
+    combo = new A_Combobox(-1, al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
+    combo->setNumItems(4);
+    layerCombo = combo;
+    levelEditor = editor;
+    // Every cell of layer 0 names its own position: number = col + 100 * row
+    // is too large for a sheet, so the records are written directly.
+    for (int row = 0; row < editor->getHeight(); row++)
+      for (int col = 0; col < editor->getWidth(); col++) mark(col, row, 0, col + 100 * row);
+    enable_menu_items.clear();
+    disable_menu_items.clear();
+  }
+  void TearDown() override {
+    layerCombo = nullptr;
+    levelEditor = nullptr;
+    delete combo;
+    dialogs::set_responder(nullptr);
+    General::can_add_and_delete_layers = true;
+    PaintTest::TearDown();
+  }
+
+  void mark(int col, int row, int layer, int number) {
+    access().cells()[(size_t)row][(size_t)col][(size_t)layer].number = (int16_t)number;
+  }
+  int number(int col, int row, int layer = 0) { return cell(col, row, layer).number; }
+
+  // Selects cell (col, row) as the marquee does: the mask and the three
+  // counters.
+  void select(int col, int row) {
+    access().selected().set(col, row, true);
+    access().setMarkedCount(countMarked() + 1);
+    access().markedPerRow()[(size_t)row] += 1;
+    access().markedPerColumn()[(size_t)col] += 1;
+    access().setMarked(true);
+  }
+  int countMarked() {
+    int n = 0;
+    for (int v : access().markedPerRow()) n += v;
+    return n;
+  }
+  bool selected(int col, int row) { return editor->isSelected(col, row); }
+
+  bool requested(const std::vector<EnableDisableMenuItem>& list, int id) {
+    return std::any_of(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
+  }
+  bool enabled(int id) { return requested(enable_menu_items, id); }
+  bool disabled(int id) { return requested(disable_menu_items, id); }
+
+  // The only message box shown since the last check, as its text.
+  std::string message() {
+    std::string text;
+    if (dialogs::shown().size() == 1) {
+      const dialogs::Shown& box = dialogs::shown()[0];
+      EXPECT_EQ(box.title, "Error");
+      EXPECT_EQ(box.heading, "Invalid input!");
+      EXPECT_EQ(box.flags, 0);
+      text = box.text;
+    } else {
+      text = std::to_string(dialogs::shown().size()) + " boxes";
+    }
+    dialogs::clear_shown();
+    return text;
+  }
+
+  // Undo gives back `before` exactly (grid, groups, layer), redo gives back
+  // `after`.
+  void expectUndoRedo(const A_Leveleditor::Grid& before, const std::vector<Group>& beforeGroups,
+                      int beforeLayer, const std::string& what) {
+    const A_Leveleditor::Grid after = editor->grid();
+    const std::vector<Group> afterGroups = editor->getGroups();
+    const int afterLayer = editor->getLayer();
+    editor->doUndo();
+    EXPECT_EQ(firstDifference(editor->grid(), before), "") << what << " undo";
+    EXPECT_EQ(editor->getGroups(), beforeGroups) << what;
+    EXPECT_EQ(editor->getLayer(), beforeLayer) << what;
+    EXPECT_EQ(editor->getNumLayers(), (int)before[0][0].size()) << what;
+    EXPECT_EQ(access().markedPerRow().size(), before.size()) << what;
+    EXPECT_EQ(access().markedPerColumn().size(), before[0].size()) << what;
+    editor->doRedo();
+    EXPECT_EQ(firstDifference(editor->grid(), after), "") << what << " redo";
+    EXPECT_EQ(editor->getGroups(), afterGroups) << what;
+    EXPECT_EQ(editor->getLayer(), afterLayer) << what;
+  }
+
+  dialogs::ScriptedResponder responder;
+  A_Combobox* combo = nullptr;
+};
+
+Group group(int col, int row, int w, int h) { return Group{1, 0, col, row, w, h}; }
+
+TEST_F(Structure, InsertRowMovesTheRowsBelowAndMovesOrStretchesGroups) {
+  struct Case {
+    int at;              // argument
+    int newRow;          // where the empty row lands
+    int groupY, groupH;  // a group of rows 2 to 4 afterwards
+  };
+  const Case cases[] = {{0, 0, 3, 3}, {2, 2, 3, 3},   {3, 3, 2, 4},   {4, 4, 2, 4},
+                        {5, 5, 2, 3}, {19, 19, 2, 3}, {-1, 20, 2, 3}, {20, 20, 2, 3}};
+  for (const Case& c : cases) {
+    editor->getGroups() = {group(1, 2, 2, 3)};
+    const A_Leveleditor::Grid before = editor->grid();
+    const std::vector<Group> groupsBefore = editor->getGroups();
+    editor->insertRow(c.at);
+    const std::string what = "insertRow(" + std::to_string(c.at) + ")";
+    ASSERT_EQ(editor->getHeight(), 21) << what;
+    EXPECT_EQ(editor->getWidth(), 20) << what;
+    for (int row = 0; row < 21; row++) {
+      const int source = row < c.newRow ? row : row - 1;
+      EXPECT_EQ(number(7, row), row == c.newRow ? -1 : 7 + 100 * source) << what << " row " << row;
+      // Every old row is the very row the undo snapshot holds: nothing copied.
+      if (row != c.newRow) {
+        EXPECT_EQ(&editor->grid()[(size_t)row],
+                  &access().undoHistory().back().cells[(size_t)source])
+            << what << " row " << row;
+      }
+    }
+    EXPECT_EQ(editor->getGroups()[0].y, c.groupY) << what;
+    EXPECT_EQ(editor->getGroups()[0].height, c.groupH) << what;
+    EXPECT_EQ(access().markedPerRow().size(), 21u) << what;
+    EXPECT_TRUE(editor->getChanged()) << what;
+    expectUndoRedo(before, groupsBefore, 0, what);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Structure, InsertColumnMovesTheColumnsRightAndMovesOrStretchesGroups) {
+  struct Case {
+    int at, newCol, groupX, groupW;  // group of columns 2 to 4 afterwards
+  };
+  const Case cases[] = {{0, 0, 3, 3}, {2, 2, 3, 3},   {3, 3, 2, 4},  {4, 4, 2, 4},
+                        {5, 5, 2, 3}, {19, 19, 2, 3}, {-1, 20, 2, 3}};
+  for (const Case& c : cases) {
+    editor->getGroups() = {group(2, 1, 3, 2)};
+    mark(4, 6, 3, 77);  // a record on another layer travels with its cell
+    const A_Leveleditor::Grid before = editor->grid();
+    const std::vector<Group> groupsBefore = editor->getGroups();
+    editor->insertColumn(c.at);
+    const std::string what = "insertColumn(" + std::to_string(c.at) + ")";
+    ASSERT_EQ(editor->getWidth(), 21) << what;
+    for (int row = 0; row < 20; row++) ASSERT_EQ(editor->grid()[(size_t)row].size(), 21u) << what;
+    for (int col = 0; col < 21; col++) {
+      const int source = col < c.newCol ? col : col - 1;
+      EXPECT_EQ(number(col, 6), col == c.newCol ? -1 : source + 600) << what << " col " << col;
+    }
+    EXPECT_EQ(number(4 < c.newCol ? 4 : 5, 6, 3), 77) << what;
+    EXPECT_EQ(editor->getGroups()[0].x, c.groupX) << what;
+    EXPECT_EQ(editor->getGroups()[0].width, c.groupW) << what;
+    EXPECT_EQ(access().markedPerColumn().size(), 21u) << what;
+    expectUndoRedo(before, groupsBefore, 0, what);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Structure, DeleteRowMovesTheRowsUpShrinksGroupsAndDropsAGroupLeftWithoutRows) {
+  struct Case {
+    int at;
+    int groupY, groupH;    // a group of rows 2 to 4 afterwards
+    bool oneRowGroupKept;  // a group of row 1 only
+  };
+  const Case cases[] = {{0, 1, 3, true}, {1, 1, 3, false}, {2, 2, 2, true},
+                        {4, 2, 2, true}, {5, 2, 3, true},  {19, 2, 3, true}};
+  for (const Case& c : cases) {
+    editor->getGroups() = {group(0, 2, 4, 3), group(0, 1, 4, 1)};
+    const A_Leveleditor::Grid before = editor->grid();
+    const std::vector<Group> groupsBefore = editor->getGroups();
+    editor->deleteRow(c.at);
+    const std::string what = "deleteRow(" + std::to_string(c.at) + ")";
+    ASSERT_EQ(editor->getHeight(), 19) << what;
+    for (int row = 0; row < 19; row++)
+      EXPECT_EQ(number(3, row), 3 + 100 * (row < c.at ? row : row + 1)) << what;
+    EXPECT_EQ(editor->getGroups()[0].y, c.groupY) << what;
+    EXPECT_EQ(editor->getGroups()[0].height, c.groupH) << what;
+    EXPECT_EQ(editor->getGroups().size(), c.oneRowGroupKept ? 2u : 1u) << what;
+    EXPECT_EQ(access().markedPerRow().size(), 19u) << what;
+    EXPECT_TRUE(editor->getChanged());
+    expectUndoRedo(before, groupsBefore, 0, what);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Structure, DeleteColumnMovesTheColumnsLeftShrinksGroupsAndDropsAGroupLeftWithoutColumns) {
+  struct Case {
+    int at, groupX, groupW;
+    bool oneColumnGroupKept;  // a group of column 1 only
+  };
+  const Case cases[] = {{0, 1, 3, true}, {1, 1, 3, false}, {2, 2, 2, true},
+                        {4, 2, 2, true}, {5, 2, 3, true},  {19, 2, 3, true}};
+  for (const Case& c : cases) {
+    editor->getGroups() = {group(2, 0, 3, 4), group(1, 0, 1, 4)};
+    const A_Leveleditor::Grid before = editor->grid();
+    const std::vector<Group> groupsBefore = editor->getGroups();
+    editor->deleteColumn(c.at);
+    const std::string what = "deleteColumn(" + std::to_string(c.at) + ")";
+    ASSERT_EQ(editor->getWidth(), 19) << what;
+    for (int row = 0; row < 20; row++) ASSERT_EQ(editor->grid()[(size_t)row].size(), 19u) << what;
+    for (int col = 0; col < 19; col++)
+      EXPECT_EQ(number(col, 8), (col < c.at ? col : col + 1) + 800) << what;
+    EXPECT_EQ(editor->getGroups()[0].x, c.groupX) << what;
+    EXPECT_EQ(editor->getGroups()[0].width, c.groupW) << what;
+    EXPECT_EQ(editor->getGroups().size(), c.oneColumnGroupKept ? 2u : 1u) << what;
+    EXPECT_EQ(access().markedPerColumn().size(), 19u) << what;
+    expectUndoRedo(before, groupsBefore, 0, what);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Structure, RequestsOutsideTheMapChangeNothingAndTakeNoSnapshot) {
+  const A_Leveleditor::Grid before = editor->grid();
+  editor->deleteRow(20);
+  editor->deleteRow(-1);
+  editor->deleteColumn(20);
+  editor->deleteColumn(-5);
+  editor->deleteLayer(4);
+  editor->deleteLayer(-2);
+  editor->insertRow(21);
+  editor->insertColumn(21);
+  editor->insertLayer(5);
+  EXPECT_EQ(firstDifference(editor->grid(), before), "");
+  EXPECT_TRUE(access().undoHistory().empty());
+  EXPECT_FALSE(editor->getChanged());
+  EXPECT_TRUE(dialogs::shown().empty());
+}
+
+TEST_F(Structure, LimitsAreRefusedWithTheirMessageAndNothingChanges) {
+  struct Case {
+    int rows, cols, layers;
+    void (*edit)(A_Leveleditor&, int);
+    const char* text;
+  };
+  const Case cases[] = {
+      {256, 2, 1, [](A_Leveleditor& e, int p) { e.insertRow(p); },
+       "Maps cannot be more than 256 rows high!"},
+      {2, 256, 1, [](A_Leveleditor& e, int p) { e.insertColumn(p); },
+       "Maps cannot be more than 256 columns wide!"},
+      {2, 2, 16, [](A_Leveleditor& e, int p) { e.insertLayer(p); },
+       "Maps cannot have more than 16 layers!"},
+      {1, 3, 2, [](A_Leveleditor& e, int p) { e.deleteRow(p); }, "Cannot delete the only row!"},
+      {3, 1, 2, [](A_Leveleditor& e, int p) { e.deleteColumn(p); },
+       "Cannot delete the only column!"},
+      {3, 3, 1, [](A_Leveleditor& e, int p) { e.deleteLayer(p); }, "Cannot delete the only layer!"},
+  };
+  for (const Case& c : cases) {
+    for (int at : {0, -1}) {
+      A_Leveleditor::Grid grid;
+      grid.assign((size_t)c.rows, A_Leveleditor::Row((size_t)c.cols, (size_t)c.layers));
+      access().setGrid(grid, c.layers);
+      access().undoHistory().clear();
+      const bool deletion = std::string(c.text).rfind("Cannot", 0) == 0;
+      c.edit(*editor, deletion ? 0 : at);
+      EXPECT_EQ(message(), c.text);
+      EXPECT_EQ(editor->getHeight(), c.rows);
+      EXPECT_EQ(editor->getWidth(), c.cols);
+      EXPECT_EQ(editor->getNumLayers(), c.layers);
+      EXPECT_TRUE(access().undoHistory().empty()) << c.text;
+      EXPECT_FALSE(editor->getChanged()) << c.text;
+    }
+  }
+  // The full-height map still gives up a row, and the one-layer map takes one.
+  A_Leveleditor::Grid tall;
+  tall.assign(256, A_Leveleditor::Row(2, 1));
+  access().setGrid(tall, 1);
+  editor->deleteRow(255);
+  EXPECT_EQ(editor->getHeight(), 255);
+  editor->insertRow(-1);
+  EXPECT_EQ(editor->getHeight(), 256);
+  EXPECT_TRUE(dialogs::shown().empty());
+}
+
+TEST_F(Structure, InsertAndDeleteLayersKeepRecordsVisibilityLayerListAndCurrentLayer) {
+  struct Case {
+    bool insert;
+    int at, current;  // argument and current layer before
+    int layersAfter, currentAfter;
+    std::vector<int> order;  // which old layer each layer is now (-1 new)
+  };
+  const Case cases[] = {
+      {true, 0, 0, 5, 0, {-1, 0, 1, 2, 3}}, {true, 2, 1, 5, 2, {0, 1, -1, 2, 3}},
+      {true, 4, 3, 5, 4, {0, 1, 2, 3, -1}}, {true, -1, 1, 5, 4, {0, 1, 2, 3, -1}},
+      {false, 0, 0, 3, 0, {1, 2, 3}},       {false, 2, 2, 3, 2, {0, 1, 3}},
+      {false, 3, 3, 3, 2, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    for (int layer = 0; layer < 4; layer++) mark(5, 5, layer, 10 + layer);
+    editor->setLayer(c.current);
+    combo->setSelected(c.current);
+    editor->toggleLayerVisibility(2);
+    const A_Leveleditor::Grid before = editor->grid();
+    const std::string what =
+        (c.insert ? "insertLayer(" : "deleteLayer(") + std::to_string(c.at) + ")";
+    if (c.insert)
+      editor->insertLayer(c.at);
+    else
+      editor->deleteLayer(c.at);
+    ASSERT_EQ(editor->getNumLayers(), c.layersAfter) << what;
+    EXPECT_EQ(editor->grid()[19][19].size(), (size_t)c.layersAfter) << what;
+    EXPECT_EQ(editor->getLayer(), c.currentAfter) << what;
+    EXPECT_EQ(combo->getSize(), c.layersAfter) << what;
+    EXPECT_EQ(combo->getSelected(), c.currentAfter) << what;
+    EXPECT_EQ(draw_solids.size(), (size_t)c.layersAfter) << what;
+    for (int layer = 0; layer < c.layersAfter; layer++) {
+      const int old = c.order[(size_t)layer];
+      EXPECT_EQ(number(5, 5, layer), old < 0 ? -1 : 10 + old) << what << " layer " << layer;
+      EXPECT_EQ(editor->isVisible(layer), old != 2) << what << " layer " << layer;
+    }
+    EXPECT_TRUE(editor->getChanged()) << what;
+    expectUndoRedo(before, {}, c.current, what);
+    EXPECT_EQ(combo->getSize(), c.layersAfter) << what;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Structure, LayerZeroInsertedOrDeletedKeepsTheSelectionOnLayerZero) {
+  select(3, 3);
+  editor->insertLayer(0);
+  EXPECT_TRUE(selected(3, 3));
+  EXPECT_EQ(cell(3, 3, 1).flags, 0);
+  EXPECT_EQ(number(3, 3, 1), 303);  // the old layer 0 is layer 1 now
+  editor->deleteLayer(0);
+  EXPECT_TRUE(selected(3, 3));
+  EXPECT_EQ(number(3, 3, 0), 303);
+  EXPECT_EQ(editor->getNumLayers(), 4);
+}
+
+TEST_F(Structure, LayerMenuItemsFollowTheLayerCount) {
+  A_Leveleditor::Grid grid;
+  grid.assign(2, A_Leveleditor::Row(2, 15));
+  access().setGrid(grid, 15);
+  draw_solids.assign(15, true);
+  editor->setLayer(14);
+  editor->insertLayer(-1);
+  EXPECT_EQ(editor->getNumLayers(), 16);
+  EXPECT_EQ(editor->getLayer(), 15);
+  EXPECT_TRUE(disabled(LAYER_BEFORE_ID) && disabled(LAYER_AFTER_ID) && enabled(LAYER_DELETE_ID));
+  editor->doUndo();  // back to 15 layers: insertion possible again
+  EXPECT_TRUE(enabled(LAYER_BEFORE_ID) && enabled(LAYER_AFTER_ID));
+
+  grid.assign(2, A_Leveleditor::Row(2, 2));
+  access().setGrid(grid, 2);
+  editor->deleteLayer(0);
+  EXPECT_EQ(editor->getNumLayers(), 1);
+  EXPECT_TRUE(disabled(LAYER_DELETE_ID) && enabled(LAYER_BEFORE_ID) && enabled(LAYER_AFTER_ID));
+  editor->deleteLayer(0);
+  EXPECT_EQ(message(), "Cannot delete the only layer!");
+}
+
+TEST_F(Structure, DeletedRowsAndColumnsLeaveTheSelectionCountsInStep) {
+  select(2, 4);
+  select(5, 4);
+  select(5, 7);
+  editor->deleteColumn(5);  // two selected cells go
+  EXPECT_EQ(access().markedPerRow()[4], 1);
+  EXPECT_EQ(access().markedPerRow()[7], 0);
+  EXPECT_EQ(access().markedPerColumn().size(), 19u);
+  EXPECT_EQ(access().markedPerColumn()[2], 1);
+  EXPECT_TRUE(enabled(EDIT_COPY_ID) && enabled(EDIT_SELECT_ALL_ID));
+  editor->doUndo();  // the column comes back with its selection
+  EXPECT_TRUE(selected(5, 4) && selected(5, 7));
+  EXPECT_EQ(access().markedPerColumn()[5], 2);
+  editor->doRedo();
+
+  editor->deleteRow(4);  // the last selected cell goes
+  EXPECT_EQ(access().markedPerColumn()[2], 0);
+  EXPECT_EQ(access().markedPerRow().size(), 19u);
+  for (int id : {EDIT_COPY_ID, EDIT_COPY_ALL_ID, EDIT_CUT_ID, EDIT_CUT_ALL_ID, EDIT_DELETE_ID,
+                 EDIT_DELETE_ALL_ID, EDIT_SELECT_NONE_ID})
+    EXPECT_TRUE(disabled(id)) << id;
+  EXPECT_FALSE(editor->is_marquee_marked());
+  editor->doUndo();  // the row comes back, unselected
+  EXPECT_EQ(number(2, 4), 402);
+  EXPECT_FALSE(selected(2, 4));
+}
+
+// The selection mask moves with the cells: every selected cell that stays is
+// selected at its new place and no other cell is; the counters and bounding
+// box describe the new mask; a mask row the edit does not change stays the
+// row the undo snapshot holds; undo brings the old selection back (a deleted
+// row comes back unselected).
+TEST_F(Structure, StructureEditsCarryTheSelectionMask) {
+  enum Kind { INSERT_ROW, DELETE_ROW, INSERT_COLUMN, DELETE_COLUMN };
+  struct Case {
+    Kind kind;
+    int at;
+    int sharedRow;  // a mask row with a selected cell left of the column edit, or -1
+  };
+  const Case cases[] = {{INSERT_ROW, 0, -1},    {INSERT_ROW, 4, -1},    {INSERT_ROW, 5, -1},
+                        {INSERT_ROW, -1, -1},   {DELETE_ROW, 4, -1},    {DELETE_ROW, 0, -1},
+                        {DELETE_ROW, 12, -1},   {INSERT_COLUMN, 0, -1}, {INSERT_COLUMN, 5, -1},
+                        {INSERT_COLUMN, 6, 4},  {INSERT_COLUMN, -1, 4}, {DELETE_COLUMN, 5, -1},
+                        {DELETE_COLUMN, 2, -1}, {DELETE_COLUMN, 19, 4}, {DELETE_COLUMN, 9, 7}};
+  const std::vector<std::pair<int, int>> marked = {{2, 4}, {5, 4}, {5, 7}, {9, 12}};
+  for (const Case& c : cases) {
+    for (const auto& cell : marked) select(cell.first, cell.second);
+    const bool rowEdit = c.kind == INSERT_ROW || c.kind == DELETE_ROW;
+    const bool insert = c.kind == INSERT_ROW || c.kind == INSERT_COLUMN;
+    const int at = c.at < 0 ? 20 : c.at;
+    std::vector<std::pair<int, int>> expected;
+    for (auto cell : marked) {
+      int& moved = rowEdit ? cell.second : cell.first;
+      if (!insert && moved == at) continue;
+      if (moved >= at + (insert ? 0 : 1)) moved += insert ? 1 : -1;
+      expected.push_back(cell);
+    }
+    const std::string what = std::string(rowEdit ? "row" : "column") +
+                             (insert ? " inserted at " : " deleted at ") + std::to_string(c.at);
+    switch (c.kind) {
+      case INSERT_ROW:
+        editor->insertRow(c.at);
+        break;
+      case DELETE_ROW:
+        editor->deleteRow(c.at);
+        break;
+      case INSERT_COLUMN:
+        editor->insertColumn(c.at);
+        break;
+      case DELETE_COLUMN:
+        editor->deleteColumn(c.at);
+        break;
+    }
+    const int width = editor->getWidth(), height = editor->getHeight();
+    std::vector<int> perRow((size_t)height), perColumn((size_t)width);
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    for (int row = 0; row < height; row++)
+      for (int col = 0; col < width; col++) {
+        const bool want =
+            std::find(expected.begin(), expected.end(), std::make_pair(col, row)) != expected.end();
+        EXPECT_EQ(selected(col, row), want) << what << " at " << col << "," << row;
+        if (!want) continue;
+        perRow[(size_t)row]++;
+        perColumn[(size_t)col]++;
+        minX = std::min(minX, col);
+        maxX = std::max(maxX, col);
+        minY = std::min(minY, row);
+        maxY = std::max(maxY, row);
+      }
+    EXPECT_EQ(editor->getMarkedCount(), (int)expected.size()) << what;
+    EXPECT_EQ(access().markedPerRow(), std::vector<int32_t>(perRow.begin(), perRow.end())) << what;
+    EXPECT_EQ(access().markedPerColumn(), std::vector<int32_t>(perColumn.begin(), perColumn.end()))
+        << what;
+    const A_Leveleditor::Marquee& m = access().marquee();
+    EXPECT_EQ(std::vector<int>({m.markMinX, m.markMinY, m.markMaxX, m.markMaxY}),
+              std::vector<int>({minX, minY, maxX, maxY}))
+        << what;
+    if (c.sharedRow >= 0) {
+      EXPECT_TRUE(
+          m.selected.sharesRow((size_t)c.sharedRow, access().undoHistory().back().marquee.selected))
+          << what;
+    }
+    editor->doUndo();
+    for (const auto& cell : marked)
+      EXPECT_EQ(selected(cell.first, cell.second), c.kind != DELETE_ROW || cell.second != c.at)
+          << what << " undone";
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Structure, AllLayersClipboardFollowsTheLayerCountAndAOneLayerClipboardDoesNot) {
+  for (bool allLayers : {true, false}) {
+    const size_t depth = allLayers ? 4 : 1;
+    access().clipboard() = A_Leveleditor::Grid{A_Leveleditor::Row{
+        std::vector<Tile>(depth, tile(1)), {}, std::vector<Tile>(depth, tile(2))}};
+    access().setClipboardFull(true);
+    access().floatAt(0, 0, allLayers);
+    access().setMarked(false);
+    editor->insertLayer(1);
+    const A_Leveleditor::Row& row = access().clipboard()[0];
+    EXPECT_EQ(row.layers(), allLayers ? 5u : 1u);
+    EXPECT_TRUE(row.isHole(1));
+    EXPECT_EQ(row[2][0].number, 2);
+    if (allLayers) {
+      EXPECT_EQ(row[2][1].number, -1);
+    }
+    editor->deleteLayer(0);
+    editor->deleteLayer(0);
+    EXPECT_EQ(access().clipboard()[0].layers(), allLayers ? 3u : 1u);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Structure, KeysWorkAtTheHoveredCellAndOnTheCurrentLayer) {
+  struct Case {
+    int key, modifier;
+    int hoverCol, hoverRow;
+    int rows, cols, layers;  // afterwards
+    int emptyRow, emptyCol;  // an inserted row or column (-2: none)
+  };
+  const Case cases[] = {
+      {ALLEGRO_KEY_UP, ALLEGRO_KEY_LCTRL, 3, 6, 21, 20, 4, 6, -2},
+      {ALLEGRO_KEY_UP, ALLEGRO_KEY_LCTRL, -1, -1, 20, 20, 4, -2, -2},
+      {ALLEGRO_KEY_DOWN, ALLEGRO_KEY_RCTRL, 3, 6, 21, 20, 4, 7, -2},
+      {ALLEGRO_KEY_DOWN, ALLEGRO_KEY_LCTRL, 3, 19, 21, 20, 4, 20, -2},
+      {ALLEGRO_KEY_LEFT, ALLEGRO_KEY_LCTRL, 3, 6, 20, 21, 4, -2, 3},
+      {ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_LCTRL, 3, 6, 20, 21, 4, -2, 4},
+      {ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_LCTRL, 19, 6, 20, 21, 4, -2, 20},
+      {ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_LCTRL, -1, -1, 20, 21, 4, -2, 0},
+      {ALLEGRO_KEY_Y, ALLEGRO_KEY_ALT, 3, 6, 19, 20, 4, -2, -2},
+      {ALLEGRO_KEY_X, ALLEGRO_KEY_ALT, 3, 6, 20, 19, 4, -2, -2},
+      {ALLEGRO_KEY_X, ALLEGRO_KEY_ALT, -1, -1, 20, 20, 4, -2, -2},
+      {ALLEGRO_KEY_UP, ALLEGRO_KEY_ALT, -1, -1, 20, 20, 5, -2, -2},
+      {ALLEGRO_KEY_DOWN, ALLEGRO_KEY_ALTGR, -1, -1, 20, 20, 5, -2, -2},
+      {ALLEGRO_KEY_L, ALLEGRO_KEY_ALT, -1, -1, 20, 20, 3, -2, -2},
+      {ALLEGRO_KEY_UP, 0, 3, 6, 20, 20, 4, -2, -2},
+      {ALLEGRO_KEY_L, 0, 3, 6, 20, 20, 4, -2, -2},
+  };
+  for (const Case& c : cases) {
+    access().setHover(c.hoverCol, c.hoverRow);
+    type(c.key, c.modifier);
+    const std::string what = std::to_string(c.key) + "+" + std::to_string(c.modifier);
+    EXPECT_EQ(editor->getHeight(), c.rows) << what;
+    EXPECT_EQ(editor->getWidth(), c.cols) << what;
+    EXPECT_EQ(editor->getNumLayers(), c.layers) << what;
+    if (c.emptyRow >= 0) {
+      EXPECT_EQ(number(0, c.emptyRow), -1) << what;
+    }
+    if (c.emptyCol >= 0) {
+      EXPECT_EQ(number(c.emptyCol, 0), -1) << what;
+    }
+    TearDown();
+    SetUp();
+  }
+  // Without permission to change layers the layer keys do nothing.
+  General::can_add_and_delete_layers = false;
+  for (int key : {ALLEGRO_KEY_UP, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_L}) type(key, ALLEGRO_KEY_ALT);
+  EXPECT_EQ(editor->getNumLayers(), 4);
+  // Ctrl+Y stays redo and Ctrl+X is not a column deletion.
+  access().setHover(3, 3);
+  type(ALLEGRO_KEY_Y, ALLEGRO_KEY_LCTRL);
+  type(ALLEGRO_KEY_X, ALLEGRO_KEY_LCTRL);
+  EXPECT_EQ(editor->getHeight(), 20);
+  EXPECT_EQ(editor->getWidth(), 20);
+}
+
+TEST_F(Structure, LayerMenuInsertsBeforeAfterAndDeletesTheCurrentLayer) {
+  editor->setLayer(1);
+  run_menu_command(LAYER_BEFORE_ID);
+  EXPECT_EQ(editor->getNumLayers(), 5);
+  EXPECT_EQ(editor->getLayer(), 1);
+  editor->setLayer(4);
+  run_menu_command(LAYER_AFTER_ID);  // after the last: appended
+  EXPECT_EQ(editor->getNumLayers(), 6);
+  EXPECT_EQ(editor->getLayer(), 5);
+  editor->setLayer(2);
+  run_menu_command(LAYER_AFTER_ID);
+  EXPECT_EQ(editor->getLayer(), 3);
+  run_menu_command(LAYER_DELETE_ID);
+  EXPECT_EQ(editor->getNumLayers(), 6);
+  EXPECT_EQ(editor->getLayer(), 3);
+}
+
+}  // namespace
