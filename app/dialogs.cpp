@@ -3,6 +3,8 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_native_dialog.h>
 
+#include <utility>
+
 #include "app/shell.h"
 #include "loom/loom2.h"
 
@@ -11,6 +13,7 @@ namespace dialogs {
 namespace {
 Responder* responder = nullptr;
 std::vector<Shown> log;
+std::function<void()> before_box;
 
 // Logs what is shown while a responder answers (only tests read the log).
 void note(const Shown& what) {
@@ -69,8 +72,15 @@ void set_responder(Responder* r) { responder = r; }
 const std::vector<Shown>& shown() { return log; }
 void clear_shown() { log.clear(); }
 
+void before_next_message_box(std::function<void()> prepare) { before_box = std::move(prepare); }
+
 int message_box(const std::string& title, const std::string& heading, const std::string& text,
                 int flags) {
+  if (before_box) {
+    std::function<void()> prepare = std::move(before_box);
+    before_box = nullptr;
+    prepare();
+  }
   Shown box{"message", title, heading, text, flags};
   note(box);
   return after_dialog(responder ? responder->message(box) : native_message(box));

@@ -3,6 +3,7 @@
 // back what would have been shown.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ void clear_shown();
 
 // Each of the following clears the toolkit's key state when the dialog is
 // gone: the keys that closed it never send their releases to the window.
+
+// Runs `prepare` once, right before the next message box is shown (native or
+// scripted): start-up draws the window there, so that a box covers a drawn
+// window, and nothing waits when no box appears. An empty function cancels a
+// pending one.
+void before_next_message_box(std::function<void()> prepare);
 
 // Shows a message box on the main window with Allegro's message-box flags
 // (ALLEGRO_MESSAGEBOX_YES_NO, ...). Returns 1 for Yes/OK, 2 for No/Cancel and

@@ -86,6 +86,13 @@ void handle_display_resize(ALLEGRO_EVENT& event) {
   choose_help_font();
 }
 
+// Whether the window's real size differs from the display's; `w` and `h`
+// receive the real size. False when the real size cannot be read.
+bool real_size_differs(int* w, int* h) {
+  if (!platform::real_window_size(display, w, h)) return false;
+  return *w != al_get_display_width(display) || *h != al_get_display_height(display);
+}
+
 // When the window manager grew the window without a resize event reaching
 // Allegro, catch up with the real size.
 void check_real_window_size() {
@@ -95,8 +102,7 @@ void check_real_window_size() {
     return;
   }
   int w = 0, h = 0;
-  if (!platform::real_window_size(display, &w, &h)) return;
-  if (w != al_get_display_width(display) || h != al_get_display_height(display)) {
+  if (real_size_differs(&w, &h)) {
     al_resize_display(display, w, h);
     resize = true;
   }
@@ -198,6 +204,36 @@ void watch_maximize() {
   maximize_watch_until = al_get_time() + 3.0;
   timer_end_time = std::max(timer_end_time, maximize_watch_until);
   start_redraw_timer();
+}
+
+void draw_at_settled_size(double seconds) {
+  if (!display) return;
+  if (maximize_watch_until > 0) {
+    const double until = std::min(al_get_time() + seconds, maximize_watch_until);
+    // The window manager marks the window maximised and then grows it, and
+    // the toolkit under Allegro passes through other sizes on the way (the
+    // menu bar's): wait for the mark and a real size that held still for a
+    // few polls.
+    int w = 0, h = 0, last_w = -1, last_h = -1, still = 0;
+    while (al_get_time() < until && platform::real_window_size(display, &w, &h)) {
+      still = (w == last_w && h == last_h) ? still + 1 : 0;
+      last_w = w;
+      last_h = h;
+      if (still >= 3 && platform::is_maximized(display)) break;
+      al_rest(0.01);
+    }
+    // The resize event may still be on its way (or never come): take the
+    // real size now. The GL surface follows the new size only after a flip,
+    // so the first frame at it is drawn twice.
+    if (real_size_differs(&w, &h)) {
+      al_acknowledge_resize(display);
+      resize = true;
+      sync_margins();
+      choose_help_font();
+      draw(false);
+    }
+  }
+  draw(false);
 }
 
 void apply_scale(int n) {

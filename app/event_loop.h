@@ -21,6 +21,12 @@ void refresh_after_new_map();
 // the GUI when the window manager grows the window without telling Allegro.
 void watch_maximize();
 
+// Draws the window for a message box to cover. While a maximise is being
+// watched it first gives the window up to `seconds` to be marked maximised
+// and settle at its new size, and lays the GUI out at that size; without a
+// window manager nothing changes and it waits the whole time.
+void draw_at_settled_size(double seconds);
+
 // Renders one frame: lays the GUI out again after a resize, clears to white
 // (and to black when `black`), draws the GUI and flips.
 void draw(bool black);

@@ -232,14 +232,17 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   }
   build_main_window();
 
-  // A map named on the command line. A message box at start-up appears over
-  // the drawn window, not over an empty one.
-  if (tileSheets.empty() || cl.has_load) draw(false);
+  // The missing-sheets box and a map named on the command line. A message box
+  // at start-up covers the window drawn at its final size (maximised, too),
+  // not an empty or half-drawn one; without a box nothing waits for the
+  // window manager.
+  dialogs::before_next_message_box([] { draw_at_settled_size(1.5); });
   report_missing_tile_sheets(tile_load_path);
   if (cl.has_load && levelEditor->load(cl.load_path)) {
     levelEditor->setLastSaveName(cl.load_path);
     refresh_after_new_map();
   }
+  dialogs::before_next_message_box(nullptr);
 
   // First frame.
   draw(false);

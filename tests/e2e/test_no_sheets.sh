@@ -32,12 +32,21 @@ box() {
   [ -n "$id" ] || e2e_fail "no \"$1\" box appeared"
   echo "$id"
 }
-# The drop-downs' cyan below the tool-bar strip shows that the window was
-# drawn (a window not drawn yet is black).
+# The window behind a box is drawn across the whole maximised window: the
+# drop-downs' cyan below the tool-bar strip at the left and at the far right,
+# and the status strip's white at the bottom right (a window not drawn yet is
+# black; one drawn before the maximise took effect fills only its old
+# 1280 x 800 corner).
 drawn() {
-  local p
-  p=$(e2e_pixel "$1" 300 120)
-  [ "$p" = "0 216 255" ] || e2e_fail "$2: the window behind the box is not drawn (pixel '$p')"
+  local x y want p
+  while read -r x y want; do
+    p=$(e2e_pixel "$1" "$x" "$y")
+    [ "$p" = "$want" ] || e2e_fail "$2: the window behind the box is not drawn at $x,$y (pixel '$p')"
+  done <<'AT'
+300 120 0 216 255
+1500 120 0 216 255
+1590 990 255 255 255
+AT
 }
 
 e2e_start_x
@@ -63,7 +72,9 @@ cmp "$E2E_TMP/original.wm2" "$map" || e2e_fail "the saved map differs from the o
 xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
 e2e_wait_exit 5
 
-# A missing map: its "Load Error" box over a drawn window.
+# A missing map and no settings file, so the window starts maximised: its
+# "Load Error" box over the window drawn at its maximised size.
+rm -f "$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt"
 e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$E2E_TMP/missing.wm2"
 id=$(box "Load Error")
 e2e_shot missing_map_box

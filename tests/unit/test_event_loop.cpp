@@ -3,6 +3,8 @@
 #include <allegro5/allegro_native_dialog.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/dialogs.h"
 #include "app/event_loop.h"
 #include "app/menu_ids.h"
@@ -60,6 +62,22 @@ TEST_F(ShellTest, ExitWithChangesAsksAndOnlyYesConfirms) {
     EXPECT_EQ(box.text, "Really exit?");
     EXPECT_EQ(box.flags, ALLEGRO_MESSAGEBOX_YES_NO);
   }
+}
+
+// Start-up draws the window right before its first message box and not
+// again for later boxes; with no box, the cancelled preparation never runs.
+TEST_F(ShellTest, PreparationRunsOnceRightBeforeTheNextMessageBox) {
+  std::vector<size_t> shown_when_prepared;
+  dialogs::before_next_message_box([&] { shown_when_prepared.push_back(dialogs::shown().size()); });
+  dialogs::choose_folder("/tmp", "Choose");
+  dialogs::message_box("Load Error", "Error opening file!", "", 0);
+  dialogs::message_box("Load Error", "No tile sheets found!", "", 0);
+  EXPECT_EQ(shown_when_prepared, std::vector<size_t>{1});
+
+  dialogs::before_next_message_box([&] { shown_when_prepared.push_back(99); });
+  dialogs::before_next_message_box(nullptr);
+  dialogs::message_box("Saved", "", "", 0);
+  EXPECT_EQ(shown_when_prepared, std::vector<size_t>{1});
 }
 
 TEST_F(ShellTest, ExitMenuCommandEndsTheLoopOnlyWhenConfirmed) {
