@@ -141,6 +141,7 @@ class RenderTest : public ::testing::Test {
     mouse_x = mouse_y = -1;
     set_render_clock_for_testing(nullptr);
     savedSettings.restore();
+    loom::shutdown();
   }
 
   // A new empty map of w x h cells with `layers` layers; the drop-down and

@@ -35,6 +35,7 @@ class ShellTest : public ::testing::Test {
     delete editor;
     dialogs::set_responder(nullptr);
     General::scale = 3;
+    loom::shutdown();
   }
   dialogs::ScriptedResponder responder;
   A_Leveleditor* editor = nullptr;

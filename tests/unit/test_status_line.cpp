@@ -135,6 +135,7 @@ class StatusLabelTest : public ::testing::Test {
     delete editor;
     delete label;
     General::scale = 3;
+    loom::shutdown();
   }
   A_Leveleditor* editor = nullptr;
   A_Label* label = nullptr;

@@ -132,6 +132,7 @@ class ToolbarHostTest : public ::testing::Test {
     delete bar;
     levelEditor = nullptr;
     delete editor;
+    loom::shutdown();
   }
   A_Leveleditor* editor = nullptr;
   A_Toolbar* bar = nullptr;
