@@ -15,6 +15,28 @@
 #include "loom/general.h"
 #include "widgets/A_Scrollpane.h"
 
+namespace {
+
+// The smallest box around the cells added to it; empty (minimum above
+// maximum) until the first one.
+struct CellBox {
+  int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+  void add(int col, int row) {
+    minX = std::min(minX, col);
+    maxX = std::max(maxX, col);
+    minY = std::min(minY, row);
+    maxY = std::max(maxY, row);
+  }
+  void storeIn(A_Leveleditor::Marquee& m) const {
+    m.markMinX = minX;
+    m.markMinY = minY;
+    m.markMaxX = maxX;
+    m.markMaxY = maxY;
+  }
+};
+
+}  // namespace
+
 void A_Leveleditor::resetSelection() {
   const size_t height = (size_t)getHeight(), width = height ? (size_t)getWidth() : 0;
   marquee.selected.reset(height);
@@ -119,22 +141,16 @@ void A_Leveleditor::invertSelection() {
 }
 
 void A_Leveleditor::unmark(std::pair<int, int> cell) {
-  int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+  CellBox box;
   const int width = getWidth(), height = getHeight();
   for (int row = 0; row < height; row++) {
     if (marquee.markedPerRow[(size_t)row] == 0) continue;
     for (int col = 0; col < width; col++) {
       if (!marquee.selected.get(col, row) || std::make_pair(col, row) == cell) continue;
-      minX = std::min(minX, col);
-      maxX = std::max(maxX, col);
-      minY = std::min(minY, row);
-      maxY = std::max(maxY, row);
+      box.add(col, row);
     }
   }
-  marquee.markMinX = minX;
-  marquee.markMinY = minY;
-  marquee.markMaxX = maxX;
-  marquee.markMaxY = maxY;
+  box.storeIn(marquee);
 }
 
 void A_Leveleditor::boundsFromCounters() {
@@ -232,21 +248,15 @@ void A_Leveleditor::marquee_float_to_selection() {
   const Grid& clip = marquee.clipboard;
   // The box covers the map cells that were selected: a drop that overhangs
   // the map's edges selects (and later groups or copies) only cells it has.
-  int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+  CellBox box;
   for (size_t i = 0; i < clip.size(); i++) {
     for (size_t j = 0; j < clip[i].size(); j++) {
       const int col = marquee.floatX + (int)j, row = marquee.floatY + (int)i;
       if (clip[i][j].empty() || !setMark(col, row, true)) continue;
-      minX = std::min(minX, col);
-      maxX = std::max(maxX, col);
-      minY = std::min(minY, row);
-      maxY = std::max(maxY, row);
+      box.add(col, row);
     }
   }
-  marquee.markMinX = minX;
-  marquee.markMinY = minY;
-  marquee.markMaxX = maxX;
-  marquee.markMaxY = maxY;
+  box.storeIn(marquee);
   selectionMenus();
 }
 

@@ -137,6 +137,20 @@ void shift_groups_after_deletion(std::vector<A_Leveleditor::Group>& groups, int 
   groups.swap(kept);
 }
 
+// A row or column inserted at `index` moves the groups at or after it on by
+// one and stretches the groups it falls inside.
+void shift_groups_after_insertion(std::vector<A_Leveleditor::Group>& groups, int index,
+                                  int32_t A_Leveleditor::Group::*start,
+                                  int32_t A_Leveleditor::Group::*extent) {
+  for (A_Leveleditor::Group& g : groups) {
+    if (index <= g.*start) {
+      g.*start += 1;
+    } else if (index < g.*start + g.*extent) {
+      g.*extent += 1;
+    }
+  }
+}
+
 }  // namespace
 
 void A_Leveleditor::insertRow(int row) {
@@ -153,13 +167,7 @@ void A_Leveleditor::insertRow(int row) {
   insert_at(marquee.markedPerRow, r, 0);
   if (marquee.markedCount > 0) boundsFromCounters();
   resizeScrollpane();
-  for (Group& g : groups) {
-    if (r <= g.y) {
-      g.y += 1;
-    } else if (r < g.y + g.height) {
-      g.height += 1;
-    }
-  }
+  shift_groups_after_insertion(groups, r, &Group::y, &Group::height);
   if (marquee.markedCount != 0) enable_select_all_menu_item();
   changed = true;
 }
@@ -178,13 +186,7 @@ void A_Leveleditor::insertColumn(int column) {
   insert_at(marquee.markedPerColumn, c, 0);
   if (marquee.markedCount > 0) boundsFromCounters();
   resizeScrollpane();
-  for (Group& g : groups) {
-    if (c <= g.x) {
-      g.x += 1;
-    } else if (c < g.x + g.width) {
-      g.width += 1;
-    }
-  }
+  shift_groups_after_insertion(groups, c, &Group::x, &Group::width);
   if (marquee.markedCount != 0) enable_select_all_menu_item();
   changed = true;
 }
