@@ -27,6 +27,7 @@
 
 #include "app/shell.h"
 #include "app/tilesheets.h"
+#include "bench_support.h"
 #include "level/A_Leveleditor.h"
 #include "level/tool.h"
 #include "loom/general.h"
@@ -37,16 +38,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Tile = A_Leveleditor::_Tile;
 
-long statusKiB(const std::string& key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() &&
-        line[key.size()] == ':')
-      return std::atol(line.c_str() + key.size() + 1);
-  }
-  return -1;
-}
+using bench_support::statusKiB;
 
 // Makes VmHWM start again from the present resident size.
 void resetPeak() {

@@ -27,6 +27,7 @@
 
 #include "app/platform.h"
 #include "app/shell.h"
+#include "bench_support.h"
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
 #include "tests/support/level_access.h"
@@ -35,17 +36,7 @@ namespace {
 
 const int LAYERS = 16;
 
-// A "Vm...:" line of /proc/self/status in KiB, -1 when missing.
-long statusKiB(const std::string& key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() &&
-        line[key.size()] == ':')
-      return std::atol(line.c_str() + key.size() + 1);
-  }
-  return -1;
-}
+using bench_support::statusKiB;
 
 double seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
