@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/dialogs.h"
-#include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/menu_state.h"
 #include "app/menus.h"
@@ -15,10 +14,9 @@
 #include "app/platform.h"
 #include "app/quick_reference.h"
 #include "app/render.h"
-#include "app/screenshot.h"
 #include "app/shell.h"
+#include "app/shortcuts.h"
 #include "app/status_line.h"
-#include "app/toolbar_host.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
 #include "level/sheets.h"
@@ -54,10 +52,6 @@ void start_redraw_timer() {
 void stop_redraw_timer() {
   if (timer) al_stop_timer(timer);
   timer_ticking = false;
-}
-
-bool ctrl_held() {
-  return loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
 }
 
 // Keeps the margins in step with the window's maximised state, which is
@@ -140,62 +134,6 @@ void show_picked_sheet() {
   if (!levelEditor) return;
   const int sheet = levelEditor->takePickedSheet();
   if (sheetCombo && sheet >= 0 && sheet < sheetCombo->getSize()) sheetCombo->setSelected(sheet);
-}
-
-enum class Shortcut { none, handled, drop };
-
-// The shortcuts that work anywhere in the window. `drop` means the event must
-// not reach the tail of the turn nor the toolkit.
-Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
-  const int key = event.keyboard.keycode;
-  if (event.type == ALLEGRO_EVENT_KEY_DOWN) {
-    if (key == ALLEGRO_KEY_ENTER || key == ALLEGRO_KEY_PAD_ENTER) {
-      screenshot();
-      return Shortcut::handled;
-    }
-    if (key == ALLEGRO_KEY_T && ctrl_held()) {
-      toggle_current_solids();
-      return Shortcut::handled;
-    }
-    if (key == ALLEGRO_KEY_H && ctrl_held()) {
-      add_help();
-      return Shortcut::handled;
-    }
-    if (key >= ALLEGRO_KEY_1 && key <= ALLEGRO_KEY_9) {
-      apply_scale(key - ALLEGRO_KEY_1 + 1);
-      return Shortcut::handled;
-    }
-    if (key == ALLEGRO_KEY_0 || key == ALLEGRO_KEY_PAD_0) {
-      apply_scale(10);
-      return Shortcut::handled;
-    }
-    if (key >= ALLEGRO_KEY_PAD_1 && key <= ALLEGRO_KEY_PAD_9) {
-      apply_scale(key - ALLEGRO_KEY_PAD_1 + 1);
-      return Shortcut::handled;
-    }
-  } else if (event.type == ALLEGRO_EVENT_KEY_CHAR) {
-    if (key == ALLEGRO_KEY_O && (event.keyboard.modifiers & ALLEGRO_KEYMOD_CTRL)) {
-      do_open();
-      return Shortcut::handled;
-    }
-    if (key == ALLEGRO_KEY_N && (event.keyboard.modifiers & ALLEGRO_KEYMOD_CTRL)) {
-      new_map();
-      return Shortcut::handled;
-    }
-  } else if (event.type == ALLEGRO_EVENT_KEY_UP) {
-    if (key >= ALLEGRO_KEY_F1 && key <= ALLEGRO_KEY_F12 && levelEditor) {
-      int layer = key - ALLEGRO_KEY_F1;
-      if (layer >= levelEditor->getNumLayers()) return Shortcut::drop;
-      if (layer != levelEditor->getCurrentLayer()) {
-        levelEditor->setLayer(layer);
-        if (layerCombo) layerCombo->setSelected(layer);
-      } else {
-        levelEditor->toggleLayerVisibility(layer);
-      }
-      return Shortcut::handled;
-    }
-  }
-  return Shortcut::none;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <allegro5/allegro_native_dialog.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "app/dialogs.h"
@@ -10,6 +11,7 @@
 #include "app/menu_ids.h"
 #include "app/menus.h"
 #include "app/shell.h"
+#include "app/shortcuts.h"
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
@@ -105,21 +107,168 @@ TEST_F(ShellTest, ApplyScaleResizesTheMapScrollArea) {
 namespace {
 
 TEST_F(ShellTest, UndoAndRedoFromTheMenuCloseTheLayerList) {
-  A_Combobox* combo = new A_Combobox(7, al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0),
-                                     al_map_rgb(0, 0, 0));
+  A_Combobox* combo =
+      new A_Combobox(7, al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
   A_Splitter* column = new A_Splitter(0);
   loom::addWidget(column);
   column->addToFirstPane(combo);
   combo->setNumItems(4);
   layerCombo = combo;
   for (int id : {EDIT_UNDO_ID, EDIT_REDO_ID}) {
-    al_rest(0.06);  // presses closer than 0.05 s apart count as one
+    al_rest(0.06);                    // presses closer than 0.05 s apart count as one
     combo->mouseDown(5, 5, 5, 5, 1);  // opens the list
     ASSERT_TRUE(combo->isOpen());
     run_menu_command(id);
     EXPECT_FALSE(combo->isOpen()) << id;
   }
   layerCombo = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+ALLEGRO_EVENT keyEvent(ALLEGRO_EVENT_TYPE type, int key, unsigned modifiers = 0) {
+  ALLEGRO_EVENT event = {};
+  event.type = type;
+  event.keyboard.keycode = key;
+  event.keyboard.modifiers = modifiers;
+  return event;
+}
+
+// The map view's layer, the layer drop-down's entry and each layer's
+// visibility, as a shortcut leaves them.
+struct LayerState {
+  int current, listed;
+  std::vector<bool> visible;
+  bool operator==(const LayerState& o) const {
+    return current == o.current && listed == o.listed && visible == o.visible;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const LayerState& s) {
+  os << "layer " << s.current << ", list " << s.listed << ", shown";
+  for (bool v : s.visible) os << ' ' << v;
+  return os;
+}
+
+class Shortcuts : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    combo.setNumItems(editor->getNumLayers());
+    layerCombo = &combo;
+  }
+  void TearDown() override {
+    layerCombo = nullptr;
+    draw_solids.clear();
+    loom::clearKeyState();
+    ShellTest::TearDown();
+  }
+  LayerState layers() {
+    std::vector<bool> visible;
+    for (int i = 0; i < editor->getNumLayers(); i++) visible.push_back(editor->isVisible(i));
+    return {editor->getCurrentLayer(), combo.getSelected(), visible};
+  }
+  // Ctrl as the toolkit's key state records it.
+  void holdCtrl() {
+    ALLEGRO_EVENT down = keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_LCTRL);
+    loom::handleEvent(&down);
+  }
+  A_Combobox combo{7, al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0)};
+};
+
+// One script on a four-layer map: each step's event, what the shortcut says
+// about it and the layers afterwards.
+TEST_F(Shortcuts, FunctionKeysPickLayersOnReleaseAndToggleTheCurrentOne) {
+  const bool T = true, F = false;
+  struct Step {
+    ALLEGRO_EVENT_TYPE type;
+    int key;
+    Shortcut result;
+    LayerState after;
+  };
+  const Step script[] = {
+      {ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_F3, Shortcut::none, {0, 0, {T, T, T, T}}},
+      {ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_F3, Shortcut::none, {0, 0, {T, T, T, T}}},
+      {ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F3, Shortcut::handled, {2, 2, {T, T, T, T}}},
+      {ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F3, Shortcut::handled, {2, 2, {T, T, F, T}}},
+      {ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F4, Shortcut::handled, {3, 3, {T, T, F, T}}},
+      {ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F4, Shortcut::handled, {3, 3, {T, T, F, F}}},
+      {ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F4, Shortcut::handled, {3, 3, {T, T, F, T}}},
+      {ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F5, Shortcut::drop, {3, 3, {T, T, F, T}}},
+      {ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F12, Shortcut::drop, {3, 3, {T, T, F, T}}},
+      {ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F1, Shortcut::handled, {0, 0, {T, T, F, T}}},
+  };
+  for (const Step& step : script) {
+    SCOPED_TRACE(testing::Message()
+                 << "F" << step.key - ALLEGRO_KEY_F1 + 1 << " event " << step.type);
+    EXPECT_EQ(global_shortcut(keyEvent(step.type, step.key)), step.result);
+    EXPECT_EQ(layers(), step.after);
+  }
+}
+
+// Every F-key names its own layer: F(L+1) picks layer L of a twelve-layer map.
+TEST_F(Shortcuts, EveryFunctionKeyNamesItsLayer) {
+  const int startLayers = General::startLayers;
+  General::startLayers = 12;  // the map view starts with this many layers
+  A_Leveleditor wide(nullptr, 12, nullptr);
+  General::startLayers = startLayers;
+  ASSERT_EQ(wide.getNumLayers(), 12);
+  levelEditor = &wide;
+  combo.setNumItems(12);
+  for (int layer = 11; layer >= 0; layer--) {
+    EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F1 + layer)),
+              Shortcut::handled);
+    EXPECT_EQ(wide.getCurrentLayer(), layer);
+    EXPECT_EQ(combo.getSelected(), layer);
+  }
+  levelEditor = editor;
+}
+
+// Ctrl+T inverts the solids switch of the current layer where each layer has
+// solids of its own, and the one shared switch (entry 0) elsewhere.
+TEST_F(Shortcuts, CtrlTTogglesTheSolidsSwitchOfTheLayout) {
+  const bool T = true, F = false;
+  struct Case {
+    LEVEL_TYPE layout;
+    std::vector<bool> after;
+  };
+  for (const Case& c : {Case{LEVEL_TYPE_DUNE, {T, T, F, T}}, Case{LEVEL_TYPE_WM2, {F, T, T, T}}}) {
+    SCOPED_TRACE(c.layout);
+    LevelEditorTestAccess{*editor}.setLevelType(c.layout);
+    editor->setLayer(2);
+    draw_solids.assign(4, true);
+    EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_T)), Shortcut::none);
+    EXPECT_EQ(draw_solids, std::vector<bool>(4, true)) << "without Ctrl";
+    holdCtrl();
+    EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_T)), Shortcut::handled);
+    EXPECT_EQ(draw_solids, c.after);
+    loom::clearKeyState();
+  }
+}
+
+// Keys that are no shortcut, or the right key on the wrong event, pass
+// through untouched for the toolkit.
+TEST_F(Shortcuts, OtherKeysPassThrough) {
+  const int scale = last_scale;
+  holdCtrl();
+  const ALLEGRO_EVENT passing[] = {
+      keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_A),
+      keyEvent(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_T, ALLEGRO_KEYMOD_CTRL),
+      keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_O, ALLEGRO_KEYMOD_CTRL),
+      keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_N, ALLEGRO_KEYMOD_CTRL),
+      keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_1),
+  };
+  draw_solids.assign(4, true);
+  for (const ALLEGRO_EVENT& event : passing) {
+    EXPECT_EQ(global_shortcut(event), Shortcut::none)
+        << event.type << " " << event.keyboard.keycode;
+  }
+  EXPECT_EQ(layers(), (LayerState{0, 0, {true, true, true, true}}));
+  EXPECT_EQ(draw_solids, std::vector<bool>(4, true));
+  EXPECT_EQ(last_scale, scale);
+  EXPECT_TRUE(dialogs::shown().empty());
 }
 
 }  // namespace
