@@ -20,10 +20,6 @@ std::vector<ALLEGRO_VERTEX> marquee_v;
 
 namespace {
 
-double (*render_clock)() = nullptr;
-
-double clock_now() { return render_clock ? render_clock() : al_get_time(); }
-
 // The palette's and the pointer's box: a black outline on the box's edge, a
 // gold one inside it and a black one inside that, one pixel each.
 void draw_cell_box(float left, float top, float right, float bottom) {
@@ -188,7 +184,7 @@ void draw_selection_outline(A_Leveleditor& map, int offsetX, int offsetY, int sc
   const bool floating = map.is_marquee_floating();
   if (!map.is_marquee_marked() && !floating) return;
 
-  const float t = (float)std::fmod(clock_now(), 2.0);
+  const float t = (float)std::fmod(loom::now(), 2.0);
   const float u = t >= 1 ? t - 1 : t;
   int phase = (int)(u * 4);
   if (phase == 4) phase = 0;
@@ -258,8 +254,6 @@ void draw_selection_outline(A_Leveleditor& map, int offsetX, int offsetY, int sc
 }
 
 }  // namespace
-
-void set_render_clock_for_testing(double (*now)()) { render_clock = now; }
 
 void tileDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int, int, int) {
   if (tileSheets.empty() || !sheetCombo) return;

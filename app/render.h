@@ -35,6 +35,3 @@ int get_solids_layer(int layer);
 // Sets the palette's scroll size from sheet 0 when a sheet is loaded.
 void update_palette_scroll_size();
 
-// Test seam: the clock, in seconds, that phases the selection outline's
-// animation. Null restores al_get_time.
-void set_render_clock_for_testing(double (*now)());

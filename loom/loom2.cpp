@@ -53,8 +53,6 @@ const float AXIS_RELEASE = 0.25f;
 
 double (*clockFn)() = nullptr;
 
-double now() { return clockFn ? clockFn() : al_get_time(); }
-
 int (*buttonCountFn)(ALLEGRO_JOYSTICK*) = nullptr;
 
 int joystickButtons(ALLEGRO_JOYSTICK* joy) {
@@ -506,6 +504,7 @@ void addPostDrawWidget(LOOMWidget* w) { postDrawWidgets.push_back(w); }
 ALLEGRO_DISPLAY* getDisplay() { return display; }
 void setFont(ALLEGRO_FONT* f) { font = f; }
 ALLEGRO_FONT* getFont() { return font; }
+double now() { return clockFn ? clockFn() : al_get_time(); }
 int currentTimeMillis() { return (int)(now() * 1000.0); }
 
 std::vector<LOOMWidget*>& topWidgets() {

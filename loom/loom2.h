@@ -123,11 +123,14 @@ void addPostDrawWidget(LOOMWidget* w);
 ALLEGRO_DISPLAY* getDisplay();
 void setFont(ALLEGRO_FONT* f);
 ALLEGRO_FONT* getFont();
+// The one clock of the toolkit, its widgets and the shell, in seconds
+// (al_get_time unless a test installed its own).
+double now();
 int currentTimeMillis();
 // The widget list of the topmost stack entry (empty before init).
 std::vector<LOOMWidget*>& topWidgets();
-// Test seam: the clock behind joystick repeats, the focus rectangle and
-// currentTimeMillis, in seconds. Null restores al_get_time.
+// Test seam: the clock that now() reads, in seconds. Null restores
+// al_get_time.
 void setClockForTesting(double (*now)());
 // Test seam: how many buttons a joystick has; null restores
 // al_get_joystick_num_buttons. No device is needed to test the router.

@@ -75,9 +75,9 @@ int A_Combobox::getIndex(int absX, int absY) {
 
 void A_Combobox::mouseDown(int relX, int, int absX, int absY, int button) {
   if (button != 1) return;
-  double now = al_get_time();
-  if (now < ignoreUntil) return;
-  ignoreUntil = now + REPEAT_PRESS_WINDOW;
+  const double t = loom::now();
+  if (t < ignoreUntil) return;
+  ignoreUntil = t + REPEAT_PRESS_WINDOW;
 
   int n = getSize();
   int show = getShow();

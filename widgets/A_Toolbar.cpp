@@ -91,7 +91,7 @@ void A_Toolbar::draw(int ax, int ay) {
 }
 
 void A_Toolbar::postDraw(int ax, int /*ay*/) {
-  if (!tooltipShown(clock ? clock() : al_get_time()) || !host) return;
+  if (!tooltipShown(loom::now()) || !host) return;
   ALLEGRO_FONT* f = host->tooltipFont();
   if (!f) return;
   const char* text = kTooltips[hoverIndex];
@@ -123,7 +123,7 @@ void A_Toolbar::mouseMove(int relX, int relY, int, int absY) {
     return;
   }
   hoverIndex = relX / SLOT_SIZE;
-  hoverTime = clock ? clock() : al_get_time();
+  hoverTime = loom::now();
   hoverPointerY = absY;
 }
 

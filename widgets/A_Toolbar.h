@@ -70,13 +70,9 @@ class A_Toolbar : public loom::LOOMWidget {
   void mouseMove(int relX, int relY, int absX, int absY) override;
   void mouseUp(int relX, int relY, int absX, int absY, int button) override;
 
-  // Test seam: the clock that stamps pointer moves (al_get_time by default).
-  void setClockForTesting(double (*now)()) { clock = now; }
-
  private:
   ToolbarHost* host;
   int hoverIndex = -1;
   double hoverTime = 0;
   int hoverPointerY = 0;
-  double (*clock)() = nullptr;
 };

@@ -139,7 +139,6 @@ class RenderTest : public ::testing::Test {
     draw_solids.clear();
     draw_yellow_and_purple = true;
     mouse_x = mouse_y = -1;
-    set_render_clock_for_testing(nullptr);
     savedSettings.restore();
     loom::shutdown();
   }

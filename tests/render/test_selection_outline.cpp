@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "render_fixture.h"
+#include "support/fake_clock.h"
 
 namespace render_test {
 namespace {
 
 using Segment = A_Leveleditor::Segment;
 using SelectionOutline = RenderTest;
-
-double fakeTime = 0;
-double fakeClock() { return fakeTime; }
 
 Segment seg(float x1, float y1, float x2, float y2) { return {{x1, y1}, {x2, y2}}; }
 
@@ -51,7 +49,7 @@ TEST_F(SelectionOutline, FloatingBoundsFollowTheClipboardItsHolesAndItsPosition)
 }
 
 TEST_F(SelectionOutline, AntsCreepOnePixelEveryQuarterSecond) {
-  set_render_clock_for_testing(fakeClock);
+  FakeClock clock;
   struct Case {
     int tileSize;
     double time;
@@ -72,7 +70,7 @@ TEST_F(SelectionOutline, AntsCreepOnePixelEveryQuarterSecond) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tile size " << c.tileSize << " at " << c.time << " s");
     General::tileSize = c.tileSize;
-    fakeTime = c.time;
+    clock.set(c.time);
     newMap(6, 6);
     select(1, 1);
     select(2, 1);
@@ -89,8 +87,7 @@ TEST_F(SelectionOutline, AntsCreepOnePixelEveryQuarterSecond) {
 }
 
 TEST_F(SelectionOutline, NoStrokeIsDrawnBeyondTheMap) {
-  set_render_clock_for_testing(fakeClock);
-  fakeTime = 0.3;
+  FakeClock clock(0.3);
   newMap(2, 2);  // 32 x 32 pixels in a 100 x 100 view
   const A_Leveleditor::Cell tile(4);
   access().clipboard() = {{tile, tile}, {tile, tile}};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "loom/loom2.h"
+#include "support/fake_clock.h"
 #include "widgets/A_Combobox.h"
 #include "widgets/A_Splitter.h"
 
@@ -19,12 +20,6 @@ namespace {
 ALLEGRO_COLOR kFill() { return al_map_rgb(0, 216, 255); }
 ALLEGRO_COLOR kText() { return al_map_rgb(0, 0, 0); }
 ALLEGRO_COLOR kHighlight() { return al_map_rgb(0, 162, 191); }
-
-struct TestCombo : A_Combobox {
-  using A_Combobox::A_Combobox;
-  // Lets the next press count as a new one, as if 0.05 s had passed.
-  void forgetPress() { ignoreUntil = 0; }
-};
 
 std::vector<int> picks;
 void recordPick(int index) { picks.push_back(index); }
@@ -60,7 +55,7 @@ class ComboboxTest : public ::testing::Test {
     column = new A_Splitter(0);
     mid->addToFirstPane(column);
     mid->addToSecondPane(new loom::LOOMWidget);
-    combo = new TestCombo(7, kFill(), kText(), kHighlight());
+    combo = new A_Combobox(7, kFill(), kText(), kHighlight());
     combo->set_callback(recordPick);
     column->addToFirstPane(combo);
     below = new loom::LOOMWidget;
@@ -87,7 +82,7 @@ class ComboboxTest : public ::testing::Test {
 
   // A fresh press: the previous one is long past.
   void click(int x, int y, int button = 1) {
-    combo->forgetPress();
+    clock.advance(1.0);
     press(x, y, button);
   }
 
@@ -109,8 +104,9 @@ class ComboboxTest : public ::testing::Test {
   }
 
   A_Splitter* column = nullptr;
-  TestCombo* combo = nullptr;
+  A_Combobox* combo = nullptr;
   loom::LOOMWidget* below = nullptr;
+  FakeClock clock{100};
 };
 
 TEST_F(ComboboxTest, EntriesAndSelection) {
@@ -234,10 +230,13 @@ TEST_F(ComboboxTest, ASecondPressWithinTheWindowIsIgnored) {
   openTen(0);
   click(50, rowY(8));
   ASSERT_EQ(combo->getTop(), 1);
+  const double first = clock.get();
   press(50, rowY(2));  // at once, on an entry: ignored
+  clock.set(first + 0.049);
+  press(50, rowY(2));  // still inside the window
   EXPECT_TRUE(combo->isOpen());
   EXPECT_TRUE(picks.empty());
-  al_rest(0.06);
+  clock.set(first + 0.05);
   press(50, rowY(8));
   EXPECT_EQ(combo->getTop(), 2);
 }

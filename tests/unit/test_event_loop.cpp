@@ -15,6 +15,7 @@
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
+#include "support/fake_clock.h"
 #include "support/level_access.h"
 #include "widgets/A_Combobox.h"
 #include "widgets/A_Scrollpane.h"
@@ -114,8 +115,9 @@ TEST_F(ShellTest, UndoAndRedoFromTheMenuCloseTheLayerList) {
   column->addToFirstPane(combo);
   combo->setNumItems(4);
   layerCombo = combo;
+  FakeClock clock;
   for (int id : {EDIT_UNDO_ID, EDIT_REDO_ID}) {
-    al_rest(0.06);                    // presses closer than 0.05 s apart count as one
+    clock.advance(1.0);  // presses closer than 0.05 s apart count as one
     combo->mouseDown(5, 5, 5, 5, 1);  // opens the list
     ASSERT_TRUE(combo->isOpen());
     run_menu_command(id);

@@ -11,6 +11,7 @@
 #include "level/A_Leveleditor.h"
 #include "level/tool.h"
 #include "loom/loom2.h"
+#include "support/fake_clock.h"
 #include "support/level_access.h"
 #include "widgets/A_Toolbar.h"
 
@@ -97,18 +98,15 @@ TEST(Toolbar, SquaresFollowTheToolAndTheToggles) {
   EXPECT_TRUE(m.recording && m.layerVisible && m.solids);
 }
 
-double fakeNow = 0;
-
 TEST(Toolbar, TooltipAfterOneSecondOfRestGoneOnAMoveOrLeaving) {
   FakeHost host;
   A_Toolbar bar(&host);
-  bar.setClockForTesting([] { return fakeNow; });
-  fakeNow = 100;
+  FakeClock clock(100);
   bar.mouseMove(5 * 50 + 10, 20, 260, 80);
   EXPECT_EQ(bar.getHoverIndex(), 5);
   EXPECT_FALSE(bar.tooltipShown(100.99));
   EXPECT_TRUE(bar.tooltipShown(101.0));
-  fakeNow = 101.5;
+  clock.set(101.5);
   bar.mouseMove(5 * 50 + 11, 20, 261, 80);  // one pixel: the wait starts again
   EXPECT_FALSE(bar.tooltipShown(102.0));
   EXPECT_TRUE(bar.tooltipShown(102.5));

@@ -1,0 +1,27 @@
+// A clock that moves only when a test moves it, installed as the toolkit's
+// one clock (loom::now) for the object's lifetime. One at a time.
+#pragma once
+
+#include "loom/loom2.h"
+
+class FakeClock {
+ public:
+  explicit FakeClock(double start = 0) {
+    time() = start;
+    loom::setClockForTesting(&read);
+  }
+  ~FakeClock() { loom::setClockForTesting(nullptr); }
+  FakeClock(const FakeClock&) = delete;
+  FakeClock& operator=(const FakeClock&) = delete;
+
+  void set(double seconds) { time() = seconds; }
+  void advance(double seconds) { time() += seconds; }
+  double get() const { return time(); }
+
+ private:
+  static double& time() {
+    static double t = 0;
+    return t;
+  }
+  static double read() { return time(); }
+};
