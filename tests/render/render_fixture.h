@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "support/general_settings.h"
 #include "app/render.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
@@ -23,6 +22,7 @@
 #include "loom/loom2.h"
 #include "resources/resources.h"
 #include "support/level_access.h"
+#include "support/shell_globals_guard.h"
 #include "widgets/A_Combobox.h"
 
 namespace render_test {
@@ -95,7 +95,6 @@ class RenderTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    savedSettings.save();
     General::tileSize = 16;
     General::scale = 1;
     General::startLayers = 4;
@@ -125,21 +124,12 @@ class RenderTest : public ::testing::Test {
     al_set_target_bitmap(nullptr);
     al_destroy_bitmap(target);
     for (ALLEGRO_BITMAP* b : tileSheets) al_destroy_bitmap(b);
-    tileSheets.clear();
-    levelEditor = nullptr;
     delete editor;
     delete tileSelector;
-    tileSelector = nullptr;
     delete layerCombo;
     delete sheetCombo;
-    layerCombo = sheetCombo = nullptr;
     al_destroy_bitmap(solid_bmp);
     al_destroy_bitmap(moved_tile_bmp);
-    solid_bmp = moved_tile_bmp = nullptr;
-    draw_solids.clear();
-    draw_yellow_and_purple = true;
-    mouse_x = mouse_y = -1;
-    savedSettings.restore();
     loom::shutdown();
   }
 
@@ -199,7 +189,7 @@ class RenderTest : public ::testing::Test {
   A_Leveleditor* editor = nullptr;
 
  private:
-  SavedGeneralSettings savedSettings;
+  ShellGlobalsGuard globals;
 };
 
 }  // namespace render_test

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/general_settings.h"
 #include "app/menu_state.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
@@ -22,6 +21,7 @@
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "support/level_access.h"
+#include "support/shell_globals_guard.h"
 
 namespace paint_test {
 
@@ -84,14 +84,11 @@ class PaintTest : public ::testing::Test {
   static void TearDownTestSuite() { loom::shutdown(); }
 
   void SetUp() override {
-    savedSettings.save();
     General::tileSize = 16;
     General::scale = 3;
     General::startLayers = 4;
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
     sheet = al_create_bitmap(COLS * 16, ROWS * 16);
-    savedSheets = tileSheets;
-    savedBlank = blank;
     tileSheets = {sheet};
     blank.assign(COLS, ROWS, 1, false);
     blank.set(BLANK_TILE % COLS, BLANK_TILE / COLS, 0, true);
@@ -106,15 +103,8 @@ class PaintTest : public ::testing::Test {
   void TearDown() override {
     delete editor;
     delete palette;
-    tileSheets = savedSheets;
-    blank = savedBlank;
     al_destroy_bitmap(sheet);
-    savedSettings.restore();
-    one_solids_layer = true;
     loom::clearKeyState();
-    enable_menu_items.clear();
-    disable_menu_items.clear();
-    menu_item_timer_ticking = false;
   }
 
   LevelEditorTestAccess access() { return LevelEditorTestAccess{*editor}; }
@@ -173,9 +163,7 @@ class PaintTest : public ::testing::Test {
   ALLEGRO_BITMAP* sheet = nullptr;
 
  private:
-  SavedGeneralSettings savedSettings;
-  std::vector<ALLEGRO_BITMAP*> savedSheets;
-  BlankTable savedBlank;
+  ShellGlobalsGuard globals;
 };
 
 }  // namespace paint_test

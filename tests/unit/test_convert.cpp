@@ -16,6 +16,7 @@
 #include "formats_helpers.h"
 #include "level/formats/map_data.h"
 #include "level/formats/map_formats.h"
+#include "support/shell_globals_guard.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ class Convert : public ::testing::Test {
 
   std::string dir;
   std::string errors;
+  ShellGlobalsGuard globals;
 };
 
 TEST_F(Convert, WithinTheSameKindOfLayoutTilesPassThroughWithoutSheets) {

@@ -17,6 +17,7 @@
 #include "loom/loom2.h"
 #include "support/fake_clock.h"
 #include "support/level_access.h"
+#include "support/shell_globals_guard.h"
 #include "widgets/A_Combobox.h"
 #include "widgets/A_Scrollpane.h"
 #include "widgets/A_Splitter.h"
@@ -34,14 +35,13 @@ class ShellTest : public ::testing::Test {
     levelEditor = editor;
   }
   void TearDown() override {
-    levelEditor = nullptr;
     delete editor;
     dialogs::set_responder(nullptr);
-    General::scale = 3;
     loom::shutdown();
   }
   dialogs::ScriptedResponder responder;
   A_Leveleditor* editor = nullptr;
+  ShellGlobalsGuard globals;
 };
 
 TEST_F(ShellTest, ExitWithoutChangesAsksNothing) {
@@ -162,8 +162,6 @@ class Shortcuts : public ShellTest {
     layerCombo = &combo;
   }
   void TearDown() override {
-    layerCombo = nullptr;
-    draw_solids.clear();
     loom::clearKeyState();
     ShellTest::TearDown();
   }

@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
+#include "support/shell_globals_guard.h"
 #include "widgets/A_Blank.h"
 #include "widgets/A_Frame.h"
 #include "widgets/A_Label.h"
@@ -119,6 +120,7 @@ class FrameWidgets : public ::testing::Test {
   static ALLEGRO_FONT* builtin;
   static ALLEGRO_EVENT_QUEUE* queue;
   std::vector<ALLEGRO_BITMAP*> bitmaps;
+  ShellGlobalsGuard globals;
 };
 
 ALLEGRO_FONT* FrameWidgets::builtin = nullptr;

@@ -10,6 +10,7 @@
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
 #include "support/level_access.h"
+#include "support/shell_globals_guard.h"
 #include "widgets/A_Scrollpane.h"
 
 using Tile = A_Leveleditor::_Tile;
@@ -43,14 +44,10 @@ class LevelModel : public ::testing::Test {
     disable_menu_items.clear();
     editor = new A_Leveleditor(nullptr, General::startLayers, nullptr);
   }
-  void TearDown() override {
-    delete editor;
-    enable_menu_items.clear();
-    disable_menu_items.clear();
-    menu_item_timer_ticking = false;
-  }
+  void TearDown() override { delete editor; }
   LevelEditorTestAccess access() { return LevelEditorTestAccess{*editor}; }
   A_Leveleditor* editor = nullptr;
+  ShellGlobalsGuard globals;
 };
 
 TEST_F(LevelModel, ConstructionGivesAnEmptyTwentyByTwentyMapOfFourLayers) {

@@ -32,6 +32,7 @@
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "support/level_access.h"
+#include "support/shell_globals_guard.h"
 
 namespace {
 
@@ -116,21 +117,11 @@ class MapFiles : public ::testing::Test {
   }
 
   void TearDown() override {
-    levelEditor = nullptr;
     delete editor;
     loom::shutdown();
     dialogs::set_responder(nullptr);
     atomic_file::set_write_for_testing(nullptr);
-    tileSheets.clear();
     al_destroy_bitmap(sheet);
-    General::tileSize = 16;
-    General::can_add_and_delete_layers = true;
-    one_solids_layer = true;
-    my_tile_size = -1;
-    command_line_level_type = 1;
-    use_filename_based_level_types = false;
-    draw_solids.clear();
-    recent_files.clear();
     std::string cleanup = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(cleanup.c_str()), 0);
   }
@@ -178,6 +169,7 @@ class MapFiles : public ::testing::Test {
   A_Leveleditor* editor = nullptr;
   ALLEGRO_BITMAP* sheet = nullptr;
   std::string dir;
+  ShellGlobalsGuard globals;
 };
 
 TEST_F(MapFiles, TheFileNameChoosesTheLayoutAndItsSettings) {

@@ -10,6 +10,7 @@
 #include "app/menus.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "support/shell_globals_guard.h"
 
 namespace {
 
@@ -88,11 +89,9 @@ class MenuCommands : public ::testing::Test {
     menu = al_build_menu(main_menu_info);
     ASSERT_NE(menu, nullptr);
   }
-  void TearDown() override {
-    al_destroy_menu(menu);
-    menu = nullptr;
-  }
+  void TearDown() override { al_destroy_menu(menu); }
   bool checked(int id) { return al_get_menu_item_flags(menu, id) & ALLEGRO_MENU_ITEM_CHECKED; }
+  ShellGlobalsGuard globals;
 };
 
 TEST_F(MenuCommands, ToggleCheckboxesLeavesExactlyOneMark) {

@@ -15,6 +15,7 @@
 #include "app/quick_reference.h"
 #include "app/shell.h"
 #include "loom/loom2.h"
+#include "support/shell_globals_guard.h"
 #include "widgets/A_Frame.h"
 #include "widgets/A_Label.h"
 #include "widgets/A_Titlebar.h"
@@ -46,6 +47,7 @@ class QuickReference : public ::testing::Test {
     close_help();
     loom::shutdown();
   }
+  ShellGlobalsGuard globals;
 };
 
 TEST_F(QuickReference, ColumnsPairUpAndListEveryKey) {

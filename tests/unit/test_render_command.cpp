@@ -18,6 +18,7 @@
 #include "formats_helpers.h"
 #include "level/formats/map_data.h"
 #include "level/formats/map_formats.h"
+#include "support/shell_globals_guard.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ class RenderCommand : public ::testing::Test {
   std::string dir;
   std::string errors;
   std::vector<Image> sheets;
+  ShellGlobalsGuard globals;
 };
 
 formats::MapTile at(int number, int sheet) {

@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
+#include "support/shell_globals_guard.h"
 #include "widgets/A_Canvas.h"
 #include "widgets/A_Scrollpane.h"
 
@@ -83,10 +84,6 @@ class ScrollpaneTest : public ::testing::Test {
     loom::setScreenSize(800, 600);
     loom::setNewWidgetParent(nullptr);
     loom::clearKeyState();
-    savedTile = General::tileSize;
-    savedScale = General::scale;
-    savedReverse = reverse_scroll;
-    savedWarp = A_Scrollpane::warpPointer;
     General::tileSize = 16;
     General::scale = 2;
     A_Scrollpane::warpPointer = recordWarp;
@@ -97,10 +94,6 @@ class ScrollpaneTest : public ::testing::Test {
   void TearDown() override {
     loom::clearKeyState();
     loom::shutdown();
-    General::tileSize = savedTile;
-    General::scale = savedScale;
-    reverse_scroll = savedReverse;
-    A_Scrollpane::warpPointer = savedWarp;
   }
 
   // A pane at (px, py), w x h, registered in the GUI stack (which owns it),
@@ -120,9 +113,7 @@ class ScrollpaneTest : public ::testing::Test {
   }
 
   RecordingCanvas* canvas = nullptr;
-  int savedTile = 0, savedScale = 0;
-  bool savedReverse = false;
-  void (*savedWarp)(int, int) = nullptr;
+  ShellGlobalsGuard globals;
 };
 
 TEST_F(ScrollpaneTest, ThumbLengthAndTravelFollowContentSize) {

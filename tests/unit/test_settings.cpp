@@ -8,12 +8,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/menu_ids.h"
 #include "app/menus.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "loom/general.h"
+#include "support/shell_globals_guard.h"
 
 namespace {
 
@@ -29,8 +31,8 @@ class Settings : public ::testing::Test {
   void TearDown() override {
     std::remove(file.c_str());
     rmdir(dir.c_str());
-    reset();
   }
+  // Every setting the file holds at a known start value.
   void reset() {
     window_x = window_y = -1;
     window_w = 1280;
@@ -50,6 +52,7 @@ class Settings : public ::testing::Test {
     return s.str();
   }
   std::string dir, file;
+  ShellGlobalsGuard globals;
 };
 
 TEST_F(Settings, WrittenFileReadsBackTheSame) {
@@ -169,6 +172,34 @@ TEST_F(Settings, SubmenuFollowsTheListWithShortenedCaptions) {
   EXPECT_EQ(al_get_menu_item_caption(menu, RECENT_ID_START + 2), nullptr);
   al_destroy_menu(menu);
   menu = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The fixtures' guard puts back values of every kind it keeps: plain values,
+// containers, pointers and the shared level settings.
+TEST(ShellGlobalsGuardTest, PutsBackWhatATestChanged) {
+  recent_files = {"/maps/a.map"};
+  const int tileSize = General::tileSize;
+  const bool maximized = window_maximized;
+  const std::vector<bool> solids = draw_solids;
+  A_Leveleditor* const editor = levelEditor;
+  {
+    ShellGlobalsGuard guard;
+    recent_files.push_back("/maps/b.map");
+    draw_solids.assign(3, false);
+    levelEditor = reinterpret_cast<A_Leveleditor*>(&guard);
+    General::tileSize = tileSize + 1;
+    window_maximized = !window_maximized;
+  }
+  EXPECT_EQ(recent_files, std::vector<std::string>{"/maps/a.map"});
+  EXPECT_EQ(draw_solids, solids);
+  EXPECT_EQ(levelEditor, editor);
+  EXPECT_EQ(General::tileSize, tileSize);
+  EXPECT_EQ(window_maximized, maximized);
+  recent_files.clear();
 }
 
 }  // namespace

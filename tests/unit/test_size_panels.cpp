@@ -21,8 +21,8 @@
 #include "level/size_panels.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
-#include "support/general_settings.h"
 #include "support/level_access.h"
+#include "support/shell_globals_guard.h"
 #include "widgets/A_Titlebar.h"
 
 namespace {
@@ -43,7 +43,6 @@ class Panels : public ::testing::Test {
   }
 
   void SetUp() override {
-    saved.save();
     General::tileSize = 16;
     loom::setScreenSize(1280, 800);
     loom::init(nullptr);
@@ -57,8 +56,6 @@ class Panels : public ::testing::Test {
     maybe_remove_input_getters();
     loom::shutdown();
     dialogs::set_responder(nullptr);
-    saved.restore();
-    levelEditor = nullptr;
   }
 
   static void key(InputGetter& panel, int keycode) {
@@ -92,7 +89,7 @@ class Panels : public ::testing::Test {
     *y = top + 5;
   }
 
-  SavedGeneralSettings saved;
+  ShellGlobalsGuard globals;
   dialogs::ScriptedResponder responder;
   const int lh = 8;  // the builtin font's line height
 };

@@ -11,6 +11,7 @@
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "support/level_access.h"
+#include "support/shell_globals_guard.h"
 #include "widgets/A_Label.h"
 
 namespace {
@@ -130,15 +131,13 @@ class StatusLabelTest : public ::testing::Test {
     General::scale = 1;
   }
   void TearDown() override {
-    levelEditor = nullptr;
-    statusLabel = nullptr;
     delete editor;
     delete label;
-    General::scale = 3;
     loom::shutdown();
   }
   A_Leveleditor* editor = nullptr;
   A_Label* label = nullptr;
+  ShellGlobalsGuard globals;
 };
 
 TEST_F(StatusLabelTest, SelectionExactlyCoveringAGroupShowsItsType) {

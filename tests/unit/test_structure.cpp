@@ -34,6 +34,7 @@ class Structure : public PaintTest {
     combo->setNumItems(4);
     layerCombo = combo;
     levelEditor = editor;
+    General::can_add_and_delete_layers = true;
     // Every cell of layer 0 names its own position: number = col + 100 * row
     // is too large for a sheet, so the records are written directly.
     for (int row = 0; row < editor->getHeight(); row++)
@@ -42,11 +43,8 @@ class Structure : public PaintTest {
     disable_menu_items.clear();
   }
   void TearDown() override {
-    layerCombo = nullptr;
-    levelEditor = nullptr;
     delete combo;
     dialogs::set_responder(nullptr);
-    General::can_add_and_delete_layers = true;
     PaintTest::TearDown();
   }
 

@@ -10,6 +10,7 @@
 #include "level/A_Tileselector.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
+#include "support/shell_globals_guard.h"
 #include "widgets/A_Scrollpane.h"
 
 namespace {
@@ -27,14 +28,8 @@ class TileselectorTest : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 
   void SetUp() override {
-    savedTileSize = General::tileSize;
-    savedScale = General::scale;
     General::tileSize = 16;
     General::scale = 3;
-  }
-  void TearDown() override {
-    General::tileSize = savedTileSize;
-    General::scale = savedScale;
   }
 
   // Content position of the middle of cell (cx, cy) at 48 pixels a cell.
@@ -42,9 +37,8 @@ class TileselectorTest : public ::testing::Test {
   void press(int cx, int cy, int button = 1) { sel.mouseDown(mid(cx), mid(cy), 0, 0, button); }
   void move(int cx, int cy) { sel.mouseMove(mid(cx), mid(cy), 0, 0); }
 
+  ShellGlobalsGuard globals;
   A_Tileselector sel{nullptr};
-  int savedTileSize = 16;
-  int savedScale = 3;
 };
 
 TEST_F(TileselectorTest, StartsOnTheTopLeftTile) {

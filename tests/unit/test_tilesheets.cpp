@@ -26,6 +26,7 @@
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
 #include "support/level_access.h"
+#include "support/shell_globals_guard.h"
 #include "widgets/A_Combobox.h"
 
 namespace fs = std::filesystem;
@@ -100,19 +101,13 @@ class TileSheetsTest : public ::testing::Test {
   void SetUp() override {
     dir = makeTempDir("orvel-sheets");
     ASSERT_FALSE(dir.empty());
-    savedTileSize = General::tileSize;
     General::tileSize = 16;
     combo = new A_Combobox(7, opaque(), opaque(), opaque());
     sheetCombo = combo;
   }
   void TearDown() override {
     for (ALLEGRO_BITMAP* b : tileSheets) al_destroy_bitmap(b);
-    tileSheets.clear();
-    blank.clear();
-    sheetCombo = nullptr;
-    levelEditor = nullptr;
     delete combo;
-    General::tileSize = savedTileSize;
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::remove_all(tmptiles(), ec);
@@ -123,8 +118,8 @@ class TileSheetsTest : public ::testing::Test {
 
   static std::string settingsHome;
   std::string dir;
-  int savedTileSize = 16;
   A_Combobox* combo = nullptr;
+  ShellGlobalsGuard globals;
 };
 std::string TileSheetsTest::settingsHome;
 

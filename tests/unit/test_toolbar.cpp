@@ -13,6 +13,7 @@
 #include "loom/loom2.h"
 #include "support/fake_clock.h"
 #include "support/level_access.h"
+#include "support/shell_globals_guard.h"
 #include "widgets/A_Toolbar.h"
 
 namespace {
@@ -128,12 +129,12 @@ class ToolbarHostTest : public ::testing::Test {
   }
   void TearDown() override {
     delete bar;
-    levelEditor = nullptr;
     delete editor;
     loom::shutdown();
   }
   A_Leveleditor* editor = nullptr;
   A_Toolbar* bar = nullptr;
+  ShellGlobalsGuard globals;
 };
 
 TEST_F(ToolbarHostTest, ToolButtonsChooseToolsAndToggleTheLayer) {
