@@ -1,25 +1,21 @@
 #include "app/shell.h"
 
-ALLEGRO_DISPLAY* display = nullptr;
 ALLEGRO_EVENT_QUEUE* queue = nullptr;
 ALLEGRO_TIMER* timer = nullptr;
 int window_x = -1, window_y = -1;
 int window_w = DEFAULT_WINDOW_W, window_h = DEFAULT_WINDOW_H;
 bool window_maximized = true;
 int last_scale = -1;
-bool reverse_scroll = true;
 
 ALLEGRO_FONT* font = nullptr;
 ALLEGRO_FONT* help_font_tiny = nullptr;
 ALLEGRO_FONT* help_font_small = nullptr;
 ALLEGRO_FONT* help_font_big = nullptr;
-ALLEGRO_FONT* help_font = nullptr;
 ALLEGRO_BITMAP *pencil_icon = nullptr, *clear_icon = nullptr, *clone_icon = nullptr,
                *fill_icon = nullptr, *macro_icon = nullptr, *magic_wand_icon = nullptr,
                *marquee_icon = nullptr, *mover_icon = nullptr, *record_icon = nullptr,
                *screenshot_icon = nullptr, *solids_icon = nullptr, *toggle_layer_icon = nullptr,
                *toggle_solids_icon = nullptr;
-ALLEGRO_MOUSE_CURSOR* mouse_cursor = nullptr;
 ALLEGRO_BITMAP* solid_bmp = nullptr;
 ALLEGRO_BITMAP* moved_tile_bmp = nullptr;
 
