@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/dialogs.h"
 #include "app/main_window.h"
-#include "app/menu_state.h"
 #include "app/menus.h"
 #include "app/panels.h"
 #include "app/platform.h"
@@ -19,6 +17,7 @@
 #include "app/status_line.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/menu_state.h"
 #include "level/sheets.h"
 #include "level/tool.h"
 #include "loom/general.h"
@@ -27,6 +26,7 @@
 #include "widgets/A_Frame.h"
 #include "widgets/A_Scrollpane.h"
 #include "widgets/A_Toolbar.h"
+#include "widgets/dialogs.h"
 
 namespace {
 

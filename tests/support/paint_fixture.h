@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/menu_state.h"
+#include "level/menu_state.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
 #include "level/A_Leveleditor.h"

@@ -1,8 +1,9 @@
 // Puts back every process-wide variable of the shell and the layers below it
 // when a test is done with it: the shell's globals (app/shell.h and the
-// module headers that declare their own), the state the shell hands down
-// (widgets/shell_state.h, the tile sheets, the shell services), the shared
-// level settings (General::) and the scroll pane's pointer warp. A fixture
+// module headers that declare their own), the state it shares with the lower
+// layers (widgets/shell_state.h, level/editor_state.h, level/menu_state.h,
+// the tile sheets, the shell services), the shared level settings
+// (General::) and the scroll pane's pointer warp. A fixture
 // keeps one as a member, so the snapshot is taken before SetUp and put back
 // after TearDown, also when a test fails halfway.
 //
@@ -17,12 +18,13 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/menu_state.h"
 #include "app/menus.h"
 #include "app/panels.h"
 #include "app/render.h"
 #include "app/settings.h"
 #include "app/shell.h"
+#include "level/editor_state.h"
+#include "level/menu_state.h"
 #include "level/sheets.h"
 #include "level/shell_services.h"
 #include "loom/general.h"

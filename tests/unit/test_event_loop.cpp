@@ -6,9 +6,9 @@
 #include <ostream>
 #include <vector>
 
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "app/event_loop.h"
-#include "app/menu_ids.h"
+#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/shell.h"
 #include "app/shortcuts.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_ids.h"
+#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/settings.h"
 #include "app/shell.h"
