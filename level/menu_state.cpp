@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "level/menu_ids.h"
+#include "loom/loom2.h"
 
 ALLEGRO_MENU* menu = nullptr;
 ALLEGRO_TIMER* menu_item_timer = nullptr;
@@ -18,10 +19,7 @@ namespace {
 
 const double MENU_ITEM_DELAY = 0.1;
 
-double (*menu_clock)() = nullptr;
 void (*menu_item_applier)(int id, int flags) = nullptr;
-
-double now() { return menu_clock ? menu_clock() : al_get_time(); }
 
 void set_flags(int id, int flags) {
   if (menu_item_applier)
@@ -52,7 +50,7 @@ void request(std::vector<EnableDisableMenuItem>& wanted,
   start_menu_item_timer();
   auto cancelled = find_id(opposite, id);
   if (cancelled != opposite.end()) opposite.erase(cancelled);
-  double due = now() + MENU_ITEM_DELAY;
+  double due = loom::now() + MENU_ITEM_DELAY;
   auto pending = find_id(wanted, id);
   if (pending != wanted.end())
     pending->time = due;
@@ -78,7 +76,7 @@ void enable_menu_item(int id) { request(enable_menu_items, disable_menu_items, i
 void disable_menu_item(int id) { request(disable_menu_items, enable_menu_items, id); }
 
 void apply_menu_item_changes() {
-  double t = now();
+  double t = loom::now();
   apply_due(enable_menu_items, 0, t);
   apply_due(disable_menu_items, ALLEGRO_MENU_ITEM_DISABLED, t);
   if (enable_menu_items.empty() && disable_menu_items.empty()) {
@@ -118,7 +116,6 @@ void disable_layer_delete_menu_item() { disable_menu_item(LAYER_DELETE_ID); }
 void enable_quickref_menu_item() { enable_menu_item(HELP_QUICK_REFERENCE_ID); }
 void disable_quickref_menu_item() { disable_menu_item(HELP_QUICK_REFERENCE_ID); }
 
-void set_menu_clock_for_testing(double (*clock)()) { menu_clock = clock; }
 void set_menu_item_applier_for_testing(void (*apply)(int id, int flags)) {
   menu_item_applier = apply;
 }

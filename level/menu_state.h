@@ -72,8 +72,7 @@ void disable_layer_delete_menu_item();
 void enable_quickref_menu_item();
 void disable_quickref_menu_item();
 
-// Test seams. The clock defaults to al_get_time; the applier defaults to
-// al_set_menu_item_flags on `menu` (skipped while `menu` is null). Passing
-// null restores the default.
-void set_menu_clock_for_testing(double (*now)());
+// Test seam: the applier defaults to al_set_menu_item_flags on `menu`
+// (skipped while `menu` is null); null restores the default. Due times are
+// read from the toolkit's clock (loom::now).
 void set_menu_item_applier_for_testing(void (*apply)(int id, int flags));

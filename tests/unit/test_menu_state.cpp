@@ -9,11 +9,10 @@
 #include "level/menu_ids.h"
 #include "level/menu_state.h"
 #include "app/shell.h"
+#include "support/fake_clock.h"
+#include "support/shell_globals_guard.h"
 
 namespace {
-
-double fake_now = 0;
-double fake_clock() { return fake_now; }
 
 std::vector<std::pair<int, int>> applied;  // (id, flags) in application order
 void record_applied(int id, int flags) { applied.push_back({id, flags}); }
@@ -24,40 +23,37 @@ class MenuState : public ::testing::Test {
  protected:
   void SetUp() override {
     reset();
-    set_menu_clock_for_testing(fake_clock);
     set_menu_item_applier_for_testing(record_applied);
   }
-  void TearDown() override {
-    reset();
-    set_menu_clock_for_testing(nullptr);
-    set_menu_item_applier_for_testing(nullptr);
-  }
+  void TearDown() override { set_menu_item_applier_for_testing(nullptr); }
+  // No request pending, none applied.
   static void reset() {
     enable_menu_items.clear();
     disable_menu_items.clear();
     menu_item_timer_ticking = false;
     applied.clear();
-    fake_now = 0;
   }
   static std::vector<int> ids(const std::vector<EnableDisableMenuItem>& list) {
     std::vector<int> out;
     for (const auto& e : list) out.push_back(e.id);
     return out;
   }
+  ShellGlobalsGuard globals;
+  FakeClock clock;
 };
 
 TEST_F(MenuState, UndoBecomesAvailableOnlyAfterTheDelay) {
-  fake_now = 5.0;
+  clock.set(5.0);
   enable_undo_menu_item();
   EXPECT_TRUE(menu_item_timer_ticking);
 
-  fake_now = 5.09;
+  clock.set(5.09);
   apply_menu_item_changes();
   EXPECT_TRUE(applied.empty());
   EXPECT_EQ(ids(enable_menu_items), std::vector<int>{EDIT_UNDO_ID});
   EXPECT_TRUE(menu_item_timer_ticking);
 
-  fake_now = 5.0 + 0.1;
+  clock.set(5.0 + 0.1);
   apply_menu_item_changes();
   EXPECT_EQ(applied, (std::vector<std::pair<int, int>>{{EDIT_UNDO_ID, 0}}));
   EXPECT_TRUE(enable_menu_items.empty());
@@ -65,32 +61,32 @@ TEST_F(MenuState, UndoBecomesAvailableOnlyAfterTheDelay) {
 }
 
 TEST_F(MenuState, OppositeRequestWithinTheDelayCancelsThePendingOne) {
-  fake_now = 1.0;
+  clock.set(1.0);
   enable_copy_menu_item();
-  fake_now = 1.05;
+  clock.set(1.05);
   disable_copy_menu_item();
   EXPECT_TRUE(enable_menu_items.empty());
   EXPECT_EQ(ids(disable_menu_items), std::vector<int>{EDIT_COPY_ID});
 
-  fake_now = 2.0;
+  clock.set(2.0);
   apply_menu_item_changes();
   // The item started disabled and is only ever told to stay disabled.
   EXPECT_EQ(applied, (std::vector<std::pair<int, int>>{{EDIT_COPY_ID, DISABLED}}));
 }
 
 TEST_F(MenuState, RepeatedRequestMovesTheDueTimePastTheLastRepetition) {
-  fake_now = 1.0;
+  clock.set(1.0);
   enable_paste_menu_item();
-  fake_now = 1.08;
+  clock.set(1.08);
   enable_paste_menu_item();
   ASSERT_EQ(enable_menu_items.size(), 1u);
   EXPECT_DOUBLE_EQ(enable_menu_items[0].time, 1.08 + 0.1);
 
-  fake_now = 1.1;
+  clock.set(1.1);
   apply_menu_item_changes();
   EXPECT_TRUE(applied.empty());
 
-  fake_now = 1.08 + 0.1;
+  clock.set(1.08 + 0.1);
   apply_menu_item_changes();
   EXPECT_EQ(applied, (std::vector<std::pair<int, int>>{{EDIT_PASTE_ID, 0}}));
 }
@@ -103,7 +99,7 @@ TEST_F(MenuState, AnIdIsNeverQueuedTwiceNorInBothLists) {
   const Step steps[] = {{true, 12},  {true, 13}, {false, 12}, {true, 12}, {false, 17},
                         {false, 17}, {true, 17}, {false, 13}, {true, 13}, {false, 12}};
   for (const Step& s : steps) {
-    fake_now += 0.01;
+    clock.advance(0.01);
     if (s.enable)
       enable_menu_item(s.id);
     else
@@ -119,13 +115,13 @@ TEST_F(MenuState, AnIdIsNeverQueuedTwiceNorInBothLists) {
 }
 
 TEST_F(MenuState, ApplyTakesOnlyDueEntriesEnablesFirstAndStopsWhenEmpty) {
-  fake_now = 0.0;
+  clock.set(0.0);
   disable_menu_item(EDIT_CUT_ID);  // due 0.1
   enable_menu_item(EDIT_UNDO_ID);  // due 0.1
-  fake_now = 0.05;
+  clock.set(0.05);
   enable_menu_item(EDIT_REDO_ID);  // due 0.15
 
-  fake_now = 0.12;
+  clock.set(0.12);
   apply_menu_item_changes();
   EXPECT_EQ(applied,
             (std::vector<std::pair<int, int>>{{EDIT_UNDO_ID, 0}, {EDIT_CUT_ID, DISABLED}}));
@@ -133,7 +129,7 @@ TEST_F(MenuState, ApplyTakesOnlyDueEntriesEnablesFirstAndStopsWhenEmpty) {
   EXPECT_TRUE(disable_menu_items.empty());
   EXPECT_TRUE(menu_item_timer_ticking);
 
-  fake_now = 0.2;
+  clock.set(0.2);
   apply_menu_item_changes();
   EXPECT_EQ(applied.size(), 3u);
   EXPECT_EQ(applied.back(), std::make_pair(EDIT_REDO_ID, 0));
@@ -151,10 +147,10 @@ TEST_F(MenuState, TimerRunsOnlyWhileChangesArePending) {
   EXPECT_FALSE(al_get_timer_started(t));
   EXPECT_FALSE(menu_item_timer_ticking);
 
-  fake_now = 3.0;
+  clock.set(3.0);
   disable_quickref_menu_item();
   EXPECT_TRUE(al_get_timer_started(t));
-  fake_now = 3.2;
+  clock.set(3.2);
   apply_menu_item_changes();
   EXPECT_FALSE(al_get_timer_started(t));
   EXPECT_FALSE(menu_item_timer_ticking);
