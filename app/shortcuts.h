@@ -12,8 +12,8 @@
 enum class Shortcut { none, handled, drop };
 
 // Runs the shortcut of a key-down, key-char or key-up `event`, if it is one.
-// Ctrl+T, Ctrl+H and the digits act on key down, Ctrl+O and Ctrl+N on the
-// character (so they repeat), F1 to F12 on release: F(L+1) makes layer L
+// Enter, Ctrl+T, Ctrl+H and the digits act on key down, Ctrl+O and Ctrl+N on
+// the character (so they repeat), F1 to F12 on release: F(L+1) makes layer L
 // current and the layer drop-down follows, or toggles the layer's visibility
 // when it already is current.
 Shortcut global_shortcut(const ALLEGRO_EVENT& event);
