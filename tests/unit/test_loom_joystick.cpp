@@ -9,8 +9,6 @@ using namespace loomtest;
 
 namespace {
 
-double clockNow = 100.0;
-double testClock() { return clockNow; }
 int noButtons(ALLEGRO_JOYSTICK*) { return 0; }
 int twoButtons(ALLEGRO_JOYSTICK*) { return 2; }
 
@@ -20,8 +18,6 @@ class LoomJoystick : public LoomTest {
   void SetUp() override {
     LoomTest::SetUp();
     loom::setScreenSize(400, 300);
-    clockNow = 100.0;
-    loom::setClockForTesting(testClock);
     a = add("A", 100, 100, 40, 40);
     a->focusable = true;
     ac = addChild(a, "AC", 100, 100, 10, 10);
@@ -31,10 +27,11 @@ class LoomJoystick : public LoomTest {
   }
   // Advances the clock to `t` seconds after the start and runs one update.
   void updateAt(double t) {
-    clockNow = 100.0 + t;
+    clock.set(100.0 + t);
     loom::update();
   }
   Rec *a, *ac, *b;
+  FakeClock clock{100.0};
 };
 
 TEST_F(LoomJoystick, ButtonRepeatsAfterPointThreeThenEveryPointOneFive) {
@@ -185,7 +182,7 @@ TEST_F(LoomJoystick, FlushForgetsHeldInputSilentlyAndUpdateAllSkipsRepeats) {
   send(joyButtonEvent(ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN, 1));
   send(joyAxisEvent(0, 0, 1.0f));
   log().clear();
-  clockNow = 101.0;
+  clock.set(101.0);
   loom::updateAll();
   EXPECT_TRUE(log().empty());
   loom::flush();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "loom/loom2.h"
+#include "support/fake_clock.h"
 
 namespace loomtest {
 
@@ -130,7 +131,6 @@ class LoomTest : public ::testing::Test {
     loom::setFocusOrder({});
     loom::clearKeyState();
     loom::flush();
-    loom::setClockForTesting(nullptr);
     loom::setJoystickButtonCountForTesting(nullptr);
     log().clear();
     target = al_create_bitmap(400, 300);
@@ -139,7 +139,6 @@ class LoomTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    loom::setClockForTesting(nullptr);
     loom::setJoystickButtonCountForTesting(nullptr);
     loom::shutdown();
     al_set_target_bitmap(nullptr);

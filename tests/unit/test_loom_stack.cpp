@@ -208,11 +208,8 @@ TEST_F(LoomDraw, PassDrawsOldestEntryFirstAndChainsAtAbsolutePositions) {
   EXPECT_EQ(logged("Top."), (std::vector<std::string>{"Top.draw(3,3)"}));
 }
 
-double fakeNow = 0;
-double fakeClock() { return fakeNow; }
-
 TEST_F(LoomDraw, FocusRectangleOutlinesTheFocusedWidgetAndPulses) {
-  loom::setClockForTesting(fakeClock);
+  FakeClock clock;
   Rec* r = add("R", 10, 20, 30, 40);
   r->focusable = true;
   struct Case {
@@ -221,7 +218,7 @@ TEST_F(LoomDraw, FocusRectangleOutlinesTheFocusedWidgetAndPulses) {
   } cases[] = {{1.0, 255}, {3.0, 255}, {0.0, 0}, {2.0, 0}, {1.5, 128}, {0.5, 128}};
   loom::setFocus(r);
   for (const Case& c : cases) {
-    fakeNow = c.time;
+    clock.set(c.time);
     al_clear_to_color(al_map_rgb(255, 255, 255));
     loom::draw();
     unsigned char red, green, blue;
@@ -240,9 +237,9 @@ TEST_F(LoomDraw, FocusRectangleOutlinesTheFocusedWidgetAndPulses) {
   unsigned char red, green, blue;
   al_unmap_rgb(al_get_pixel(target, 10, 20), &red, &green, &blue);
   EXPECT_EQ(blue, 255);
-  fakeNow = 0;
+  clock.set(0);
   EXPECT_EQ(loom::currentTimeMillis(), 0);
-  fakeNow = 1.2349;
+  clock.set(1.2349);
   EXPECT_EQ(loom::currentTimeMillis(), 1234);
 }
 
