@@ -10,11 +10,11 @@
 #include <new>
 #include <vector>
 
-#include "app/atomic_file.h"
 #include "app/headless_args.h"
 #include "app/headless_render.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
+#include "level/atomic_file.h"
 #include "level/formats/layout_rules.h"
 #include "level/formats/layouts.h"
 #include "level/formats/map_data.h"
@@ -83,8 +83,9 @@ int convert(int argc, char** argv) {
   const std::string& src = o.files[0];
   const std::string& dst = o.files[1];
   const int32_t from = headless_source_layout(o, src);
-  const int32_t to =
-      o.to != formats::LAYOUT_NONE ? o.to : formats::layoutForName(dst, true, formats::LAYOUT_WM2).type;
+  const int32_t to = o.to != formats::LAYOUT_NONE
+                         ? o.to
+                         : formats::layoutForName(dst, true, formats::LAYOUT_WM2).type;
 
   // Within one kind of layout positions or numbers pass through unchanged;
   // between the kinds they are converted with sheet 0's width in tiles.

@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/dialogs.h"
 #include "app/file_commands.h"
 #include "app/main_window.h"
-#include "app/menu_state.h"
 #include "app/menus.h"
 #include "app/panels.h"
 #include "app/platform.h"
@@ -21,6 +19,7 @@
 #include "app/toolbar_host.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/menu_state.h"
 #include "level/sheets.h"
 #include "level/tool.h"
 #include "loom/general.h"
@@ -29,6 +28,7 @@
 #include "widgets/A_Frame.h"
 #include "widgets/A_Scrollpane.h"
 #include "widgets/A_Toolbar.h"
+#include "widgets/dialogs.h"
 
 namespace {
 

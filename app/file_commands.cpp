@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "app/dialogs.h"
 #include "app/event_loop.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
 #include "loom/loom2.h"
+#include "widgets/dialogs.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/atomic_file.h"
 #include "app/sheet_pixels.h"
+#include "level/atomic_file.h"
 #include "level/formats/layout_rules.h"
 #include "level/formats/layouts.h"
 #include "level/formats/map_data.h"
@@ -138,7 +138,9 @@ HeadlessOptions parse_headless(HeadlessCommand command, int argc, char** argv) {
 }
 
 int32_t headless_source_layout(const HeadlessOptions& o, const std::string& src) {
-  return o.from != formats::LAYOUT_NONE ? o.from : formats::layoutForName(src, true, formats::LAYOUT_WM2).type;
+  return o.from != formats::LAYOUT_NONE
+             ? o.from
+             : formats::layoutForName(src, true, formats::LAYOUT_WM2).type;
 }
 
 int headless_tile_size(const HeadlessOptions& o, const std::string& src) {

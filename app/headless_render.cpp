@@ -5,10 +5,10 @@
 #include <new>
 #include <vector>
 
-#include "app/atomic_file.h"
 #include "app/headless_args.h"
 #include "app/png_rows.h"
 #include "app/sheet_pixels.h"
+#include "level/atomic_file.h"
 #include "level/formats/map_data.h"
 #include "level/formats/tile_raster.h"
 #include "level/formats/tiled_export.h"

@@ -6,6 +6,7 @@
 #include "app/event_loop.h"
 #include "app/menus.h"
 #include "app/render.h"
+#include "app/settings.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
 #include "app/toolbar_host.h"
@@ -50,6 +51,14 @@ void apply_margins(bool maximized) {
   resize = true;
 }
 
+void install_shell_services() {
+  shellServices.setTitle = setTitle;
+  shellServices.flushInput = [] {
+    if (queue) al_flush_event_queue(queue);
+  };
+  shellServices.addToRecent = [](const std::string& path) { add_to_recent(path, true, false); };
+}
+
 void build_main_window() {
   // The margin splitters and the layout splitters.
   buffer1 = new A_Splitter(1);
@@ -87,10 +96,7 @@ void build_main_window() {
   levelEditor = map.get();
   levelEditor->setTileSizeListener(tile_size_changed);
   levelScrollpane->addScrollable(std::move(map));
-  shellServices.setTitle = setTitle;
-  shellServices.flushInput = [] {
-    if (queue) al_flush_event_queue(queue);
-  };
+  install_shell_services();
   levelScrollpane->setScrollSize(levelEditor->getWidth() * General::tileSize * General::scale,
                                  levelEditor->getHeight() * General::tileSize * General::scale);
 

@@ -9,6 +9,11 @@ class A_Splitter;
 // fixes their drawing order, and lays them out. Requires loom::init.
 void build_main_window();
 
+// Hands the lower layers the shell's services they call (level/shell_services.h):
+// the window title, the input flush after a native dialog and the recent list.
+// build_main_window calls it; tests of shell behaviour call it themselves.
+void install_shell_services();
+
 // Applies the margin M (5 while maximised, 0 otherwise) to the six margin
 // splitters.
 void apply_margins(bool maximized);

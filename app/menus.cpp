@@ -4,13 +4,13 @@
 
 #include "app/event_loop.h"
 #include "app/file_commands.h"
-#include "app/menu_ids.h"
 #include "app/panels.h"
 #include "app/quick_reference.h"
 #include "app/render.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
 #include "level/A_Leveleditor.h"
+#include "level/menu_ids.h"
 #include "widgets/A_Combobox.h"
 
 const char* const FILE_NEW_ID_STR = "New...\t(Ctrl+N)";

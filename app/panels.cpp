@@ -2,7 +2,6 @@
 
 #include <allegro5/allegro_native_dialog.h>
 
-#include "app/dialogs.h"
 #include "app/event_loop.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
@@ -14,6 +13,7 @@
 #include "widgets/A_Scrollpane.h"
 #include "widgets/A_Splitter.h"
 #include "widgets/A_Titlebar.h"
+#include "widgets/dialogs.h"
 
 InputGetterDummy* tileSizeGetterDummy = nullptr;
 InputGetterDummy* levelSizeGetterDummy = nullptr;

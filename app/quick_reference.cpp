@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/menu_state.h"
 #include "app/shell.h"
+#include "level/menu_state.h"
 #include "loom/loom2.h"
 #include "widgets/A_Frame.h"
 #include "widgets/A_Label.h"

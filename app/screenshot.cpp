@@ -11,11 +11,11 @@
 #include <cstring>
 #include <new>
 
-#include "app/dialogs.h"
 #include "app/screenshot_render.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
+#include "widgets/dialogs.h"
 
 namespace {
 

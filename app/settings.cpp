@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
-#include "app/atomic_file.h"
-#include "app/menu_ids.h"
 #include "app/shell.h"
+#include "level/atomic_file.h"
+#include "level/menu_ids.h"
 #include "level/sheets.h"
 #include "loom/general.h"
 
@@ -18,9 +18,7 @@ std::vector<std::string> recent_files;
 
 namespace {
 
-ALLEGRO_MENU* recent_menu() {
-  return menu ? al_find_menu(menu, FILE_OPEN_RECENT_ID) : nullptr;
-}
+ALLEGRO_MENU* recent_menu() { return menu ? al_find_menu(menu, FILE_OPEN_RECENT_ID) : nullptr; }
 
 }  // namespace
 
@@ -103,7 +101,8 @@ void add_to_recent(std::string path, bool rebuild_menu, bool append) {
   } else {
     recent_files.insert(recent_files.begin(), path);
   }
-  if (recent_files.size() > (size_t)NUM_RECENT) recent_files.erase(recent_files.begin() + NUM_RECENT);
+  if (recent_files.size() > (size_t)NUM_RECENT)
+    recent_files.erase(recent_files.begin() + NUM_RECENT);
   if (rebuild_menu) build_recent();
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "level/editor_state.h"  // draw_solids, one_solids_layer, layerCombo, load options
+#include "level/menu_state.h"    // menu, menu_item_timer, menu_item_timer_ticking
 #include "level/sheets.h"
 #include "widgets/shell_state.h"  // display, reverse_scroll, help_font, mouse_cursor
 
@@ -31,14 +33,10 @@ const int MIN_WINDOW_H = 540;
 // ---- Window, queue, timers ----
 extern ALLEGRO_EVENT_QUEUE* queue;
 extern ALLEGRO_TIMER* timer;
-extern ALLEGRO_TIMER* menu_item_timer;
 extern int window_x, window_y;
 extern int window_w, window_h;
 extern bool window_maximized;
 extern int last_scale;
-extern bool use_filename_based_level_types;
-extern int command_line_level_type;
-extern bool one_solids_layer;  // solids live in layer 0 only (all layouts but dune)
 
 // ---- Fonts and images ----
 extern ALLEGRO_FONT* font;
@@ -52,7 +50,6 @@ extern ALLEGRO_BITMAP* solid_bmp;
 extern ALLEGRO_BITMAP* moved_tile_bmp;
 
 // ---- Widgets of the main window ----
-extern A_Combobox* layerCombo;
 extern A_Combobox* sheetCombo;
 extern A_Scrollpane* levelScrollpane;
 extern A_Scrollpane* tileScrollpane;
@@ -74,11 +71,9 @@ extern A_Label* quickRefContent2;           // descriptions
 // tileSheets: level/sheets.h
 extern std::string tile_load_path;
 extern std::string save_tile_load_path;
-extern int my_tile_size;
 extern int save_tile_size;
 
 // ---- Drawing state ----
-extern std::vector<bool> draw_solids;
 extern bool draw_yellow_and_purple;
 extern bool resize;
 extern int mouse_x, mouse_y;
@@ -88,7 +83,3 @@ extern int levelX, levelY;
 extern bool timer_ticking;
 extern double timer_end_time;
 extern bool marquee_marked;
-extern bool menu_item_timer_ticking;
-
-// ---- Menu ----
-extern ALLEGRO_MENU* menu;

@@ -17,20 +17,20 @@
 
 #include "app/cmdline.h"
 #include "app/convert.h"
-#include "app/dialogs.h"
 #include "app/event_loop.h"
 #include "app/headless_render.h"
 #include "app/main_window.h"
 #include "app/menus.h"
 #include "app/platform.h"
 #include "app/settings.h"
-#include "app/user_paths.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
+#include "app/user_paths.h"
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "resources/resources.h"
+#include "widgets/dialogs.h"
 
 namespace {
 
@@ -77,11 +77,10 @@ bool load_icons() {
 }
 
 void destroy_icons() {
-  ALLEGRO_BITMAP** icons[] = {&pencil_icon,     &clear_icon,        &clone_icon,
-                              &fill_icon,       &macro_icon,        &magic_wand_icon,
-                              &marquee_icon,    &mover_icon,        &record_icon,
-                              &screenshot_icon, &solids_icon,       &toggle_layer_icon,
-                              &toggle_solids_icon};
+  ALLEGRO_BITMAP** icons[] = {
+      &pencil_icon,     &clear_icon,        &clone_icon,        &fill_icon,   &macro_icon,
+      &magic_wand_icon, &marquee_icon,      &mover_icon,        &record_icon, &screenshot_icon,
+      &solids_icon,     &toggle_layer_icon, &toggle_solids_icon};
   for (ALLEGRO_BITMAP** icon : icons) {
     if (*icon) al_destroy_bitmap(*icon);
     *icon = nullptr;

@@ -11,7 +11,6 @@
 #include <iterator>
 #include <system_error>
 
-#include "app/dialogs.h"
 #include "app/render.h"
 #include "app/shell.h"
 #include "app/user_paths.h"
@@ -19,7 +18,7 @@
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "widgets/A_Combobox.h"
-
+#include "widgets/dialogs.h"
 
 namespace {
 

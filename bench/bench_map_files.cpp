@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"

@@ -4,8 +4,8 @@
 // (save, copy, cut, paste) never fall through to the tool of the same letter.
 #include <allegro5/allegro.h>
 
-#include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "level/editor_state.h"
 #include "level/shell_services.h"
 #include "level/tool.h"
 #include "loom/loom2.h"

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/menu_state.h"
-#include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "level/editor_state.h"
+#include "level/menu_state.h"
 #include "level/tool.h"
 #include "loom/general.h"
 #include "widgets/A_Scrollpane.h"

@@ -3,8 +3,8 @@
 // layers around the current one (Alt+Up, Alt+Down, Alt+L).
 #include <allegro5/allegro.h>
 
-#include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "level/editor_state.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "widgets/A_Combobox.h"

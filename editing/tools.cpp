@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/shell.h"
 #include "editing/tile_rules.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/editor_state.h"
 #include "level/sheets.h"
 #include "level/tool.h"
 #include "loom/general.h"

@@ -5,9 +5,9 @@
 // live map, so a snapshot costs the rows written after it, not a whole map.
 #include <utility>
 
-#include "app/menu_state.h"
-#include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "level/editor_state.h"
+#include "level/menu_state.h"
 #include "widgets/A_Combobox.h"
 
 A_Leveleditor::Snapshot A_Leveleditor::takeSnapshot() {

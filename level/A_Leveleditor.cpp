@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "app/menu_state.h"
-#include "app/shell.h"
+#include "level/menu_state.h"
 #include "level/sheets.h"
 #include "level/tool.h"
 #include "loom/general.h"

@@ -9,18 +9,18 @@
 #include <utility>
 #include <vector>
 
-#include "app/atomic_file.h"
-#include "app/dialogs.h"
-#include "app/menu_state.h"
-#include "app/settings.h"
-#include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "level/atomic_file.h"
+#include "level/editor_state.h"
 #include "level/formats/layout_rules.h"
 #include "level/formats/map_data.h"
 #include "level/formats/map_formats.h"
+#include "level/menu_state.h"
 #include "level/sheets.h"
+#include "level/shell_services.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
+#include "widgets/dialogs.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ bool A_Leveleditor::load(const std::string& name) {
   selection_menu_items(false);
   enable_select_all_menu_item();
   changed = false;
-  add_to_recent(name, true, false);
+  if (shellServices.addToRecent) shellServices.addToRecent(name);
   currentLayer = 0;
   return true;
 }
@@ -222,6 +222,6 @@ A_Leveleditor::SaveOutcome A_Leveleditor::saveTo(const std::string& name, LEVEL_
 
   changed = false;
   dialogs::message_box("Saved", "", "The map has been saved.", 0);
-  add_to_recent(name, true, false);
+  if (shellServices.addToRecent) shellServices.addToRecent(name);
   return SaveOutcome::written;
 }

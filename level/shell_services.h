@@ -3,11 +3,16 @@
 // then the call does nothing.
 #pragma once
 
+#include <string>
+
 struct ShellServices {
   // Brings the window title up to date with the map's file name.
   void (*setTitle)() = nullptr;
   // Drops the input that queued up while a native dialog had the focus.
   void (*flushInput)() = nullptr;
+  // Puts a map just opened or saved at the front of the recent list and
+  // rebuilds the Open Recent submenu.
+  void (*addToRecent)(const std::string& path) = nullptr;
 };
 
 extern ShellServices shellServices;

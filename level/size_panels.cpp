@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/dialogs.h"
 #include "loom/general.h"
+#include "widgets/dialogs.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/dialogs.h"
-#include "app/menu_state.h"
-#include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "level/editor_state.h"
+#include "level/menu_state.h"
 #include "widgets/A_Combobox.h"
+#include "widgets/dialogs.h"
 
 namespace {
 

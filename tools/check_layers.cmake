@@ -1,11 +1,8 @@
 # Fails the build when a source file includes a header of a higher layer.
 # Layers, lowest first: loom (the toolkit), widgets, level (the model; its
 # formats/ sub-folder may include only itself), editing, app (the shell).
-# Includes that still point up are listed, one "file -> header" a line, in
-# tools/layer_debt.txt until the services they reach move down a layer.
 # Usage: cmake -DROOT=<source dir> -P tools/check_layers.cmake
 set(layers loom widgets level editing app)
-file(STRINGS ${ROOT}/tools/layer_debt.txt debt REGEX "->")
 set(failures "")
 foreach(layer ${layers})
   list(FIND layers ${layer} rank)
@@ -24,10 +21,7 @@ foreach(layer ${layers})
         set(up TRUE)
       endif()
       if(up)
-        list(FIND debt "${source} -> ${header}" known)
-        if(known EQUAL -1)
-          string(APPEND failures "  ${source} includes ${header}\n")
-        endif()
+        string(APPEND failures "  ${source} includes ${header}\n")
       endif()
     endforeach()
   endforeach()

@@ -1,6 +1,6 @@
-// The few pieces of shell state the widgets read. The shell defines and fills
-// them in (app/globals.cpp); widgets only read them, so they include this
-// header and never the shell's.
+// The few pieces of shell state the widgets read. They are defined on this
+// layer (shell_state.cpp) and filled in by the shell at start-up; widgets only
+// read them, so they include this header and never the shell's.
 #pragma once
 
 #include <allegro5/allegro.h>

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "support/general_settings.h"
-#include "app/menu_state.h"
+#include "level/menu_state.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
 #include "level/A_Leveleditor.h"

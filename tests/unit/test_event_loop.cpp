@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "app/event_loop.h"
-#include "app/menu_ids.h"
+#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/menu_ids.h"
-#include "app/menu_state.h"
+#include "level/menu_ids.h"
+#include "level/menu_state.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"

@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "app/atomic_file.h"
-#include "app/dialogs.h"
+#include "level/atomic_file.h"
+#include "widgets/dialogs.h"
 #include "app/file_commands.h"
-#include "app/menu_ids.h"
+#include "app/main_window.h"
+#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/settings.h"
 #include "app/shell.h"
@@ -111,6 +112,7 @@ class MapFiles : public ::testing::Test {
     use_filename_based_level_types = true;
     command_line_level_type = 1;
     recent_files.clear();
+    install_shell_services();  // opens and saves reach the recent list through them
     editor = new A_Leveleditor(nullptr, 4, nullptr);
     levelEditor = editor;
   }
@@ -131,6 +133,7 @@ class MapFiles : public ::testing::Test {
     use_filename_based_level_types = false;
     draw_solids.clear();
     recent_files.clear();
+    shellServices = ShellServices();
     std::string cleanup = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(cleanup.c_str()), 0);
   }
@@ -665,7 +668,6 @@ TEST_F(MapFiles, CtrlSSavesTheLoadedMapAndCtrlShiftSAsksForANameThenTitleAndFlus
   EXPECT_EQ(editor->getLastSaveName(), path("keys.wm2"));
   EXPECT_EQ(titleCalls, 2);
   EXPECT_EQ(flushCalls, 2);
-  shellServices = ShellServices();
 }
 
 TEST_F(MapFiles, THidesAndShowsTheCurrentLayerWithoutAnEditAndCtrlTLeavesIt) {

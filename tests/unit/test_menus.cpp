@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_ids.h"
+#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/menu_ids.h"
-#include "app/menu_state.h"
+#include "level/menu_ids.h"
+#include "level/menu_state.h"
 #include "app/menus.h"
 #include "app/platform.h"
 #include "app/quick_reference.h"

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "app/screenshot.h"
 
 namespace fs = std::filesystem;

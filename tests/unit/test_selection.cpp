@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_ids.h"
+#include "level/menu_ids.h"
 #include "support/paint_fixture.h"
 
 using namespace paint_test;

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/menu_ids.h"
+#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/settings.h"
 #include "app/shell.h"

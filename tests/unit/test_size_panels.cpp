@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "app/event_loop.h"
-#include "app/menu_ids.h"
+#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/panels.h"
 #include "app/shell.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/menu_ids.h"
+#include "widgets/dialogs.h"
+#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "support/paint_fixture.h"
 #include "widgets/A_Combobox.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/menu_ids.h"
+#include "widgets/dialogs.h"
+#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "app/menu_ids.h"
+#include "level/menu_ids.h"
 #include "support/paint_fixture.h"
 #include "widgets/A_Combobox.h"
 

@@ -1,12 +1,12 @@
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_native_dialog.h>
 
 #include <utility>
 
-#include "app/shell.h"
 #include "loom/loom2.h"
+#include "widgets/shell_state.h"  // display
 
 namespace dialogs {
 

@@ -1,12 +1,15 @@
-#include "app/menu_state.h"
+#include "level/menu_state.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_native_dialog.h>
 
 #include <algorithm>
 
-#include "app/menu_ids.h"
-#include "app/shell.h"
+#include "level/menu_ids.h"
+
+ALLEGRO_MENU* menu = nullptr;
+ALLEGRO_TIMER* menu_item_timer = nullptr;
+bool menu_item_timer_ticking = false;
 
 std::vector<EnableDisableMenuItem> enable_menu_items;
 std::vector<EnableDisableMenuItem> disable_menu_items;

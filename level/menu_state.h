@@ -8,10 +8,20 @@
 // missing objects are skipped. Event-loop thread only.
 #pragma once
 
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
+
 #include <vector>
 
+// The window's menu bar (null without one, as in tests), the timer that keeps
+// the event loop turning while requests are pending, and whether it runs.
+// The shell creates the menu and the timer at start-up.
+extern ALLEGRO_MENU* menu;
+extern ALLEGRO_TIMER* menu_item_timer;
+extern bool menu_item_timer_ticking;
+
 struct EnableDisableMenuItem {
-  int id;       // menu item id (app/menu_ids.h)
+  int id;       // menu item id (level/menu_ids.h)
   double time;  // clock value from which the change may be applied
 };
 
