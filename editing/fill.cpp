@@ -15,15 +15,15 @@ namespace {
 
 using ORV_Point = A_Leveleditor::ORV_Point;
 
-// Pushes the neighbours of (col, row) that lie inside the width x height map
+// Pushes the neighbours of (col, row) that lie inside the cols x rows map
 // and that `wanted` accepts, in the order left, right, below, above (so the
 // cell above is processed next).
 template <typename Wanted>
-void pushNeighbours(int col, int row, int width, int height, A_Leveleditor::FloodRun& run,
+void pushNeighbours(int col, int row, int cols, int rows, A_Leveleditor::FloodRun& run,
                     Wanted wanted) {
   const int around[4][2] = {{col - 1, row}, {col + 1, row}, {col, row + 1}, {col, row - 1}};
   for (const auto& n : around) {
-    if (n[0] < 0 || n[1] < 0 || n[0] >= width || n[1] >= height) continue;
+    if (n[0] < 0 || n[1] < 0 || n[0] >= cols || n[1] >= rows) continue;
     if (wanted(n[0], n[1])) run.points.push(A_Leveleditor::mkpoint(n[0], n[1]));
   }
 }
@@ -46,23 +46,23 @@ bool keyHeld(int a, int b) { return loom::isKeyDown(a) || loom::isKeyDown(b); }
 // offset (ox, oy) of the block the tile, and whether it may be written (inside
 // the first sheet's grid and not fully transparent).
 void buildPattern(A_Leveleditor::FloodRun& run, int selX, int selY, int selW, int selH, int sheet) {
-  int cols, rows;
-  tile_rules::sheetGrid(&cols, &rows);
+  int sheetCols, sheetRows;
+  tile_rules::sheetGrid(&sheetCols, &sheetRows);
   run.pattern.assign((size_t)selW * (size_t)selH, A_Leveleditor::_Tile());
   run.patternAllowed.assign(run.pattern.size(), 0);
-  if (cols < 1 || rows < 1) return;
+  if (sheetCols < 1 || sheetRows < 1) return;
   for (int oy = 0; oy < selH; oy++) {
     for (int ox = 0; ox < selW; ox++) {
-      const int number = (selX + ox) + cols * (selY + oy);
-      const int tx = number % cols, ty = number / cols;
+      const int number = (selX + ox) + sheetCols * (selY + oy);
+      const int tx = number % sheetCols, ty = number / sheetCols;
       const size_t i = (size_t)oy * (size_t)selW + (size_t)ox;
       A_Leveleditor::_Tile& t = run.pattern[i];
       t.number = (int16_t)number;
       t.sheet = (int16_t)sheet;
       t.sheetX = (uint8_t)tx;
       t.sheetY = (uint8_t)ty;
-      run.patternAllowed[i] =
-          tx >= 0 && tx < cols && ty >= 0 && ty < rows && tile_rules::paintable(tx, ty, sheet);
+      run.patternAllowed[i] = tx >= 0 && tx < sheetCols && ty >= 0 && ty < sheetRows &&
+                              tile_rules::paintable(tx, ty, sheet);
     }
   }
 }
@@ -100,67 +100,70 @@ int A_Leveleditor::targetLayer(int col, int row, bool visible) {
   return 0;
 }
 
-void A_Leveleditor::fill(int sx, int sy, int layer, int x, int y, int N, int H, FloodRun& run,
-                         bool visible, bool clear, int selX, int selY, int selW, int selH) {
-  const int width = getWidth(), height = getHeight();
+void A_Leveleditor::fill(int startCol, int startRow, int layer, int col, int row, int N, int H,
+                         FloodRun& run, bool visible, bool clear, int selX, int selY, int selW,
+                         int selH) {
+  const int cols = getWidth(), rows = getHeight();
   selW = std::max(selW, 1);
   selH = std::max(selH, 1);
-  if (run.visited.size() != (size_t)width * (size_t)height) {
-    run.visited.assign((size_t)width * (size_t)height, 0);
-    run.visited[(size_t)y * (size_t)width + (size_t)x] = 1;  // the seed
+  if (run.visited.size() != (size_t)cols * (size_t)rows) {
+    run.visited.assign((size_t)cols * (size_t)rows, 0);
+    run.visited[(size_t)row * (size_t)cols + (size_t)col] = 1;  // the seed
   }
   if (!clear && run.pattern.size() != (size_t)selW * (size_t)selH)
     buildPattern(run, selX, selY, selW, selH, currentSheet);
   // The current-layer comparison inline: it runs for every neighbour.
-  auto matches = [&](int col, int row) {
-    if (visible) return floodMatches(col, row, layer, N, H, true);
-    const _Tile& t = at(col, row, layer);
+  auto matches = [&](int c, int r) {
+    if (visible) return floodMatches(c, r, layer, N, H, true);
+    const _Tile& t = at(c, r, layer);
     return t.number == N && t.sheet == H;
   };
   // The region is decided by the tiles as they were: neighbours first. A
   // cell is marked when it is pushed, so it enters the stack once and the
   // stack holds no repeats; the region, and so every cell written, is the
   // same as with marks set when a cell is processed.
-  pushNeighbours(x, y, width, height, run, [&](int col, int row) {
-    uint8_t& mark = run.visited[(size_t)row * (size_t)width + (size_t)col];
-    if (mark || !matches(col, row)) return false;
+  pushNeighbours(col, row, cols, rows, run, [&](int c, int r) {
+    uint8_t& mark = run.visited[(size_t)r * (size_t)cols + (size_t)c];
+    if (mark || !matches(c, r)) return false;
     mark = 1;
     return true;
   });
-  if (matches(x, y)) {
+  if (matches(col, row)) {
     if (clear) {
-      putTile(x, y, layer, -1, -1, 255, 255);
+      putTile(col, row, layer, -1, -1, 255, 255);
       changed = true;
     } else {
-      const size_t i = run.pattern.size() == 1 ? 0
-                                               : (size_t)patternOffset(y, sy, selH) * (size_t)selW +
-                                                     (size_t)patternOffset(x, sx, selW);
+      const size_t i = run.pattern.size() == 1
+                           ? 0
+                           : (size_t)patternOffset(row, startRow, selH) * (size_t)selW +
+                                 (size_t)patternOffset(col, startCol, selW);
       if (run.patternAllowed[i]) {
         const _Tile& t = run.pattern[i];
-        putTile(x, y, layer, t.number, t.sheet, t.sheetX, t.sheetY);
+        putTile(col, row, layer, t.number, t.sheet, t.sheetX, t.sheetY);
         changed = true;
       }
     }
   }
 }
 
-void A_Leveleditor::fill_non_contiguous(int sx, int sy, int layer, int N, int H, bool visible,
-                                        bool clear, int selX, int selY, int selW, int selH) {
+void A_Leveleditor::fill_non_contiguous(int startCol, int startRow, int layer, int N, int H,
+                                        bool visible, bool clear, int selX, int selY, int selW,
+                                        int selH) {
   FloodRun run;
   selW = std::max(selW, 1);
   selH = std::max(selH, 1);
   if (!clear) buildPattern(run, selX, selY, selW, selH, currentSheet);
-  const int width = getWidth(), height = getHeight();
-  for (int row = 0; row < height; row++) {
-    for (int col = 0; col < width; col++) {
+  const int cols = getWidth(), rows = getHeight();
+  for (int row = 0; row < rows; row++) {
+    for (int col = 0; col < cols; col++) {
       if (!floodMatches(col, row, layer, N, H, visible)) continue;
       if (clear) {
         putTile(col, row, layer, -1, -1, 255, 255);
         changed = true;
         continue;
       }
-      const size_t i = (size_t)patternOffset(row, sy, selH) * (size_t)selW +
-                       (size_t)patternOffset(col, sx, selW);
+      const size_t i = (size_t)patternOffset(row, startRow, selH) * (size_t)selW +
+                       (size_t)patternOffset(col, startCol, selW);
       if (!run.patternAllowed[i]) continue;
       const _Tile& t = run.pattern[i];
       putTile(col, row, layer, t.number, t.sheet, t.sheetX, t.sheetY);
@@ -169,30 +172,30 @@ void A_Leveleditor::fill_non_contiguous(int sx, int sy, int layer, int N, int H,
   }
 }
 
-void A_Leveleditor::magic(int, int, int layer, int x, int y, int N, int H, FloodRun& run,
+void A_Leveleditor::magic(int, int, int layer, int col, int row, int N, int H, FloodRun& run,
                           bool visible, bool subtract) {
   // The selection is the wand's mark: a cell is pushed while it still needs
   // changing.
-  pushNeighbours(x, y, getWidth(), getHeight(), run, [&](int col, int row) {
-    return isSelected(col, row) == subtract && floodMatches(col, row, layer, N, H, visible);
+  pushNeighbours(col, row, getWidth(), getHeight(), run, [&](int c, int r) {
+    return isSelected(c, r) == subtract && floodMatches(c, r, layer, N, H, visible);
   });
-  if (!floodMatches(x, y, layer, N, H, visible)) return;
+  if (!floodMatches(col, row, layer, N, H, visible)) return;
   if (subtract) {
-    setMark(x, y, false);
+    setMark(col, row, false);
     return;
   }
-  setMark(x, y, true);
-  marquee.markMinX = std::min(marquee.markMinX, x);
-  marquee.markMinY = std::min(marquee.markMinY, y);
-  marquee.markMaxX = std::max(marquee.markMaxX, x);
-  marquee.markMaxY = std::max(marquee.markMaxY, y);
+  setMark(col, row, true);
+  marquee.markMinX = std::min(marquee.markMinX, col);
+  marquee.markMinY = std::min(marquee.markMinY, row);
+  marquee.markMaxX = std::max(marquee.markMaxX, col);
+  marquee.markMaxY = std::max(marquee.markMaxY, row);
 }
 
 void A_Leveleditor::magic_non_contiguous(int, int, int layer, int N, int H, bool visible,
                                          bool subtract) {
-  const int width = getWidth(), height = getHeight();
-  for (int row = 0; row < height; row++) {
-    for (int col = 0; col < width; col++) {
+  const int cols = getWidth(), rows = getHeight();
+  for (int row = 0; row < rows; row++) {
+    for (int col = 0; col < cols; col++) {
       if (!floodMatches(col, row, layer, N, H, visible)) continue;
       if (subtract) {
         setMark(col, row, false);
@@ -207,23 +210,23 @@ void A_Leveleditor::magic_non_contiguous(int, int, int layer, int N, int H, bool
   }
 }
 
-void A_Leveleditor::runFill(int fillTool, int x, int y, int layer, int selX, int selY, int selW,
+void A_Leveleditor::runFill(int fillTool, int col, int row, int layer, int selX, int selY, int selW,
                             int selH) {
   const bool visible = fillTool == TOOL_FILL_VISIBLE;
   const bool clear = keyHeld(ALLEGRO_KEY_ALT, ALLEGRO_KEY_ALTGR);
-  const _Tile& target = at(x, y, visible ? targetLayer(x, y, true) : layer);
+  const _Tile& target = at(col, row, visible ? targetLayer(col, row, true) : layer);
   const int N = target.number, H = target.sheet;
   if (keyHeld(ALLEGRO_KEY_LCTRL, ALLEGRO_KEY_RCTRL)) {
-    fill_non_contiguous(x, y, layer, N, H, visible, clear, selX, selY, selW, selH);
+    fill_non_contiguous(col, row, layer, N, H, visible, clear, selX, selY, selW, selH);
     return;
   }
   FloodRun run;
-  flood(run, x, y, [&](int col, int row) {
-    fill(x, y, layer, col, row, N, H, run, visible, clear, selX, selY, selW, selH);
+  flood(run, col, row, [&](int c, int r) {
+    fill(col, row, layer, c, r, N, H, run, visible, clear, selX, selY, selW, selH);
   });
 }
 
-void A_Leveleditor::wandPress(int cx, int cy, bool wandRight) {
+void A_Leveleditor::wandPress(int col, int row, bool wandRight) {
   const bool shift = keyHeld(ALLEGRO_KEY_LSHIFT, ALLEGRO_KEY_RSHIFT);
   const bool alt = keyHeld(ALLEGRO_KEY_ALT, ALLEGRO_KEY_ALTGR);
   const bool selecting = marquee.marqueeMarked || marquee.marqueeFloating;
@@ -240,23 +243,23 @@ void A_Leveleditor::wandPress(int cx, int cy, bool wandRight) {
     scrollOffsets(&selectionScrollX, &selectionScrollY);
     selectNone();
   }
-  const _Tile& target = at(cx, cy, targetLayer(cx, cy, wandRight));
+  const _Tile& target = at(col, row, targetLayer(col, row, wandRight));
   const int H = target.sheet, N = H < 0 ? -1 : target.number;
   if (!add && !subtract) {
-    marquee.markMinX = marquee.markMaxX = cx;
-    marquee.markMinY = marquee.markMaxY = cy;
+    marquee.markMinX = marquee.markMaxX = col;
+    marquee.markMinY = marquee.markMaxY = row;
   } else if (add) {
-    marquee.markMinX = std::min(marquee.markMinX, cx);
-    marquee.markMinY = std::min(marquee.markMinY, cy);
-    marquee.markMaxX = std::max(marquee.markMaxX, cx);
-    marquee.markMaxY = std::max(marquee.markMaxY, cy);
+    marquee.markMinX = std::min(marquee.markMinX, col);
+    marquee.markMinY = std::min(marquee.markMinY, row);
+    marquee.markMaxX = std::max(marquee.markMaxX, col);
+    marquee.markMaxY = std::max(marquee.markMaxY, row);
   }
   if (keyHeld(ALLEGRO_KEY_LCTRL, ALLEGRO_KEY_RCTRL)) {
-    magic_non_contiguous(cx, cy, currentLayer, N, H, wandRight, subtract);
+    magic_non_contiguous(col, row, currentLayer, N, H, wandRight, subtract);
   } else {
     FloodRun run;
-    flood(run, cx, cy, [&](int col, int row) {
-      magic(cx, cy, currentLayer, col, row, N, H, run, wandRight, subtract);
+    flood(run, col, row, [&](int c, int r) {
+      magic(col, row, currentLayer, c, r, N, H, run, wandRight, subtract);
     });
   }
   // Cells removed anywhere in the box shrink it (not only the pressed one).

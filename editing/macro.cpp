@@ -11,11 +11,11 @@ void A_Leveleditor::record() {
   recording = !recording;
 }
 
-void A_Leveleditor::doMacro(int x, int y) {
+void A_Leveleditor::doMacro(int col, int row) {
   for (const _TilePlusPlus& step : macro) {
-    const int tx = x + step.x, ty = y + step.y;
-    if (!insideMap(tx, ty) || step.layer < 0 || step.layer >= numLayers) continue;
-    use_tool(step.tool, tx, ty, step.layer, step.tile, step.sheet, step.selX, step.selY, step.selW,
-             step.selH);
+    const int stepCol = col + step.x, stepRow = row + step.y;
+    if (!insideMap(stepCol, stepRow) || step.layer < 0 || step.layer >= numLayers) continue;
+    use_tool(step.tool, stepCol, stepRow, step.layer, step.tile, step.sheet, step.selX, step.selY,
+             step.selW, step.selH);
   }
 }

@@ -38,11 +38,11 @@ struct CellBox {
 }  // namespace
 
 void A_Leveleditor::resetSelection() {
-  const size_t height = (size_t)getHeight(), width = height ? (size_t)getWidth() : 0;
-  marquee.selected.reset(height);
+  const size_t rows = (size_t)getHeight(), cols = rows ? (size_t)getWidth() : 0;
+  marquee.selected.reset(rows);
   marquee.markedCount = 0;
-  marquee.markedPerRow.assign(height, 0);
-  marquee.markedPerColumn.assign(width, 0);
+  marquee.markedPerRow.assign(rows, 0);
+  marquee.markedPerColumn.assign(cols, 0);
   marquee.markMinX = marquee.markMinY = INT_MAX;
   marquee.markMaxX = marquee.markMaxY = INT_MIN;
 }
@@ -91,10 +91,10 @@ void A_Leveleditor::selectNone() {
   marquee.markMaxY = maxY;
 }
 
-void A_Leveleditor::scrollOffsets(float* x, float* y) {
+void A_Leveleditor::scrollOffsets(float* offX, float* offY) {
   A_Scrollpane* pane = dynamic_cast<A_Scrollpane*>(getParent());
-  *x = pane ? (float)pane->getOffsetX() : 0.0f;
-  *y = pane ? (float)pane->getOffsetY() : 0.0f;
+  *offX = pane ? (float)pane->getOffsetX() : 0.0f;
+  *offY = pane ? (float)pane->getOffsetY() : 0.0f;
 }
 
 void A_Leveleditor::selectAll() {
@@ -104,17 +104,17 @@ void A_Leveleditor::selectAll() {
   else
     push_undo(true);
   scrollOffsets(&selectionScrollX, &selectionScrollY);
-  const int width = getWidth(), height = getHeight();
+  const int cols = getWidth(), rows = getHeight();
   marquee.markMinX = marquee.markMinY = 0;
-  marquee.markMaxX = width - 1;
-  marquee.markMaxY = height - 1;
+  marquee.markMaxX = cols - 1;
+  marquee.markMaxY = rows - 1;
   selectNone();
   marquee.markSnapshot = marquee.selected;
   // Every row is the same full row of marks, stored once.
-  if (height > 0 && width > 0) marquee.selected.fillRows((size_t)height, (size_t)width);
-  marquee.markedCount = width * height;
-  marquee.markedPerRow.assign((size_t)height, width);
-  marquee.markedPerColumn.assign((size_t)width, height);
+  if (rows > 0 && cols > 0) marquee.selected.fillRows((size_t)rows, (size_t)cols);
+  marquee.markedCount = cols * rows;
+  marquee.markedPerRow.assign((size_t)rows, cols);
+  marquee.markedPerColumn.assign((size_t)cols, rows);
   marquee.marqueeMarked = true;
   selection_menu_items(true);
   disable_select_all_menu_item();
@@ -132,9 +132,9 @@ void A_Leveleditor::invertSelection() {
   const SelectionMask before = marquee.selected;
   selectNone();
   marquee.markSnapshot = marquee.selected;
-  const int width = getWidth(), height = getHeight();
-  for (int row = 0; row < height; row++)
-    for (int col = 0; col < width; col++)
+  const int cols = getWidth(), rows = getHeight();
+  for (int row = 0; row < rows; row++)
+    for (int col = 0; col < cols; col++)
       if (!before.get(col, row)) setMark(col, row, true);
   boundsFromCounters();
   selectionMenus();
@@ -142,10 +142,10 @@ void A_Leveleditor::invertSelection() {
 
 void A_Leveleditor::unmark(std::pair<int, int> cell) {
   CellBox box;
-  const int width = getWidth(), height = getHeight();
-  for (int row = 0; row < height; row++) {
+  const int cols = getWidth(), rows = getHeight();
+  for (int row = 0; row < rows; row++) {
     if (marquee.markedPerRow[(size_t)row] == 0) continue;
-    for (int col = 0; col < width; col++) {
+    for (int col = 0; col < cols; col++) {
       if (!marquee.selected.get(col, row) || std::make_pair(col, row) == cell) continue;
       box.add(col, row);
     }
@@ -183,19 +183,19 @@ void A_Leveleditor::add_sub_magic(std::pair<int, int> cell, bool subtract) {
   marquee.markMaxY = std::max(marquee.markMaxY, cell.second);
 }
 
-void A_Leveleditor::get_marquee(int* x1, int* y1, int* x2, int* y2) {
+void A_Leveleditor::get_marquee(int* col1, int* row1, int* col2, int* row2) {
   const Marquee& m = marquee;
-  int lx = 0, ly = 0, hx = 0, hy = 0;  // the empty box: an empty rectangle
+  int loCol = 0, loRow = 0, hiCol = 0, hiRow = 0;  // the empty box: an empty rectangle
   if (m.markMinX <= m.markMaxX && m.markMinY <= m.markMaxY) {
-    lx = std::max(0, m.markMinX);
-    ly = std::max(0, m.markMinY);
-    hx = std::max(lx, std::min(getWidth(), m.markMaxX + 1));
-    hy = std::max(ly, std::min(getHeight(), m.markMaxY + 1));
+    loCol = std::max(0, m.markMinX);
+    loRow = std::max(0, m.markMinY);
+    hiCol = std::max(loCol, std::min(getWidth(), m.markMaxX + 1));
+    hiRow = std::max(loRow, std::min(getHeight(), m.markMaxY + 1));
   }
-  if (x1) *x1 = lx;
-  if (y1) *y1 = ly;
-  if (x2) *x2 = hx;
-  if (y2) *y2 = hy;
+  if (col1) *col1 = loCol;
+  if (row1) *row1 = loRow;
+  if (col2) *col2 = hiCol;
+  if (row2) *row2 = hiRow;
 }
 
 bool A_Leveleditor::anchor_marquee(bool onlyIfFloating) {
@@ -203,19 +203,19 @@ bool A_Leveleditor::anchor_marquee(bool onlyIfFloating) {
   push_undo(true);
   if (marquee.marqueeFloating) {
     const Grid& clip = marquee.clipboard;
-    const int width = getWidth(), height = getHeight();
-    const int fx = marquee.floatX, fy = marquee.floatY;
+    const int cols = getWidth(), rows = getHeight();
+    const int floatCol = marquee.floatX, floatRow = marquee.floatY;
     for (size_t i = 0; i < clip.size(); i++) {
-      const int ty = fy + (int)i;
-      if (ty < 0 || ty >= height) continue;
+      const int row = floatRow + (int)i;
+      if (row < 0 || row >= rows) continue;
       // A row of every layer dropped where it came from changes nothing.
-      if (marquee.clipboardAllLayers && fx == 0 && fy == 0 && clip[i].size() == (size_t)width &&
-          cells.sharesRow((size_t)ty, clip))
+      if (marquee.clipboardAllLayers && floatCol == 0 && floatRow == 0 &&
+          clip[i].size() == (size_t)cols && cells.sharesRow((size_t)row, clip))
         continue;
       const Row& source = clip[i];
       for (size_t j = 0; j < source.size(); j++) {
-        const int tx = fx + (int)j;
-        if (tx < 0 || tx >= width) continue;
+        const int col = floatCol + (int)j;
+        if (col < 0 || col >= cols) continue;
         const Row::ConstCellRef list = source[j];
         if (list.empty()) continue;
         const int first = marquee.clipboardAllLayers ? 0 : currentLayer;
@@ -223,10 +223,10 @@ bool A_Leveleditor::anchor_marquee(bool onlyIfFloating) {
                                                     : currentLayer;
         for (int k = first; k <= last; k++) {
           const _Tile& s = list[marquee.clipboardAllLayers ? (size_t)k : 0];
-          if (s.number >= 0) putTile(tx, ty, k, s.number, s.sheet, s.sheetX, s.sheetY);
+          if (s.number >= 0) putTile(col, row, k, s.number, s.sheet, s.sheetX, s.sheetY);
           const int solidLayer = one_solids_layer ? 0 : k;
           const uint8_t solid = one_solids_layer ? list[0].solid : s.solid;
-          if (at(tx, ty, solidLayer).solid != solid) editTile(tx, ty, solidLayer).solid = solid;
+          if (at(col, row, solidLayer).solid != solid) editTile(col, row, solidLayer).solid = solid;
         }
       }
     }
@@ -263,13 +263,13 @@ void A_Leveleditor::marquee_float_to_selection() {
 void A_Leveleditor::delete_marquee(bool allLayers, bool pushUndo) {
   if (!marquee.marqueeMarked) return;
   if (pushUndo) push_undo(true);
-  int x1, y1, x2, y2;
-  get_marquee(&x1, &y1, &x2, &y2);
+  int col1, row1, col2, row2;
+  get_marquee(&col1, &row1, &col2, &row2);
   const int first = allLayers ? 0 : currentLayer;
   const int last = allLayers ? numLayers - 1 : currentLayer;
-  for (int row = y1; row < y2; row++) {
+  for (int row = row1; row < row2; row++) {
     if (marquee.markedPerRow[(size_t)row] == 0) continue;
-    for (int col = x1; col < x2; col++) {
+    for (int col = col1; col < col2; col++) {
       if (!marquee.selected.get(col, row)) continue;
       for (int k = first; k <= last; k++) {
         putTile(col, row, k, -1, -1, 255, 255);
@@ -292,20 +292,20 @@ void A_Leveleditor::copy_cut(int key, bool allLayers) {
   marquee.clipboardFull = true;
   enable_paste_menu_item();
   marquee.clipboard.clear();
-  int x1, y1, x2, y2;
-  get_marquee(&x1, &y1, &x2, &y2);
-  const int width = getWidth();
-  for (int row = y1; row < y2; row++) {
+  int col1, row1, col2, row2;
+  get_marquee(&col1, &row1, &col2, &row2);
+  const int cols = getWidth();
+  for (int row = row1; row < row2; row++) {
     // A whole selected row of every layer that a copy would reproduce record
     // for record is the map's row itself: shared, not copied.
-    if (allLayers && x1 == 0 && x2 == width && marquee.markedPerRow[(size_t)row] == width &&
+    if (allLayers && col1 == 0 && col2 == cols && marquee.markedPerRow[(size_t)row] == cols &&
         copiesAsItIs(row)) {
       marquee.clipboard.push_back_shared(cells, (size_t)row);
       continue;
     }
-    Row out((size_t)std::max(x2 - x1, 0), (size_t)layers);
-    for (int col = x1; col < x2; col++) {
-      const size_t j = (size_t)(col - x1);
+    Row out((size_t)std::max(col2 - col1, 0), (size_t)layers);
+    for (int col = col1; col < col2; col++) {
+      const size_t j = (size_t)(col - col1);
       if (!marquee.selected.get(col, row)) {
         out.setHole(j, true);
         continue;

@@ -60,36 +60,36 @@ void forEachCellAfter(int fromCol, int fromRow, int toCol, int toRow, Visit visi
 
 }  // namespace
 
-void A_Leveleditor::paletteSelection(int* x, int* y, int* w, int* h) {
+void A_Leveleditor::paletteSelection(int* selX, int* selY, int* selW, int* selH) {
   int sx = 0, sy = 0, sw = 1, sh = 1;
   if (tileSelector) tileSelector->getSelected(&sx, &sy, &sw, &sh);
-  if (x) *x = sx;
-  if (y) *y = sy;
-  if (w) *w = sw;
-  if (h) *h = sh;
+  if (selX) *selX = sx;
+  if (selY) *selY = sy;
+  if (selW) *selW = sw;
+  if (selH) *selH = sh;
 }
 
-void A_Leveleditor::putTile(int x, int y, int layer, int number, int sheet, int sheetX,
+void A_Leveleditor::putTile(int col, int row, int layer, int number, int sheet, int sheetX,
                             int sheetY) {
-  const _Tile& now = at(x, y, layer);
+  const _Tile& now = at(col, row, layer);
   if (now.number == number && now.sheet == sheet && now.sheetX == sheetX && now.sheetY == sheetY)
     return;
-  _Tile& record = editTile(x, y, layer);
+  _Tile& record = editTile(col, row, layer);
   record.number = (int16_t)number;
   record.sheet = (int16_t)sheet;
   record.sheetX = (uint8_t)sheetX;
   record.sheetY = (uint8_t)sheetY;
 }
 
-void A_Leveleditor::recordStep(int x, int y, int layer, int tile, int sheet, int stepTool, int selX,
-                               int selY, int selW, int selH) {
+void A_Leveleditor::recordStep(int col, int row, int layer, int tile, int sheet, int stepTool,
+                               int selX, int selY, int selW, int selH) {
   if (!recording) return;
   if (macroOriginX == -1) {
-    macroOriginX = x;
-    macroOriginY = y;
+    macroOriginX = col;
+    macroOriginY = row;
   }
-  macro.push_back(
-      {x - macroOriginX, y - macroOriginY, layer, tile, sheet, stepTool, selX, selY, selW, selH});
+  macro.push_back({col - macroOriginX, row - macroOriginY, layer, tile, sheet, stepTool, selX, selY,
+                   selW, selH});
 }
 
 void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
@@ -98,21 +98,21 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
   if (button != 1 && button != 2) return;
   if (button == 2 && tool != TOOL_MAGIC_WAND && tool != TOOL_FILL && tool != TOOL_PENCIL) return;
   if (rx < 0) return;
-  const int cx = cellOf(rx), cy = cellOf(ry);
-  if (cx < 0) return;
+  const int col = cellOf(rx), row = cellOf(ry);
+  if (col < 0) return;
 
   if (tool == TOOL_MARQUEE || tool == TOOL_MAGIC_WAND) {
-    if (!insideMap(cx, cy)) return;
+    if (!insideMap(col, row)) return;
     const bool modified = shiftHeld() || altHeld();
     if (marquee.marqueeFloating && !modified) {
       const Grid& clip = marquee.clipboard;
-      const int i = cy - marquee.floatY, j = cx - marquee.floatX;
+      const int i = row - marquee.floatY, j = col - marquee.floatX;
       if (i >= 0 && j >= 0 && (size_t)i < clip.size() && (size_t)j < clip[0].size() &&
           !clip[(size_t)i][(size_t)j].empty()) {
         push_undo(true);
         marquee.draggingFloat = true;
-        marquee.dragX = cx;
-        marquee.dragY = cy;
+        marquee.dragX = col;
+        marquee.dragY = row;
       } else {
         anchor_marquee(false);
       }
@@ -121,17 +121,17 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
       buttonHeld = true;
       marquee.marqueeMarked = true;
     } else if (tool == TOOL_MARQUEE) {
-      marqueePress(cx, cy);
+      marqueePress(col, row);
     } else {
-      wandPress(cx, cy, button == 2);
+      wandPress(col, row, button == 2);
     }
     return;
   }
 
   if (tool == TOOL_PENCIL && button == 2) {
-    if (!insideMap(cx, cy)) return;
+    if (!insideMap(col, row)) return;
     for (int layer = numLayers - 1; layer >= 0; layer--) {
-      const _Tile& record = at(cx, cy, layer);
+      const _Tile& record = at(col, row, layer);
       if (visibility[(size_t)layer] && record.number >= 0) {
         if (tileSelector) tileSelector->setSelected(record.sheetX, record.sheetY, 1, 1);
         pickedSheet = record.sheet;
@@ -148,17 +148,17 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
     paletteSelection(&clonePaletteX, &clonePaletteY, nullptr, nullptr);
   }
   if (tool == TOOL_SOLIDS) lastSolidX = lastSolidY = -1;
-  strokeCol = cx;
-  strokeRow = cy;
+  strokeCol = col;
+  strokeRow = row;
   int sx, sy, sw, sh;
   paletteSelection(&sx, &sy, &sw, &sh);
   if (tool == TOOL_PENCIL && (sw > 1 || sh > 1)) {
-    bigPencilX = cx;
-    bigPencilY = cy;
-    do_big_pencil(cx, cy);
+    bigPencilX = col;
+    bigPencilY = row;
+    do_big_pencil(col, row);
     return;
   }
-  placeTile(cx, cy, rightButton);
+  placeTile(col, row, rightButton);
   buttonHeld = true;
 }
 
@@ -208,21 +208,21 @@ void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
       do_big_pencil(hoverX, hoverY);
     }
   } else if (tool == TOOL_CLONE && hoverX >= 0) {
-    int cols, rows;
-    sheetGrid(&cols, &rows);
-    if (cols > 0 && rows > 0) {
+    int sheetCols, sheetRows;
+    sheetGrid(&sheetCols, &sheetRows);
+    if (sheetCols > 0 && sheetRows > 0) {
       // C++ remainders take the sign of the dividend: walking left of the
       // palette's first column gives negative columns.
-      const int px = (clonePaletteX + hoverX - cloneAnchorX) % cols;
-      const int py = (clonePaletteY + hoverY - cloneAnchorY) % rows;
-      if (tileSelector) tileSelector->setSelected(px, py, 1, 1);
-      currentTile = px + cols * py;
+      const int paletteCol = (clonePaletteX + hoverX - cloneAnchorX) % sheetCols;
+      const int paletteRow = (clonePaletteY + hoverY - cloneAnchorY) % sheetRows;
+      if (tileSelector) tileSelector->setSelected(paletteCol, paletteRow, 1, 1);
+      currentTile = paletteCol + sheetCols * paletteRow;
     }
   }
   placeTile(hoverX, hoverY, rightButton);
 }
 
-void A_Leveleditor::marqueePress(int cx, int cy) {
+void A_Leveleditor::marqueePress(int col, int row) {
   const bool selecting = marquee.marqueeMarked || marquee.marqueeFloating;
   if (selecting && (shiftHeld() || altHeld())) {
     const bool add = shiftHeld();
@@ -232,26 +232,26 @@ void A_Leveleditor::marqueePress(int cx, int cy) {
       push_undo(true);
     marquee.markSnapshot = marquee.selected;
     if (add) {
-      sel(cx, cy);
-      marquee.markMinX = std::min(marquee.markMinX, cx);
-      marquee.markMinY = std::min(marquee.markMinY, cy);
-      marquee.markMaxX = std::max(marquee.markMaxX, cx);
-      marquee.markMaxY = std::max(marquee.markMaxY, cy);
+      sel(col, row);
+      marquee.markMinX = std::min(marquee.markMinX, col);
+      marquee.markMinY = std::min(marquee.markMinY, row);
+      marquee.markMaxX = std::max(marquee.markMaxX, col);
+      marquee.markMaxY = std::max(marquee.markMaxY, row);
     } else {
-      unsel(cx, cy);
-      unmark({cx, cy});
+      unsel(col, row);
+      unmark({col, row});
     }
   } else {
     push_undo(true);
     scrollOffsets(&selectionScrollX, &selectionScrollY);
-    marquee.markMinX = marquee.markMaxX = cx;
-    marquee.markMinY = marquee.markMaxY = cy;
+    marquee.markMinX = marquee.markMaxX = col;
+    marquee.markMinY = marquee.markMaxY = row;
     selectNone();
     marquee.markSnapshot = marquee.selected;
-    sel(cx, cy);
+    sel(col, row);
   }
-  marquee.anchorX = marquee.cornerX = cx;
-  marquee.anchorY = marquee.cornerY = cy;
+  marquee.anchorX = marquee.cornerX = col;
+  marquee.anchorY = marquee.cornerY = row;
   buttonHeld = true;
   marquee.marqueeMarked = true;
 }
@@ -261,9 +261,10 @@ void A_Leveleditor::marqueePress(int cx, int cy) {
 void A_Leveleditor::marqueeDrag() {
   if (hoverX == marquee.cornerX && hoverY == marquee.cornerY) return;
   const bool subtract = altHeld();
-  auto each = [this](int toX, int toY, auto apply) {
-    for (int row = std::min(marquee.anchorY, toY); row <= std::max(marquee.anchorY, toY); row++)
-      for (int col = std::min(marquee.anchorX, toX); col <= std::max(marquee.anchorX, toX); col++)
+  auto each = [this](int toCol, int toRow, auto apply) {
+    for (int row = std::min(marquee.anchorY, toRow); row <= std::max(marquee.anchorY, toRow); row++)
+      for (int col = std::min(marquee.anchorX, toCol); col <= std::max(marquee.anchorX, toCol);
+           col++)
         apply(col, row);
   };
   each(marquee.cornerX, marquee.cornerY, [this, subtract](int col, int row) {
@@ -285,64 +286,65 @@ void A_Leveleditor::mouseUp(int, int, int, int, int) {
   cloneAnchorX = -1;
 }
 
-void A_Leveleditor::placeTile(int x, int y, bool right) {
-  if (!insideMap(x, y)) return;
+void A_Leveleditor::placeTile(int col, int row, bool right) {
+  if (!insideMap(col, row)) return;
   if (tool == TOOL_MACRO) {
-    doMacro(x, y);
+    doMacro(col, row);
     return;
   }
   const int t = (tool == TOOL_FILL && right) ? TOOL_FILL_VISIBLE : tool;
   int sx, sy, sw, sh;
   paletteSelection(&sx, &sy, &sw, &sh);
-  use_tool(t, x, y, currentLayer, currentTile, currentSheet, sx, sy, sw, sh);
-  recordStep(x, y, currentLayer, currentTile, currentSheet, t, sx, sy, sw, sh);
+  use_tool(t, col, row, currentLayer, currentTile, currentSheet, sx, sy, sw, sh);
+  recordStep(col, row, currentLayer, currentTile, currentSheet, t, sx, sy, sw, sh);
 }
 
-void A_Leveleditor::do_big_pencil(int x, int y) {
+void A_Leveleditor::do_big_pencil(int col, int row) {
   int sx, sy, sw, sh;
   paletteSelection(&sx, &sy, &sw, &sh);
-  int cols, rows;
-  sheetGrid(&cols, &rows);
+  int sheetCols, sheetRows;
+  sheetGrid(&sheetCols, &sheetRows);
   for (int i = 0; i < sh; i++) {
     for (int j = 0; j < sw; j++) {
-      if (!insideMap(x + j, y + i)) continue;
+      if (!insideMap(col + j, row + i)) continue;
       // A block reaching past the sheet's last column has no tile there; its
       // index would otherwise name a tile of the next sheet row.
-      if (sx + j >= cols) continue;
-      const int t = (sx + j) + cols * (sy + i);
-      use_tool(tool, x + j, y + i, currentLayer, t, currentSheet, sx, sy, sw, sh);
-      recordStep(x + j, y + i, currentLayer, t, currentSheet, tool, sx, sy, sw, sh);
+      if (sx + j >= sheetCols) continue;
+      const int t = (sx + j) + sheetCols * (sy + i);
+      use_tool(tool, col + j, row + i, currentLayer, t, currentSheet, sx, sy, sw, sh);
+      recordStep(col + j, row + i, currentLayer, t, currentSheet, tool, sx, sy, sw, sh);
     }
   }
   buttonHeld = true;
 }
 
-void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int sheet, int selX,
-                             int selY, int selW, int selH) {
+void A_Leveleditor::use_tool(int useTool, int col, int row, int layer, int tile, int sheet,
+                             int selX, int selY, int selW, int selH) {
   switch (useTool) {
     case TOOL_PENCIL:
     case TOOL_CLONE: {
-      int cols, rows;
-      sheetGrid(&cols, &rows);
-      if (cols < 1 || rows < 1) return;
-      const int tx = tile % cols, ty = tile / cols;
-      if (tx < 0 || tx >= cols || ty < 0 || ty >= rows || !paintable(tx, ty, sheet)) return;
-      putTile(x, y, layer, tile, sheet, tx, ty);
+      int sheetCols, sheetRows;
+      sheetGrid(&sheetCols, &sheetRows);
+      if (sheetCols < 1 || sheetRows < 1) return;
+      const int tx = tile % sheetCols, ty = tile / sheetCols;
+      if (tx < 0 || tx >= sheetCols || ty < 0 || ty >= sheetRows || !paintable(tx, ty, sheet))
+        return;
+      putTile(col, row, layer, tile, sheet, tx, ty);
       changed = true;
       return;
     }
     case TOOL_CLEAR: {
       const bool every = shiftHeld();
       for (int l = every ? 0 : layer; l < (every ? numLayers : layer + 1); l++)
-        putTile(x, y, l, -1, -1, 255, 255);
+        putTile(col, row, l, -1, -1, 255, 255);
       changed = true;
       return;
     }
     case TOOL_SOLIDS: {
-      if (x == lastSolidX && y == lastSolidY) return;
-      editTile(x, y, one_solids_layer ? 0 : layer).solid ^= 1;
-      lastSolidX = x;
-      lastSolidY = y;
+      if (col == lastSolidX && row == lastSolidY) return;
+      editTile(col, row, one_solids_layer ? 0 : layer).solid ^= 1;
+      lastSolidX = col;
+      lastSolidY = row;
       changed = true;
       return;
     }
@@ -351,13 +353,14 @@ void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int
       // changed the layer count) moves nothing.
       if (moverDestLayer < 0 || moverDestLayer >= numLayers) return;
       if (moverSourceLayer < 0 || moverSourceLayer >= numLayers) return;
-      if (std::find(movedCells.begin(), movedCells.end(), std::make_pair(x, y)) != movedCells.end())
+      if (std::find(movedCells.begin(), movedCells.end(), std::make_pair(col, row)) !=
+          movedCells.end())
         return;
-      const _Tile source = at(x, y, moverSourceLayer);
+      const _Tile source = at(col, row, moverSourceLayer);
       if (source.number == -1 || source.sheet == -1) return;
-      movedCells.emplace_back(x, y);
-      putTile(x, y, moverDestLayer, source.number, source.sheet, source.sheetX, source.sheetY);
-      _Tile& emptied = editTile(x, y, moverSourceLayer);
+      movedCells.emplace_back(col, row);
+      putTile(col, row, moverDestLayer, source.number, source.sheet, source.sheetX, source.sheetY);
+      _Tile& emptied = editTile(col, row, moverSourceLayer);
       emptied.number = -1;
       emptied.sheet = -1;
       changed = true;
@@ -365,7 +368,7 @@ void A_Leveleditor::use_tool(int useTool, int x, int y, int layer, int tile, int
     }
     case TOOL_FILL:
     case TOOL_FILL_VISIBLE:
-      runFill(useTool, x, y, layer, selX, selY, selW, selH);
+      runFill(useTool, col, row, layer, selX, selY, selW, selH);
       return;
     default:
       // Macro, Marquee and Magic Wand change no cell here.

@@ -16,11 +16,11 @@ A_Leveleditor::A_Leveleditor(void (*callback)(int, int, int, int, int, int, int)
 
 A_Leveleditor::~A_Leveleditor() = default;
 
-void A_Leveleditor::new_level(int width, int height) {
+void A_Leveleditor::new_level(int cols, int rows) {
   currentLayer = 0;
   numLayers = General::startLayers;
   clear_undoes_redoes();
-  size(width, height);
+  size(cols, rows);
   loadSavePath.reset(al_create_path(nullptr));
   lastSaveName.clear();
   operatingFilename.clear();
@@ -35,20 +35,20 @@ void A_Leveleditor::new_level(int width, int height) {
   enable_select_all_menu_item();
 }
 
-void A_Leveleditor::size(int width, int height) {
+void A_Leveleditor::size(int cols, int rows) {
   cells.clear();
   visibility.clear();
   marquee.markedPerRow.clear();
   marquee.markedPerColumn.clear();
   clear_undoes_redoes();
   marquee.markedCount = 0;
-  cells.assign((size_t)std::max(height, 0), createRow(width));
+  cells.assign((size_t)std::max(rows, 0), createRow(cols));
   resetSelection();
   visibility.assign((size_t)std::max((int)numLayers, 0), true);
 }
 
-A_Leveleditor::Row A_Leveleditor::createRow(int width) {
-  return Row((size_t)std::max(width, 0), (size_t)std::max((int)numLayers, 0));
+A_Leveleditor::Row A_Leveleditor::createRow(int cols) {
+  return Row((size_t)std::max(cols, 0), (size_t)std::max((int)numLayers, 0));
 }
 
 A_Leveleditor::Cell A_Leveleditor::createEmptyTile() {
@@ -57,17 +57,17 @@ A_Leveleditor::Cell A_Leveleditor::createEmptyTile() {
 
 A_Leveleditor::_Tile A_Leveleditor::createEmpty_Tile() { return _Tile(); }
 
-bool A_Leveleditor::getTile(int x, int y, int layer, int* number, int* sheet, bool* solid,
+bool A_Leveleditor::getTile(int col, int row, int layer, int* number, int* sheet, bool* solid,
                             bool* moved) {
-  const _Tile* shown = &cells[y][x][layer];
+  const _Tile* shown = &cells[row][col][layer];
   _Tile blend;
   const Marquee& m = marquee;
   bool covered = m.marqueeFloating && (layer == currentLayer || m.clipboardAllLayers) &&
-                 !m.clipboard.empty() && x >= m.floatX &&
-                 x < m.floatX + (int)m.clipboard[0].size() && y >= m.floatY &&
-                 y < m.floatY + (int)m.clipboard.size();
+                 !m.clipboard.empty() && col >= m.floatX &&
+                 col < m.floatX + (int)m.clipboard[0].size() && row >= m.floatY &&
+                 row < m.floatY + (int)m.clipboard.size();
   if (covered) {
-    const Row::ConstCellRef floating = m.clipboard[y - m.floatY][x - m.floatX];
+    const Row::ConstCellRef floating = m.clipboard[row - m.floatY][col - m.floatX];
     size_t index = m.clipboardAllLayers ? (size_t)layer : 0;
     if (index < floating.size()) {
       const _Tile& record = floating[index];
@@ -85,7 +85,7 @@ bool A_Leveleditor::getTile(int x, int y, int layer, int* number, int* sheet, bo
   if (solid) *solid = shown->solid != 0;
   *moved =
       tool == TOOL_LAYER_MOVER && layer == moverDestLayer &&
-      std::find(movedCells.begin(), movedCells.end(), std::make_pair(x, y)) != movedCells.end();
+      std::find(movedCells.begin(), movedCells.end(), std::make_pair(col, row)) != movedCells.end();
   return true;
 }
 
@@ -116,13 +116,13 @@ void A_Leveleditor::setLastSaveName(std::string name) {
 void A_Leveleditor::tilesLoaded() {
   const int tilesPerRow = sheet0TilesPerRow();
   if (tileSheets.empty() || !tileSheets[0] || General::tileSize < 1) return;
-  for (size_t y = 0; y < cells.size(); y++) {
-    for (size_t x = 0; x < cells[y].size(); x++) {
-      for (size_t layer = 0; layer < cells[y][x].size(); layer++) {
-        const _Tile& record = cells[y][x][layer];
+  for (size_t row = 0; row < cells.size(); row++) {
+    for (size_t col = 0; col < cells[row].size(); col++) {
+      for (size_t layer = 0; layer < cells[row][col].size(); layer++) {
+        const _Tile& record = cells[row][col][layer];
         if (record.number < 0) continue;
         const int16_t number = (int16_t)(record.sheetX + record.sheetY * tilesPerRow);
-        if (number != record.number) editTile((int)x, (int)y, (int)layer).number = number;
+        if (number != record.number) editTile((int)col, (int)row, (int)layer).number = number;
       }
     }
   }

@@ -45,7 +45,8 @@ class A_Leveleditor : public A_Canvas {
   // A typed rectangle of cells; `type` is a bit set of the 32 group kinds.
   using Group = formats::MapGroup;
 
-  // One recorded macro step; x, y are relative to the macro's origin.
+  // One recorded macro step; x, y are its column and row relative to the
+  // macro's origin.
   struct _TilePlusPlus {
     int32_t x;
     int32_t y;
@@ -97,7 +98,7 @@ class A_Leveleditor : public A_Canvas {
     float x;
     float y;
   };
-  static ORV_Point mkpoint(int x, int y) { return ORV_Point{(float)x, (float)y}; }
+  static ORV_Point mkpoint(int col, int row) { return ORV_Point{(float)col, (float)row}; }
   // One flood run: its LIFO of points (a vector: the points of a large
   // region reuse one allocation) and, for the fill, the cells it has
   // reached (kept here rather than in the cells, so a fill writes only the
@@ -127,29 +128,33 @@ class A_Leveleditor : public A_Canvas {
                 A_Tileselector* selector);
   ~A_Leveleditor() override;
 
-  // Replaces the map with an empty one of General::startLayers layers: no
-  // history, names, groups, selection, clipboard or level type; unchanged.
-  void new_level(int width, int height);
-  // Rebuilds the grid and its companion vectors with the current numLayers,
-  // all cells empty; empties both histories. Leaves numLayers and groups.
-  void size(int width, int height);
-  Row createRow(int width);
+  // Replaces the map with an empty one of `cols` x `rows` cells and
+  // General::startLayers layers: no history, names, groups, selection,
+  // clipboard or level type; unchanged.
+  void new_level(int cols, int rows);
+  // Rebuilds the grid and its companion vectors with `cols` x `rows` cells of
+  // the current numLayers, all empty; empties both histories. Leaves
+  // numLayers and groups.
+  void size(int cols, int rows);
+  // A row of `cols` empty cells of numLayers records each.
+  Row createRow(int cols);
   Cell createEmptyTile();
   _Tile createEmpty_Tile();
 
-  // What cell (x, y) shows on `layer`, a floating clipboard taken into
+  // What cell (col, row) shows on `layer`, a floating clipboard taken into
   // account. Null outputs among number, sheet and solid are skipped; `moved`
   // is required. Requires a cell and layer inside the map. Returns true.
-  bool getTile(int x, int y, int layer, int* number, int* sheet, bool* solid, bool* moved);
-  // The stored record of column x, row y, layer `layer` (no floating
+  bool getTile(int col, int row, int layer, int* number, int* sheet, bool* solid, bool* moved);
+  // The stored record of column `col`, row `row`, layer `layer` (no floating
   // clipboard taken into account). Requires indexes inside the map.
-  const _Tile& at(int x, int y, int layer) const {
-    const Row& row = cells[(size_t)y];
-    return row.data()[(size_t)x * row.layers() + (size_t)layer];
+  const _Tile& at(int col, int row, int layer) const {
+    const Row& records = cells[(size_t)row];
+    return records.data()[(size_t)col * records.layers() + (size_t)layer];
   }
   // The whole grid, read-only.
   const Grid& grid() const { return cells; }
-  // Columns and rows of the map (these hide the widget's pixel size).
+  // Columns and rows of the map (these hide the widget's pixel size, which
+  // is LOOMWidget::getWidth() and getHeight()).
   int getWidth();
   int getHeight();
   int getLayers() { return numLayers; }
@@ -173,11 +178,11 @@ class A_Leveleditor : public A_Canvas {
   std::string getTool();
   bool is_marquee_marked() { return marquee.marqueeMarked; }
   bool is_marquee_floating() { return marquee.marqueeFloating; }
-  // The map cell under the floating clipboard's top-left cell; either pointer
-  // may be null.
-  void get_marquee_float_xy(int* x, int* y) {
-    if (x) *x = marquee.floatX;
-    if (y) *y = marquee.floatY;
+  // The map cell (column, row) under the floating clipboard's top-left cell;
+  // either pointer may be null.
+  void get_marquee_float_xy(int* col, int* row) {
+    if (col) *col = marquee.floatX;
+    if (row) *row = marquee.floatY;
   }
   // One outline segment ((x1, y1), (x2, y2)) in map content pixels.
   using Segment = std::pair<std::pair<float, float>, std::pair<float, float>>;
@@ -203,9 +208,10 @@ class A_Leveleditor : public A_Canvas {
   void unmark(std::pair<int, int> cell);
   // The wand's step for one cell: deselect, or select and widen the box.
   void add_sub_magic(std::pair<int, int> cell, bool subtract);
-  // The bounding box as a half-open rectangle clipped to the map; any
-  // pointer may be null; empty (x2 <= x1) without a selection.
-  void get_marquee(int* x1, int* y1, int* x2, int* y2);
+  // The bounding box as a half-open rectangle of columns [col1, col2) and
+  // rows [row1, row2) clipped to the map; any pointer may be null; empty
+  // (col2 <= col1) without a selection.
+  void get_marquee(int* col1, int* row1, int* col2, int* row2);
   // Drops a floating clipboard into the map and ends the selection; with
   // onlyIfFloating and nothing floating, returns false and does nothing.
   bool anchor_marquee(bool onlyIfFloating);
@@ -222,15 +228,17 @@ class A_Leveleditor : public A_Canvas {
   void group_selection(bool remove);
 
   // ---- Fill and magic wand ----
-  // One step of the contiguous fill at (x, y) of a run started at (sx, sy).
-  void fill(int sx, int sy, int layer, int x, int y, int N, int H, FloodRun& run, bool visible,
-            bool clear, int selX, int selY, int selW, int selH);
-  void fill_non_contiguous(int sx, int sy, int layer, int N, int H, bool visible, bool clear,
-                           int selX, int selY, int selW, int selH);
-  // One step of the contiguous wand at (x, y).
-  void magic(int sx, int sy, int layer, int x, int y, int N, int H, FloodRun& run, bool visible,
-             bool subtract);
-  void magic_non_contiguous(int sx, int sy, int layer, int N, int H, bool visible, bool subtract);
+  // One step of the contiguous fill at cell (col, row) of a run started at
+  // (startCol, startRow).
+  void fill(int startCol, int startRow, int layer, int col, int row, int N, int H, FloodRun& run,
+            bool visible, bool clear, int selX, int selY, int selW, int selH);
+  void fill_non_contiguous(int startCol, int startRow, int layer, int N, int H, bool visible,
+                           bool clear, int selX, int selY, int selW, int selH);
+  // One step of the contiguous wand at cell (col, row).
+  void magic(int startCol, int startRow, int layer, int col, int row, int N, int H, FloodRun& run,
+             bool visible, bool subtract);
+  void magic_non_contiguous(int startCol, int startRow, int layer, int N, int H, bool visible,
+                            bool subtract);
 
   // Clamps to [0, numLayers - 1]; a change of layer forgets the mover's cells.
   void setLayer(int layer);
@@ -292,18 +300,18 @@ class A_Leveleditor : public A_Canvas {
   int takePickedSheet() { return std::exchange(pickedSheet, -1); }
   // Tool choice, undo and redo, and macro recording by key.
   void keyDown(int keycode) override;
-  // Applies the current tool at cell (x, y) (nothing outside the map) and
+  // Applies the current tool at cell (col, row) (nothing outside the map) and
   // records the step while a macro is being recorded; `right`: the press was
   // made with the right button.
-  void placeTile(int x, int y, bool right);
-  // Stamps the palette's whole block with its top-left at (x, y), clipped to
-  // the map.
-  void do_big_pencil(int x, int y);
-  // The one place where a tool changes cells. (x, y) must be inside the map
-  // and `layer` a layer of it; (selX, selY, selW, selH) is the palette
-  // selection. Tiles outside the first sheet's grid, fully transparent tiles
-  // and sheets without a table entry are never painted.
-  void use_tool(int tool, int x, int y, int layer, int tile, int sheet, int selX, int selY,
+  void placeTile(int col, int row, bool right);
+  // Stamps the palette's whole block with its top-left at cell (col, row),
+  // clipped to the map.
+  void do_big_pencil(int col, int row);
+  // The one place where a tool changes cells. Cell (col, row) must be inside
+  // the map and `layer` a layer of it; (selX, selY, selW, selH) is the
+  // palette selection. Tiles outside the first sheet's grid, fully
+  // transparent tiles and sheets without a table entry are never painted.
+  void use_tool(int useTool, int col, int row, int layer, int tile, int sheet, int selX, int selY,
                 int selW, int selH);
 
   // ---- Structure edits ----
@@ -351,9 +359,9 @@ class A_Leveleditor : public A_Canvas {
   void clear_undoes_redoes();
   // Starts a new, empty macro or stops recording (keeping its steps).
   void record();
-  // Replays the macro with its origin at cell (x, y); steps that fall outside
-  // the map or on a layer it does not have are skipped.
-  void doMacro(int x, int y);
+  // Replays the macro with its origin at cell (col, row); steps that fall
+  // outside the map or on a layer it does not have are skipped.
+  void doMacro(int col, int row);
 
  private:
   friend struct LevelEditorTestAccess;
@@ -367,19 +375,22 @@ class A_Leveleditor : public A_Canvas {
   // Calls the listener when General::tileSize is no longer `before`.
   void tileSizeChangedFrom(int before);
 
-  // Record (x, y, layer) for writing (unshares its row); for immediate use.
-  _Tile& editTile(int x, int y, int layer) {
-    return cells.editRow((size_t)y)[(size_t)x][(size_t)layer];
+  // Record (col, row, layer) for writing (unshares its row); for immediate
+  // use.
+  _Tile& editTile(int col, int row, int layer) {
+    return cells.editRow((size_t)row)[(size_t)col][(size_t)layer];
   }
   // Sets the tile fields of a record, leaving its solid and flags; writes only
   // when something differs.
-  void putTile(int x, int y, int layer, int number, int sheet, int sheetX, int sheetY);
-  // The palette's selection (null outputs skipped); (0, 0, 1, 1) without a
-  // palette.
-  void paletteSelection(int* x, int* y, int* w, int* h);
-  void recordStep(int x, int y, int layer, int tile, int sheet, int tool, int selX, int selY,
-                  int selW, int selH);
-  bool insideMap(int x, int y) { return x >= 0 && y >= 0 && x < getWidth() && y < getHeight(); }
+  void putTile(int col, int row, int layer, int number, int sheet, int sheetX, int sheetY);
+  // The palette's selection in tiles (null outputs skipped); (0, 0, 1, 1)
+  // without a palette.
+  void paletteSelection(int* selX, int* selY, int* selW, int* selH);
+  void recordStep(int col, int row, int layer, int tile, int sheet, int stepTool, int selX,
+                  int selY, int selW, int selH);
+  bool insideMap(int col, int row) {
+    return col >= 0 && row >= 0 && col < getWidth() && row < getHeight();
+  }
   // The row, column and layer keys at the hovered cell; true when `keycode`
   // with the held modifiers is one of them (done or not).
   bool structureKey(int keycode);
@@ -401,12 +412,13 @@ class A_Leveleditor : public A_Canvas {
   void resetSelection();
   // Bounding box from the per-row and per-column counters.
   void boundsFromCounters();
-  void marqueePress(int cx, int cy);
-  void wandPress(int cx, int cy, bool wandRight);
+  void marqueePress(int col, int row);
+  void wandPress(int col, int row, bool wandRight);
   void marqueeDrag();
-  // Fills run (the press's whole fill at (x, y)).
-  void runFill(int tool, int x, int y, int layer, int selX, int selY, int selW, int selH);
-  void scrollOffsets(float* x, float* y);
+  // Fills run (the press's whole fill at cell (col, row)).
+  void runFill(int fillTool, int col, int row, int layer, int selX, int selY, int selW, int selH);
+  // The enclosing scroll pane's offsets in display pixels; 0, 0 without one.
+  void scrollOffsets(float* offX, float* offY);
   Snapshot takeSnapshot();
   void restoreSnapshot(Snapshot& from);
 
@@ -434,7 +446,7 @@ class A_Leveleditor : public A_Canvas {
 
   int moverSourceLayer = 0;
   int moverDestLayer = -1;
-  std::vector<std::pair<int, int>> movedCells;  // (x, y)
+  std::vector<std::pair<int, int>> movedCells;  // (col, row)
 
   std::vector<bool> visibility;
 

@@ -22,11 +22,11 @@ int32_t spanTo(int32_t start, int cell) {
 void A_Tileselector::mouseDown(int relX, int relY, int absX, int absY, int button) {
   (void)absX, (void)absY, (void)button;
   if (relX < 0) return;
-  int cx, cy;
-  if (!cellAt(relX, &cx) || !cellAt(relY, &cy)) return;
+  int col, row;
+  if (!cellAt(relX, &col) || !cellAt(relY, &row)) return;
   selecting = true;
-  startX = cx;
-  startY = cy;
+  startX = col;
+  startY = row;
   spanX = 1;
   spanY = 1;
 }
@@ -34,10 +34,10 @@ void A_Tileselector::mouseDown(int relX, int relY, int absX, int absY, int butto
 void A_Tileselector::mouseMove(int relX, int relY, int absX, int absY) {
   (void)absX, (void)absY;
   if (!selecting) return;
-  int cx, cy;
-  if (!cellAt(relX, &cx) || !cellAt(relY, &cy)) return;
-  spanX = spanTo(startX, cx);
-  spanY = spanTo(startY, cy);
+  int col, row;
+  if (!cellAt(relX, &col) || !cellAt(relY, &row)) return;
+  spanX = spanTo(startX, col);
+  spanY = spanTo(startY, row);
 }
 
 void A_Tileselector::mouseUp(int relX, int relY, int absX, int absY, int button) {
@@ -45,20 +45,20 @@ void A_Tileselector::mouseUp(int relX, int relY, int absX, int absY, int button)
   selecting = false;
 }
 
-void A_Tileselector::getSelected(int* left, int* top, int* width, int* height) {
+void A_Tileselector::getSelected(int* left, int* top, int* cols, int* rows) {
   int l = spanX < 0 ? startX + spanX + 1 : startX;
   int w = spanX < 0 ? -spanX : spanX;
   int t = spanY < 0 ? startY + spanY + 1 : startY;
   int h = spanY < 0 ? -spanY : spanY;
   if (left) *left = l;
   if (top) *top = t;
-  if (width) *width = w;
-  if (height) *height = h;
+  if (cols) *cols = w;
+  if (rows) *rows = h;
 }
 
-void A_Tileselector::setSelected(int x, int y, int w, int h) {
-  startX = x;
-  startY = y;
-  spanX = w;
-  spanY = h;
+void A_Tileselector::setSelected(int col, int row, int cols, int rows) {
+  startX = col;
+  startY = row;
+  spanX = cols;
+  spanY = rows;
 }

@@ -24,13 +24,13 @@ class A_Tileselector : public A_Canvas {
   // Ends the drag, whatever the button and wherever the pointer is.
   void mouseUp(int relX, int relY, int absX, int absY, int button) override;
 
-  // The selection as left, top, width, height in tiles; width and height are
-  // at least 1 after any press or drag. A null pointer is skipped. The
-  // rectangle is not limited to the sheet: it may reach past its last column
-  // or row when the pane is larger than the sheet.
-  void getSelected(int* left, int* top, int* width, int* height);
-  // Stores a normalised rectangle (w and h positive) unchanged.
-  void setSelected(int x, int y, int w, int h);
+  // The selection as left column, top row, columns and rows in tiles; cols
+  // and rows are at least 1 after any press or drag. A null pointer is
+  // skipped. The rectangle is not limited to the sheet: it may reach past its
+  // last column or row when the pane is larger than the sheet.
+  void getSelected(int* left, int* top, int* cols, int* rows);
+  // Stores a normalised rectangle (cols and rows positive) unchanged.
+  void setSelected(int col, int row, int cols, int rows);
   bool isSelecting() const { return selecting; }
 
  protected:

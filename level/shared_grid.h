@@ -54,30 +54,30 @@ class SharedGrid {
 
   size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
-  const Row& operator[](size_t y) const { return *rows_[y]; }
+  const Row& operator[](size_t row) const { return *rows_[row]; }
   const_iterator begin() const { return const_iterator(rows_.begin()); }
   const_iterator end() const { return const_iterator(rows_.end()); }
 
-  // Row y for writing; no other holder sees what is written into it. The
+  // Row `row` for writing; no other holder sees what is written into it. The
   // reference is for immediate use: once this grid is copied, the row is
   // shared again and a write through an old reference would reach the copy.
-  Row& editRow(size_t y) {
-    Holder& held = rows_[y];
+  Row& editRow(size_t row) {
+    Holder& held = rows_[row];
     if (held.use_count() > 1) held = std::make_shared<Row>(*held);
     return *held;
   }
 
   void push_back(Row row) { rows_.push_back(std::make_shared<Row>(std::move(row))); }
-  // Appends row y of `from` as one stored row shared with it.
-  void push_back_shared(const SharedGrid& from, size_t y) { rows_.push_back(from.rows_[y]); }
+  // Appends row `row` of `from` as one stored row shared with it.
+  void push_back_shared(const SharedGrid& from, size_t row) { rows_.push_back(from.rows_[row]); }
   // `count` rows equal to `row`, all one shared row until written.
   void assign(size_t count, Row row) { rows_.assign(count, std::make_shared<Row>(std::move(row))); }
-  void insert(size_t y, Row row) {
-    rows_.insert(rows_.begin() + (std::ptrdiff_t)y, std::make_shared<Row>(std::move(row)));
+  void insert(size_t row, Row value) {
+    rows_.insert(rows_.begin() + (std::ptrdiff_t)row, std::make_shared<Row>(std::move(value)));
   }
-  void erase(size_t y) { rows_.erase(rows_.begin() + (std::ptrdiff_t)y); }
-  // Puts a new row in place of row y; other holders of the old row keep it.
-  void replace(size_t y, Row row) { rows_[y] = std::make_shared<Row>(std::move(row)); }
+  void erase(size_t row) { rows_.erase(rows_.begin() + (std::ptrdiff_t)row); }
+  // Puts `value` in place of row `row`; other holders of the old row keep it.
+  void replace(size_t row, Row value) { rows_[row] = std::make_shared<Row>(std::move(value)); }
   void clear() { rows_.clear(); }
   // Empties the grid, moving out every row that no other grid holds (so its
   // memory can be used again) and letting go of the others.
@@ -89,8 +89,10 @@ class SharedGrid {
     return out;
   }
 
-  // True when row y of this grid and row y of `other` are one stored row.
-  bool sharesRow(size_t y, const SharedGrid& other) const { return rows_[y] == other.rows_[y]; }
+  // True when row `row` of this grid and of `other` are one stored row.
+  bool sharesRow(size_t row, const SharedGrid& other) const {
+    return rows_[row] == other.rows_[row];
+  }
 
  private:
   std::vector<Holder> rows_;

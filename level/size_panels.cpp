@@ -167,8 +167,8 @@ bool InputGetter::pressButtons(ALLEGRO_FONT* f, int mx, int my, int px, int top,
 
 // ---- TileSizeGetter ----
 
-TileSizeGetter::TileSizeGetter(ALLEGRO_FONT* font, int tileSize, std::function<void(int)> apply)
-    : InputGetter(240, (line_height(font) + 44) * 2), panelFont(font), apply(std::move(apply)) {
+TileSizeGetter::TileSizeGetter(ALLEGRO_FONT* font, int tileSize, std::function<void(int)> onApply)
+    : InputGetter(240, (line_height(font) + 44) * 2), panelFont(font), apply(std::move(onApply)) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%d", tileSize);
   text = buffer;
@@ -201,17 +201,17 @@ void TileSizeGetter::handle_mouse_down(int mx, int my) {
 void TileSizeGetter::draw(int ax, int ay) {
   if (!panelFont) return;
   const int lh = line_height(panelFont);
-  const float x = (float)ax, y = (float)ay;
-  al_draw_text(panelFont, black(), x + 15, y + 15, 0, "Tile Size:");
-  al_draw_rectangle(x + 121.5f, y + 13.5f, x + 227.5f, y + (float)lh + 15.5f, red(), 1);
+  const float px = (float)ax, py = (float)ay;
+  al_draw_text(panelFont, black(), px + 15, py + 15, 0, "Tile Size:");
+  al_draw_rectangle(px + 121.5f, py + 13.5f, px + 227.5f, py + (float)lh + 15.5f, red(), 1);
   drawField(panelFont, text, ax, ay + 15, true, ay + 15, ay + lh + 14);
   drawButtons(panelFont, ax, ay + lh + 28, ay + 2 * lh + 42, ay + lh + 34);
 }
 
 // ---- LevelSizeGetter ----
 
-LevelSizeGetter::LevelSizeGetter(ALLEGRO_FONT* font, std::function<void(int, int)> apply)
-    : InputGetter(240, 3 * line_height(font) + 98), panelFont(font), apply(std::move(apply)) {
+LevelSizeGetter::LevelSizeGetter(ALLEGRO_FONT* font, std::function<void(int, int)> onApply)
+    : InputGetter(240, 3 * line_height(font) + 98), panelFont(font), apply(std::move(onApply)) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%d", General::areaSize);
   widthText = heightText = buffer;
@@ -256,12 +256,12 @@ void LevelSizeGetter::handle_mouse_down(int mx, int my) {
 void LevelSizeGetter::draw(int ax, int ay) {
   if (!panelFont) return;
   const int lh = line_height(panelFont);
-  const float x = (float)ax, y = (float)ay;
-  al_draw_text(panelFont, black(), x + 15, y + 15, 0, "Width:");
-  al_draw_text(panelFont, black(), x + 15, y + (float)lh + 25, 0, "Height:");
-  al_draw_rectangle(x + 121.5f, y + 13.5f, x + 227.5f, y + (float)lh + 15.5f,
+  const float px = (float)ax, py = (float)ay;
+  al_draw_text(panelFont, black(), px + 15, py + 15, 0, "Width:");
+  al_draw_text(panelFont, black(), px + 15, py + (float)lh + 25, 0, "Height:");
+  al_draw_rectangle(px + 121.5f, py + 13.5f, px + 227.5f, py + (float)lh + 15.5f,
                     activeField == 0 ? red() : black(), 1);
-  al_draw_rectangle(x + 121.5f, y + (float)lh + 23.5f, x + 227.5f, y + (float)(2 * lh) + 25.5f,
+  al_draw_rectangle(px + 121.5f, py + (float)lh + 23.5f, px + 227.5f, py + (float)(2 * lh) + 25.5f,
                     activeField == 1 ? red() : black(), 1);
   drawField(panelFont, widthText, ax, ay + 15, activeField == 0, ay + 15, ay + lh + 14);
   drawField(panelFont, heightText, ax, ay + lh + 25, activeField == 1, ay + lh + 24,

@@ -20,7 +20,7 @@ class InputGetter : public loom::LOOMWidget {
  public:
   static const int MAX_DIGITS = 3;
 
-  InputGetter(int width, int height);
+  InputGetter(int w, int h);
   virtual ~InputGetter();
 
   // The panel's event entry: key-down events edit, confirm or cancel; a
@@ -38,8 +38,8 @@ class InputGetter : public loom::LOOMWidget {
   virtual void set_values() = 0;
   // The active field's text.
   virtual std::string& get_current_string() = 0;
-  // A press at display position (x, y).
-  virtual void handle_mouse_down(int x, int y) = 0;
+  // A press at display position (mx, my).
+  virtual void handle_mouse_down(int mx, int my) = 0;
   virtual void switch_fields() = 0;
   virtual int text_len() = 0;
 
@@ -74,19 +74,19 @@ class InputGetter : public loom::LOOMWidget {
 
 // The tile-size panel: one field, starting with the current tile size.
 // Confirming a size other than the current one asks "Tile size changes can
-// alter the level structure." and, on Yes, calls `apply` with the new size.
+// alter the level structure." and, on Yes, calls `onApply` with the new size.
 class TileSizeGetter : public InputGetter {
  public:
   static const int MIN_TILE_SIZE = 1;
   static const int MAX_TILE_SIZE = 256;
 
-  TileSizeGetter(ALLEGRO_FONT* font, int tileSize, std::function<void(int)> apply = nullptr);
+  TileSizeGetter(ALLEGRO_FONT* font, int tileSize, std::function<void(int)> onApply = nullptr);
 
   void draw(int ax, int ay) override;
   std::string validate() override;
   void set_values() override;
   std::string& get_current_string() override { return text; }
-  void handle_mouse_down(int x, int y) override;
+  void handle_mouse_down(int mx, int my) override;
   void switch_fields() override {}
   int text_len() override { return (int)text.size(); }
 
@@ -99,19 +99,19 @@ class TileSizeGetter : public InputGetter {
 };
 
 // The new-map panel: width and height fields, each starting at
-// General::areaSize; confirming calls `apply` with both values.
+// General::areaSize; confirming calls `onApply` with both values.
 class LevelSizeGetter : public InputGetter {
  public:
   static const int MIN_SIDE = 1;
   static const int MAX_SIDE = 256;
 
-  explicit LevelSizeGetter(ALLEGRO_FONT* font, std::function<void(int, int)> apply = nullptr);
+  explicit LevelSizeGetter(ALLEGRO_FONT* font, std::function<void(int, int)> onApply = nullptr);
 
   void draw(int ax, int ay) override;
   std::string validate() override;
   void set_values() override;
   std::string& get_current_string() override { return activeField == 0 ? widthText : heightText; }
-  void handle_mouse_down(int x, int y) override;
+  void handle_mouse_down(int mx, int my) override;
   void switch_fields() override;
   int text_len() override { return (int)get_current_string().size(); }
 

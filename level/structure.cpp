@@ -41,8 +41,8 @@ Row with_cell(const Row& src, size_t at) {
   std::copy(from, from + at * layers, to);
   std::fill(to + at * layers, to + (at + 1) * layers, Tile());
   std::copy(from + at * layers, from + src.size() * layers, to + (at + 1) * layers);
-  for (size_t x = 0; x < src.size(); x++)
-    if (src.isHole(x)) out.setHole(x < at ? x : x + 1, true);
+  for (size_t col = 0; col < src.size(); col++)
+    if (src.isHole(col)) out.setHole(col < at ? col : col + 1, true);
   return out;
 }
 
@@ -55,8 +55,8 @@ Row without_cell(const Row& src, size_t at) {
   Tile* to = out.data();
   std::copy(from, from + at * layers, to);
   std::copy(from + (at + 1) * layers, from + src.size() * layers, to + at * layers);
-  for (size_t x = 0; x < src.size(); x++)
-    if (x != at && src.isHole(x)) out.setHole(x < at ? x : x - 1, true);
+  for (size_t col = 0; col < src.size(); col++)
+    if (col != at && src.isHole(col)) out.setHole(col < at ? col : col - 1, true);
   return out;
 }
 
@@ -69,9 +69,9 @@ Row with_layer(const Row& src, size_t at, bool moveFlags) {
   out.resetForOverwrite(src.size(), layers + 1);
   const Tile* from = src.data();
   Tile* to = out.data();
-  for (size_t x = 0; x < src.size(); x++) {
-    const Tile* cell = from + x * layers;
-    Tile* dest = to + x * (layers + 1);
+  for (size_t col = 0; col < src.size(); col++) {
+    const Tile* cell = from + col * layers;
+    Tile* dest = to + col * (layers + 1);
     std::copy(cell, cell + at, dest);
     dest[at] = Tile();
     std::copy(cell + at, cell + layers, dest + at + 1);
@@ -79,7 +79,7 @@ Row with_layer(const Row& src, size_t at, bool moveFlags) {
       dest[0].flags = dest[1].flags;
       dest[1].flags = 0;
     }
-    if (src.isHole(x)) out.setHole(x, true);
+    if (src.isHole(col)) out.setHole(col, true);
   }
   return out;
 }
@@ -92,13 +92,13 @@ Row without_layer(const Row& src, size_t at, bool moveFlags) {
   out.resetForOverwrite(src.size(), layers - 1);
   const Tile* from = src.data();
   Tile* to = out.data();
-  for (size_t x = 0; x < src.size(); x++) {
-    const Tile* cell = from + x * layers;
-    Tile* dest = to + x * (layers - 1);
+  for (size_t col = 0; col < src.size(); col++) {
+    const Tile* cell = from + col * layers;
+    Tile* dest = to + col * (layers - 1);
     std::copy(cell, cell + at, dest);
     std::copy(cell + at + 1, cell + layers, dest + at);
     if (moveFlags && layers > 1) dest[0].flags = cell[0].flags;
-    if (src.isHole(x)) out.setHole(x, true);
+    if (src.isHole(col)) out.setHole(col, true);
   }
   return out;
 }
@@ -181,7 +181,8 @@ void A_Leveleditor::insertColumn(int column) {
   if (column > columns) return;
   push_undo(true);
   const int c = column < 0 ? columns : column;
-  for (size_t y = 0; y < cells.size(); y++) cells.replace(y, with_cell(cells[y], (size_t)c));
+  for (size_t row = 0; row < cells.size(); row++)
+    cells.replace(row, with_cell(cells[row], (size_t)c));
   marquee.selected.insertColumn((size_t)c);
   insert_at(marquee.markedPerColumn, c, 0);
   if (marquee.markedCount > 0) boundsFromCounters();
@@ -239,8 +240,8 @@ void A_Leveleditor::deleteColumn(int column) {
       marquee.markedPerColumn[(size_t)column] != 0) {
     for (int row = 0; row < getHeight(); row++) setMark(column, row, false);
   }
-  for (size_t y = 0; y < cells.size(); y++)
-    cells.replace(y, without_cell(cells[y], (size_t)column));
+  for (size_t row = 0; row < cells.size(); row++)
+    cells.replace(row, without_cell(cells[row], (size_t)column));
   marquee.selected.eraseColumn((size_t)column);
   erase_at(marquee.markedPerColumn, column);
   if (marquee.markedCount > 0 || !marquee.marqueeFloating) boundsFromCounters();
@@ -261,12 +262,13 @@ void A_Leveleditor::insertLayer(int layer) {
   const size_t at = layer < 0 ? (size_t)numLayers : (size_t)layer;
   if (marquee.clipboardFull && marquee.clipboardAllLayers) {
     Grid& clip = marquee.clipboard;
-    for (size_t y = 0; y < clip.size(); y++) {
-      const Row& src = clip[y];
-      clip.replace(y, with_layer(src, std::min(at, src.layers()), false));
+    for (size_t row = 0; row < clip.size(); row++) {
+      const Row& src = clip[row];
+      clip.replace(row, with_layer(src, std::min(at, src.layers()), false));
     }
   }
-  for (size_t y = 0; y < cells.size(); y++) cells.replace(y, with_layer(cells[y], at, at == 0));
+  for (size_t row = 0; row < cells.size(); row++)
+    cells.replace(row, with_layer(cells[row], at, at == 0));
   insert_at(visibility, (int)at, true);
   if (layer >= 0 && level_type == LEVEL_TYPE_DUNE) {
     insert_at(draw_solids, layer, true);
@@ -293,13 +295,13 @@ void A_Leveleditor::deleteLayer(int layer) {
   push_undo(true);
   if (marquee.clipboardFull && marquee.clipboardAllLayers) {
     Grid& clip = marquee.clipboard;
-    for (size_t y = 0; y < clip.size(); y++) {
-      const Row& src = clip[y];
-      if (src.layers() > (size_t)layer) clip.replace(y, without_layer(src, (size_t)layer, false));
+    for (size_t row = 0; row < clip.size(); row++) {
+      const Row& src = clip[row];
+      if (src.layers() > (size_t)layer) clip.replace(row, without_layer(src, (size_t)layer, false));
     }
   }
-  for (size_t y = 0; y < cells.size(); y++)
-    cells.replace(y, without_layer(cells[y], (size_t)layer, layer == 0));
+  for (size_t row = 0; row < cells.size(); row++)
+    cells.replace(row, without_layer(cells[row], (size_t)layer, layer == 0));
   erase_at(visibility, layer);
   if (level_type == LEVEL_TYPE_DUNE) {
     erase_at(draw_solids, layer);

@@ -42,11 +42,11 @@ class TileRow {
     for (const std::vector<Record>& cell : cells)
       if (!cell.empty()) layers_ = cell.size();
     records_.resize(width_ * layers_);
-    size_t x = 0;
+    size_t col = 0;
     for (const std::vector<Record>& cell : cells) {
-      if (cell.empty()) setHole(x, true);
-      for (size_t l = 0; l < cell.size() && l < layers_; l++) records_[x * layers_ + l] = cell[l];
-      x++;
+      if (cell.empty()) setHole(col, true);
+      for (size_t l = 0; l < cell.size() && l < layers_; l++) records_[col * layers_ + l] = cell[l];
+      col++;
     }
   }
 
@@ -66,24 +66,26 @@ class TileRow {
   // Records of every cell that is not a hole.
   size_t layers() const { return layers_; }
 
-  CellRef operator[](size_t x) { return {records_.data() + x * layers_, cellSize(x)}; }
-  ConstCellRef operator[](size_t x) const { return {records_.data() + x * layers_, cellSize(x)}; }
+  CellRef operator[](size_t col) { return {records_.data() + col * layers_, cellSize(col)}; }
+  ConstCellRef operator[](size_t col) const {
+    return {records_.data() + col * layers_, cellSize(col)};
+  }
 
   // All width * layers records, holes included.
   Record* data() { return records_.data(); }
   const Record* data() const { return records_.data(); }
 
-  bool isHole(size_t x) const { return !holes_.empty() && holes_[x]; }
-  void setHole(size_t x, bool hole) {
+  bool isHole(size_t col) const { return !holes_.empty() && holes_[col]; }
+  void setHole(size_t col, bool hole) {
     if (holes_.empty()) {
       if (!hole) return;
       holes_.assign(width_, false);
     }
-    holes_[x] = hole;
+    holes_[col] = hole;
   }
 
  private:
-  size_t cellSize(size_t x) const { return isHole(x) ? 0 : layers_; }
+  size_t cellSize(size_t col) const { return isHole(col) ? 0 : layers_; }
 
   size_t width_ = 0;
   size_t layers_ = 0;

@@ -28,9 +28,9 @@ constexpr int16_t TILE_NUMBER_UNKNOWN = -777;
 
 // One layer of one cell; the default value is the empty record. number =
 // sheetX + sheetY * tilesPerRow of sheet 0, -1 for no tile,
-// TILE_NUMBER_UNKNOWN for a tile read while no sheet was loaded. `flags` holds the editor's passing marks
-// (in the layer-0 record: bit 0 visited by a fill, bit 1 selected); files
-// never store them and readers leave them 0.
+// TILE_NUMBER_UNKNOWN for a tile read while no sheet was loaded. `flags` holds the editor's passing
+// marks (in the layer-0 record: bit 0 visited by a fill, bit 1 selected); files never store them
+// and readers leave them 0.
 struct MapTile {
   int16_t number = -1;
   int16_t sheet = -1;
@@ -63,7 +63,8 @@ struct MapGroup {
 };
 
 // A width x height grid of cells with `layers` records each, stored flat:
-// the record of column x, row y, layer l is cells[(y * width + x) * layers + l].
+// the record of column col, row row, layer l is
+// cells[(row * width + col) * layers + l].
 struct MapData {
   int32_t width = 0;
   int32_t height = 0;
@@ -78,11 +79,11 @@ struct MapData {
   // width * height * layers records; the writers refuse anything else.
   bool consistent() const;
 
-  MapTile& at(int32_t x, int32_t y, int32_t layer) {
-    return cells[((size_t)y * (size_t)width + (size_t)x) * (size_t)layers + (size_t)layer];
+  MapTile& at(int32_t col, int32_t row, int32_t layer) {
+    return cells[((size_t)row * (size_t)width + (size_t)col) * (size_t)layers + (size_t)layer];
   }
-  const MapTile& at(int32_t x, int32_t y, int32_t layer) const {
-    return cells[((size_t)y * (size_t)width + (size_t)x) * (size_t)layers + (size_t)layer];
+  const MapTile& at(int32_t col, int32_t row, int32_t layer) const {
+    return cells[((size_t)row * (size_t)width + (size_t)col) * (size_t)layers + (size_t)layer];
   }
 };
 
@@ -103,8 +104,8 @@ struct MapView {
   // for every row; the writers refuse anything else.
   bool consistent() const;
 
-  const MapTile& at(int32_t x, int32_t y, int32_t layer) const {
-    return rows[(size_t)y][(size_t)x * (size_t)layers + (size_t)layer];
+  const MapTile& at(int32_t col, int32_t row, int32_t layer) const {
+    return rows[(size_t)row][(size_t)col * (size_t)layers + (size_t)layer];
   }
 };
 
