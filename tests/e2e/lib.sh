@@ -7,6 +7,7 @@ set -euo pipefail
 ORVEL_BIN=${ORVEL_BIN:?ORVEL_BIN must name the orvel program}
 ORVEL_SOURCE_DIR=${ORVEL_SOURCE_DIR:-$(pwd)}
 E2E_NAME=$(basename "${BASH_SOURCE[1]}" .sh)
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_SHOTS=${ORVEL_BUILD_DIR:-/tmp}/e2e-shots/$E2E_NAME
 mkdir -p "$E2E_SHOTS"
 E2E_TMP=$(mktemp -d)
@@ -91,6 +92,31 @@ e2e_start_orvel() {
   sleep 1.5  # let the window manager maximise it and the first frames land
   ORVEL_WID=$(e2e_biggest_window "$ORVEL_PID")
   [ -n "$ORVEL_WID" ] || e2e_fail "the Orvel window went away"
+}
+
+# Starts X and the editor on the map $1 in a 1280 x 800 window (not
+# maximised) moved to the screen's top-left corner, and sets what scripts
+# need to point into it: X, Y and HEIGHT (the window's geometry), top (the
+# drawing area's top, under the GTK menu bar), view_y (the first cell row of
+# both views), S (a cell at scale 3 of 16-pixel tiles) and palette_x; and
+# defines at_map COL ROW and at_palette COL ROW (a cell's centre) and
+# pixel SHOT X Y (a pixel of $E2E_SHOTS/SHOT.png).
+e2e_start_windowed_map() {
+  mkdir -p "$XDG_CONFIG_HOME/Quillmoor/Orvel"
+  printf 'window_x=0\nwindow_y=0\nwindow_w=1280\nwindow_h=800\nwindow_maximized=0\n' \
+    >"$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt"
+  e2e_start_x
+  e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$1"
+  xdotool windowmove --sync "$ORVEL_WID" 0 0
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$ORVEL_WID")"
+  top=$((Y + HEIGHT - 775))
+  view_y=$((top + 51 + 28))
+  S=48
+  palette_x=$((X + 1280 / 2 + 2))
+  at_map() { echo "$((X + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+  at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+  pixel() { python3 "$E2E_LIB_DIR/shot_pixel.py" "$E2E_SHOTS/$1.png" "$2" "$3"; }
 }
 
 # Saves a screenshot of the whole screen as $E2E_SHOTS/NAME.png.

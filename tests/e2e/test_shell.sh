@@ -8,26 +8,9 @@ here=$(dirname "$0")
 map=$E2E_TMP/shell.wm2
 python3 "$here/wm2.py" empty "$map" 20 20 4
 cell() { python3 "$here/wm2.py" cell "$map" "$@"; }
-mkdir -p "$XDG_CONFIG_HOME/Quillmoor/Orvel"
-printf 'window_x=0\nwindow_y=0\nwindow_w=1280\nwindow_h=800\nwindow_maximized=0\n' \
-  >"$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt"
-
-e2e_start_x
-e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$map"
-xdotool windowmove --sync "$ORVEL_WID" 0 0
-sleep 0.5
+e2e_start_windowed_map "$map"
 e2e_shot start
-eval "$(xdotool getwindowgeometry --shell "$ORVEL_WID")"
-# The drawing area lies under the GTK menu bar, at the bottom of the window.
-win_h=$HEIGHT
-top=$((Y + win_h - 775))
-view_y=$((top + 51 + 28))
-S=48
-palette_x=$((X + 1280 / 2 + 2))
-at_map() { echo "$((X + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
-at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
 at_button() { echo "$((X + 50 * $1 + 25)) $((top + 25))"; }
-pixel() { python3 "$here/shot_pixel.py" "$E2E_SHOTS/$1.png" "$2" "$3"; }
 
 # Paint cells (1, 1) and (2, 1) with tile (3, 0).
 xdotool mousemove --sync $(at_palette 3 0) click 1

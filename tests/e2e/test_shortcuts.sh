@@ -8,22 +8,7 @@ here=$(dirname "$0")
 map=$E2E_TMP/keys.wm2
 python3 "$here/wm2.py" empty "$map" 20 20 4
 cell() { python3 "$here/wm2.py" cell "$map" "$@"; }
-mkdir -p "$XDG_CONFIG_HOME/Quillmoor/Orvel"
-printf 'window_x=0\nwindow_y=0\nwindow_w=1280\nwindow_h=800\nwindow_maximized=0\n' \
-  >"$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt"
-
-e2e_start_x
-e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$map"
-xdotool windowmove --sync "$ORVEL_WID" 0 0
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$ORVEL_WID")"
-top=$((Y + HEIGHT - 775))
-view_y=$((top + 51 + 28))
-S=48
-palette_x=$((X + 1280 / 2 + 2))
-at_map() { echo "$((X + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
-at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
-pixel() { python3 "$here/shot_pixel.py" "$E2E_SHOTS/$1.png" "$2" "$3"; }
+e2e_start_windowed_map "$map"
 # The green square behind a tool bar toggle: 10 is the layer, 11 the solids.
 marked() { [ "$(pixel "$1" $((X + 50 * $2 + 3)) $((top + 3)))" = "127 255 127" ]; }
 save() {
