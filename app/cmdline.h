@@ -7,15 +7,15 @@
 #include "level/formats/map_data.h"
 
 struct CommandLine {
-  int tile_size = -1;         // "-tile_size N"; -1 when not given
-  std::string tiles_dir;      // "-tiles DIR"; empty when not given
+  int tile_size = -1;     // "-tile_size N"; -1 when not given
+  std::string tiles_dir;  // "-tiles DIR"; empty when not given
   bool has_tiles_dir = false;
-  std::string load_path;      // "-load FILE"; empty when not given
+  std::string load_path;  // "-load FILE"; empty when not given
   bool has_load = false;
   int level_type = formats::LAYOUT_WM2;  // or the layout of "-kelp", "-rook", "-dune"
   bool filename_based_level_types = false;
-  bool help = false;          // "--help" or "-h": print usage and exit 0
-  std::string error;          // set when an option's value is unusable
+  bool help = false;  // "--help" or "-h": print usage and exit 0
+  std::string error;  // set when an option's value is unusable
 };
 
 // Reads options from argv[1] on while the argument begins with "-"; the first

@@ -34,4 +34,3 @@ int get_solids_layer(int layer);
 
 // Sets the palette's scroll size from sheet 0 when a sheet is loaded.
 void update_palette_scroll_size();
-

@@ -12,8 +12,6 @@
 // Prints the medians, minima and ratios after the benchmark table.
 #include <allegro5/allegro.h>
 #include <benchmark/benchmark.h>
-
-#include "bench/bench_support.h"
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,14 +22,15 @@
 #include <string>
 #include <vector>
 
-#include "widgets/dialogs.h"
 #include "app/settings.h"
 #include "app/shell.h"
+#include "bench/bench_support.h"
 #include "level/A_Leveleditor.h"
 #include "level/formats/map_data.h"
 #include "level/formats/map_formats.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
+#include "widgets/dialogs.h"
 
 namespace {
 
@@ -188,9 +187,14 @@ void BM_FwriteFsync(benchmark::State& state) { writeReference(state, true); }
 
 void registerAll() {
   const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
-      {"Fread", BM_Fread},   {"FreadFill", BM_FreadFill}, {"Load", BM_Load},
-      {"Decode", BM_Decode}, {"Fwrite", BM_Fwrite},       {"Save", BM_Save},
-      {"FwriteFsync", BM_FwriteFsync}, {"Encode", BM_Encode}};
+      {"Fread", BM_Fread},
+      {"FreadFill", BM_FreadFill},
+      {"Load", BM_Load},
+      {"Decode", BM_Decode},
+      {"Fwrite", BM_Fwrite},
+      {"Save", BM_Save},
+      {"FwriteFsync", BM_FwriteFsync},
+      {"Encode", BM_Encode}};
   for (int i = 0; i < (int)(sizeof(cases) / sizeof(cases[0])); i++)
     for (auto [name, fn] : runs)
       bench_support::repeated(

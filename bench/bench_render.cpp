@@ -12,8 +12,6 @@
 #include <allegro5/allegro_primitives.h>
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_support.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +22,7 @@
 
 #include "app/render.h"
 #include "app/shell.h"
+#include "bench/bench_support.h"
 #include "level/A_Leveleditor.h"
 #include "loom/general.h"
 #include "loom/loom2.h"

@@ -84,8 +84,8 @@ class LOOMWidget {
   virtual void chainDraw();
   virtual void losingFocus();
   virtual void gainingFocus();
-  virtual void addCollidingChildrenToVector(std::vector<LOOMWidget*>& out, LOOMWidget* from,
-                                            int x1, int y1, int x2, int y2);
+  virtual void addCollidingChildrenToVector(std::vector<LOOMWidget*>& out, LOOMWidget* from, int x1,
+                                            int y1, int x2, int y2);
   virtual ~LOOMWidget();
 
  protected:

@@ -3,8 +3,8 @@
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 
-#include "widgets/shell_state.h"
 #include "widgets/A_Label.h"
+#include "widgets/shell_state.h"
 
 A_Frame::A_Frame(ALLEGRO_COLOR color, int w, int h, A_Label* label)
     : frameColor(color), label(label) {

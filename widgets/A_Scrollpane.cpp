@@ -2,9 +2,9 @@
 
 #include <allegro5/allegro_primitives.h>
 
-#include "widgets/shell_state.h"
 #include "loom/general.h"
 #include "widgets/A_Scrollable.h"
+#include "widgets/shell_state.h"
 
 namespace {
 

@@ -72,7 +72,8 @@ void A_Splitter_Panel::translate(int, int) {}
 // ---- A_Splitter ----
 
 A_Splitter::A_Splitter(int orientation)
-    : first(new A_Splitter_Panel(this)), second(new A_Splitter_Panel(this)),
+    : first(new A_Splitter_Panel(this)),
+      second(new A_Splitter_Panel(this)),
       orientation(orientation) {
   x = 0;
   y = 0;
@@ -89,9 +90,7 @@ void A_Splitter::setResizable(bool r) { resizable = r; }
 
 int A_Splitter::get_div_size() { return resizable ? 5 : 0; }
 
-float A_Splitter::availableLength() {
-  return (orientation == 0 ? height : width) - get_div_size();
-}
+float A_Splitter::availableLength() { return (orientation == 0 ? height : width) - get_div_size(); }
 
 void A_Splitter::setSplitSize(int firstLen, int secondLen) {
   float len = availableLength();
@@ -315,10 +314,8 @@ bool A_Splitter::onDivider(int absX, int absY) {
   int sx = 0, sy = 0;
   loom::determineAbsolutePosition(this, &sx, &sy);
   if (orientation == 0)
-    return sx <= absX && absX < sx + width && sy + firstSize <= absY &&
-           absY < sy + firstSize + div;
-  return sy <= absY && absY < sy + height && sx + firstSize <= absX &&
-         absX < sx + firstSize + div;
+    return sx <= absX && absX < sx + width && sy + firstSize <= absY && absY < sy + firstSize + div;
+  return sy <= absY && absY < sy + height && sx + firstSize <= absX && absX < sx + firstSize + div;
 }
 
 void A_Splitter::_mouseDown(int, int, int absX, int absY, int) {

@@ -127,7 +127,7 @@ bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
   const size_t cellRowBytes = W * 4 * (size_t)T;
   const size_t cellRowsPerBand = std::max<size_t>(1, request.bandBytes / cellRowBytes);
   std::vector<uint8_t> band;
-  std::vector<uint8_t> painted((size_t)map.width);  // a cell of the current row has pixels
+  std::vector<uint8_t> painted((size_t)map.width);    // a cell of the current row has pixels
   std::vector<size_t> firstLayer((size_t)map.width);  // its topmost opaque tile's list index
   std::vector<uint8_t> scaled;
   const size_t outRowBytes = (size_t)outW * 4;

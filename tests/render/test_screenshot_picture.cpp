@@ -87,8 +87,8 @@ TEST_F(ScreenshotPicture, AtScale4ThePictureIsTheMapDrawnAtScale1) {
   EXPECT_EQ(at(shot, 40, 20), tileColour(0, 5));
   EXPECT_EQ(at(shot, 50, 20), tileColour(0, 2));
   EXPECT_EQ(at(shot, 48 + 5, 16 + 5), tileColour(1, 1));  // through the hole
-  EXPECT_EQ(at(shot, 17, 1), (Rgba{0, 0, 0, 0}));   // an empty cell
-  EXPECT_EQ(at(shot, 70, 40), (Rgba{0, 0, 0, 0}));  // the hidden layer's tile
+  EXPECT_EQ(at(shot, 17, 1), (Rgba{0, 0, 0, 0}));         // an empty cell
+  EXPECT_EQ(at(shot, 70, 40), (Rgba{0, 0, 0, 0}));        // the hidden layer's tile
   al_destroy_bitmap(shot);
   al_destroy_bitmap(want);
 }

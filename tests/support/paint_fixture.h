@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "level/menu_state.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
 #include "level/A_Leveleditor.h"
 #include "level/A_Tileselector.h"
+#include "level/menu_state.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "support/level_access.h"

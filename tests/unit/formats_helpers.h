@@ -98,7 +98,7 @@ inline void PrintTo(const MapTile& t, std::ostream* os) {
       << +t.sheetX << "," << +t.sheetY << ", flags " << +t.flags << "}";
 }
 inline void PrintTo(const MapGroup& g, std::ostream* os) {
-  *os << "{type " << g.type << ", layer " << g.layer << ", " << g.x << "," << g.y << " "
-      << g.width << "x" << g.height << "}";
+  *os << "{type " << g.type << ", layer " << g.layer << ", " << g.x << "," << g.y << " " << g.width
+      << "x" << g.height << "}";
 }
 }  // namespace formats

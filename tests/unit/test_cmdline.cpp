@@ -61,11 +61,11 @@ TEST(CommandLine, TileSizeMustBeFrom1To256) {
     int size;
     bool error;
   };
-  const Case cases[] = {{"16", 16, false},         {"32px", 32, false},
-                        {"1", 1, false},           {"256", 256, false},
-                        {"0", -1, true},           {"-8", -1, true},
-                        {"abc", -1, true},         {"257", -1, true},
-                        {"1000000000", -1, true},  {"99999999999999999999", -1, true}};
+  const Case cases[] = {{"16", 16, false},        {"32px", 32, false},
+                        {"1", 1, false},          {"256", 256, false},
+                        {"0", -1, true},          {"-8", -1, true},
+                        {"abc", -1, true},        {"257", -1, true},
+                        {"1000000000", -1, true}, {"99999999999999999999", -1, true}};
   for (const Case& c : cases) {
     CommandLine cl = scan({"-tile_size", c.value});
     EXPECT_EQ(cl.tile_size, c.size) << c.value;
@@ -88,9 +88,9 @@ TEST(Placement, StoredPositionRules) {
     bool ok;
   };
   const Case cases[] = {
-      {100, -50, true},   // one coordinate non-negative is enough
-      {-10, -10, false},  // both negative: the system places the window
-      {1279, 100, true},  // left edge just before 1920 - 640
+      {100, -50, true},    // one coordinate non-negative is enough
+      {-10, -10, false},   // both negative: the system places the window
+      {1279, 100, true},   // left edge just before 1920 - 640
       {1280, 100, false},  // at the limit
       {100, 680, false},   // top edge at 1080 - 400
   };

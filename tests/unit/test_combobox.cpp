@@ -253,10 +253,16 @@ TEST_F(ComboboxTest, HoverFollowsThePointer) {
     int x, y, index, hover;
   };
   const Case cases[] = {
-      {50, 20, -1, -1},   {50, rowY(8), -2, -2}, {50, rowY(1), 0, 3},
-      {50, 243, 6, 9},    {50, 272, -4, -4},     {0, rowY(2), 1, 4},
-      {200, rowY(2), 1, 4},  // the right edge still counts
-      {201, rowY(2), -4, -4}, {50, 19, -4, -4},
+      {50, 20, -1, -1},
+      {50, rowY(8), -2, -2},
+      {50, rowY(1), 0, 3},
+      {50, 243, 6, 9},
+      {50, 272, -4, -4},
+      {0, rowY(2), 1, 4},
+      // The right edge still counts.
+      {200, rowY(2), 1, 4},
+      {201, rowY(2), -4, -4},
+      {50, 19, -4, -4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);

@@ -6,13 +6,12 @@
 #include <ostream>
 #include <vector>
 
-#include "widgets/dialogs.h"
 #include "app/event_loop.h"
-#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/shell.h"
 #include "app/shortcuts.h"
 #include "level/A_Leveleditor.h"
+#include "level/menu_ids.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "support/fake_clock.h"
@@ -21,6 +20,7 @@
 #include "widgets/A_Combobox.h"
 #include "widgets/A_Scrollpane.h"
 #include "widgets/A_Splitter.h"
+#include "widgets/dialogs.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST_F(ShellTest, UndoAndRedoFromTheMenuCloseTheLayerList) {
   layerCombo = combo;
   FakeClock clock;
   for (int id : {EDIT_UNDO_ID, EDIT_REDO_ID}) {
-    clock.advance(1.0);  // presses closer than 0.05 s apart count as one
+    clock.advance(1.0);               // presses closer than 0.05 s apart count as one
     combo->mouseDown(5, 5, 5, 5, 1);  // opens the list
     ASSERT_TRUE(combo->isOpen());
     run_menu_command(id);

@@ -1,10 +1,10 @@
 // The four map layouts: exact bytes written, what comes back when read,
 // where writer and reader knowingly differ, the file-name rules, and the
 // message of every check of the readers on small broken files.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <dirent.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -81,26 +81,48 @@ TEST(MapFormats, WritersLayOutBytesExactlyAndReadersGiveBackWhatEachLayoutKeeps)
   const MapTile emptyDune = tile(-1, 255, 0, 255, 255);
   const std::vector<Golden> cases = {
       // Solids of all layers merge onto layer 0; the group loses its layer.
-      {"wm2", LAYOUT_WM2,
-       B().s("WM3!").i16({2, 1}).u8({2}).u8({1, 0}).u8({1, 1, 1, 2, 0}).u8({0, 1, 3, 0, 0})
-           .i16({1}).i32({5}).i16({1, 0, 2, 1}).v,
+      {"wm2",
+       LAYOUT_WM2,
+       B().s("WM3!")
+           .i16({2, 1})
+           .u8({2})
+           .u8({1, 0})
+           .u8({1, 1, 1, 2, 0})
+           .u8({0, 1, 3, 0, 0})
+           .i16({1})
+           .i32({5})
+           .i16({1, 0, 2, 1})
+           .v,
        2,
        {tile(17, 2, 1, 1, 1), none(), none(), tile(3, 0, 0, 3, 0)},
        {{5, 0, 1, 0, 2, 1}}},
       // The sheet is lost; the merged solid flag is bit 7 of layer 0's row.
-      {"kelp", LAYOUT_KELP, B().i16({2, 1}).u8({2}).u8({1, 0x81, 255, 0}).u8({255, 0, 3, 0}).v,
+      {"kelp",
+       LAYOUT_KELP,
+       B().i16({2, 1}).u8({2}).u8({1, 0x81, 255, 0}).u8({255, 0, 3, 0}).v,
        2,
        {tile(17, 0, 1, 1, 1), emptyKelp, emptyKelp, tile(3, 0, 0, 3, 0)},
        {}},
       // Four layers whatever the map has; only layer 0's solid flag is kept.
-      {"rook", LAYOUT_ROOK,
-       B().i32({2, 1, 2, 17, 3}).i32({0, -1, -1, -1}).u8({0}).i32({-1, 1, -1, -1}).u8({0}).v, 4,
+      {"rook",
+       LAYOUT_ROOK,
+       B().i32({2, 1, 2, 17, 3}).i32({0, -1, -1, -1}).u8({0}).i32({-1, 1, -1, -1}).u8({0}).v,
+       4,
        {tile(17, 0, 0, 1, 1), none(), none(), none(), none(), tile(3, 0, 0, 3, 0), none(), none()},
        {}},
       // Every layer keeps its own solid flag; an empty record's sheet comes back as 255.
-      {"dune", LAYOUT_DUNE,
-       B().i32({2, 1, 2}).i32({17}).u8({2, 0}).i32({-1}).u8({255, 0}).i32({-1}).u8({255, 1})
-           .i32({3}).u8({0, 0}).v,
+      {"dune",
+       LAYOUT_DUNE,
+       B().i32({2, 1, 2})
+           .i32({17})
+           .u8({2, 0})
+           .i32({-1})
+           .u8({255, 0})
+           .i32({-1})
+           .u8({255, 1})
+           .i32({3})
+           .u8({0, 0})
+           .v,
        2,
        {tile(17, 2, 0, 1, 1), tile(-1, 255, 1, 255, 255), emptyDune, tile(3, 0, 0, 3, 0)},
        {}},
@@ -188,8 +210,7 @@ TEST(Wm2Format, VersionTwoIsReadWithoutGroupsAndIgnoresTrailingBytes) {
 }
 
 TEST(Wm2Format, OnlySolidByteOneAndPresenceBitZeroCount) {
-  Bytes file = B().s("WM3!").i16({3, 1}).u8({1}).u8({1, 2, 255})
-                   .u8({0x03, 4, 5, 6, 0x02, 0xfe}).v;
+  Bytes file = B().s("WM3!").i16({3, 1}).u8({1}).u8({1, 2, 255}).u8({0x03, 4, 5, 6, 0x02, 0xfe}).v;
   ReadOutcome r = readAs(LAYOUT_WM2, file);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(r.map.groups.empty());  // no group count at all: none
@@ -214,9 +235,9 @@ TEST(Wm2Format, ACutGroupSectionKeepsOnlyWholeGroups) {
     size_t keep;
     size_t groups;
   };
-  for (Cut c : {Cut{groupsAt, 0}, Cut{groupsAt + 1, 0}, Cut{groupsAt + 2, 0},
-                Cut{groupsAt + 2 + 11, 0}, Cut{groupsAt + 2 + 12, 1}, Cut{full.size() - 1, 1},
-                Cut{full.size(), 2}}) {
+  for (Cut c :
+       {Cut{groupsAt, 0}, Cut{groupsAt + 1, 0}, Cut{groupsAt + 2, 0}, Cut{groupsAt + 2 + 11, 0},
+        Cut{groupsAt + 2 + 12, 1}, Cut{full.size() - 1, 1}, Cut{full.size(), 2}}) {
     SCOPED_TRACE(c.keep);
     ReadOutcome r = readAs(LAYOUT_WM2, Bytes(full.begin(), full.begin() + c.keep));
     ASSERT_TRUE(r.ok) << r.error;
@@ -255,9 +276,9 @@ TEST(RookFormat, TableListsTileNumbersOfEveryLayerInOrderOfFirstAppearance) {
   m.at(0, 0, 4) = tile(50, 0, 0, 2, 3);
   m.at(1, 0, 5) = tile(99, 0, 0, 3, 6);
   Bytes file = writeAs(LAYOUT_ROOK, m);
-  EXPECT_EQ(file, B().i32({2, 1, 4, 8, 7, 50, 99})
-                      .i32({0, 1, -1, -1}).u8({1})
-                      .i32({1, -1, -1, -1}).u8({0}).v);
+  EXPECT_EQ(
+      file,
+      B().i32({2, 1, 4, 8, 7, 50, 99}).i32({0, 1, -1, -1}).u8({1}).i32({1, -1, -1, -1}).u8({0}).v);
   ReadOutcome r = readAs(LAYOUT_ROOK, file);
   ASSERT_TRUE(r.ok) << r.error;
   expectCells(r.map, 2, 1, 4,
@@ -311,8 +332,7 @@ TEST(RookFormat, IndicesAndCountsAtTheLimits) {
        "Invalid tile in map!", 0, 0},
       {"largest index", B().i32({1, 1, 1, 9, 2147483647, -1, -1, -1}).u8({0}).v,
        "Invalid tile in map!", 0, 0},
-      {"any negative index is empty", B().i32({1, 1, 1, 9, -5, 0, 0, 0}).u8({0}).v, nullptr, -1,
-       0},
+      {"any negative index is empty", B().i32({1, 1, 1, 9, -5, 0, 0, 0}).u8({0}).v, nullptr, -1, 0},
       {"last index of the table", B().i32({1, 1, 2, 9, 12, 1, -1, -1, -1}).u8({0}).v, nullptr, 12,
        0},
   };
@@ -395,15 +415,15 @@ TEST(MapFormats, ReadersWriteEveryRecordWholeWhateverTheRowsHeldBefore) {
     for (int x = 0; x < 5; x++)
       for (int l = 0; l < 3; l++) {
         const int n = x + 4 * y + l;
-        m.at(x, y, l) = (x + y + l) % 3 == 0 ? none((x + l) % 2)
-                                             : tile(n % 16 + 16 * (n / 16), 0, (x * y + l) % 2,
-                                                    n % 16, n / 16);
+        m.at(x, y, l) = (x + y + l) % 3 == 0
+                            ? none((x + l) % 2)
+                            : tile(n % 16 + 16 * (n / 16), 0, (x * y + l) % 2, n % 16, n / 16);
       }
   m.groups.push_back({1, 0, 0, 0, 2, 2});
   for (int layout : {LAYOUT_WM2, LAYOUT_KELP, LAYOUT_ROOK, LAYOUT_DUNE}) {
     for (const CodecContext& ctx : {kCtx, context(false, 0), context(true, 0)}) {
-      SCOPED_TRACE(testing::Message() << "layout " << layout << ", sheet loaded "
-                                      << ctx.sheetLoaded << ", " << ctx.tilesPerRow << " per row");
+      SCOPED_TRACE(testing::Message() << "layout " << layout << ", sheet loaded " << ctx.sheetLoaded
+                                      << ", " << ctx.tilesPerRow << " per row");
       const Bytes file = writeAs(layout, m, ctx);
       ReadOutcome fresh = readAs(layout, file, ctx);
       ASSERT_TRUE(fresh.ok) << fresh.error;

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "level/menu_ids.h"
-#include "level/menu_state.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "level/menu_ids.h"
+#include "level/menu_state.h"
 #include "loom/general.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"

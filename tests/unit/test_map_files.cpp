@@ -16,24 +16,24 @@
 #include <string>
 #include <vector>
 
-#include "level/atomic_file.h"
-#include "widgets/dialogs.h"
 #include "app/file_commands.h"
 #include "app/main_window.h"
-#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
 #include "formats_helpers.h"
 #include "level/A_Leveleditor.h"
+#include "level/atomic_file.h"
 #include "level/formats/map_data.h"
 #include "level/formats/map_formats.h"
+#include "level/menu_ids.h"
 #include "level/shell_services.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
+#include "widgets/dialogs.h"
 
 namespace {
 

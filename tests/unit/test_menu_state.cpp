@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell.h"
 #include "level/menu_ids.h"
 #include "level/menu_state.h"
-#include "app/shell.h"
 #include "support/fake_clock.h"
 #include "support/shell_globals_guard.h"
 

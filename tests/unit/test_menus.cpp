@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "level/menu_ids.h"
 #include "support/shell_globals_guard.h"
 
 namespace {
@@ -105,8 +105,10 @@ TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
   A_Leveleditor editor(nullptr, 4, nullptr);
   levelEditor = &editor;
   // A checkbox item has flipped its own mark when the click arrives.
-  al_set_menu_item_flags(menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
-  al_set_menu_item_flags(menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
+  al_set_menu_item_flags(menu, GROUP_MENU_ID + 1,
+                         ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
+  al_set_menu_item_flags(menu, GROUP_MENU_ID + 3,
+                         ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
   run_menu_command(GROUP_MENU_ID + 3);
   EXPECT_EQ(editor.get_group_type(), 5);
   al_set_menu_item_flags(menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);

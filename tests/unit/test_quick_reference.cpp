@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <string>
 
-#include "level/menu_ids.h"
-#include "level/menu_state.h"
 #include "app/menus.h"
 #include "app/platform.h"
 #include "app/quick_reference.h"
 #include "app/shell.h"
+#include "level/menu_ids.h"
+#include "level/menu_state.h"
 #include "loom/loom2.h"
 #include "support/shell_globals_guard.h"
 #include "widgets/A_Frame.h"

@@ -7,14 +7,13 @@
 #include <allegro5/allegro_memfile.h>
 #include <gtest/gtest.h>
 
-#include "support/marker_art.h"
-
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "resources/resources.h"
+#include "support/marker_art.h"
 
 namespace {
 

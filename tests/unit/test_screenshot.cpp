@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "widgets/dialogs.h"
 #include "app/screenshot.h"
+#include "widgets/dialogs.h"
 
 namespace fs = std::filesystem;
 

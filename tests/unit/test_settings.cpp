@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/settings.h"
 #include "app/shell.h"
+#include "level/menu_ids.h"
 #include "loom/general.h"
 #include "support/shell_globals_guard.h"
 
@@ -93,7 +93,8 @@ TEST_F(Settings, RecentLinesTakenInNumberOrder) {
   // Twelve lines: only the ten smallest numbers count.
   recent_files.clear();
   text.clear();
-  for (int i = 11; i >= 0; i--) text += "recent" + std::to_string(i) + "=p" + std::to_string(i) + "\n";
+  for (int i = 11; i >= 0; i--)
+    text += "recent" + std::to_string(i) + "=p" + std::to_string(i) + "\n";
   write(text);
   read_settings(file);
   ASSERT_EQ(recent_files.size(), 10u);
@@ -108,8 +109,9 @@ TEST_F(Settings, RecentLinesTakenInNumberOrder) {
 }
 
 TEST_F(Settings, OddValues) {
-  write("tile_size=0\nwindow_maximized=2\nlast_scale=0\nno equals sign\nwindow_w=abc\n"
-        "window_h=640");  // the last line has no line break: not used
+  write(
+      "tile_size=0\nwindow_maximized=2\nlast_scale=0\nno equals sign\nwindow_w=abc\n"
+      "window_h=640");  // the last line has no line break: not used
   read_settings(file);
   EXPECT_EQ(my_tile_size, -1);  // out of range: as if none were stored
   EXPECT_EQ(save_tile_size, -1);
@@ -126,8 +128,8 @@ TEST_F(Settings, StoredTileSizeIsBounded) {
     const char* stored;
     int size;  // -1: none stored
   };
-  const Case cases[] = {{"1", 1}, {"256", 256}, {"0", -1}, {"257", -1}, {"1000000000", -1},
-                        {"99999999999999999999", -1}};
+  const Case cases[] = {{"1", 1},    {"256", 256},       {"0", -1},
+                        {"257", -1}, {"1000000000", -1}, {"99999999999999999999", -1}};
   for (const Case& c : cases) {
     my_tile_size = save_tile_size = -1;
     General::tileSize = 16;
@@ -164,7 +166,8 @@ TEST_F(Settings, SubmenuFollowsTheListWithShortenedCaptions) {
   const std::string long_path(120, 'p');
   add_to_recent("/a.wm2", true, false);
   add_to_recent(long_path, true, false);
-  EXPECT_STREQ(al_get_menu_item_caption(menu, RECENT_ID_START), (long_path.substr(0, 100) + "...").c_str());
+  EXPECT_STREQ(al_get_menu_item_caption(menu, RECENT_ID_START),
+               (long_path.substr(0, 100) + "...").c_str());
   EXPECT_STREQ(al_get_menu_item_caption(menu, RECENT_ID_START + 1), "/a.wm2");
   EXPECT_EQ(al_get_menu_item_caption(menu, RECENT_ID_START + 2), nullptr);
   add_to_recent("/a.wm2", true, false);

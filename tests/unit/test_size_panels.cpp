@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "widgets/dialogs.h"
 #include "app/event_loop.h"
-#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/panels.h"
 #include "app/shell.h"
 #include "level/A_Leveleditor.h"
+#include "level/menu_ids.h"
 #include "level/size_panels.h"
 #include "loom/general.h"
 #include "loom/loom2.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
 #include "widgets/A_Titlebar.h"
+#include "widgets/dialogs.h"
 
 namespace {
 

@@ -201,13 +201,13 @@ TEST_F(SplitterTest, SecondPaneTakesOverAParentTheFirstPaneKeepsIt) {
 TEST_F(SplitterTest, PressGoesToThePaneUnderThePointerOrStartsADrag) {
   struct Case {
     bool resizable;
-    int x;  // along the split axis; the first pane is 100 wide
+    int x;                // along the split axis; the first pane is 100 wide
     int firstX, secondX;  // -1: that pane heard (-1, -1)
     bool drag;
   };
   const Case cases[] = {
-      {true, 99, 99, -1, false},  {true, 100, -1, -1, true}, {true, 102, -1, -1, true},
-      {true, 104, -1, -1, true},  {true, 105, -1, 0, false}, {true, 150, -1, 45, false},
+      {true, 99, 99, -1, false},  {true, 100, -1, -1, true},  {true, 102, -1, -1, true},
+      {true, 104, -1, -1, true},  {true, 105, -1, 0, false},  {true, 150, -1, 45, false},
       {false, 99, 99, -1, false}, {false, 100, -1, 0, false},
   };
   for (const Case& c : cases) {

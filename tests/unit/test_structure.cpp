@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "widgets/dialogs.h"
-#include "level/menu_ids.h"
 #include "app/menus.h"
+#include "level/menu_ids.h"
 #include "support/paint_fixture.h"
 #include "widgets/A_Combobox.h"
+#include "widgets/dialogs.h"
 
 using namespace paint_test;
 

@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "widgets/dialogs.h"
-#include "level/menu_ids.h"
 #include "app/menus.h"
 #include "app/shell.h"
 #include "app/tilesheets.h"
 #include "app/user_paths.h"
 #include "level/A_Leveleditor.h"
+#include "level/menu_ids.h"
 #include "loom/general.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
 #include "widgets/A_Combobox.h"
+#include "widgets/dialogs.h"
 
 namespace fs = std::filesystem;
 

@@ -144,7 +144,8 @@ TEST_F(Tools, FastStrokesTakeEveryCellOnTheLineBetweenPointerCells) {
       {"backwards up a column", {{3, 5}, {3, 2}}, "3,2 3,3 3,4 3,5 "},
       {"a shallow slope", {{0, 0}, {4, 2}}, "0,0 1,1 2,1 3,2 4,2 "},
       {"a corner, then back", {{2, 2}, {4, 4}, {2, 4}}, "2,2 3,3 2,4 3,4 4,4 "},
-      {"out past the right edge and back", {{17, 1}, {23, 1}, {18, 3}},
+      {"out past the right edge and back",
+       {{17, 1}, {23, 1}, {18, 3}},
        "17,1 18,1 19,1 18,3 19,3 "},
       // (-1, -1): the pointer left the map view; the line starts afresh.
       {"out of the view and back", {{2, 1}, {-1, -1}, {6, 1}}, "2,1 6,1 "},
