@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Orvel with its tests and runs them all:
+# Installs what is missing, checks that the sources are formatted, builds
+# Orvel with its tests and runs them all:
 # unit and render tests without a display, end-to-end tests in a real window
 # under Xvfb, then the unit tests once more with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
@@ -8,6 +9,7 @@ cd "$(dirname "$0")"
 source tools/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs=$(nproc)
+tools/check_format.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
