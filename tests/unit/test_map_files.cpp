@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -616,6 +617,25 @@ TEST_F(MapFiles, ReplacingRefusesALoopOfLinksAndAFolderPath) {
   EXPECT_FALSE(atomic_file::replace(dir + "/", Bytes{1}));
   EXPECT_FALSE(atomic_file::replace("", Bytes{1}));
   EXPECT_EQ(folderEntries(dir).size(), 2u);
+}
+
+// The descriptors this process has open (entries of /proc/self/fd).
+size_t openDescriptors() { return folderEntries("/proc/self/fd").size(); }
+
+TEST_F(MapFiles, AProducerThatThrowsLeavesNoTemporaryFileNoDescriptorAndTheOldFile) {
+  writeBytes(path("old.wm2"), Bytes{1, 2, 3});
+  const size_t descriptors = openDescriptors();
+  // Half a picture written, then the memory for the next band runs out.
+  EXPECT_THROW(atomic_file::replace(path("old.wm2"),
+                                    [](formats::ByteSink& sink) -> bool {
+                                      const uint8_t band[] = {9, 9, 9, 9};
+                                      sink.write(band, sizeof band);
+                                      throw std::bad_alloc();
+                                    }),
+               std::bad_alloc);
+  EXPECT_EQ(folderEntries(dir), std::vector<std::string>{"old.wm2"});
+  EXPECT_EQ(fileBytes(path("old.wm2")), (Bytes{1, 2, 3}));
+  EXPECT_EQ(openDescriptors(), descriptors);
 }
 
 }  // namespace
