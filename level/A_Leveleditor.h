@@ -267,11 +267,14 @@ class A_Leveleditor : public A_Canvas {
   // Resets the map and shows the "Load Error" box.
   void load_error(const std::string& heading, const std::string& text);
   // File > Save (false) and Save As (true); true when the file was written.
+  // A save that does not write (declined, or the file cannot be written)
+  // leaves the map's names, layout and tile size as they were.
   bool save(bool saveAs);
   // Writes the map to `name`; LEVEL_TYPE_NONE makes the layout follow the
   // name. The file on disk is replaced only by a complete new file. False
   // when the file was not written, also when the user declined the warning
-  // about a change of layout.
+  // about a change of layout; a layout that followed the name is then put
+  // back with its settings, tile size and show-solids switches.
   bool save(const std::string& name, LEVEL_TYPE type) {
     return saveTo(name, type) == SaveOutcome::written;
   }
@@ -282,8 +285,9 @@ class A_Leveleditor : public A_Canvas {
   void resizeScrollpane();
   // Called whenever a load or a save has changed General::tileSize (a
   // declined save that restores it does not count), once the map to show is
-  // in place and before anything is written; the shell rebuilds what derives
-  // from the tile size there. Null: nothing is called.
+  // in place and before anything is written, and again when a save that
+  // could not write its file puts the old tile size back; the shell rebuilds
+  // what derives from the tile size there. Null: nothing is called.
   void setTileSizeListener(void (*listener)()) { tileSizeListener = listener; }
 
   // ---- Tools and pointer input ----
