@@ -416,6 +416,10 @@ class A_Leveleditor : public A_Canvas {
   void resetSelection();
   // Bounding box from the per-row and per-column counters.
   void boundsFromCounters();
+  // One cell of a stroke of a tool that works cell by cell (Pencil with one
+  // tile, Clear, Solids, Clone, Layer Mover): Clone first moves the palette
+  // by the cell's offset from the press; nothing outside the map.
+  void strokeCell(int col, int row);
   void marqueePress(int col, int row);
   void wandPress(int col, int row, bool wandRight);
   void marqueeDrag();
@@ -466,7 +470,7 @@ class A_Leveleditor : public A_Canvas {
   int32_t group_type = 0;
 
   int bigPencilX = -1, bigPencilY = -1;
-  // The pointer's last cell in a Pencil, Clear or Solids stroke (it may lie
+  // The pointer's last cell in a stroke of strokeCell's tools (it may lie
   // beyond the map); -1, -1 when the stroke has none, such as after the
   // pointer left the map view.
   int strokeCol = -1, strokeRow = -1;
