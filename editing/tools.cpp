@@ -172,16 +172,16 @@ void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
   hoverY = cellOf(ry);
   int sx, sy, sw, sh;
   paletteSelection(&sx, &sy, &sw, &sh);
-  if (buttonHeld &&
-      (tool == TOOL_CLEAR || tool == TOOL_SOLIDS || (tool == TOOL_PENCIL && sw == 1 && sh == 1))) {
+  const bool cellTool = tool == TOOL_CLEAR || tool == TOOL_SOLIDS || tool == TOOL_CLONE ||
+                        tool == TOOL_LAYER_MOVER || (tool == TOOL_PENCIL && sw == 1 && sh == 1);
+  if (buttonHeld && cellTool) {
     // A fast pointer skips cells between its events: the stroke takes every
     // cell on the line from its last cell, the parts beyond the map left out.
     const int col = hoverX, row = hoverY;
     if (strokeCol >= 0 && (col != strokeCol || row != strokeRow)) {
-      forEachCellAfter(strokeCol, strokeRow, col, row,
-                       [&](int c, int r) { placeTile(c, r, rightButton); });
+      forEachCellAfter(strokeCol, strokeRow, col, row, [&](int c, int r) { strokeCell(c, r); });
     } else {
-      placeTile(col, row, rightButton);
+      strokeCell(col, row);
     }
     strokeCol = col;
     strokeRow = row;
@@ -207,19 +207,25 @@ void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
       bigPencilY = hoverY;
       do_big_pencil(hoverX, hoverY);
     }
-  } else if (tool == TOOL_CLONE && hoverX >= 0) {
+  }
+  placeTile(hoverX, hoverY, rightButton);
+}
+
+void A_Leveleditor::strokeCell(int col, int row) {
+  if (!insideMap(col, row)) return;
+  if (tool == TOOL_CLONE) {
     int sheetCols, sheetRows;
     sheetGrid(&sheetCols, &sheetRows);
     if (sheetCols > 0 && sheetRows > 0) {
       // C++ remainders take the sign of the dividend: walking left of the
       // palette's first column gives negative columns.
-      const int paletteCol = (clonePaletteX + hoverX - cloneAnchorX) % sheetCols;
-      const int paletteRow = (clonePaletteY + hoverY - cloneAnchorY) % sheetRows;
+      const int paletteCol = (clonePaletteX + col - cloneAnchorX) % sheetCols;
+      const int paletteRow = (clonePaletteY + row - cloneAnchorY) % sheetRows;
       if (tileSelector) tileSelector->setSelected(paletteCol, paletteRow, 1, 1);
       currentTile = paletteCol + sheetCols * paletteRow;
     }
   }
-  placeTile(hoverX, hoverY, rightButton);
+  placeTile(col, row, rightButton);
 }
 
 void A_Leveleditor::marqueePress(int col, int row) {

@@ -267,11 +267,14 @@ class A_Leveleditor : public A_Canvas {
   // Resets the map and shows the "Load Error" box.
   void load_error(const std::string& heading, const std::string& text);
   // File > Save (false) and Save As (true); true when the file was written.
+  // A save that does not write (declined, or the file cannot be written)
+  // leaves the map's names, layout and tile size as they were.
   bool save(bool saveAs);
   // Writes the map to `name`; LEVEL_TYPE_NONE makes the layout follow the
   // name. The file on disk is replaced only by a complete new file. False
   // when the file was not written, also when the user declined the warning
-  // about a change of layout.
+  // about a change of layout; a layout that followed the name is then put
+  // back with its settings, tile size and show-solids switches.
   bool save(const std::string& name, LEVEL_TYPE type) {
     return saveTo(name, type) == SaveOutcome::written;
   }
@@ -282,8 +285,9 @@ class A_Leveleditor : public A_Canvas {
   void resizeScrollpane();
   // Called whenever a load or a save has changed General::tileSize (a
   // declined save that restores it does not count), once the map to show is
-  // in place and before anything is written; the shell rebuilds what derives
-  // from the tile size there. Null: nothing is called.
+  // in place and before anything is written, and again when a save that
+  // could not write its file puts the old tile size back; the shell rebuilds
+  // what derives from the tile size there. Null: nothing is called.
   void setTileSizeListener(void (*listener)()) { tileSizeListener = listener; }
 
   // ---- Tools and pointer input ----
@@ -412,6 +416,10 @@ class A_Leveleditor : public A_Canvas {
   void resetSelection();
   // Bounding box from the per-row and per-column counters.
   void boundsFromCounters();
+  // One cell of a stroke of a tool that works cell by cell (Pencil with one
+  // tile, Clear, Solids, Clone, Layer Mover): Clone first moves the palette
+  // by the cell's offset from the press; nothing outside the map.
+  void strokeCell(int col, int row);
   void marqueePress(int col, int row);
   void wandPress(int col, int row, bool wandRight);
   void marqueeDrag();
@@ -462,7 +470,7 @@ class A_Leveleditor : public A_Canvas {
   int32_t group_type = 0;
 
   int bigPencilX = -1, bigPencilY = -1;
-  // The pointer's last cell in a Pencil, Clear or Solids stroke (it may lie
+  // The pointer's last cell in a stroke of strokeCell's tools (it may lie
   // beyond the map); -1, -1 when the stroke has none, such as after the
   // pointer left the map view.
   int strokeCol = -1, strokeRow = -1;

@@ -175,30 +175,47 @@ bool A_Leveleditor::save(bool saveAs) {
 }
 
 A_Leveleditor::SaveOutcome A_Leveleditor::saveTo(const std::string& name, LEVEL_TYPE type) {
-  if (type == LEVEL_TYPE_NONE) {
-    const LEVEL_TYPE oldType = level_type;
-    const bool oldOneSolidsLayer = one_solids_layer;
-    const bool oldCanAddAndDelete = General::can_add_and_delete_layers;
-    const int oldTileSize = General::tileSize;
+  // What a save that derives the layout from the name changes before it
+  // writes, put back when it does not write: a file that was never written
+  // must not become the map's name, layout or tile size.
+  struct Before {
+    LEVEL_TYPE type;
+    bool oneSolidsLayer;
+    bool canAddAndDelete;
+    int tileSize;
+    std::vector<bool> drawSolids;
+  } before{level_type, one_solids_layer, General::can_add_and_delete_layers, General::tileSize,
+           draw_solids};
+  const bool derived = type == LEVEL_TYPE_NONE;
+  bool tileSizeFollowed = false;  // the listener has seen the new tile size
+  auto restore = [&] {
+    const int triedTileSize = General::tileSize;
+    level_type = before.type;
+    one_solids_layer = before.oneSolidsLayer;
+    General::can_add_and_delete_layers = before.canAddAndDelete;
+    General::tileSize = before.tileSize;
+    draw_solids = before.drawSolids;
+    lastSaveName = previousSaveName;
+    operatingFilename = previousOperatingFilename;
+    // Tile numbers that followed the new tile size go back to the old one.
+    if (tileSizeFollowed) tileSizeChangedFrom(triedTileSize);
+  };
+  if (derived) {
     level_type = get_level_type(name);
-    if (oldType != LEVEL_TYPE_NONE && oldType != level_type) {
+    if (before.type != LEVEL_TYPE_NONE && before.type != level_type) {
       const int answer = dialogs::message_box(
           "Warning",
           "Changing the level type can cause information loss. We recommend backing up this "
           "level before proceeding.",
           "Proceed anyway?", ALLEGRO_MESSAGEBOX_YES_NO);
       if (answer != 1) {
-        level_type = oldType;
-        one_solids_layer = oldOneSolidsLayer;
-        General::can_add_and_delete_layers = oldCanAddAndDelete;
-        General::tileSize = oldTileSize;
-        lastSaveName = previousSaveName;
-        operatingFilename = previousOperatingFilename;
+        restore();
         return SaveOutcome::declined;
       }
     }
     // The tile numbers follow the new tile size before they are written.
-    tileSizeChangedFrom(oldTileSize);
+    tileSizeChangedFrom(before.tileSize);
+    tileSizeFollowed = true;
     if (formats::layoutOrWm2(level_type).showsSolidsOnSave) {
       if (draw_solids.size() < (size_t)numLayers) draw_solids.resize((size_t)numLayers);
       for (int32_t i = 0; i < numLayers; i++) draw_solids[(size_t)i] = true;
@@ -218,7 +235,10 @@ A_Leveleditor::SaveOutcome A_Leveleditor::saveTo(const std::string& name, LEVEL_
   const int32_t layout = level_type;
   const bool written = atomic_file::replace(
       name, [&](formats::ByteSink& sink) { return formats::writeMap(layout, view, ctx, sink); });
-  if (!written) return SaveOutcome::failed;
+  if (!written) {
+    if (derived) restore();
+    return SaveOutcome::failed;
+  }
 
   changed = false;
   dialogs::message_box("Saved", "", "The map has been saved.", 0);

@@ -176,24 +176,40 @@ bool replace(const std::string& path, const std::function<bool(formats::ByteSink
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return false;  // a folder, a device, a pipe
 
-  std::string temp;
-  int fd = create_temp(target, temp);
-  if (fd < 0) return false;
-  bool ok = true;
-  if (exists) {
-    // Ownership carries over only for a privileged user; elsewhere that is no error.
-    const bool owned = ::fchown(fd, old.st_uid, old.st_gid) == 0;
-    (void)owned;
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  }
-  FileSink sink(fd);
-  ok = ok && produce(sink) && sink.ok() && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
+  // Owns the temporary file until it has been renamed over the target: any
+  // way out before that (a failure, or an exception thrown by the producer)
+  // closes the descriptor and removes the file.
+  struct TempFile {
+    int fd = -1;
+    std::string name;
+    bool renamed = false;
+    ~TempFile() {
+      if (fd >= 0) close_quietly(fd);
+      if (!renamed && !name.empty()) ::unlink(name.c_str());
+    }
+    // Closes the descriptor; false when the close reports an error.
+    bool close() {
+      const int closing = fd;
+      fd = -1;
+      return ::close(closing) == 0;
+    }
+  } temp;
+  temp.fd = create_temp(target, temp.name);
+  if (temp.fd < 0) {
+    temp.name.clear();  // nothing was created under that name
     return false;
   }
+  if (exists) {
+    // Ownership carries over only for a privileged user; elsewhere that is no error.
+    const bool owned = ::fchown(temp.fd, old.st_uid, old.st_gid) == 0;
+    (void)owned;
+    if (::fchmod(temp.fd, old.st_mode & 07777) != 0) return false;
+  }
+  FileSink sink(temp.fd);
+  if (!produce(sink) || !sink.ok() || ::fsync(temp.fd) != 0) return false;
+  if (!temp.close()) return false;
+  if (::rename(temp.name.c_str(), target.c_str()) != 0) return false;
+  temp.renamed = true;
   sync_folder(folder_of(target));
   return true;
 }

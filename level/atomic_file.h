@@ -30,7 +30,9 @@ bool replace(const std::string& path, const uint8_t* data, size_t size);
 // The same with the new contents streamed: `produce` writes them into the
 // sink it is given and returns true, or false to abandon the save (the
 // target stays as it was). A write that fails makes the sink refuse every
-// later block and the save fail.
+// later block and the save fail. An exception thrown by `produce` (such as
+// std::bad_alloc) passes on to the caller after the temporary file has been
+// closed and removed; the target stays as it was then too.
 bool replace(const std::string& path, const std::function<bool(formats::ByteSink&)>& produce);
 inline bool replace(const std::string& path, const std::vector<uint8_t>& bytes) {
   return replace(path, bytes.data(), bytes.size());

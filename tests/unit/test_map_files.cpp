@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -483,6 +484,48 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   EXPECT_EQ(fileBytes(path("level.map")).size(), 5u + 2u * 3 * 2 * 4);
 }
 
+TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
+  editor->setTileSizeListener(tile_size_changed);
+  loadSample("level.wm2", formats::LAYOUT_WM2);
+  editor->setLastSaveName(path("level.wm2"));
+  markChanged();
+  draw_solids.assign(4, false);
+  tile_size_changed();
+  ASSERT_EQ(blank.columns(), 16);
+  ASSERT_EQ(numberAt(0, 0, 0), 17);  // column 1, row 1 of 16-tile rows
+
+  // A kelp name (12-pixel tiles) where no file can be created; Yes to the
+  // layout warning, so the tile numbers follow 12-pixel tiles for a moment.
+  responder.choices = {{"/proc/x.map"}};
+  responder.answers = {1};
+  EXPECT_FALSE(editor->save(true));
+  ASSERT_EQ(dialogs::shown().size(), 3u);
+  EXPECT_EQ(dialogs::shown()[1].title, "Warning");
+  EXPECT_EQ(dialogs::shown()[2].title, "Save Error");
+  EXPECT_EQ(dialogs::shown()[2].heading, "Invalid input!");
+
+  EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
+  EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
+  EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_WM2);
+  EXPECT_TRUE(editor->getChanged());
+  EXPECT_EQ(General::tileSize, 16);
+  EXPECT_TRUE(one_solids_layer);
+  EXPECT_TRUE(General::can_add_and_delete_layers);
+  EXPECT_EQ(draw_solids, std::vector<bool>(4, false));
+  EXPECT_EQ(blank.columns(), 16) << "what derives from the tile size follows it back";
+  EXPECT_EQ(numberAt(0, 0, 0), 17);
+  EXPECT_EQ(numberAt(1, 1, 3), 33);
+
+  // Save goes to the map's own file again, in its own layout.
+  dialogs::clear_shown();
+  EXPECT_TRUE(editor->save(false));
+  ASSERT_EQ(dialogs::shown().size(), 1u);
+  EXPECT_EQ(dialogs::shown()[0].title, "Saved");
+  formats::MapData saved = sampleMap(4);
+  saved.groups.clear();  // markChanged() took them
+  EXPECT_EQ(fileBytes(path("level.wm2")), encode(formats::LAYOUT_WM2, saved));
+}
+
 TEST_F(MapFiles, AFailedSaveKeepsTheOldFileWholeAndTheMapChanged) {
   struct Case {
     const char* what;
@@ -616,6 +659,25 @@ TEST_F(MapFiles, ReplacingRefusesALoopOfLinksAndAFolderPath) {
   EXPECT_FALSE(atomic_file::replace(dir + "/", Bytes{1}));
   EXPECT_FALSE(atomic_file::replace("", Bytes{1}));
   EXPECT_EQ(folderEntries(dir).size(), 2u);
+}
+
+// The descriptors this process has open (entries of /proc/self/fd).
+size_t openDescriptors() { return folderEntries("/proc/self/fd").size(); }
+
+TEST_F(MapFiles, AProducerThatThrowsLeavesNoTemporaryFileNoDescriptorAndTheOldFile) {
+  writeBytes(path("old.wm2"), Bytes{1, 2, 3});
+  const size_t descriptors = openDescriptors();
+  // Half a picture written, then the memory for the next band runs out.
+  EXPECT_THROW(atomic_file::replace(path("old.wm2"),
+                                    [](formats::ByteSink& sink) -> bool {
+                                      const uint8_t band[] = {9, 9, 9, 9};
+                                      sink.write(band, sizeof band);
+                                      throw std::bad_alloc();
+                                    }),
+               std::bad_alloc);
+  EXPECT_EQ(folderEntries(dir), std::vector<std::string>{"old.wm2"});
+  EXPECT_EQ(fileBytes(path("old.wm2")), (Bytes{1, 2, 3}));
+  EXPECT_EQ(openDescriptors(), descriptors);
 }
 
 }  // namespace

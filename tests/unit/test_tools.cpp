@@ -197,6 +197,68 @@ TEST_F(Tools, FastSolidsStrokeTogglesEachCellOfTheLineOnceAndMacrosRecordThem) {
   EXPECT_EQ(cellsHolding(editor, 13), "2,5 3,5 4,5 5,5 ");
 }
 
+TEST_F(Tools, CloneAndLayerMoverTakeEveryCellOfAFastDragAndMacrosRecordThem) {
+  using Cell = std::pair<int, int>;
+  struct Case {
+    const char* name;
+    Cell from, to;
+    std::vector<Cell> line;
+  } cases[] = {
+      {"along a row", {7, 4}, {10, 4}, {{7, 4}, {8, 4}, {9, 4}, {10, 4}}},
+      {"down a column", {3, 2}, {3, 5}, {{3, 2}, {3, 3}, {3, 4}, {3, 5}}},
+      {"a diagonal", {2, 2}, {5, 5}, {{2, 2}, {3, 3}, {4, 4}, {5, 5}}},
+  };
+  auto onLine = [](const Case& c, int x, int y) {
+    return std::find(c.line.begin(), c.line.end(), Cell{x, y}) != c.line.end();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Clone from palette column 2, row 1: each cell takes the tile at its
+    // own offset from the press, rows wrapping at the sheet's 4.
+    editor->new_level(20, 20);
+    editor->keyDown(ALLEGRO_KEY_K);
+    choose(2, 1);
+    editor->keyDown(ALLEGRO_KEY_R);
+    stroke(std::vector<Cell>{c.from, c.to});
+    editor->keyDown(ALLEGRO_KEY_R);
+    auto cloned = [&](int x, int y) {
+      const int dx = x - c.from.first, dy = y - c.from.second;
+      return (2 + dx) % COLS + COLS * ((1 + dy) % ROWS);
+    };
+    for (int y = 0; y < 20; y++)
+      for (int x = 0; x < 20; x++)
+        ASSERT_EQ(cell(x, y).number, onLine(c, x, y) ? cloned(x, y) : -1) << x << "," << y;
+    int px, py;
+    palette->getSelected(&px, &py, nullptr, nullptr);
+    EXPECT_EQ(px + COLS * py, cloned(c.to.first, c.to.second)) << "the palette follows";
+
+    // The macro holds every cell of the line: replayed at (10, 10).
+    editor->new_level(20, 20);
+    editor->keyDown(ALLEGRO_KEY_M);
+    stroke({{10, 10}});
+    for (const Cell& p : c.line) {
+      const int x = 10 + p.first - c.from.first, y = 10 + p.second - c.from.second;
+      EXPECT_EQ(cell(x, y).number, cloned(p.first, p.second)) << x << "," << y;
+    }
+
+    // Layer Mover from a full layer 1 to layer 2: exactly the line moves.
+    editor->new_level(20, 20);
+    for (int y = 0; y < 20; y++)
+      for (int x = 0; x < 20; x++) access().cells()[y][x][1] = tile(5);
+    editor->setLayer(1);
+    editor->keyDown(ALLEGRO_KEY_V);
+    editor->setMoverDestLayer(2);
+    stroke(std::vector<Cell>{c.from, c.to});
+    for (int y = 0; y < 20; y++)
+      for (int x = 0; x < 20; x++) {
+        ASSERT_EQ(cell(x, y, 2).number, onLine(c, x, y) ? 5 : -1) << x << "," << y;
+        ASSERT_EQ(cell(x, y, 1).number, onLine(c, x, y) ? -1 : 5) << x << "," << y;
+      }
+    EXPECT_EQ(access().movedCells().size(), c.line.size());
+    editor->keyDown(ALLEGRO_KEY_P);
+  }
+}
+
 TEST_F(Tools, RightButtonPencilPicksTheTopVisibleTileWithoutASnapshot) {
   auto cells = access().cells();
   cells[2][2][1] = tile(25, 1);  // column 5, row 2 of sheet 1
