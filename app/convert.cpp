@@ -1,8 +1,5 @@
 #include "app/convert.h"
 
-#include <allegro5/allegro.h>
-#include <allegro5/allegro_image.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +9,7 @@
 
 #include "app/headless_args.h"
 #include "app/headless_render.h"
-#include "app/shell.h"
-#include "app/tilesheets.h"
+#include "app/sheet_pixels.h"
 #include "level/atomic_file.h"
 #include "level/formats/layout_rules.h"
 #include "level/formats/layouts.h"
@@ -27,23 +23,16 @@ namespace {
 // between the two kinds needs the tile sheets.
 bool stores_positions(int32_t layout) { return formats::layoutOrWm2(layout).storesPositions; }
 
-// The tile sheets of `dir`, found and ordered as the editor does it, give
-// tilesPerRow. The sheets need Allegro but no display.
-formats::CodecContext measure_sheets(const std::string& dir, int tileSize) {
-  formats::CodecContext ctx;
-  ctx.sheetLoaded = false;
-  ctx.tilesPerRow = 0;
-  al_set_org_name("Quillmoor");
-  al_set_app_name("Orvel");
-  if (!al_is_system_installed() && !al_init()) return ctx;
-  if (!al_is_image_addon_initialized()) al_init_image_addon();
-  General::tileSize = tileSize;
-  loadTileSheets(dir);
-  if (!tileSheets.empty() && tileSheets[0]) {
-    ctx.sheetLoaded = true;
-    ctx.tilesPerRow = al_get_bitmap_width(tileSheets[0]) / tileSize;
-  }
-  return ctx;
+// tilesPerRow from sheet 0 of `dir`, found and decoded as the other headless
+// commands do it (an undecodable sheet is an error there too). Returns 0, or
+// 1 after reporting the failure.
+int measure_sheets(const std::string& dir, int tileSize, formats::CodecContext& ctx) {
+  LoadedSheets sheets;
+  std::string error;
+  if (!load_sheet_pixels(dir, sheets, error)) return headless_fail(dir, error);
+  ctx.sheetLoaded = true;
+  ctx.tilesPerRow = sheets.pixels[0].width / tileSize;
+  return 0;
 }
 
 }  // namespace
@@ -74,11 +63,7 @@ int convert(int argc, char** argv) {
     std::fputs(("Usage:\n" + convert_usage_text()).c_str(), stdout);
     return 0;
   }
-  if (!o.error.empty()) {
-    std::fprintf(stderr, "orvel --convert: %s\nUsage:\n%s", o.error.c_str(),
-                 convert_usage_text().c_str());
-    return 2;
-  }
+  if (!o.error.empty()) return headless_usage_error(HeadlessCommand::CONVERT, o.error);
   if (o.to == TARGET_TMX || o.to == TARGET_TMJ) return export_tiled(o);
   const std::string& src = o.files[0];
   const std::string& dst = o.files[1];
@@ -95,11 +80,8 @@ int convert(int argc, char** argv) {
   ctx.rookLayers = General::startLayers;
   const bool needsSheets = stores_positions(from) != stores_positions(to);
   if (needsSheets) {
-    const int tileSize = headless_tile_size(o, src);
     if (o.hasTilesDir) {
-      formats::CodecContext measured = measure_sheets(o.tilesDir, tileSize);
-      ctx.sheetLoaded = measured.sheetLoaded;
-      ctx.tilesPerRow = measured.tilesPerRow;
+      if (int status = measure_sheets(o.tilesDir, headless_tile_size(o, src), ctx)) return status;
     }
     if (!ctx.canConvert()) {
       return headless_fail(src,

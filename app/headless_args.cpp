@@ -16,6 +16,9 @@
 
 namespace {
 
+// The tile size of a map whose layout brings none of its own.
+constexpr int kDefaultTileSize = 16;
+
 // A whole decimal number from `text` within [low, high]; false for anything
 // else.
 bool whole_number(const char* text, long low, long high, long* out) {
@@ -145,14 +148,30 @@ int32_t headless_source_layout(const HeadlessOptions& o, const std::string& src)
 
 int headless_tile_size(const HeadlessOptions& o, const std::string& src) {
   if (o.tileSize > 0) return o.tileSize;
-  if (o.from != formats::LAYOUT_NONE) return formats::layoutForName("", false, o.from).tileSize;
-  const formats::LayoutChoice choice = formats::layoutForName(src, true, formats::LAYOUT_WM2);
-  return choice.setsSettings ? choice.tileSize : 16;
+  const formats::LayoutChoice choice = o.from != formats::LAYOUT_NONE
+                                           ? formats::layoutForName("", false, o.from)
+                                           : formats::layoutForName(src, true, formats::LAYOUT_WM2);
+  if (!choice.setsSettings) return kDefaultTileSize;
+  // Only a layout that brings a size other than the usual one surprises.
+  if (choice.tileSize != kDefaultTileSize) {
+    std::fprintf(stderr,
+                 "orvel: note: %s is read as %s with %d-pixel tiles (the layout's default); give "
+                 "-tile_size N for other tiles\n",
+                 src.c_str(), target_name(choice.type), (int)choice.tileSize);
+  }
+  return choice.tileSize;
 }
 
 int headless_fail(const std::string& path, const std::string& message) {
   std::fprintf(stderr, "orvel: %s: %s\n", path.c_str(), message.c_str());
   return 1;
+}
+
+int headless_usage_error(HeadlessCommand command, const std::string& error) {
+  const char* usage = command == HeadlessCommand::CONVERT ? "--convert [options] SRC DST"
+                                                          : "--render [options] MAP OUT.png";
+  std::fprintf(stderr, "orvel: %s\nusage: orvel %s (see orvel --help)\n", error.c_str(), usage);
+  return 2;
 }
 
 int headless_load(const HeadlessOptions& o, const std::string& src, int tileSize,

@@ -35,8 +35,12 @@ int32_t layout_named(const char* name);
 // The name of a layout or target.
 const char* target_name(int32_t target);
 
-// The tile size of a map read in `from` from the file `src` when the command
-// line gives none: the layout's own for a layout chosen by file name, else 16.
+// The tile size of the map `src`: -tile_size when given, else the default
+// tile size of the layout it is read in (--from, or the file-name rules: 12
+// for kelp, 16 for the others; 16 for a name no rule matches). The editor may
+// have drawn the map at another size (a size chosen in the editor is kept in
+// its settings, which these commands do not read), so a fallback to a layout
+// size other than 16 is noted on stderr ("orvel: note: ...").
 int headless_tile_size(const HeadlessOptions& o, const std::string& src);
 // The layout `src` is read in: --from, else the file-name rules.
 int32_t headless_source_layout(const HeadlessOptions& o, const std::string& src);
@@ -44,6 +48,10 @@ int32_t headless_source_layout(const HeadlessOptions& o, const std::string& src)
 // Reports a failure about `path` on stderr as "orvel: PATH: MESSAGE" and
 // returns 1.
 int headless_fail(const std::string& path, const std::string& message);
+
+// Reports a command line `command` cannot use: "orvel: ERROR" and the
+// command's usage line with a pointer to --help on stderr. Returns 2.
+int headless_usage_error(HeadlessCommand command, const std::string& error);
 
 struct LoadedSheets;
 namespace formats {

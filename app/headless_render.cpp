@@ -1,5 +1,6 @@
 #include "app/headless_render.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -17,17 +18,38 @@ namespace {
 
 const char* const kCannotSave = "File could not be saved at this location!";
 
+// Refuses, before anything is drawn or written, a picture wider or taller
+// than the PNG writer takes: says which side, its size and the limit.
+// Returns 0, or 1 after reporting it.
+int check_picture_size(const std::string& src, const formats::MapData& map, int tileSize,
+                       int scale) {
+  const PngSizeLimits limits = png_size_limits();
+  const struct {
+    const char* side;
+    const char* across;
+    int32_t cells;
+    uint32_t limit;
+  } sides[] = {{"wide", "columns", map.width, limits.width},
+               {"high", "rows", map.height, limits.height}};
+  for (const auto& s : sides) {
+    const uint64_t pixels = (uint64_t)s.cells * (uint64_t)tileSize * (uint64_t)scale;
+    if (pixels <= s.limit) continue;
+    return headless_fail(src, "the picture would be " + std::to_string(pixels) + " pixels " +
+                                  s.side + " (" + std::to_string(s.cells) + " " + s.across +
+                                  " of " + std::to_string(tileSize) + "-pixel tiles at scale " +
+                                  std::to_string(scale) + "), but a PNG picture is written at " +
+                                  "most " + std::to_string(s.limit) + " pixels " + s.side);
+  }
+  return 0;
+}
+
 int render(int argc, char** argv) {
   const HeadlessOptions o = parse_headless(HeadlessCommand::RENDER, argc, argv);
   if (o.help) {
     std::fputs(("Usage:\n" + render_usage_text()).c_str(), stdout);
     return 0;
   }
-  if (!o.error.empty()) {
-    std::fprintf(stderr, "orvel --render: %s\nUsage:\n%s", o.error.c_str(),
-                 render_usage_text().c_str());
-    return 1;
-  }
+  if (!o.error.empty()) return headless_usage_error(HeadlessCommand::RENDER, o.error);
   const std::string& src = o.files[0];
   const std::string& dst = o.files[1];
   const int tileSize = headless_tile_size(o, src);
@@ -40,19 +62,19 @@ int render(int argc, char** argv) {
   request.scale = o.scale;
   request.layers = o.layers;
   const formats::MapView view = formats::MapView::of(map);
-  uint32_t width = 0, height = 0;
-  if (raster::pictureSize(view, request, &width, &height) && (width == 0 || height == 0)) {
-    return headless_fail(src, "the map has no cells to draw");
-  }
-  std::string error;
+  if (map.width < 1 || map.height < 1) return headless_fail(src, "the map has no cells to draw");
+  if (int status = check_picture_size(src, map, tileSize, o.scale)) return status;
+  std::string error, pngError;
   bool written = false;
   const bool replaced = atomic_file::replace(dst, [&](formats::ByteSink& out) {
     PngRowSink png(out);
-    if (!raster::render(view, sheets.pixels, request, png, error)) return false;
-    written = png.finish();
+    const bool drawn = raster::render(view, sheets.pixels, request, png, error);
+    written = drawn && png.finish();
+    pngError = png.error();
     return written;
   });
   if (!error.empty()) return headless_fail(src, error);
+  if (!pngError.empty()) return headless_fail(dst, "the PNG writer refused it: " + pngError);
   if (!replaced || !written) return headless_fail(dst, kCannotSave);
   return 0;
 }
@@ -86,7 +108,8 @@ std::string render_usage_text() {
          "                    default the current folder). Status 0 when "
          "OUT.png was\n"
          "                    written, 1 otherwise (OUT.png is then "
-         "unchanged).\n";
+         "unchanged), 2 for\n"
+         "                    a usage error in the options.\n";
 }
 
 int run_render(int argc, char** argv) {

@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 
 // libpng reports its own errors by longjmp, so every call into it happens in
 // a function whose frame holds nothing that needs destroying.
@@ -14,9 +16,20 @@ struct PngRowSink::State {
   uint32_t rowsLeft = 0;
   bool failed = false;
   bool started = false;
+  char message[160] = "";  // libpng's error, if one stopped the writer
 };
 
 namespace {
+
+// libpng's error and warning handlers: the error is kept for the caller to
+// report in its own words, warnings are dropped, nothing reaches stderr.
+void on_error(png_structp png, png_const_charp message) {
+  auto* state = static_cast<PngRowSink::State*>(png_get_error_ptr(png));
+  if (state) std::snprintf(state->message, sizeof state->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
 
 void write_data(png_structp png, png_bytep data, size_t length) {
   auto* state = static_cast<PngRowSink::State*>(png_get_io_ptr(png));
@@ -56,9 +69,19 @@ bool write_end(PngRowSink::State* s) {
 
 }  // namespace
 
+PngSizeLimits png_size_limits() {
+  PngSizeLimits limits;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
+  if (!png) return limits;
+  limits.width = std::min<uint32_t>(png_get_user_width_max(png), PNG_UINT_31_MAX);
+  limits.height = std::min<uint32_t>(png_get_user_height_max(png), PNG_UINT_31_MAX);
+  png_destroy_write_struct(&png, nullptr);
+  return limits;
+}
+
 PngRowSink::PngRowSink(formats::ByteSink& out) : state_(new State) {
   state_->out = &out;
-  state_->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  state_->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state_.get(), on_error, on_warning);
   if (state_->png) state_->info = png_create_info_struct(state_->png);
   if (!state_->info) state_->failed = true;
 }
@@ -91,3 +114,5 @@ bool PngRowSink::finish() {
   if (!write_end(s)) s->failed = true;
   return !s->failed;
 }
+
+std::string PngRowSink::error() const { return state_->message; }

@@ -24,6 +24,9 @@ namespace {
 
 // Whether the last loadTileSheets could list its folder.
 bool lastFolderListed = true;
+// The sheet files of the last loadTileSheets that could not be decoded: file
+// names, in sheet order.
+std::vector<std::string> unreadableSheets;
 
 std::string errorText(int error) { return std::strerror(error ? error : EIO); }
 
@@ -55,8 +58,10 @@ void copyToTmptiles(const std::string& source, const std::string& name) {
 }
 
 // Whether tile (column, row) of `sheet`, T pixels square, lies wholly inside
-// the sheet and has no pixel with non-zero alpha. The sheet is locked.
+// the sheet and has no pixel with non-zero alpha. The sheet is locked. An
+// unreadable sheet (null) has no pixels: all its tiles are blank.
 bool tileIsBlank(ALLEGRO_BITMAP* sheet, int column, int row, int T) {
+  if (!sheet) return true;
   long long x0 = (long long)column * T, y0 = (long long)row * T;
   if (x0 + T > al_get_bitmap_width(sheet) || y0 + T > al_get_bitmap_height(sheet)) return true;
   for (int y = 0; y < T; y++) {
@@ -71,13 +76,13 @@ bool tileIsBlank(ALLEGRO_BITMAP* sheet, int column, int row, int T) {
 
 void buildBlank(int T) {
   blank.clear();
-  if (T < 1) return;
+  if (T < 1 || !tileSheets[0]) return;
   int columns = al_get_bitmap_width(tileSheets[0]) / T;
   int rows = al_get_bitmap_height(tileSheets[0]) / T;
   std::vector<bool> locked;
   for (ALLEGRO_BITMAP* sheet : tileSheets) {
-    locked.push_back(al_lock_bitmap(sheet, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY) !=
-                     nullptr);
+    locked.push_back(
+        sheet && al_lock_bitmap(sheet, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY) != nullptr);
   }
   const int sheets = (int)tileSheets.size();
   blank.assign(columns, rows, sheets, false);
@@ -133,7 +138,6 @@ std::vector<ALLEGRO_PATH*> readSheetNames(const char* dir, const char* extension
       continue;
     }
     result.push_back(path);
-    copyToTmptiles(name, file);
   }
   al_close_directory(folder);
   al_destroy_fs_entry(folder);
@@ -145,21 +149,29 @@ void loadTileSheets(const char* dir) {
   if (paths.empty() && lastFolderListed) paths = readSheetNames(dir, ".png", &lastFolderListed);
   std::stable_sort(paths.begin(), paths.end(), tilesSort);
 
-  for (ALLEGRO_BITMAP* sheet : tileSheets) al_destroy_bitmap(sheet);
+  for (ALLEGRO_BITMAP* sheet : tileSheets) {
+    if (sheet) al_destroy_bitmap(sheet);
+  }
   tileSheets.clear();
+  unreadableSheets.clear();
   if (sheetCombo) sheetCombo->clearValues();
 
-  bool loading = true;
   for (ALLEGRO_PATH* path : paths) {
-    ALLEGRO_BITMAP* sheet =
-        loading ? al_load_bitmap(al_path_cstr(path, ALLEGRO_NATIVE_PATH_SEP)) : nullptr;
+    const std::string file = al_path_cstr(path, ALLEGRO_NATIVE_PATH_SEP);
+    const std::string name = al_get_path_filename(path);
     al_destroy_path(path);
-    if (!sheet) {
-      loading = false;
-      continue;
+    copyToTmptiles(file, name);
+    // An undecodable sheet keeps its number: the map's tiles refer to the
+    // sheets by their place in this list.
+    ALLEGRO_BITMAP* sheet = al_load_bitmap(file.c_str());
+    std::string entry = "Sheet " + std::to_string(tileSheets.size());
+    if (sheet) {
+      al_convert_mask_to_alpha(sheet, al_map_rgb(255, 0, 255));
+    } else {
+      unreadableSheets.push_back(name);
+      entry += " (unreadable)";
     }
-    al_convert_mask_to_alpha(sheet, al_map_rgb(255, 0, 255));
-    if (sheetCombo) sheetCombo->addValue("Sheet " + std::to_string(tileSheets.size()));
+    if (sheetCombo) sheetCombo->addValue(entry);
     tileSheets.push_back(sheet);
   }
 
@@ -182,6 +194,33 @@ void tile_size_changed() {
 }
 
 void report_missing_tile_sheets(const std::string& dir) {
+  if (!unreadableSheets.empty()) {
+    std::string names;
+    for (const std::string& name : unreadableSheets) {
+      std::fprintf(stderr, "tile sheet '%s' in '%s' could not be read\n", name.c_str(),
+                   dir.c_str());
+      names += (names.empty() ? "" : ", ") + name;
+    }
+    const bool one = unreadableSheets.size() == 1;
+    const bool sheet0 = !tileSheets.empty() && !tileSheets[0];
+    std::string text = std::string(one ? "This tile sheet" : "These tile sheets") +
+                       " in the folder \"" + dir + "\" could not be read: " + names + ".\n\n" +
+                       (one ? "Its" : "Their") + " sheet number" + (one ? " stays" : "s stay") +
+                       " reserved, so the other sheets keep theirs. The map's tiles on " +
+                       (one ? "it" : "them") +
+                       " are not drawn, but they stay in the map and are saved unchanged.";
+    if (sheet0) {
+      text +=
+          " Sheet 0 gives every sheet its grid of tiles: until it can be read, no tile can "
+          "be painted.";
+    }
+    text += "\n\nRepair or replace the " + std::string(one ? "file" : "files") +
+            ", then choose File > Reload Tiles.";
+    dialogs::message_box("Load Error",
+                         one ? "A tile sheet could not be read!" : "Tile sheets could not be read!",
+                         text, 0);
+    return;
+  }
   if (!tileSheets.empty()) return;
   if (lastFolderListed) std::fprintf(stderr, "no tile sheets in '%s'\n", dir.c_str());
   dialogs::message_box("Load Error", "No tile sheets found!",

@@ -211,21 +211,8 @@ TEST_F(Convert, AMapTheTargetLayoutCannotReadBackIsNotWritten) {
   EXPECT_EQ(fileBytes(path("old.area")), (Bytes{'o', 'l', 'd'}));
 }
 
-TEST_F(Convert, CommandLinesItCannotUseEndWithStatus2AndHelpWith0) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {},
-           {"only-one.wm2"},
-           {"a", "b", "c"},
-           {"--from", "tmx", "a", "b"},
-           {"--to"},
-           {"-tile_size", "0", "a", "b"},
-           {"-tile_size", "257", "a", "b"},
-           {"-tile_size", "1000000000", "a", "b"},
-           {"--bogus", "a", "b"},
-       }) {
-    EXPECT_EQ(run(args), 2) << (args.empty() ? "" : args[0]);
-    EXPECT_NE(errors.find("Usage:"), std::string::npos);
-  }
+// Usage errors of both headless commands: test_render_command.cpp.
+TEST_F(Convert, HelpPrintsTheUsageAndEndsWith0) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("--convert"), std::string::npos);

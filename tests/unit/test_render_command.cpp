@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/convert.h"
 #include "app/headless_render.h"
+#include "app/png_rows.h"
 #include "formats_helpers.h"
 #include "level/formats/map_data.h"
 #include "level/formats/map_formats.h"
@@ -120,20 +122,24 @@ class RenderCommand : public ::testing::Test {
 
   std::string path(const std::string& name) { return dir + "/" + name; }
 
-  void writeMap(const MapData& map, const std::string& name) {
+  void writeMap(const MapData& map, const std::string& name, int layout = formats::LAYOUT_DUNE) {
     Bytes bytes;
-    ASSERT_TRUE(
-        formats::writeMap(formats::LAYOUT_DUNE, map, formats_test::context(true, 3), bytes));
+    ASSERT_TRUE(formats::writeMap(layout, map, formats_test::context(true, 3), bytes));
     std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
     out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
   }
 
+  // Runs "orvel --render ARGS", or the command args[0] names when it is
+  // "--render" or "--convert"; keeps stderr.
   int run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"orvel", "--render"});
+    const bool named = !args.empty() && (args[0] == "--render" || args[0] == "--convert");
+    if (!named) args.insert(args.begin(), "--render");
+    args.insert(args.begin(), "orvel");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     testing::internal::CaptureStderr();
-    const int status = run_render((int)argv.size(), argv.data());
+    const int status = args[1] == "--convert" ? run_convert((int)argv.size(), argv.data())
+                                              : run_render((int)argv.size(), argv.data());
     errors = testing::internal::GetCapturedStderr();
     return status;
   }
@@ -274,22 +280,12 @@ TEST_F(RenderCommand, BadInputIsReportedAndWritesNoPicture) {
       {{"-tiles", path("broken"), map, path("a.png")},
        "the tile sheet " + path("broken") + "/tiles0.png cannot be read\n",
        path("a.png")},
-      {{"-tiles", tiles, "--scale", "0", map, path("a.png")},
-       "--scale needs a whole number from 1 to 10\n",
-       path("a.png")},
-      {{"-tiles", tiles, "--scale", "11", map, path("a.png")}, "from 1 to 10", path("a.png")},
       {{"-tiles", tiles, "--layers", "0,3", map, path("a.png")},
        "the map has no layer 3 (its layers are 0 to 2)\n",
        path("a.png")},
       {{"-tiles", tiles, map, path("no-folder/a.png")},
        path("no-folder/a.png") + ": File could not be saved at this location!\n",
        path("no-folder/a.png")},
-      {{"-tiles", tiles, map, path("old.png"), "extra"},
-       "give one map and one PNG file to write",
-       path("old.png")},
-      {{"-tiles", tiles, "--to", "tmx", map, path("a.png")},
-       "unknown option \"--to\"",
-       path("a.png")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -337,6 +333,209 @@ TEST_F(RenderCommand, TmxAndTmjExportsThatCannotBeWrittenLeaveNothing) {
     EXPECT_EQ(formats_test::fileBytes(path("old.tmx")), (Bytes{'o', 'l', 'd'}));
   }
   EXPECT_FALSE(exists(path("no-folder")));
+}
+
+// Every file and folder under `root` with its bytes ("/" for a folder).
+std::map<std::string, std::string> tree(const std::string& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string rel = std::filesystem::relative(e.path(), root).string();
+    const Bytes bytes = e.is_directory() ? Bytes() : formats_test::fileBytes(e.path());
+    out[rel] = e.is_directory() ? "/" : std::string(bytes.begin(), bytes.end());
+  }
+  return out;
+}
+
+// The headless commands write their output and nothing else: the settings
+// folder, its tmptiles folder (which the editor copies its sheets into) and
+// the settings file are left exactly as they were, or not made at all.
+TEST_F(RenderCommand, HeadlessCommandsWriteNothingButTheirOutput) {
+  writeMap(fixtureMap(), "m.dune");
+  writeMap(fixtureMap(), "m.wm2", formats::LAYOUT_WM2);
+  const std::string home = path("home"), config = home + "/config";
+  const std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const std::string tiles = path("tiles");
+  const std::vector<std::vector<std::string>> commands = {
+      {"--render", "--from", "dune", "-tiles", tiles, "-tile_size", "4", path("m.dune"),
+       path("out.png")},
+      {"--convert", "-tiles", tiles, "-tile_size", "4", path("m.wm2"), path("out/area")},
+      {"--convert", "--from", "dune", "--to", "tmx", "-tiles", tiles, "-tile_size", "4",
+       path("m.dune"), path("out.tmx")},
+  };
+  mkdir(path("out").c_str(), 0755);
+  for (bool settingsFolder : {true, false}) {
+    SCOPED_TRACE(settingsFolder ? "with a settings folder" : "without one");
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    if (settingsFolder) {
+      std::filesystem::create_directories(config + "/Quillmoor/Orvel/tmptiles");
+      std::ofstream(config + "/Quillmoor/Orvel/tmptiles/tiles0.png") << "an older copy";
+      std::ofstream(config + "/Quillmoor/Orvel/config.txt") << "tile_size=8\n";
+    }
+    const auto before = tree(home);
+    for (const std::vector<std::string>& command : commands) {
+      SCOPED_TRACE(command[0]);
+      EXPECT_EQ(run(command), 0) << errors;
+      EXPECT_EQ(tree(home), before);
+    }
+  }
+  EXPECT_TRUE(exists(path("out.png")) && exists(path("out/area")) && exists(path("out.tmx")));
+  setenv("HOME", oldHome.c_str(), 1);
+}
+
+// Every command line either command cannot use ends with status 2, the
+// reason and one usage line on stderr, and writes nothing.
+TEST_F(RenderCommand, UsageErrorsOfBothCommandsEndWithStatus2AndAUsageLine) {
+  const std::string renderUsage =
+      "usage: orvel --render [options] MAP OUT.png (see orvel --help)\n";
+  const std::string convertUsage = "usage: orvel --convert [options] SRC DST (see orvel --help)\n";
+  const std::string a = path("a.dune"), out = path("out.png");
+  writeMap(fixtureMap(), "a.dune");
+  const std::string scale = "--scale needs a whole number from 1 to 10";
+  const std::string tileSize = "-tile_size needs a whole number from 1 to 256";
+  const std::string from = "--from needs one of wm2, kelp, rook, dune";
+  const std::string renderFiles = "give one map and one PNG file to write";
+  const std::string convertFiles = "give one source map and one target map";
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"--render", "--from", "foo", a, out}, from},
+      {{"--render", "--from"}, from},
+      {{"--render", "--scale", "x", a, out}, scale},
+      {{"--render", "--scale", "0", a, out}, scale},
+      {{"--render", "--scale", "11", a, out}, scale},
+      {{"--render", a, out, "--scale"}, scale},
+      {{"--render", "--layers", "1,x", a, out},
+       "--layers needs layer numbers separated by "
+       "commas, such as 0,2"},
+      {{"--render", "-tile_size", "0", a, out}, tileSize},
+      {{"--render", "-tiles"}, "-tiles needs a folder"},
+      {{"--render", "--to", "tmx", a, out}, "unknown option \"--to\""},
+      {{"--render"}, renderFiles},
+      {{"--render", a}, renderFiles},
+      {{"--render", a, out, "extra"}, renderFiles},
+      {{"--convert"}, convertFiles},
+      {{"--convert", a}, convertFiles},
+      {{"--convert", a, out, "extra"}, convertFiles},
+      {{"--convert", "--from", "tmx", a, out}, from},
+      {{"--convert", "--to"}, "--to needs one of wm2, kelp, rook, dune, tmx, tmj"},
+      {{"--convert", "-tile_size", "257", a, out}, tileSize},
+      {{"--convert", "-tile_size", "1000000000", a, out}, tileSize},
+      {{"--convert", "--scale", "2", a, out}, "unknown option \"--scale\""},
+      {{"--convert", "--bogus", a, out}, "unknown option \"--bogus\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(run(c.args), 2);
+    EXPECT_EQ(errors,
+              "orvel: " + c.reason + "\n" + (c.args[0] == "--render" ? renderUsage : convertUsage));
+    EXPECT_FALSE(exists(out));
+  }
+}
+
+// A picture wider or taller than the PNG writer takes is refused before
+// anything is drawn, with its size and the limit and no word from libpng;
+// a picture at the limit is written.
+TEST_F(RenderCommand, APictureThePngWriterCannotTakeIsRefusedBeforeDrawing) {
+  const PngSizeLimits limits = png_size_limits();
+  ASSERT_GT(limits.width, 60000u);
+  ASSERT_LE(limits.width, 0x7fffffffu);
+  ASSERT_LE(limits.height, 0x7fffffffu);
+  std::ofstream(path("old.png")) << "old";
+  const std::string tiles = path("tiles");
+  const std::string limitW = std::to_string(limits.width), limitH = std::to_string(limits.height);
+  struct Case {
+    int columns, rows, tileSize, scale;
+    std::string message;
+  };
+  const Case cases[] = {
+      {65535, 1, 256, 1,
+       "the picture would be 16776960 pixels wide (65535 columns of 256-pixel tiles at scale "
+       "1), but a PNG picture is written at most " +
+           limitW + " pixels wide"},
+      {1, 65535, 16, 1,
+       "the picture would be 1048560 pixels high (65535 rows of 16-pixel tiles at scale 1), but "
+       "a PNG picture is written at most " +
+           limitH + " pixels high"},
+      {(int)limits.width / 160 + 1, 1, 16, 10,
+       "the picture would be " + std::to_string(((int)limits.width / 160 + 1) * 160) +
+           " pixels wide"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    MapData map = MapData::empty(c.columns, c.rows, 1);
+    map.at(0, 0, 0) = at(0, 0);
+    writeMap(map, "big.dune");
+    EXPECT_EQ(run({"--from", "dune", "-tiles", tiles, "-tile_size", std::to_string(c.tileSize),
+                   "--scale", std::to_string(c.scale), path("big.dune"), path("old.png")}),
+              1);
+    EXPECT_EQ(errors.rfind("orvel: " + path("big.dune") + ": " + c.message, 0), 0u) << errors;
+    EXPECT_EQ(errors.find("libpng"), std::string::npos) << errors;
+    EXPECT_EQ(formats_test::fileBytes(path("old.png")), (Bytes{'o', 'l', 'd'}));
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+
+  // Exactly as wide as the limit: written, and its header says so.
+  const int columns = (int)limits.width / 16;
+  ASSERT_EQ((uint32_t)columns * 16, limits.width);
+  MapData map = MapData::empty(columns, 1, 1);
+  map.at(columns - 1, 0, 0) = at(0, 0);
+  writeMap(map, "wide.dune");
+  ASSERT_EQ(run({"--from", "dune", "-tiles", tiles, "-tile_size", "16", path("wide.dune"),
+                 path("wide.png")}),
+            0)
+      << errors;
+  const Bytes png = formats_test::fileBytes(path("wide.png"));
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ((uint32_t)png[16] << 24 | (uint32_t)png[17] << 16 | (uint32_t)png[18] << 8 | png[19],
+            limits.width);
+}
+
+// Without -tile_size a map is read at its layout's tile size; when that is
+// not the usual 16 (kelp: 12), a note says so, whenever the tiles matter.
+TEST_F(RenderCommand, ALayoutsOwnTileSizeIsNoted) {
+  MapData map = MapData::empty(1, 1, 1);
+  map.at(0, 0, 0) = at(0, 0);
+  writeMap(map, "k.map", formats::LAYOUT_KELP);
+  writeMap(map, "k.bin", formats::LAYOUT_KELP);
+  writeMap(map, "w.wm2", formats::LAYOUT_WM2);
+  const std::string tiles = path("tiles");
+  const auto note = [](const std::string& file) {
+    return "orvel: note: " + file +
+           " is read as kelp with 12-pixel tiles (the layout's default); give -tile_size N for "
+           "other tiles\n";
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{"--render", "-tiles", tiles, path("k.map"), path("k.png")}, note(path("k.map"))},
+      {{"--render", "-tiles", tiles, "--from", "kelp", path("k.bin"), path("k.png")},
+       note(path("k.bin"))},
+      {{"--convert", "-tiles", tiles, path("k.map"), path("area")}, note(path("k.map"))},
+      {{"--convert", "-tiles", tiles, "--to", "tmj", path("k.map"), path("k.tmj")},
+       note(path("k.map"))},
+      // Given a size, or a layout of the usual size: no note.
+      {{"--render", "-tiles", tiles, "-tile_size", "4", path("k.map"), path("k.png")}, ""},
+      {{"--render", "-tiles", tiles, path("w.wm2"), path("w.png")}, ""},
+      // The tiles do not matter between two layouts of sheet positions.
+      {{"--convert", "-tiles", tiles, path("k.map"), path("k.wm2")}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(run(c.args), 0) << errors;
+    EXPECT_EQ(errors, c.errors);
+  }
+  // The picture of the kelp map is drawn with 12-pixel tiles.
+  EXPECT_EQ(run({"-tiles", tiles, path("k.map"), path("k.png")}), 0);
+  EXPECT_EQ(loadPng(path("k.png")).width, 12);
 }
 
 }  // namespace

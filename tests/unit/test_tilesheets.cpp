@@ -74,12 +74,14 @@ void saveSheet(const std::string& file, int w, int h, ALLEGRO_COLOR fill,
 ALLEGRO_COLOR magenta() { return al_map_rgb(255, 0, 255); }
 ALLEGRO_COLOR opaque() { return al_map_rgb(10, 20, 30); }
 
-// Each sheet's width tells which file it came from.
+// Each sheet's width tells which file it came from; 0 for an unreadable one.
 std::vector<int> sheetWidths() {
   std::vector<int> w;
-  for (ALLEGRO_BITMAP* b : tileSheets) w.push_back(al_get_bitmap_width(b));
+  for (ALLEGRO_BITMAP* b : tileSheets) w.push_back(b ? al_get_bitmap_width(b) : 0);
   return w;
 }
+
+const char* const kNotAPicture = "\x89PNG\r\n\x1a\nnot really a picture";
 
 class TileSheetsTest : public ::testing::Test {
  protected:
@@ -106,7 +108,9 @@ class TileSheetsTest : public ::testing::Test {
     sheetCombo = combo;
   }
   void TearDown() override {
-    for (ALLEGRO_BITMAP* b : tileSheets) al_destroy_bitmap(b);
+    for (ALLEGRO_BITMAP* b : tileSheets) {
+      if (b) al_destroy_bitmap(b);
+    }
     delete combo;
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -176,13 +180,123 @@ TEST_F(TileSheetsTest, FolderNamedLikeASheetIsSkipped) {
   EXPECT_EQ(sheetWidths(), std::vector<int>({32}));
 }
 
-TEST_F(TileSheetsTest, CorruptSheetEndsTheLoading) {
-  saveSheet(at("tiles.png"), 16, 16, opaque());
-  writeBytes(at("tiles1.png"), "\x89PNG\r\n\x1a\nnot really a picture");
-  saveSheet(at("tiles2.png"), 32, 16, opaque());
+// A sheet that cannot be decoded keeps its slot, so the sheets after it keep
+// the numbers the map refers to, and one box names every such file of the
+// load (never the "no tile sheets" box as well).
+TEST_F(TileSheetsTest, UnreadableSheetsKeepTheirSlotsAndOneBoxNamesThem) {
+  dialogs::ScriptedResponder responder;
+  dialogs::set_responder(&responder);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, int>> files;  // name, width; 0: not a picture
+    std::vector<int> widths;
+    std::vector<std::string> entries;
+    std::string named;  // the box's list of files
+    bool noSheet0;
+  };
+  const Case cases[] = {
+      {"the second of three",
+       {{"tiles.png", 16}, {"tiles1.png", 0}, {"tiles2.png", 32}},
+       {16, 0, 32},
+       {"Sheet 0", "Sheet 1 (unreadable)", "Sheet 2"},
+       "could not be read: tiles1.png.",
+       false},
+      {"two of four, in sheet order",
+       {{"tiles3.png", 0}, {"tiles0.png", 16}, {"tiles1.png", 0}, {"tiles2.png", 48}},
+       {16, 0, 48, 0},
+       {"Sheet 0", "Sheet 1 (unreadable)", "Sheet 2", "Sheet 3 (unreadable)"},
+       "could not be read: tiles1.png, tiles3.png.",
+       false},
+      {"the first",
+       {{"tiles0.png", 0}, {"tiles1.png", 32}},
+       {0, 32},
+       {"Sheet 0 (unreadable)", "Sheet 1"},
+       "could not be read: tiles0.png.",
+       true},
+      {"the only one", {{"tiles0.png", 0}}, {0}, {"Sheet 0 (unreadable)"}, "tiles0.png.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    for (auto [name, w] : c.files) {
+      if (w)
+        saveSheet(at(name), w, 16, opaque());
+      else
+        writeBytes(at(name), kNotAPicture);
+    }
+    blank.assign(1, 1, 1, false);
+    dialogs::clear_shown();
+    testing::internal::CaptureStderr();
+    loadTileSheets(dir);
+    report_missing_tile_sheets(dir);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sheetWidths(), c.widths);
+    EXPECT_EQ(combo->getValues(), c.entries);
+    ASSERT_EQ(dialogs::shown().size(), 1u);
+    const dialogs::Shown& box = dialogs::shown()[0];
+    EXPECT_EQ(box.title, "Load Error");
+    EXPECT_NE(box.text.find(c.named), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("\"" + dir + "\""), std::string::npos) << box.text;
+    EXPECT_EQ(box.text.find("Sheet 0 gives") != std::string::npos, c.noSheet0) << box.text;
+    for (auto [name, w] : c.files) {
+      const std::string line = std::string("tile sheet '") + name + "' in '" + dir + "'";
+      EXPECT_EQ(err.find(line) != std::string::npos, w == 0) << err;
+    }
+    // An unreadable sheet's tiles count as blank, so no tool paints them;
+    // without sheet 0 there is no tile grid at all.
+    if (c.noSheet0) {
+      EXPECT_TRUE(blank.empty());
+    } else {
+      ASSERT_EQ(blank.sheets(), (int)c.widths.size());
+      for (size_t s = 0; s < c.widths.size(); s++)
+        EXPECT_EQ(blank.isBlank(0, 0, (int)s), c.widths[s] == 0) << s;
+    }
+  }
+  dialogs::set_responder(nullptr);
+}
+
+// A map opened with every sheet readable keeps the tiles of a sheet that a
+// later reload cannot read, sheet 0 included: saved, it gives back the bytes
+// it was opened from, and a reload with the sheet repaired draws it again.
+TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged) {
+  dialogs::ScriptedResponder responder;
+  dialogs::set_responder(&responder);
+  for (const char* name : {"tiles.png", "tiles1.png", "tiles2.png"})
+    saveSheet(at(name), 64, 32, opaque());
   loadTileSheets(dir);
-  EXPECT_EQ(sheetWidths(), std::vector<int>({16}));
-  EXPECT_EQ(combo->getValues(), std::vector<std::string>({"Sheet 0"}));
+  A_Leveleditor editor(nullptr, 1, nullptr);
+  levelEditor = &editor;
+  use_filename_based_level_types = true;
+  // One tile on each sheet, at sheet positions (1, 1), (2, 0) and (3, 1) of
+  // a 4-tile-wide sheet: tiles 5, 2 and 7.
+  const std::string map = at("m.wm2"), saved = at("saved.wm2");
+  const unsigned char bytes[] = {'W', 'M', '3', '!', 3, 0, 1, 0, 1, 0, 0, 0,  // 3 x 1, 1 layer
+                                 1,   1,   1,   0,   1, 2, 0, 1, 1, 3, 1, 2,
+                                 0,   0};  // tiles, no groups
+  const std::string original(bytes, bytes + sizeof bytes);
+  writeBytes(map, original);
+  ASSERT_TRUE(editor.load(map));
+  auto tileAt = [&](int x) {
+    int number = -1, sheet = -1;
+    bool solid = false, moved = false;
+    editor.getTile(x, 0, 0, &number, &sheet, &solid, &moved);
+    return std::make_pair(number, sheet);
+  };
+  const std::vector<std::pair<int, int>> tiles = {{5, 0}, {2, 1}, {7, 2}};
+  ASSERT_EQ((std::vector<std::pair<int, int>>{tileAt(0), tileAt(1), tileAt(2)}), tiles);
+  for (const char* broken : {"tiles1.png", "tiles.png"}) {
+    SCOPED_TRACE(broken);
+    const std::string good = readBytes(at(broken));
+    writeBytes(at(broken), kNotAPicture);
+    loadTileSheets(dir);
+    ASSERT_TRUE(editor.save(saved, LEVEL_TYPE_NONE));
+    EXPECT_EQ(readBytes(saved), original);
+    writeBytes(at(broken), good);
+    loadTileSheets(dir);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{tileAt(0), tileAt(1), tileAt(2)}), tiles);
+  }
+  dialogs::set_responder(nullptr);
 }
 
 TEST_F(TileSheetsTest, UnreadableFolderIsReportedAndEmptiesTheSheetsButKeepsBlank) {
