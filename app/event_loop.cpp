@@ -164,14 +164,22 @@ void draw_at_settled_size(double seconds) {
     // real size now. The GL surface follows the new size only after a flip,
     // so the first frame at it is drawn twice.
     if (real_size_differs(&w, &h)) {
-      al_acknowledge_resize(display);
-      resize = true;
+      adopt_real_window_size();
       sync_margins();
-      choose_help_font();
       draw(false);
     }
   }
   draw(false);
+}
+
+void adopt_real_window_size() {
+  if (!display) return;
+  int w = 0, h = 0;
+  if (!real_size_differs(&w, &h)) return;
+  // Acknowledging reads the window's real size into the display.
+  al_acknowledge_resize(display);
+  resize = true;
+  choose_help_font();
 }
 
 void apply_scale(int n) {

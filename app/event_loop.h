@@ -21,6 +21,14 @@ void refresh_after_new_map();
 // the GUI when the window manager grows the window without telling Allegro.
 void watch_maximize();
 
+// Takes the drawing area's real size when the display still has another one:
+// the menu bar takes its rows from the drawing area while the window is being
+// created, before anything listens to the display's events, so that resize is
+// never reported. The next draw lays the GUI out at the real size. Call it
+// once the display's events reach the queue: any later change arrives as a
+// resize event.
+void adopt_real_window_size();
+
 // Draws the window for a message box to cover. While a maximise is being
 // watched it first gives the window up to `seconds` to be marked maximised
 // and settle at its new size, and lays the GUI out at that size; without a
