@@ -138,6 +138,24 @@ void show_picked_sheet() {
 
 }  // namespace
 
+bool drop_input_made_behind_dialog(const ALLEGRO_EVENT& event) {
+  switch (event.type) {
+    case ALLEGRO_EVENT_MENU_CLICK:
+    case ALLEGRO_EVENT_DISPLAY_CLOSE:
+    case ALLEGRO_EVENT_KEY_DOWN:
+    case ALLEGRO_EVENT_KEY_CHAR:
+    case ALLEGRO_EVENT_KEY_UP:
+    case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+    case ALLEGRO_EVENT_MOUSE_AXES:
+      break;
+    default:
+      return false;
+  }
+  if (!dialogs::open_at(event.any.timestamp)) return false;
+  if (event.type == ALLEGRO_EVENT_MENU_CLICK) take_back_pick((int)event.user.data1);
+  return true;
+}
+
 void watch_maximize() {
   maximize_watch_until = al_get_time() + 3.0;
   timer_end_time = std::max(timer_end_time, maximize_watch_until);
@@ -249,6 +267,7 @@ void run_event_loop() {
       bool skip_toolkit = false;
       ALLEGRO_EVENT event;
       al_wait_for_event(queue, &event);
+      if (drop_input_made_behind_dialog(event)) continue;
 
       // The tool bar drops its hover state once the pointer leaves the
       // client area through its top edge, where it hears no move. Asked only

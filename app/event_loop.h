@@ -2,8 +2,20 @@
 // commands.
 #pragma once
 
+#include <allegro5/allegro.h>
+
 // Runs until the user confirms an exit.
 void run_event_loop();
+
+// Drops input the user gave while a native dialog was open, and tells whether
+// it did. A dialog blocks the loop, not the main window: a menu pick, a close
+// request, a key, a button press, a pointer move or a wheel turn made behind
+// it waits in the queue, and acting on it once the dialog is gone would do
+// what nobody asked for at that moment. A button release passes, as it only
+// ends what a press before the dialog began; window events (resize, expose,
+// focus), timers and the toolkit's own events pass too. A dropped pick of a
+// checkbox item gets its check mark back.
+bool drop_input_made_behind_dialog(const ALLEGRO_EVENT& event);
 
 // Applies display scale n (1 to 10): the map and palette scroll sizes and the
 // Scale menu's check marks follow.
