@@ -138,6 +138,24 @@ void show_picked_sheet() {
 
 }  // namespace
 
+bool drop_input_made_behind_dialog(const ALLEGRO_EVENT& event) {
+  switch (event.type) {
+    case ALLEGRO_EVENT_MENU_CLICK:
+    case ALLEGRO_EVENT_DISPLAY_CLOSE:
+    case ALLEGRO_EVENT_KEY_DOWN:
+    case ALLEGRO_EVENT_KEY_CHAR:
+    case ALLEGRO_EVENT_KEY_UP:
+    case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+    case ALLEGRO_EVENT_MOUSE_AXES:
+      break;
+    default:
+      return false;
+  }
+  if (!dialogs::open_at(event.any.timestamp)) return false;
+  if (event.type == ALLEGRO_EVENT_MENU_CLICK) take_back_pick((int)event.user.data1);
+  return true;
+}
+
 void watch_maximize() {
   maximize_watch_until = al_get_time() + 3.0;
   timer_end_time = std::max(timer_end_time, maximize_watch_until);
@@ -164,14 +182,22 @@ void draw_at_settled_size(double seconds) {
     // real size now. The GL surface follows the new size only after a flip,
     // so the first frame at it is drawn twice.
     if (real_size_differs(&w, &h)) {
-      al_acknowledge_resize(display);
-      resize = true;
+      adopt_real_window_size();
       sync_margins();
-      choose_help_font();
       draw(false);
     }
   }
   draw(false);
+}
+
+void adopt_real_window_size() {
+  if (!display) return;
+  int w = 0, h = 0;
+  if (!real_size_differs(&w, &h)) return;
+  // Acknowledging reads the window's real size into the display.
+  al_acknowledge_resize(display);
+  resize = true;
+  choose_help_font();
 }
 
 void apply_scale(int n) {
@@ -241,6 +267,7 @@ void run_event_loop() {
       bool skip_toolkit = false;
       ALLEGRO_EVENT event;
       al_wait_for_event(queue, &event);
+      if (drop_input_made_behind_dialog(event)) continue;
 
       // The tool bar drops its hover state once the pointer leaves the
       // client area through its top edge, where it hears no move. Asked only

@@ -2,8 +2,20 @@
 // commands.
 #pragma once
 
+#include <allegro5/allegro.h>
+
 // Runs until the user confirms an exit.
 void run_event_loop();
+
+// Drops input the user gave while a native dialog was open, and tells whether
+// it did. A dialog blocks the loop, not the main window: a menu pick, a close
+// request, a key, a button press, a pointer move or a wheel turn made behind
+// it waits in the queue, and acting on it once the dialog is gone would do
+// what nobody asked for at that moment. A button release passes, as it only
+// ends what a press before the dialog began; window events (resize, expose,
+// focus), timers and the toolkit's own events pass too. A dropped pick of a
+// checkbox item gets its check mark back.
+bool drop_input_made_behind_dialog(const ALLEGRO_EVENT& event);
 
 // Applies display scale n (1 to 10): the map and palette scroll sizes and the
 // Scale menu's check marks follow.
@@ -20,6 +32,14 @@ void refresh_after_new_map();
 // Remembers that the window was asked to maximise, so the loop can resize
 // the GUI when the window manager grows the window without telling Allegro.
 void watch_maximize();
+
+// Takes the drawing area's real size when the display still has another one:
+// the menu bar takes its rows from the drawing area while the window is being
+// created, before anything listens to the display's events, so that resize is
+// never reported. The next draw lays the GUI out at the real size. Call it
+// once the display's events reach the queue: any later change arrives as a
+// resize event.
+void adopt_real_window_size();
 
 // Draws the window for a message box to cover. While a maximise is being
 // watched it first gives the window up to `seconds` to be marked maximised

@@ -136,6 +136,13 @@ ALLEGRO_MENU_INFO main_menu_info[] = {
     END_MENU,
 };
 
+void take_back_pick(int id) {
+  if (!menu) return;
+  const int flags = al_get_menu_item_flags(menu, id);
+  if (flags < 0 || !(flags & ALLEGRO_MENU_ITEM_CHECKBOX)) return;
+  al_set_menu_item_flags(menu, id, flags ^ ALLEGRO_MENU_ITEM_CHECKED);
+}
+
 void toggleCheckboxes(int scale) {
   if (!menu) return;
   for (int n = 1; n <= 10; n++) {

@@ -49,6 +49,11 @@ void layer_callback(int index);
 // none was given.
 extern std::string tiles_dir_from_command_line;
 
+// Takes back what choosing item `id` did to the menu by itself, for a pick
+// that is not carried out: a checkbox item flips its own check mark when it
+// is chosen, so its mark flips back. Other items are left alone.
+void take_back_pick(int id);
+
 // Runs the command of a menu item. Returns true when the command asks the
 // event loop to end (a confirmed exit).
 bool run_menu_command(int id);

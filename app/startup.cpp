@@ -203,6 +203,9 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_register_event_source(queue, al_get_keyboard_event_source());
   al_register_event_source(queue, al_get_display_event_source(display));
   al_register_event_source(queue, al_get_default_menu_event_source());
+  // The menu bar may already have taken its rows from the drawing area, a
+  // resize reported to no one; a later one arrives as an event.
+  adopt_real_window_size();
 
   // The toolkit.
   loom::init(display);

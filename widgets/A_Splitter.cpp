@@ -147,6 +147,13 @@ void A_Splitter::paneResize(loom::LOOMWidget* pane, float* px, float* py, float*
                             float* pheight) {
   if (pane != first && pane != second) return;
   float len = pane == first ? firstSize : secondSize;
+  if (pane == second) {
+    // The second pane starts on the whole pixel after the first pane and the
+    // divider and runs to the far edge. Lengths taken as a share of an odd
+    // length have fractions, and the truncated lengths alone would leave the
+    // last column (or row) undrawn.
+    len = (orientation == 0 ? height : width) - (int)(firstSize + get_div_size());
+  }
   *px = 0;
   *py = 0;
   if (orientation == 0) {

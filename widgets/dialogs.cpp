@@ -3,6 +3,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_native_dialog.h>
 
+#include <deque>
 #include <utility>
 
 #include "loom/loom2.h"
@@ -20,10 +21,27 @@ void note(const Shown& what) {
   if (responder) log.push_back(what);
 }
 
-// A native dialog swallows the key releases of the keys that closed it (and
-// a scripted one stands for it): no key may stay down after a dialog.
-template <typename T>
-T after_dialog(T answer) {
+// When the last dialogs opened and closed, oldest first. Events are handled
+// soon after they arrive, so a few periods cover every event still waiting.
+struct OpenPeriod {
+  double opened, closed;
+};
+std::deque<OpenPeriod> open_periods;
+constexpr size_t REMEMBERED_PERIODS = 16;
+
+// Shows a dialog through `show` and remembers while it was open. A native
+// dialog swallows the key releases of the keys that closed it (and a scripted
+// one stands for it): no key may stay down after a dialog.
+// Without Allegro there is neither a clock nor an event to drop.
+template <typename Show>
+auto while_open(Show show) {
+  const bool timed = al_is_system_installed();
+  const double opened = timed ? loom::now() : 0;
+  auto answer = show();
+  if (timed) {
+    open_periods.push_back({opened, loom::now()});
+    if (open_periods.size() > REMEMBERED_PERIODS) open_periods.pop_front();
+  }
   loom::clearKeyState();
   return answer;
 }
@@ -68,6 +86,13 @@ std::vector<std::string> ScriptedResponder::choose(const Shown&) {
   return c;
 }
 
+bool open_at(double time) {
+  for (const OpenPeriod& p : open_periods) {
+    if (p.opened <= time && time <= p.closed) return true;
+  }
+  return false;
+}
+
 void set_responder(Responder* r) { responder = r; }
 const std::vector<Shown>& shown() { return log; }
 void clear_shown() { log.clear(); }
@@ -83,21 +108,22 @@ int message_box(const std::string& title, const std::string& heading, const std:
   }
   Shown box{"message", title, heading, text, flags};
   note(box);
-  return after_dialog(responder ? responder->message(box) : native_message(box));
+  return while_open([&] { return responder ? responder->message(box) : native_message(box); });
 }
 
 std::vector<std::string> choose_files(const std::string& start, const std::string& title,
                                       const std::string& patterns, int flags) {
   Shown chooser{"file", title, start, patterns, flags};
   note(chooser);
-  return after_dialog(responder ? responder->choose(chooser) : native_choose(chooser));
+  return while_open(
+      [&] { return responder ? responder->choose(chooser) : native_choose(chooser); });
 }
 
 std::string choose_folder(const std::string& start, const std::string& title) {
   Shown chooser{"folder", title, start, "", ALLEGRO_FILECHOOSER_FOLDER};
   note(chooser);
   std::vector<std::string> r =
-      after_dialog(responder ? responder->choose(chooser) : native_choose(chooser));
+      while_open([&] { return responder ? responder->choose(chooser) : native_choose(chooser); });
   return r.empty() ? std::string() : r.front();
 }
 

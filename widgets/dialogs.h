@@ -47,6 +47,14 @@ void set_responder(Responder* r);
 const std::vector<Shown>& shown();
 void clear_shown();
 
+// Whether a dialog (native or scripted) was open at `time`, a time on the
+// toolkit's clock (loom::now: al_get_time in the program, the clock that
+// stamps every Allegro event). A native dialog blocks the event loop but not
+// the main window: menu picks, keys and clicks made there meanwhile wait in
+// the queue, stamped with when they happened, and the loop drops them. The
+// last few dialogs are remembered.
+bool open_at(double time);
+
 // Each of the following clears the toolkit's key state when the dialog is
 // gone: the keys that closed it never send their releases to the window.
 

@@ -84,6 +84,107 @@ TEST_F(ShellTest, PreparationRunsOnceRightBeforeTheNextMessageBox) {
   EXPECT_EQ(shown_when_prepared, std::vector<size_t>{1});
 }
 
+// Keeps every dialog open for two seconds of the fake clock.
+struct SlowResponder : dialogs::ScriptedResponder {
+  explicit SlowResponder(FakeClock& c) : clock(c) {}
+  int message(const dialogs::Shown& box) override {
+    clock.advance(2);
+    return ScriptedResponder::message(box);
+  }
+  std::vector<std::string> choose(const dialogs::Shown& chooser) override {
+    clock.advance(2);
+    return ScriptedResponder::choose(chooser);
+  }
+  FakeClock& clock;
+};
+
+ALLEGRO_EVENT stamped(ALLEGRO_EVENT_TYPE type, double timestamp, int menu_id = EDIT_SELECT_ALL_ID) {
+  ALLEGRO_EVENT event = {};
+  event.type = type;
+  if (type == ALLEGRO_EVENT_MENU_CLICK) event.user.data1 = menu_id;
+  event.any.timestamp = timestamp;
+  return event;
+}
+
+// A message box open from 100 to 102 and a file chooser open from 110 to
+// 112: input stamped while either was open is dropped, what came before or
+// after stays, and so do releases and window, timer and toolkit events.
+TEST_F(ShellTest, InputMadeWhileADialogWasOpenIsDropped) {
+  FakeClock clock(100);
+  SlowResponder slow(clock);
+  dialogs::set_responder(&slow);
+  dialogs::message_box("Screenshot Saved", "A screenshot has been saved!", "(shot.png)", 0);
+  clock.set(110);
+  dialogs::choose_files("/tmp", "Open", "*.*", ALLEGRO_FILECHOOSER_FILE_MUST_EXIST);
+
+  struct Case {
+    ALLEGRO_EVENT_TYPE type;
+    double at;
+    bool dropped;
+  };
+  const Case cases[] = {
+      {ALLEGRO_EVENT_MENU_CLICK, 99.9, false},  // chosen before the box appeared
+      {ALLEGRO_EVENT_MENU_CLICK, 100, true},
+      {ALLEGRO_EVENT_MENU_CLICK, 101, true},
+      {ALLEGRO_EVENT_MENU_CLICK, 102, true},
+      {ALLEGRO_EVENT_MENU_CLICK, 102.1, false},  // chosen after it closed
+      {ALLEGRO_EVENT_MENU_CLICK, 111, true},     // behind the file chooser
+      {ALLEGRO_EVENT_DISPLAY_CLOSE, 101, true},
+      {ALLEGRO_EVENT_KEY_DOWN, 101, true},
+      {ALLEGRO_EVENT_KEY_CHAR, 101, true},
+      {ALLEGRO_EVENT_KEY_UP, 111, true},
+      {ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 101, true},
+      {ALLEGRO_EVENT_MOUSE_AXES, 111, true},
+      {ALLEGRO_EVENT_KEY_DOWN, 105, false},
+      {ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 112.5, false},
+      {ALLEGRO_EVENT_MOUSE_BUTTON_UP, 101, false},
+      {ALLEGRO_EVENT_DISPLAY_RESIZE, 101, false},
+      {ALLEGRO_EVENT_DISPLAY_EXPOSE, 101, false},
+      {ALLEGRO_EVENT_DISPLAY_SWITCH_IN, 101, false},
+      {ALLEGRO_EVENT_TIMER, 101, false},
+      {LOOM_EVENT_TYPE, 101, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(drop_input_made_behind_dialog(stamped(c.type, c.at)), c.dropped)
+        << "event " << c.type << " at " << c.at;
+  }
+}
+
+// A checkbox item flips its own mark when chosen; a pick dropped behind a box
+// flips it back, so the menu keeps showing the scale and groups in force.
+TEST_F(ShellTest, DroppedPickOfACheckboxItemGetsItsMarkBack) {
+  FakeClock clock(100);
+  SlowResponder slow(clock);
+  dialogs::set_responder(&slow);
+  dialogs::message_box("Saved", "", "The map has been saved.", 0);  // open from 100 to 102
+  menu = al_build_menu(main_menu_info);
+  ASSERT_NE(menu, nullptr);
+  const auto flags = [](int id) { return al_get_menu_item_flags(menu, id); };
+  const int box = ALLEGRO_MENU_ITEM_CHECKBOX, mark = ALLEGRO_MENU_ITEM_CHECKED;
+
+  // "1x" and group 5 chosen behind the box have marked themselves.
+  al_set_menu_item_flags(menu, SCALE_1_ID, box | mark);
+  al_set_menu_item_flags(menu, GROUP_1_ID + 4, box | mark);
+  EXPECT_TRUE(drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, SCALE_1_ID)));
+  EXPECT_TRUE(
+      drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, GROUP_1_ID + 4)));
+  EXPECT_EQ(flags(SCALE_1_ID), box);
+  EXPECT_EQ(flags(SCALE_1_ID + 2), box | mark) << "3x keeps its mark";
+  EXPECT_EQ(flags(GROUP_1_ID + 4), box);
+  // "3x" chosen behind the box has cleared its own mark.
+  al_set_menu_item_flags(menu, SCALE_1_ID + 2, box);
+  EXPECT_TRUE(
+      drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, SCALE_1_ID + 2)));
+  EXPECT_EQ(flags(SCALE_1_ID + 2), box | mark);
+  // Other items, and picks made once the box was gone, are left as they are.
+  EXPECT_TRUE(drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, EDIT_UNDO_ID)));
+  EXPECT_EQ(flags(EDIT_UNDO_ID), ALLEGRO_MENU_ITEM_DISABLED);
+  al_set_menu_item_flags(menu, GROUP_1_ID, box | mark);
+  EXPECT_FALSE(drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 103, GROUP_1_ID)));
+  EXPECT_EQ(flags(GROUP_1_ID), box | mark);
+  al_destroy_menu(menu);
+}
+
 TEST_F(ShellTest, ExitMenuCommandEndsTheLoopOnlyWhenConfirmed) {
   LevelEditorTestAccess{*editor}.dirty();
   responder.answers = {2, 1};

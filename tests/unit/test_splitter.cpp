@@ -110,6 +110,38 @@ TEST_F(SplitterTest, PaneLengthsSurviveAResizeAsFixedLengthsOrRatio) {
   }
 }
 
+// Halves of an odd available length are not whole pixels: the second pane
+// still reaches the splitter's far edge, so no row or column is left undrawn.
+TEST_F(SplitterTest, SecondPaneEndsAtTheFarEdgeWhenLengthsHaveFractions) {
+  struct Case {
+    int orientation, length;
+    std::function<void(A_Splitter*)> setup;
+  };
+  const Case cases[] = {
+      {1, 1280, [](A_Splitter*) {}},                                  // 1275 / 2
+      {1, 1300, [](A_Splitter*) {}},                                  // 1295 / 2
+      {0, 806, [](A_Splitter* s) { s->setSplitRatio(0.3f, 0.7f); }},  // 801 * 0.3
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << ", " << c.length);
+    loom::init(nullptr);
+    A_Splitter* s =
+        c.orientation == 1 ? topLevel(1, true, c.length, 300) : topLevel(0, true, 300, c.length);
+    Recorder *a, *b;
+    content(s, &a, &b);
+    c.setup(s);
+    loom::resize(nullptr);
+    const auto along = [&](loom::LOOMWidget* w) {
+      return c.orientation == 1 ? pos(w).first : pos(w).second;
+    };
+    const auto length = [&](loom::LOOMWidget* w) {
+      return c.orientation == 1 ? w->getWidth() : w->getHeight();
+    };
+    EXPECT_EQ(along(a) + length(a) + 5, along(b)) << "the second pane follows the divider";
+    EXPECT_EQ(along(b) + length(b), c.length) << "the second pane ends at the far edge";
+  }
+}
+
 TEST_F(SplitterTest, FixedLengthGivesTheRatioOfTheAvailableLength) {
   A_Splitter* s = topLevel(1, true, 805, 300);
   s->setSplitSize(200, -1);
