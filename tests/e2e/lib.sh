@@ -90,6 +90,8 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+e2e__display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+
 # Starts Xvfb at 1600x1000 on a display number it picks itself (so tests
 # running at the same time never share one), and openbox in it; returns once
 # openbox manages the screen.
@@ -99,7 +101,7 @@ e2e_start_x() {
   E2E_PIDS+=($!)
   e2e_wait "Xvfb to start" test -s "$E2E_TMP/display"
   export DISPLAY=":$(head -n 1 "$E2E_TMP/display")"
-  e2e_wait "the X display $DISPLAY" xdotool getdisplaygeometry
+  e2e_wait "the X display $DISPLAY" e2e__display_up
   # openbox runs its start-up command once it has taken the screen over.
   openbox --startup "touch $E2E_TMP/openbox.ready" >"$E2E_TMP/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
@@ -110,7 +112,7 @@ e2e_start_x() {
 # a tiny hidden helper window with the same title).
 e2e_biggest_window() {
   local w best= best_area=0 WINDOW X Y WIDTH HEIGHT SCREEN
-  for w in $(xdotool search --onlyvisible --pid "$1" --name '^Orvel' 2>/dev/null || true); do
+  for w in $(xdotool search --all --onlyvisible --pid "$1" --name '^Orvel' 2>/dev/null || true); do
     eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null || echo WIDTH=0 HEIGHT=0)"
     if [ $((WIDTH * HEIGHT)) -gt "$best_area" ]; then
       best=$w
@@ -170,7 +172,7 @@ e2e_orvel_ready() {
     screen_w=$(xdotool getdisplaygeometry | cut -d' ' -f1)
     [ "$DRAW_W" = "$screen_w" ] || return 1
   fi
-  import -window root "$E2E_TMP/ready.png" && e2e_drawn_in "$E2E_TMP/ready.png" >/dev/null
+  import -window root "$E2E_TMP/ready.png" && e2e_drawn_in "$E2E_TMP/ready.png" >/dev/null 2>&1
 }
 
 e2e_orvel_alive() {
@@ -209,7 +211,7 @@ e2e_wait_drawn() {
 }
 e2e__drawn_now() {
   e2e_drawing_area || return 1
-  import -window root "$E2E_TMP/drawn.png" && e2e_drawn_in "$E2E_TMP/drawn.png" >/dev/null
+  import -window root "$E2E_TMP/drawn.png" && e2e_drawn_in "$E2E_TMP/drawn.png" >/dev/null 2>&1
 }
 
 # Starts X and the editor on the map $1 in a 1280 x 800 window (not
@@ -341,10 +343,21 @@ e2e__window_gone() { [ -z "$(e2e_find_window "$1")" ]; }
 
 # Waits until the main window's title is TITLE.
 e2e_wait_title() {
-  e2e_wait "the title '$1' (it is '$(xdotool getwindowname "$ORVEL_WID" 2>/dev/null)')" \
-    e2e__title_is "$1"
+  e2e_poll e2e__title_is "$1" ||
+    e2e_fail "the title is '$(xdotool getwindowname "$ORVEL_WID" 2>/dev/null)', not '$1'"
 }
 e2e__title_is() { [ "$(xdotool getwindowname "$ORVEL_WID" 2>/dev/null)" = "$1" ]; }
+
+# Takes screenshot NAME once window WID (a message box, a chooser) shows its
+# content: more than one colour in the middle of the window, not the blank
+# of a window that is mapped but not painted yet.
+e2e_shot_window() {
+  local name=$1 WINDOW X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$2")"
+  e2e_until "$E2E_DEADLINE" "$name" python3 "$E2E_LIB_DIR/shot.py" varied {} \
+    $((X + WIDTH / 4)) $((Y + HEIGHT / 4)) $((WIDTH / 2)) $((HEIGHT / 2)) >/dev/null ||
+    e2e_fail "the window $2 was not painted"
+}
 
 # Waits for the box titled TITLE, sends it KEYS... (Return when none are
 # given) and waits until it has closed; the main window is then active again.
@@ -376,33 +389,37 @@ e2e_wait_file_changed() {
 }
 e2e__file_changed() { [ "$(e2e_file_stamp "$1")" != "$2" ]; }
 
-# The visible windows of the editor, one id a line.
-e2e_windows() {
-  xdotool search --onlyvisible --pid "$ORVEL_PID" 2>/dev/null | sort || true
+# The editor's open menus (GTK's popup windows, which carry the program's
+# name as their title), one id a line. (xdotool matches names ignoring case,
+# and the main window may be titled "Orvel": the names are compared here.)
+e2e_menus() {
+  local w name
+  name=$(basename "$ORVEL_BIN")
+  for w in $(xdotool search --onlyvisible --pid "$ORVEL_PID" 2>/dev/null || true); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" != "$name" ] || echo "$w"
+  done
 }
 
-# Clicks the menu bar's title at X Y and waits until its menu has opened (a
-# new window of the editor is mapped); sets E2E_MENU to that window. Keys and
-# clicks for the menu can follow at once.
+# Clicks the menu bar's title at X Y and waits until its menu has opened;
+# sets E2E_MENU to the menu's window. Keys and clicks for the menu can follow
+# at once. A menu still closing from before is waited out first.
 e2e_menu_open() {
-  local before
-  before=$(e2e_windows)
+  e2e_wait_menu_closed
   # A synced move to where the pointer already is never returns: e2e_move.
   e2e_move "$1" "$2"
   xdotool click 1
-  e2e_wait "the menu at $1,$2 to open" e2e__menu_up "$before"
+  e2e_wait "the menu at $1,$2 to open" e2e__menu_up
 }
 e2e__menu_up() {
-  E2E_MENU=$(comm -13 <(echo "$1") <(e2e_windows) | head -n 1)
+  E2E_MENU=$(e2e_menus | head -n 1)
   [ -n "$E2E_MENU" ]
 }
 
-# Waits until no menu of the editor is open (only the windows in BEFORE, the
-# list e2e_windows gave before it opened, are visible).
+# Waits until no menu of the editor is open.
 e2e_wait_menu_closed() {
-  e2e_wait "the menu to close" e2e__menu_closed "$1"
+  e2e_wait "the menu to close" e2e__menu_closed
 }
-e2e__menu_closed() { [ -z "$(comm -13 <(echo "$1") <(e2e_windows))" ]; }
+e2e__menu_closed() { [ -z "$(e2e_menus)" ]; }
 
 # Opens the File menu and walks DOWNS items down it (New, Open, Open Recent,
 # Save, Save As, Reload Tiles, Load Tiles, Set Tile Size, Exit); KEYS...

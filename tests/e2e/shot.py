@@ -9,6 +9,8 @@ of a million tuples first.
   shot.py is SHOT X Y R G B [...] exit 0 when every pixel X, Y has colour
                                   R G B (several groups of five may follow);
                                   otherwise prints the first that differs
+  shot.py varied SHOT X Y W H     exit 0 when the box X, Y, W x H holds more
+                                  than one colour
   shot.py drawn SHOT X Y W H      exit 0 when the editor's layout fills its
                                   drawing area X, Y, W x H: the drop-downs
                                   51 pixels below its top, the status strip's
@@ -109,6 +111,11 @@ def main():
             if got != want:
                 print("pixel %d,%d is %d %d %d, not %d %d %d" % ((x, y) + got + want))
                 sys.exit(1)
+    elif cmd == "varied":
+        x, y, w, h = args
+        colours = {shot[py][px] for py in range(y, y + h, 2) for px in range(x, x + w, 2)}
+        if len(colours) < 2:
+            sys.exit("the box %dx%d at %d,%d is one colour: %s" % (w, h, x, y, colours))
     elif cmd == "drawn":
         x, y, w, h = args
         sys.exit(drawn(shot, x, y, w, h))

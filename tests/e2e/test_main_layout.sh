@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 check() { python3 "$(dirname "$0")/layout_check.py" "$@"; }
 e2e_start_x
 e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo"
-xdotool mousemove --sync 5 990
+e2e_move 5 990
 e2e_until 5 layout check layout {} || e2e_fail "layout"
 top=$(check top "$E2E_SHOTS/layout.png")
 
@@ -28,7 +28,6 @@ e2e_until 5 layer_list_open check not-white {} 300 $((combo_y + 28 + 14)) ||
   e2e_fail "the layer list did not open"
 row_y=$((combo_y + 28 + 2 * 28))
 xdotool mousemove --sync 300 $((row_y + 14)) click 1
-sleep 0.2
 xdotool mousemove --sync 5 990
 e2e_until 5 layer_picked check same-text {} "$E2E_SHOTS/layer_list_open.png" \
   "5,$combo_y,150,28" "5,$row_y,150,28" || e2e_fail "the drop-down does not show the picked entry"

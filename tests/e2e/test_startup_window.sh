@@ -15,11 +15,10 @@ e2e_shot window
 
 # The menu bar: clicking "File" (at the top left of the maximised window,
 # below openbox's title bar) opens a menu window, Escape closes it.
-before=$(e2e_windows)
 e2e_menu_open 18 31
 e2e_shot file_menu
 xdotool key Escape
-e2e_wait_menu_closed "$before"
+e2e_wait_menu_closed
 
 # Un-maximised (double-click on openbox's title bar) and shrunk far below
 # the minimum, the window comes back to 960 x 540 below its menu bar.
