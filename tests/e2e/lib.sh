@@ -359,6 +359,25 @@ e2e_shot_window() {
     e2e_fail "the window $2 was not painted"
 }
 
+# Takes screenshot NAME once window WID has settled: two screenshots in a
+# row show the same pixels in it (a file chooser that is still completing
+# what was typed changes from one to the next).
+e2e_shot_settled() {
+  local name=$1 WINDOW X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$2")"
+  : >"$E2E_TMP/settled.png"
+  e2e_until "$E2E_DEADLINE" "$name" e2e__settled {} "$X" "$Y" "$WIDTH" "$HEIGHT" >/dev/null ||
+    e2e_fail "the window $2 did not settle"
+}
+e2e__settled() {
+  if [ -s "$E2E_TMP/settled.png" ] &&
+    ! python3 "$E2E_LIB_DIR/shot.py" differs "$1" "$E2E_TMP/settled.png" "${@:2}" >/dev/null 2>&1; then
+    return 0
+  fi
+  cp "$1" "$E2E_TMP/settled.png"
+  return 1
+}
+
 # Waits for the box titled TITLE, sends it KEYS... (Return when none are
 # given) and waits until it has closed; the main window is then active again.
 e2e_answer() {

@@ -11,6 +11,9 @@ of a million tuples first.
                                   otherwise prints the first that differs
   shot.py varied SHOT X Y W H     exit 0 when the box X, Y, W x H holds more
                                   than one colour
+  shot.py differs SHOT OTHER X Y W H
+                                  exit 0 when the box X, Y, W x H of SHOT and
+                                  of OTHER differ somewhere
   shot.py drawn SHOT X Y W H      exit 0 when the editor's layout fills its
                                   drawing area X, Y, W x H: the drop-downs
                                   51 pixels below its top, the status strip's
@@ -101,6 +104,15 @@ def drawn(shot, x, y, w, h):
 
 def main():
     cmd, shot = sys.argv[1], read_rgb(sys.argv[2])
+    if cmd == "differs":
+        other, (x, y, w, h) = read_rgb(sys.argv[3]), (int(v) for v in sys.argv[4:8])
+        # A box reaching past the screen is cut to it.
+        x0, y0 = max(x, 0), max(y, 0)
+        w, h = min(x + w, shot.width) - x0, min(y + h, shot.height) - y0
+        x, y = x0, y0
+        if all(shot[py][x:x + w] == other[py][x:x + w] for py in range(y, y + h)):
+            sys.exit("the box %dx%d at %d,%d is the same in both" % (w, h, x, y))
+        return
     args = [int(v) for v in sys.argv[3:]]
     if cmd == "pixel":
         print(*shot[args[1]][args[0]])
