@@ -251,14 +251,18 @@ e2e_pixel() {
   python3 "$E2E_LIB_DIR/shot.py" pixel "$E2E_SHOTS/$1.png" "$2" "$3"
 }
 
-# Moves the pointer to X Y and waits until it is there. (xdotool's own
-# --sync never returns when the pointer is there already.)
+# Moves the pointer to X Y and waits until it is there, then runs the
+# xdotool commands that follow, if any: e2e_move X Y click 1. (xdotool's own
+# "mousemove --sync" to where the pointer already is waits 15 s for a move
+# that never comes.)
 e2e_move() {
   local X Y SCREEN WINDOW
   eval "$(xdotool getmouselocation --shell)"
   if [ "$X $Y" != "$1 $2" ]; then
     xdotool mousemove --sync "$1" "$2"
   fi
+  shift 2
+  [ $# -eq 0 ] || xdotool "$@"
 }
 
 # Waits up to SECONDS for the editor to end; sets E2E_STATUS to its exit

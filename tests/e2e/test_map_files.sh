@@ -47,11 +47,11 @@ PY
 # At scale 3 a cell is 48 pixels. Pick palette tile (1, 0), then paint map
 # cell (2, 1) of layer 0 with the pencil.
 view_top=$((top + 51 + 28))
-xdotool mousemove --sync $((divider + 5 + 48 + 24)) $((view_top + 24)) click 1
+e2e_move $((divider + 5 + 48 + 24)) $((view_top + 24)) click 1
 cell_x=$((5 + 2 * 48 + 24))
 cell_y=$((view_top + 48 + 24))
-xdotool mousemove --sync "$cell_x" "$cell_y" click 1
-xdotool mousemove --sync 5 990
+e2e_move "$cell_x" "$cell_y" click 1
+e2e_move 5 990
 e2e_until 5 painted empty_green is-not {} "$cell_x" "$cell_y" ||
   e2e_fail "the pencil painted nothing"
 
@@ -78,7 +78,7 @@ e2e_wait_menu_closed
 e2e_wait_title "Orvel - some.wm2"
 e2e_file_menu 3 Right Down Return
 e2e_wait_title "Orvel - other.wm2"
-xdotool mousemove --sync 5 990
+e2e_move 5 990
 e2e_until 5 other_opened empty_green is {} "$cell_x" "$cell_y" ||
   e2e_fail "the other map does not show an empty cell"
 

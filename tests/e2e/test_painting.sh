@@ -20,20 +20,20 @@ at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
 at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
 
 # Pick tile (3, 0) of sheet 0 and drag the pencil over cells (1,1) to (3,1).
-xdotool mousemove --sync $(at_palette 3 0) click 1
-xdotool mousemove --sync $(at_map 1 1) mousedown 1
-xdotool mousemove --sync $(at_map 2 1)
-xdotool mousemove --sync $(at_map 3 1) mouseup 1
+e2e_move $(at_palette 3 0) click 1
+e2e_move $(at_map 1 1) mousedown 1
+e2e_move $(at_map 2 1)
+e2e_move $(at_map 3 1) mouseup 1
 
 # Pick tile (5, 0), then right-click a painted cell: the pencil takes that
 # cell's tile again, and a click on (1, 3) paints it there.
-xdotool mousemove --sync $(at_palette 5 0) click 1
-xdotool mousemove --sync $(at_map 2 1) click 3
-xdotool mousemove --sync $(at_map 1 3) click 1
+e2e_move $(at_palette 5 0) click 1
+e2e_move $(at_map 2 1) click 3
+e2e_move $(at_map 1 3) click 1
 # With the pointer parked on the status line, the four painted cells show
 # the palette's tile (3, 0) (the palette's selection box on the tile's border
 # leaves a 4-pixel rim out).
-xdotool mousemove --sync 400 990
+e2e_move 400 990
 painted() {
   local c
   for c in "1 1" "2 1" "3 1" "1 3"; do

@@ -13,28 +13,28 @@ e2e_shot start
 at_button() { echo "$((X + 50 * $1 + 25)) $((top + 25))"; }
 
 # Paint cells (1, 1) and (2, 1) with tile (3, 0).
-xdotool mousemove --sync $(at_palette 3 0) click 1
-xdotool mousemove --sync $(at_map 1 1) click 1
-xdotool mousemove --sync $(at_map 2 1) click 1
+e2e_move $(at_palette 3 0) click 1
+e2e_move $(at_map 1 1) click 1
+e2e_move $(at_map 2 1) click 1
 
 # The Clear button, then a click on (1, 1).
-xdotool mousemove --sync $(at_button 3) click 1
+e2e_move $(at_button 3) click 1
 sleep 0.3
 e2e_shot clear_tool
 [ "$(pixel clear_tool $((X + 150 + 3)) $((top + 3)))" = "127 127 255" ] ||
   e2e_fail "the Clear button has no blue square: $(pixel clear_tool $((X + 153)) $((top + 3)))"
 [ "$(pixel clear_tool $((X + 3)) $((top + 3)))" != "127 127 255" ] ||
   e2e_fail "the Pencil button is still marked"
-xdotool mousemove --sync $(at_map 1 1) click 1
+e2e_move $(at_map 1 1) click 1
 sleep 0.3
 
 # Resting on a button shows its tooltip.
-xdotool mousemove --sync $(at_button 5)
+e2e_move $(at_button 5)
 sleep 1.6
 e2e_shot tooltip
 
 # Ctrl+S saves the loaded map under its name; dismiss the "Saved" box.
-xdotool mousemove --sync $(at_map 8 8)
+e2e_move $(at_map 8 8)
 xdotool key ctrl+s
 saved=$(timeout 10 xdotool search --sync --onlyvisible --name '^Saved$' | head -n 1) ||
   e2e_fail "Ctrl+S showed no \"Saved\" box"
@@ -46,7 +46,7 @@ sleep 0.5
 # Enter saves the map as a PNG in $HOME: 320 x 320 pixels, cell (2, 1) holds
 # tile (3, 0) of the first sheet pixel for pixel, every other cell is clear.
 xdotool windowactivate --sync "$ORVEL_WID"
-xdotool mousemove --sync $(at_map 8 8)
+e2e_move $(at_map 8 8)
 xdotool key Return
 box=$(timeout 10 xdotool search --sync --name '^Screenshot Saved$' | head -n 1) ||
   e2e_fail "Enter showed no \"Screenshot Saved\" box"
@@ -81,13 +81,13 @@ PY
 # Ctrl+H opens the quick reference; a click outside closes it and does
 # nothing else (the map keeps its tiles).
 xdotool windowactivate --sync "$ORVEL_WID"
-xdotool mousemove --sync $(at_map 8 8)
+e2e_move $(at_map 8 8)
 xdotool key ctrl+h
 sleep 0.5
 e2e_shot quick_reference
 [ "$(pixel quick_reference $((X + 640)) $((top + 200)))" != "$(pixel start $((X + 640)) $((top + 200)))" ] ||
   e2e_fail "no quick reference in the middle of the window"
-xdotool mousemove --sync $((X + 20)) $((top + 700)) click 1
+e2e_move $((X + 20)) $((top + 700)) click 1
 sleep 0.5
 e2e_shot quick_reference_closed
 [ "$(pixel quick_reference_closed $((X + 640)) $((top + 200)))" = "$(pixel start $((X + 640)) $((top + 200)))" ] ||

@@ -21,12 +21,12 @@ save() {
   xdotool windowactivate --sync "$ORVEL_WID"
 }
 
-xdotool mousemove --sync $(at_palette 3 0) click 1
-xdotool mousemove --sync $(at_map 8 8)
+e2e_move $(at_palette 3 0) click 1
+e2e_move $(at_map 8 8)
 xdotool key F3
 sleep 0.3
-xdotool mousemove --sync $(at_map 1 1) click 1
-xdotool mousemove --sync $(at_map 8 8)
+e2e_move $(at_map 1 1) click 1
+e2e_move $(at_map 8 8)
 sleep 0.3
 e2e_shot layer2
 marked layer2 10 || e2e_fail "layer 2 is not shown after F3"
@@ -38,8 +38,8 @@ e2e_shot layer2_hidden
 ! marked layer2_hidden 10 || e2e_fail "F3 on the current layer 2 did not hide it"
 xdotool key F3 F7
 sleep 0.3
-xdotool mousemove --sync $(at_map 2 1) click 1
-xdotool mousemove --sync $(at_map 8 8)
+e2e_move $(at_map 2 1) click 1
+e2e_move $(at_map 8 8)
 xdotool key ctrl+t
 sleep 0.3
 e2e_shot solids_off

@@ -22,7 +22,7 @@ e2e_wait_menu_closed
 
 # Un-maximised (double-click on openbox's title bar) and shrunk far below
 # the minimum, the window comes back to 960 x 540 below its menu bar.
-xdotool mousemove --sync 800 8 click --repeat 2 --delay 80 1
+e2e_move 800 8 click --repeat 2 --delay 80 1
 e2e_wait "the window to be restored" eval 'geometry; [ "$WIDTH" -lt 1600 ]'
 e2e_wait_drawn "the restored window"
 restored="$WIDTH $HEIGHT"

@@ -8,26 +8,26 @@ config=$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt
 
 e2e_start_x
 e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo"
-xdotool mousemove --sync 5 990
+e2e_move 5 990
 e2e_until 5 maximised check layout {} || e2e_fail "the first layout"
 
 # Restored by a double-click on openbox's title bar: no margins, so the
 # palette's scroll bar reaches the window's right edge.
-xdotool mousemove --sync 800 8 click --repeat 2 --delay 80 1
+e2e_move 800 8 click --repeat 2 --delay 80 1
 sleep 1.5
 geometry
-xdotool mousemove --sync 5 990
+e2e_move 5 990
 e2e_until 5 restored check no-margins {} "$X" "$Y" "$WIDTH" "$HEIGHT" ||
   e2e_fail "the restored window kept the maximised layout"
 
 # Maximised again: margins with their lines, a whole scroll bar.
-xdotool mousemove --sync $((X + 300)) $((Y - 30)) click --repeat 2 --delay 80 1  # title bar
+e2e_move $((X + 300)) $((Y - 30)) click --repeat 2 --delay 80 1  # title bar
 sleep 1.5
-xdotool mousemove --sync 5 990
+e2e_move 5 990
 e2e_until 5 maximised_again check layout {} || e2e_fail "the layout after maximising again"
 
 # Restored, made 1200 x 800 and closed: the restart opens 1200 x 800.
-xdotool mousemove --sync 800 8 click --repeat 2 --delay 80 1
+e2e_move 800 8 click --repeat 2 --delay 80 1
 sleep 1.5
 xdotool windowsize --sync "$ORVEL_WID" 1200 800
 sleep 1
