@@ -160,8 +160,10 @@ e2e_drawn_in() {
 }
 
 # Whether the editor is ready for input: its window has the size it starts at
-# (the whole screen's width when it starts maximised) and shows its layout at
-# that size, or a message box of its own is up (which the test then handles).
+# (the whole screen's width when it starts maximised) and a frame of that
+# size has been drawn (its status strip sits at the bottom), or a message box
+# of its own is up (which the test then handles). Where the rest of the
+# layout lies is for the tests to check.
 e2e_orvel_ready() {
   ORVEL_WID=$(e2e_biggest_window "$ORVEL_PID")
   [ -n "$ORVEL_WID" ] || return 1
@@ -172,7 +174,9 @@ e2e_orvel_ready() {
     screen_w=$(xdotool getdisplaygeometry | cut -d' ' -f1)
     [ "$DRAW_W" = "$screen_w" ] || return 1
   fi
-  import -window root "$E2E_TMP/ready.png" && e2e_drawn_in "$E2E_TMP/ready.png" >/dev/null 2>&1
+  import -window root "$E2E_TMP/ready.png" &&
+    python3 "$E2E_LIB_DIR/shot.py" frame "$E2E_TMP/ready.png" "$DRAW_X" "$DRAW_Y" "$DRAW_W" \
+      "$DRAW_H" >/dev/null 2>&1
 }
 
 e2e_orvel_alive() {

@@ -11,6 +11,8 @@ of a million tuples first.
                                   otherwise prints the first that differs
   shot.py varied SHOT X Y W H     exit 0 when the box X, Y, W x H holds more
                                   than one colour
+  shot.py has SHOT X Y W H R G B  exit 0 when some pixel of the box X, Y, W x H
+                                  has colour R G B
   shot.py differs SHOT OTHER X Y W H
                                   exit 0 when the box X, Y, W x H of SHOT and
                                   of OTHER differ somewhere
@@ -19,6 +21,8 @@ of a million tuples first.
                                   51 pixels below its top, the status strip's
                                   black rule 30 pixels above its bottom and
                                   its white in the bottom-right corner
+  shot.py frame SHOT X Y W H      exit 0 when a frame of the area's size has
+                                  been drawn: the status strip as above
 """
 import subprocess
 import sys
@@ -94,6 +98,12 @@ def drawn(shot, x, y, w, h):
     """None when the layout fills the area, else what is wrong."""
     if shot[y + 51][x + 300] != CYAN or shot[y + 50][x + 300] == CYAN:
         return "the drop-downs do not start 51 pixels below the top %d" % y
+    return frame(shot, x, y, w, h)
+
+
+def frame(shot, x, y, w, h):
+    """None when the status strip sits at the bottom of the area, else what
+    is wrong."""
     if shot[y + h - 30][x + 100] != BLACK or shot[y + h - 31][x + 100] == BLACK:
         return "the status strip does not start 30 pixels above the bottom %d" % (y + h)
     if shot[y + h - 2][x + w - 12] != WHITE:
@@ -123,14 +133,18 @@ def main():
             if got != want:
                 print("pixel %d,%d is %d %d %d, not %d %d %d" % ((x, y) + got + want))
                 sys.exit(1)
+    elif cmd == "has":
+        x, y, w, h, r, g, b = args
+        if not any(shot[py][px] == (r, g, b) for py in range(y, y + h) for px in range(x, x + w)):
+            sys.exit("no pixel of the box %dx%d at %d,%d is %d %d %d" % (w, h, x, y, r, g, b))
     elif cmd == "varied":
         x, y, w, h = args
         colours = {shot[py][px] for py in range(y, y + h, 2) for px in range(x, x + w, 2)}
         if len(colours) < 2:
             sys.exit("the box %dx%d at %d,%d is one colour: %s" % (w, h, x, y, colours))
-    elif cmd == "drawn":
+    elif cmd in ("drawn", "frame"):
         x, y, w, h = args
-        sys.exit(drawn(shot, x, y, w, h))
+        sys.exit((drawn if cmd == "drawn" else frame)(shot, x, y, w, h))
     else:
         sys.exit("unknown command " + cmd)
 
