@@ -52,7 +52,7 @@ e2e_fail() {
 }
 
 # Milliseconds on a monotonic-enough clock (bash's own, no process started).
-e2e_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+e2e_ms() { echo $((${EPOCHREALTIME//[.,]/} / 1000)); }
 
 # Runs COMMAND... until it succeeds, for up to $E2E_DEADLINE seconds;
 # returns 1 when time runs out, so the caller can say what went wrong:
@@ -62,7 +62,7 @@ e2e_poll() {
   end=$(($(e2e_ms) + E2E_DEADLINE * 1000))
   until "$@"; do
     [ "$(e2e_ms)" -lt "$end" ] || return 1
-    sleep 0.05
+    sleep 0.1
   done
 }
 
@@ -82,7 +82,7 @@ e2e_cleanup() {
   end=$(($(e2e_ms) + 3000))
   for pid in ${ORVEL_PID:-} "${E2E_PIDS[@]}"; do
     while kill -0 "$pid" 2>/dev/null && [ "$(e2e_ms)" -lt "$end" ]; do
-      sleep 0.05
+      sleep 0.1
     done
     kill -9 "$pid" 2>/dev/null || true
   done
@@ -211,11 +211,14 @@ e2e__ready_or_gone() {
 # the area's current size (after a resize, a maximise or a restore), for
 # instance: e2e_wait_drawn "the restored window". Sets DRAW_X ... DRAW_H.
 e2e_wait_drawn() {
-  e2e_wait "${1:-the window} to be drawn at its size" e2e__drawn_now
+  : >"$E2E_TMP/drawn.out"
+  e2e_poll e2e__drawn_now ||
+    e2e_fail "waited $E2E_DEADLINE s for ${1:-the window} to be drawn at its size:" \
+      "$(cat "$E2E_TMP/drawn.out")"
 }
 e2e__drawn_now() {
   e2e_drawing_area || return 1
-  import -window root "$E2E_TMP/drawn.png" && e2e_drawn_in "$E2E_TMP/drawn.png" >/dev/null 2>&1
+  import -window root "$E2E_TMP/drawn.png" && e2e_drawn_in "$E2E_TMP/drawn.png" >"$E2E_TMP/drawn.out" 2>&1
 }
 
 # Starts X and the editor on the map $1 in a 1280 x 800 window (not
@@ -231,7 +234,7 @@ e2e_start_windowed_map() {
     >"$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt"
   e2e_start_x
   e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$1"
-  xdotool windowmove --sync "$ORVEL_WID" 0 0
+  timeout "$E2E_DEADLINE" xdotool windowmove --sync "$ORVEL_WID" 0 0
   e2e_wait_drawn "the 1280 x 800 window"
   X=$DRAW_X
   top=$DRAW_Y
@@ -269,6 +272,16 @@ e2e_move() {
   [ $# -eq 0 ] || xdotool "$@"
 }
 
+# Activates window WID (focus and raise) and waits until it is active, then
+# runs the xdotool commands that follow, if any: e2e_activate "$box" key Return.
+e2e_activate() {
+  local wid=$1
+  shift
+  timeout "$E2E_DEADLINE" xdotool windowactivate --sync "$wid" >/dev/null ||
+    e2e_fail "the window $wid did not become active within $E2E_DEADLINE s"
+  [ $# -eq 0 ] || xdotool "$@"
+}
+
 # Waits up to SECONDS for the editor to end; sets E2E_STATUS to its exit
 # status, or to "timeout". Not to be called in a subshell: only this shell
 # can collect the editor's status. SECONDS below $E2E_DEADLINE count as
@@ -285,7 +298,7 @@ e2e_wait_exit() {
       ORVEL_PID=
       return 0
     fi
-    sleep 0.05
+    sleep 0.1
   done
 }
 
@@ -306,7 +319,7 @@ e2e_until() {
       return 0
     fi
     [ "$(e2e_ms)" -lt "$end" ] || break
-    sleep 0.05
+    sleep 0.1
   done
   echo "after ${seconds} s, on $E2E_SHOTS/$name.png:" >&2
   cat "$E2E_TMP/check.out" >&2
@@ -393,9 +406,9 @@ e2e_answer() {
   shift
   [ $# -gt 0 ] || set -- Return
   box=$(e2e_wait_window "$title")
-  xdotool windowactivate --sync "$box" key "$@"
+  e2e_activate "$box" key "$@"
   e2e_wait_window_gone "$title"
-  xdotool windowactivate --sync "$ORVEL_WID"
+  e2e_activate "$ORVEL_WID"
 }
 
 # A stamp of FILE's content and place (inode, size, modification time), or
@@ -471,7 +484,7 @@ e2e_menu_save() {
   xdotool click 1
   saved=$(e2e_wait_window Saved)
   [ $# -gt 0 ] && e2e_shot "$1"
-  xdotool windowactivate --sync "$saved" key Return
+  e2e_activate "$saved" key Return
   e2e_wait_window_gone Saved
-  xdotool windowactivate --sync "$ORVEL_WID"
+  e2e_activate "$ORVEL_WID"
 }

@@ -66,7 +66,7 @@ got="$(byte_at "$E2E_TMP/some.wm2" $entry) $(byte_at "$E2E_TMP/some.wm2" $((entr
 got="$got $(byte_at "$E2E_TMP/some.wm2" $((entry + 2))) $(byte_at "$E2E_TMP/some.wm2" $((entry + 3)))"
 [ "$got" = "1 1 0 0" ] || e2e_fail "the saved cell reads '$got', not '1 1 0 0'"
 [ -z "$(find "$E2E_TMP" -maxdepth 1 -name '.some.wm2.tmp-*')" ] || e2e_fail "a temporary file stayed"
-xdotool windowactivate --sync "$saved" key Return
+e2e_activate "$saved" key Return
 no_saved_box() { ! xdotool search --name '^Saved$' >/dev/null 2>&1; }
 e2e_poll no_saved_box || e2e_fail "the \"Saved\" box did not close"
 
@@ -83,7 +83,7 @@ e2e_until 5 other_opened empty_green is {} "$cell_x" "$cell_y" ||
   e2e_fail "the other map does not show an empty cell"
 
 # Nothing changed since, so closing ends at once; the recent list is stored.
-xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
 e2e_wait_exit 5
 [ "$E2E_STATUS" = "0" ] || e2e_fail "closing gave status '$E2E_STATUS'"
 grep -qx "recent0=$E2E_TMP/other.wm2" "$settings/config.txt" &&

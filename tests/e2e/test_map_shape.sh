@@ -78,7 +78,7 @@ xdotool key ctrl+Down ctrl+n
 warning=$(e2e_wait_window Warning)
 e2e_shot_window new_question "$warning"
 # The box opens with the focus on No, its first button; Tab moves it to Yes.
-xdotool windowactivate --sync "$warning" key Tab
+e2e_activate "$warning" key Tab
 eval "$(xdotool getwindowgeometry --shell "$warning")"
 e2e_until 5 question_yes_focused python3 "$here/shot.py" differs {} "$E2E_SHOTS/new_question.png" \
   "$X" "$Y" "$WIDTH" "$HEIGHT" || e2e_fail "Tab did not move the focus in the question"
@@ -88,7 +88,7 @@ e2e_poll no_warning || e2e_fail "the question stayed open"
 e2e_shot after_yes
 
 # The "New Map" panel: its black title bar in the middle of the window.
-xdotool windowactivate --sync "$ORVEL_WID"
+e2e_activate "$ORVEL_WID"
 e2e_wait_pixels "no \"New Map\" panel appeared" new_panel 850 352 "0 0 0" 880 358 "0 0 0"
 # Width 12, Tab, height 9, Enter.
 xdotool key BackSpace BackSpace 1 2 Tab BackSpace BackSpace 9
@@ -103,14 +103,14 @@ e2e_wait_pixels "the new 12 x 9 map does not show" new_map \
 # File > Save As under a new name, then read the file back.
 e2e_file_menu 5 Return
 chooser=$(e2e_wait_window "Save Area")
-xdotool windowactivate --sync "$chooser"
+e2e_activate "$chooser"
 xdotool key ctrl+a
 xdotool type --delay 20 "$E2E_TMP/new.wm2"
 e2e_shot_settled save_as_typed "$chooser"
 xdotool key Return
 saved=$(e2e_wait_window Saved)
 e2e_shot save_as_done
-xdotool windowactivate --sync "$saved" key Return
+e2e_activate "$saved" key Return
 e2e_wait_window_gone Saved
 dump=$(python3 "$here/shape_map.py" dump "$E2E_TMP/new.wm2")
 got=$(sed -n 1p <<<"$dump")
@@ -121,15 +121,15 @@ got=$(sed -n 1p <<<"$dump")
 # first, and Yes cuts the sheets into 32-pixel tiles. The palette's second
 # column then starts 96 pixels in (scale 3): the selection box around tile 0
 # is 96 pixels wide. The size is kept in the settings.
-xdotool windowactivate --sync "$ORVEL_WID"
+e2e_activate "$ORVEL_WID"
 e2e_file_menu 8 Return
 e2e_wait_pixels "no tile size panel appeared" tile_size_panel 880 358 "0 0 0"
 xdotool key BackSpace BackSpace 3 2 Return
 warning=$(e2e_wait_window Warning)
-xdotool windowactivate --sync "$warning" key Tab Return
+e2e_activate "$warning" key Tab Return
 e2e_wait_pixels "the palette is not cut into 32-pixel tiles" tile_size_32 \
   $((palette_x + 1)) $((view_y + 60)) "255 216 0" $((palette_x + 94)) $((view_y + 60)) "255 216 0"
-xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
 e2e_wait_exit 5
 [ "$E2E_STATUS" = "0" ] || e2e_fail "closing gave status '$E2E_STATUS'"
 grep -qx "tile_size=32" "$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt" ||

@@ -54,7 +54,7 @@ e2e_start_x
 e2e_start_orvel -tiles "$E2E_TMP/no-such-folder" -load "$map"
 id=$(e2e_wait_window "Load Error")
 box_over_drawn_window "$id" no_sheets_box "no tile sheets"
-xdotool windowactivate --sync "$id" key Return
+e2e_activate "$id" key Return
 e2e_wait_window_gone "Load Error"
 
 # File > Save without an edit keeps every tile, solid and group. The "Saved"
@@ -70,7 +70,7 @@ e2e_wait "the \"Saved\" box" saved_or_error
   e2e_fail "stderr is not one line about the folder: $(cat "$E2E_TMP/orvel.err")"
 e2e_answer Saved
 cmp "$E2E_TMP/original.wm2" "$map" || e2e_fail "the saved map differs from the one opened"
-xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
 e2e_wait_exit 5
 
 # A missing map and no settings file, so the window starts maximised: its
@@ -79,6 +79,6 @@ rm -f "$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt"
 e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$E2E_TMP/missing.wm2"
 id=$(e2e_wait_window "Load Error")
 box_over_drawn_window "$id" missing_map_box "missing map"
-xdotool windowactivate --sync "$id" key Return
+e2e_activate "$id" key Return
 e2e_wait_window_gone "Load Error"
 echo "no sheets: ok"

@@ -65,7 +65,7 @@ e2e_move $(at_map 8 8)
 xdotool key Return
 box=$(e2e_wait_window "Screenshot Saved")
 e2e_shot_window screenshot_box "$box"
-xdotool windowactivate --sync "$box" key Return
+e2e_activate "$box" key Return
 e2e_wait_window_gone "Screenshot Saved"
 [ -f "$HOME/Orvel-Screenshot-0000.png" ] || e2e_fail "no Orvel-Screenshot-0000.png in \$HOME"
 cp "$HOME/Orvel-Screenshot-0000.png" "$E2E_SHOTS/map_picture.png"
@@ -93,7 +93,7 @@ PY
 
 # Ctrl+H opens the quick reference; a click outside closes it and does
 # nothing else (the map keeps its tiles).
-xdotool windowactivate --sync "$ORVEL_WID"
+e2e_activate "$ORVEL_WID"
 e2e_move $(at_map 8 8)
 xdotool key ctrl+h
 middle_is() {  # SHOT is|is-not: the middle of the window against the start
@@ -113,7 +113,7 @@ e2e_until 5 quick_reference_closed middle_is quick_reference_closed is ||
 xdotool key ctrl+h
 e2e_until 5 quick_reference_again middle_is quick_reference_again is-not ||
   e2e_fail "Ctrl+H did not open the quick reference again"
-xdotool windowsize --sync "$ORVEL_WID" 1000 650
+timeout "$E2E_DEADLINE" xdotool windowsize --sync "$ORVEL_WID" 1000 650
 resized() { e2e_drawing_area && [ "$DRAW_W" = 1000 ]; }
 e2e_wait "the drawing area to be 1000 pixels wide" resized
 title_bar() { [ "$(e2e_pixel quick_reference_resized $((DRAW_X + DRAW_W / 2)) $((DRAW_Y + 58)))" = "0 0 0" ]; }

@@ -38,7 +38,7 @@ e2e_poll shrunk ||
 e2e_shot minimum_size
 
 # Closing through the window manager ends the program with status 0.
-xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
 e2e_wait_exit 5
 [ "$E2E_STATUS" = "0" ] || e2e_fail "closing the window gave status '$E2E_STATUS'"
 echo "startup window: ok"

@@ -31,11 +31,11 @@ e2e_until 5 maximised_again check layout {} || e2e_fail "the layout after maximi
 # Restored, made 1200 x 800 and closed: the restart opens 1200 x 800.
 e2e_move 800 8 click --repeat 2 --delay 80 1
 e2e_wait "the window to be restored again" restored
-xdotool windowsize --sync "$ORVEL_WID" 1200 800
+timeout "$E2E_DEADLINE" xdotool windowsize --sync "$ORVEL_WID" 1200 800
 sized() { geometry && [ "$WIDTH $HEIGHT" = "1200 800" ]; }
 e2e_poll sized || e2e_fail "the window is ${WIDTH}x$HEIGHT before the restart"
 e2e_wait_drawn "the 1200 x 800 window"
-xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
 e2e_wait_exit 5
 [ "$E2E_STATUS" = "0" ] || e2e_fail "closing gave status '$E2E_STATUS'"
 grep -qx "window_w=1200" "$config" && grep -qx "window_h=800" "$config" ||
