@@ -102,6 +102,7 @@ e2e_start_x() {
   e2e_wait "Xvfb to start" test -s "$E2E_TMP/display"
   export DISPLAY=":$(head -n 1 "$E2E_TMP/display")"
   e2e_wait "the X display $DISPLAY" e2e__display_up
+  E2E_SCREEN_W=$(xdotool getdisplaygeometry | cut -d' ' -f1)
   # openbox runs its start-up command once it has taken the screen over.
   openbox --startup "touch $E2E_TMP/openbox.ready" >"$E2E_TMP/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
@@ -159,20 +160,53 @@ e2e_drawn_in() {
   python3 "$E2E_LIB_DIR/shot.py" drawn "$1" "$DRAW_X" "$DRAW_Y" "$DRAW_W" "$DRAW_H"
 }
 
+# One pass over the editor's visible windows (two xdotool calls a window):
+# sets E2E_MAIN (its largest "Orvel..." window of a real size, or empty),
+# E2E_DIALOG (a titled window of its own other than that and its menus, or
+# empty) and, when there is a drawing area, DRAW_X DRAW_Y DRAW_W DRAW_H.
+# Returns 1 when the editor shows no window yet.
+e2e__scan_windows() {
+  local wins w name area main_area=0 draw_area=0 popup WINDOW X Y WIDTH HEIGHT SCREEN
+  E2E_MAIN= E2E_DIALOG=
+  wins=$(xdotool search --onlyvisible --pid "$ORVEL_PID" 2>/dev/null) || return 1
+  popup=$(basename "$ORVEL_BIN")
+  for w in $wins; do
+    name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
+    case $name in
+      "$popup") continue ;;
+      "" | Orvel | "Orvel - "*) ;;
+      *)
+        E2E_DIALOG=$w
+        continue
+        ;;
+    esac
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null || echo WIDTH=0 HEIGHT=0)"
+    area=$((WIDTH * HEIGHT))
+    if [ -z "$name" ]; then
+      if [ "$area" -gt "$draw_area" ]; then
+        draw_area=$area
+        DRAW_X=$X DRAW_Y=$Y DRAW_W=$WIDTH DRAW_H=$HEIGHT
+      fi
+    elif [ "$area" -gt "$main_area" ] && [ "$area" -ge 160000 ]; then
+      main_area=$area
+      E2E_MAIN=$w
+    fi
+  done
+}
+
 # Whether the editor is ready for input: its window has the size it starts at
 # (the whole screen's width when it starts maximised) and a frame of that
 # size has been drawn (its status strip sits at the bottom), or a message box
 # of its own is up (which the test then handles). Where the rest of the
 # layout lies is for the tests to check.
 e2e_orvel_ready() {
-  ORVEL_WID=$(e2e_biggest_window "$ORVEL_PID")
+  e2e__scan_windows || return 1
+  ORVEL_WID=$E2E_MAIN
   [ -n "$ORVEL_WID" ] || return 1
-  [ -z "$(e2e_dialogs)" ] || return 0
-  e2e_drawing_area || return 1
+  [ -z "$E2E_DIALOG" ] || return 0
+  [ -n "${DRAW_W:-}" ] || return 1
   if [ "${E2E_EXPECT_MAXIMISED:-1}" = 1 ]; then
-    local screen_w
-    screen_w=$(xdotool getdisplaygeometry | cut -d' ' -f1)
-    [ "$DRAW_W" = "$screen_w" ] || return 1
+    [ "$DRAW_W" = "$E2E_SCREEN_W" ] || return 1
   fi
   import -window root "$E2E_TMP/ready.png" &&
     python3 "$E2E_LIB_DIR/shot.py" frame "$E2E_TMP/ready.png" "$DRAW_X" "$DRAW_Y" "$DRAW_W" \
@@ -194,6 +228,7 @@ e2e_start_orvel() {
   "$ORVEL_BIN" "$@" >"$E2E_TMP/orvel.out" 2>"$E2E_TMP/orvel.err" &
   ORVEL_PID=$!
   ORVEL_WID=
+  DRAW_W=
   E2E_EXPECT_MAXIMISED=1
   if grep -qx 'window_maximized=0' "$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt" 2>/dev/null; then
     E2E_EXPECT_MAXIMISED=0
