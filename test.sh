@@ -1,22 +1,50 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that the sources are formatted, builds
 # Orvel with its tests and runs them all:
-# unit and render tests without a display, end-to-end tests in a real window
-# under Xvfb, then the unit tests once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# unit and render tests without a display, end-to-end tests in real windows
+# under Xvfb (several at once, each on its own display), then the unit and
+# render tests and the fuzz corpus replays once more with AddressSanitizer
+# and UndefinedBehaviorSanitizer. The benchmarks are not built here (see the
+# README's Benchmarks section).
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs=$(nproc)
+# Seconds each step took, printed at the end.
+timings=()
+last=$SECONDS
+took() {
+  timings+=("$1 $((SECONDS - last)) s")
+  last=$SECONDS
+}
+took packages
+# The end-to-end tests spend much of their time waiting for a window to
+# redraw, so more of them than cores run at once.
+e2e_jobs=$((jobs > 3 ? jobs : 3))
 tools/check_format.sh
+took format
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEL_WERROR=ON >/dev/null
+# Line tables (-g1) are all the debug information a test failure or a
+# sanitizer report needs, and they take less time to make than full -g.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DORVEL_WERROR=ON -DORVEL_BENCH=OFF >/dev/null
 cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure)
+took build
+(cd build && ctest --output-on-failure -j"$jobs" -LE e2e)
+took unit
+(cd build && ctest --output-on-failure -j"$e2e_jobs" -L e2e)
+took e2e
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON -DORVEL_WERROR=ON \
-  -DORVEL_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
+# The sanitizer tree builds only what runs there (orvel_unit_tests: the unit
+# and render tests and the fuzz replays), not the program itself.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DORVEL_SANITIZE=ON \
+  -DORVEL_WERROR=ON -DORVEL_BENCH=OFF >/dev/null
+cmake --build build-asan --target orvel_unit_tests -j"$jobs"
+took "sanitizer build"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/../tools/lsan.supp" \
-  ctest --output-on-failure -LE e2e)
+  ctest --output-on-failure -j"$jobs" -LE e2e)
+took "sanitizer run"
+printf 'test.sh: all passed in %d s (' "$SECONDS"
+printf '%s, ' "${timings[@]:0:${#timings[@]}-1}"
+printf '%s)\n' "${timings[-1]}"

@@ -5,13 +5,8 @@ Usage: layout_check.py CHECK SHOT [ARGS]. Exits 1 with a message on failure.
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-import pngfile  # noqa: E402
-
-
-def read_rgb(path):
-    rows, _ = pngfile.read_png(path)
-    return [[p[:3] for p in row] for row in rows]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from shot import read_rgb  # noqa: E402,F401  (the scripts read screenshots through here)
 
 
 CYAN = (0, 216, 255)

@@ -2,9 +2,7 @@
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-import pngfile  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import shot  # noqa: E402
 
-rows, _ = pngfile.read_png(sys.argv[1])
-p = rows[int(sys.argv[3])][int(sys.argv[2])]
-print(p[0], p[1], p[2])
+print(*shot.read_rgb(sys.argv[1])[int(sys.argv[3])][int(sys.argv[2])])

@@ -21,45 +21,18 @@ printf 'window_maximized=1\nrecent0=%s\n' "$E2E_TMP/other.wm2" >"$settings/confi
 # The byte at OFFSET of FILE, in decimal.
 byte_at() { od -An -tu1 -j "$2" -N 1 "$1" | tr -d ' '; }
 
-# Waits up to 10 s for the main window's title to become TITLE.
-wait_title() {
-  local i
-  for i in $(seq 1 20); do
-    [ "$(xdotool getwindowname "$ORVEL_WID")" = "$1" ] && return 0
-    sleep 0.5
-  done
-  e2e_fail "the title is '$(xdotool getwindowname "$ORVEL_WID")', not '$1'"
-}
-
 # Succeeds when the pixel X,Y of the screenshot SHOT is (when WANT is "is")
 # or is not (WANT "is-not") the green of an empty cell.
 empty_green() {
-  python3 - "$@" <<'PY'
-import os, sys
-sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tools"))
-import pngfile
-want, shot, x, y = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-rows, _ = pngfile.read_png(shot)
-green = tuple(rows[y][x][:3]) == (0, 255, 0)
-print("pixel %d,%d is %s" % (x, y, tuple(rows[y][x][:3])))
-sys.exit(0 if green == (want == "is") else 1)
-PY
-}
-
-# Opens the File menu and walks DOWNS items down it; further keys follow.
-file_menu() {
-  local downs=$1
-  shift
-  # Not synced: a synced move to where the pointer already is never returns.
-  xdotool mousemove 18 31 sleep 0.2 click 1
-  sleep 0.7
-  for _ in $(seq 1 "$downs"); do xdotool key Down; done
-  xdotool key "$@"
+  local p
+  p=$(python3 "$E2E_LIB_DIR/shot.py" pixel "$2" "$3" "$4")
+  echo "pixel $3,$4 is ($p)"
+  if [ "$1" = is ]; then [ "$p" = "0 255 0" ]; else [ "$p" != "0 255 0" ]; fi
 }
 
 e2e_start_x
 e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$E2E_TMP/some.wm2"
-wait_title "Orvel - some.wm2"
+e2e_wait_title "Orvel - some.wm2"
 e2e_shot loaded
 read -r top divider < <(python3 - "$E2E_SHOTS/loaded.png" <<'PY'
 import sys, os
@@ -74,46 +47,43 @@ PY
 # At scale 3 a cell is 48 pixels. Pick palette tile (1, 0), then paint map
 # cell (2, 1) of layer 0 with the pencil.
 view_top=$((top + 51 + 28))
-xdotool mousemove --sync $((divider + 5 + 48 + 24)) $((view_top + 24)) click 1
-sleep 0.3
+e2e_move $((divider + 5 + 48 + 24)) $((view_top + 24)) click 1
 cell_x=$((5 + 2 * 48 + 24))
 cell_y=$((view_top + 48 + 24))
-xdotool mousemove --sync "$cell_x" "$cell_y" click 1
-xdotool mousemove --sync 5 990
+e2e_move "$cell_x" "$cell_y" click 1
+e2e_move 5 990
 e2e_until 5 painted empty_green is-not {} "$cell_x" "$cell_y" ||
   e2e_fail "the pencil painted nothing"
 
 # File > Save (New, Open, Open Recent, Save): the "Saved" box, then the tile
 # entry of cell (2, 1) in layer 0 of the file: present, sheet column 1, row 0,
 # sheet 0. Entries before it: 9 header bytes, 400 solid bytes, 22 empty cells.
-file_menu 4 Return
-saved=$(timeout 10 xdotool search --sync --name '^Saved$' | head -n 1) ||
-  e2e_fail "no \"Saved\" box appeared"
-sleep 0.5
-e2e_shot saved_box
+e2e_file_menu 4 Return
+saved=$(e2e_wait_window Saved)
+e2e_shot_window saved_box "$saved"
 entry=$((9 + 400 + 22))
 got="$(byte_at "$E2E_TMP/some.wm2" $entry) $(byte_at "$E2E_TMP/some.wm2" $((entry + 1)))"
 got="$got $(byte_at "$E2E_TMP/some.wm2" $((entry + 2))) $(byte_at "$E2E_TMP/some.wm2" $((entry + 3)))"
 [ "$got" = "1 1 0 0" ] || e2e_fail "the saved cell reads '$got', not '1 1 0 0'"
 [ -z "$(find "$E2E_TMP" -maxdepth 1 -name '.some.wm2.tmp-*')" ] || e2e_fail "a temporary file stayed"
-xdotool windowactivate --sync "$saved" key Return
-sleep 0.5
-xdotool search --name '^Saved$' >/dev/null 2>&1 && e2e_fail "the \"Saved\" box did not close"
+e2e_activate "$saved" key Return
+no_saved_box() { ! xdotool search --name '^Saved$' >/dev/null 2>&1; }
+e2e_poll no_saved_box || e2e_fail "the \"Saved\" box did not close"
 
 # File > Open Recent: the saved map is the first entry (choosing it keeps the
 # title), the other map the second (choosing it opens that map, whose cell is
 # empty).
-file_menu 3 Right Return
-sleep 1
-wait_title "Orvel - some.wm2"
-file_menu 3 Right Down Return
-wait_title "Orvel - other.wm2"
-xdotool mousemove --sync 5 990
+e2e_file_menu 3 Right Return
+e2e_wait_menu_closed
+e2e_wait_title "Orvel - some.wm2"
+e2e_file_menu 3 Right Down Return
+e2e_wait_title "Orvel - other.wm2"
+e2e_move 5 990
 e2e_until 5 other_opened empty_green is {} "$cell_x" "$cell_y" ||
   e2e_fail "the other map does not show an empty cell"
 
 # Nothing changed since, so closing ends at once; the recent list is stored.
-xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
 e2e_wait_exit 5
 [ "$E2E_STATUS" = "0" ] || e2e_fail "closing gave status '$E2E_STATUS'"
 grep -qx "recent0=$E2E_TMP/other.wm2" "$settings/config.txt" &&

@@ -10,31 +10,20 @@ here=$(dirname "$0")
 map=$E2E_TMP/shape.wm2
 python3 "$here/shape_map.py" write "$map"
 
-# Waits up to 10 s for a visible window titled exactly NAME; prints its id.
-wait_window() {
-  local i w
-  for i in $(seq 1 50); do
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
-
-# Opens the File menu and walks DOWNS items down it; further keys follow.
-file_menu() {
-  local downs=$1
-  shift
-  xdotool mousemove 18 31 sleep 0.2 click 1
-  sleep 0.7
-  for _ in $(seq 1 "$downs"); do xdotool key Down; done
-  xdotool key "$@"
-}
+check() { python3 "$here/layout_check.py" "$@"; }
+shot_is() { python3 "$here/shot.py" is "$@"; }
 
 e2e_start_x
 e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$map"
 e2e_shot loaded
-top=$(python3 "$here/layout_check.py" top "$E2E_SHOTS/loaded.png")
+top=$(check top "$E2E_SHOTS/loaded.png")
+palette_x=$(($(python3 - "$E2E_SHOTS/loaded.png" "$top" <<'PY'
+import os, sys
+sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tests", "e2e"))
+import layout_check as lc
+print(lc.find_divider(lc.read_rgb(sys.argv[1]), int(sys.argv[2]) + 300))
+PY
+) + 5))
 view_y=$((top + 51 + 28))
 S=48
 at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
@@ -42,23 +31,21 @@ at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
 # Pointer on cell (1, 2), the group's top-left cell: a row at the cursor
 # moves the group down; a column after the cursor lands inside the group and
 # stretches it. F2 makes layer 1 current and Alt+L deletes it.
-xdotool mousemove --sync $(at_map 1 2)
-sleep 0.3
-xdotool key ctrl+Up
-sleep 0.3
-xdotool key ctrl+Right
-sleep 0.3
-xdotool key F2
-sleep 0.3
-xdotool key alt+l
-sleep 0.5
-e2e_shot shaped
+e2e_move $(at_map 1 2)
+xdotool key ctrl+Up ctrl+Right F2 alt+l
+# Seen in the view: the new row and column are empty (green), and cell
+# (0, 0) shows layer 0's tile (0, 0), as the palette does, now that layer 1
+# with its tile there is gone (the palette's selection box on the tile's
+# border leaves a 4-pixel rim out).
+shaped() {
+  shot_is "$1" $(at_map 3 2) 0 255 0 $(at_map 2 0) 0 255 0 &&
+    check same-pixels "$1" $((5 + 4)) $((view_y + 4)) $((palette_x + 4)) $((view_y + 4)) 40
+}
+e2e_until 5 shaped shaped {} || e2e_fail "the row, the column and the layer deletion do not show"
 
 # File > Save (New, Open, Open Recent, Save) and its "Saved" box.
-file_menu 4 Return
-saved=$(wait_window Saved) || e2e_fail "no \"Saved\" box appeared"
-xdotool windowactivate --sync "$saved" key Return
-sleep 0.5
+e2e_file_menu 4 Return
+e2e_answer Saved
 
 expected=$(python3 - <<'PY'
 w, h = 7, 6
@@ -86,47 +73,45 @@ and not
 $expected"
 
 # An unsaved change (a row after the cursor), then Ctrl+N: the question.
-xdotool mousemove --sync $(at_map 1 2)
-xdotool key ctrl+Down
-sleep 0.3
-xdotool key ctrl+n
-warning=$(wait_window Warning) || e2e_fail "File > New did not ask about the unsaved changes"
-sleep 0.5
-e2e_shot new_question
+e2e_move $(at_map 1 2)
+xdotool key ctrl+Down ctrl+n
+warning=$(e2e_wait_window Warning)
+e2e_shot_window new_question "$warning"
 # The box opens with the focus on No, its first button; Tab moves it to Yes.
-xdotool windowactivate --sync "$warning" key Tab
-sleep 0.2
-e2e_shot question_yes_focused
+e2e_activate "$warning" key Tab
+eval "$(xdotool getwindowgeometry --shell "$warning")"
+e2e_until 5 question_yes_focused python3 "$here/shot.py" differs {} "$E2E_SHOTS/new_question.png" \
+  "$X" "$Y" "$WIDTH" "$HEIGHT" || e2e_fail "Tab did not move the focus in the question"
 xdotool key Return
-sleep 0.7
+no_warning() { ! xdotool search --onlyvisible --name '^Warning$' >/dev/null 2>&1; }
+e2e_poll no_warning || e2e_fail "the question stayed open"
 e2e_shot after_yes
-xdotool search --onlyvisible --name '^Warning$' >/dev/null 2>&1 && e2e_fail "the question stayed open"
 
-xdotool windowactivate --sync "$ORVEL_WID"
-sleep 0.3
-e2e_shot new_panel
+# The "New Map" panel: its black title bar in the middle of the window.
+e2e_activate "$ORVEL_WID"
+e2e_wait_pixels "no \"New Map\" panel appeared" new_panel 850 352 "0 0 0" 880 358 "0 0 0"
 # Width 12, Tab, height 9, Enter.
 xdotool key BackSpace BackSpace 1 2 Tab BackSpace BackSpace 9
-sleep 0.3
-e2e_shot new_panel_typed
+e2e_until 5 new_panel_typed python3 "$here/shot.py" differs {} "$E2E_SHOTS/new_panel.png" \
+  800 385 110 50 || e2e_fail "the typed size does not show in the panel"
 xdotool key Return
-sleep 0.5
-e2e_shot new_map
+# The panel is gone and the view shows a map of 12 x 9 empty cells: green
+# inside, magenta beyond its last column and row.
+e2e_wait_pixels "the new 12 x 9 map does not show" new_map \
+  $(at_map 11 8) "0 255 0" $(at_map 12 0) "255 0 255" $(at_map 0 9) "255 0 255"
 
 # File > Save As under a new name, then read the file back.
-file_menu 5 Return
-chooser=$(wait_window "Save Area") || e2e_fail "no save chooser appeared"
-sleep 0.5
-xdotool windowactivate --sync "$chooser"
+e2e_file_menu 5 Return
+chooser=$(e2e_wait_window "Save Area")
+e2e_activate "$chooser"
 xdotool key ctrl+a
 xdotool type --delay 20 "$E2E_TMP/new.wm2"
-sleep 0.3
-e2e_shot save_as_typed
+e2e_shot_settled save_as_typed "$chooser"
 xdotool key Return
-sleep 0.5
+saved=$(e2e_wait_window Saved)
 e2e_shot save_as_done
-saved=$(wait_window Saved) || e2e_fail "Save As did not save"
-xdotool windowactivate --sync "$saved" key Return
+e2e_activate "$saved" key Return
+e2e_wait_window_gone Saved
 dump=$(python3 "$here/shape_map.py" dump "$E2E_TMP/new.wm2")
 got=$(sed -n 1p <<<"$dump")
 [ "$got" = "12 9 4" ] || e2e_fail "the new map is '$got', not '12 9 4'"
@@ -134,19 +119,17 @@ got=$(sed -n 1p <<<"$dump")
 
 # File > Set Tile Size (the eighth item): the panel shows 16; 32 and Enter ask
 # first, and Yes cuts the sheets into 32-pixel tiles. The palette's second
-# column then starts 96 pixels in (scale 3); the size is kept in the settings.
-xdotool windowactivate --sync "$ORVEL_WID"
-file_menu 8 Return
-sleep 0.7
-e2e_shot tile_size_panel
+# column then starts 96 pixels in (scale 3): the selection box around tile 0
+# is 96 pixels wide. The size is kept in the settings.
+e2e_activate "$ORVEL_WID"
+e2e_file_menu 8 Return
+e2e_wait_pixels "no tile size panel appeared" tile_size_panel 880 358 "0 0 0"
 xdotool key BackSpace BackSpace 3 2 Return
-warning=$(wait_window Warning) || e2e_fail "Set Tile Size did not ask before changing the size"
-xdotool windowactivate --sync "$warning" key Tab
-sleep 0.2
-xdotool key Return
-sleep 1
-e2e_shot tile_size_32
-xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
+warning=$(e2e_wait_window Warning)
+e2e_activate "$warning" key Tab Return
+e2e_wait_pixels "the palette is not cut into 32-pixel tiles" tile_size_32 \
+  $((palette_x + 1)) $((view_y + 60)) "255 216 0" $((palette_x + 94)) $((view_y + 60)) "255 216 0"
+e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
 e2e_wait_exit 5
 [ "$E2E_STATUS" = "0" ] || e2e_fail "closing gave status '$E2E_STATUS'"
 grep -qx "tile_size=32" "$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt" ||

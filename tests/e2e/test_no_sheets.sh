@@ -21,27 +21,20 @@ with open(sys.argv[1], "wb") as f:
 PY
 cp "$map" "$E2E_TMP/original.wm2"
 
-# Waits for a box titled $1 and prints its window id.
-box() {
-  local id= i
-  for i in $(seq 1 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  [ -n "$id" ] || e2e_fail "no \"$1\" box appeared"
-  echo "$id"
-}
 # The window behind a box is drawn across the whole maximised window: the
 # drop-downs' cyan below the tool-bar strip at the left and at the far right,
 # and the status strip's white at the bottom right (a window not drawn yet is
 # black; one drawn before the maximise took effect fills only its old
-# 1280 x 800 corner).
+# 1280 x 800 corner). The editor waits in the box, so what is not drawn when
+# the box is up stays so.
 drawn() {
   local x y want p
   while read -r x y want; do
-    p=$(e2e_pixel "$1" "$x" "$y")
-    [ "$p" = "$want" ] || e2e_fail "$2: the window behind the box is not drawn at $x,$y (pixel '$p')"
+    p=$(python3 "$E2E_LIB_DIR/shot.py" pixel "$1" "$x" "$y")
+    [ "$p" = "$want" ] || {
+      echo "the window behind the box is not drawn at $x,$y (pixel '$p')"
+      return 1
+    }
   done <<'AT'
 300 120 0 216 255
 1500 120 0 216 255
@@ -49,35 +42,43 @@ drawn() {
 AT
 }
 
+# Screenshot NAME of the "Load Error" box over the window, once the box is
+# painted; fails with WHAT when the window behind it is not drawn.
+box_over_drawn_window() {
+  local id=$1 name=$2 what=$3
+  e2e_shot_window "$name" "$id"
+  e2e_until 5 "$name" drawn {} || e2e_fail "$what: the window behind the box is not drawn"
+}
+
 e2e_start_x
 e2e_start_orvel -tiles "$E2E_TMP/no-such-folder" -load "$map"
-id=$(box "Load Error")
-e2e_shot no_sheets_box
-drawn no_sheets_box "no tile sheets"
-xdotool windowactivate --sync "$id" key Return
-sleep 0.5
-[ -z "$(xdotool search --onlyvisible --name '^Load Error$' 2>/dev/null || true)" ] ||
-  e2e_fail "a second \"Load Error\" box appeared"
+id=$(e2e_wait_window "Load Error")
+box_over_drawn_window "$id" no_sheets_box "no tile sheets"
+e2e_activate "$id" key Return
+e2e_wait_window_gone "Load Error"
+
+# File > Save without an edit keeps every tile, solid and group. The "Saved"
+# box comes only after everything the editor does after the first box, so a
+# second "Load Error" box would come before it.
+e2e_menu_open 18 31
+e2e_move 46 130
+xdotool click 1
+saved_or_error() { [ -n "$(e2e_find_window Saved)$(e2e_find_window "Load Error")" ]; }
+e2e_wait "the \"Saved\" box" saved_or_error
+[ -z "$(e2e_find_window "Load Error")" ] || e2e_fail "a second \"Load Error\" box appeared"
 [ "$(grep -c . "$E2E_TMP/orvel.err")" = 1 ] && grep -q "no-such-folder" "$E2E_TMP/orvel.err" ||
   e2e_fail "stderr is not one line about the folder: $(cat "$E2E_TMP/orvel.err")"
-
-# File > Save without an edit keeps every tile, solid and group.
-xdotool mousemove --sync 18 31 click 1
-sleep 0.5
-xdotool mousemove --sync 46 130 click 1
-id=$(box Saved)
-xdotool windowactivate --sync "$id" key Return
-sleep 0.3
+e2e_answer Saved
 cmp "$E2E_TMP/original.wm2" "$map" || e2e_fail "the saved map differs from the one opened"
-xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
 e2e_wait_exit 5
 
 # A missing map and no settings file, so the window starts maximised: its
 # "Load Error" box over the window drawn at its maximised size.
 rm -f "$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt"
 e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$E2E_TMP/missing.wm2"
-id=$(box "Load Error")
-e2e_shot missing_map_box
-drawn missing_map_box "missing map"
-xdotool windowactivate --sync "$id" key Return
+id=$(e2e_wait_window "Load Error")
+box_over_drawn_window "$id" missing_map_box "missing map"
+e2e_activate "$id" key Return
+e2e_wait_window_gone "Load Error"
 echo "no sheets: ok"

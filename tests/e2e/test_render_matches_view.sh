@@ -16,7 +16,7 @@ DISPLAY= "$ORVEL_BIN" --render --scale 3 -tiles "$work/tiles" "$work/map.wm2" "$
 
 e2e_start_x
 e2e_start_orvel -tiles "$work/tiles" -load "$work/map.wm2"
-xdotool mousemove --sync 400 990  # the pointer's box stays out of the view
+e2e_move 400 990  # the pointer's box stays out of the view
 top=$(python3 "$here/layout_check.py" top "$(e2e_shot start; echo "$E2E_SHOTS/start.png")")
 view_y=$((top + 51 + 28))
 # The 7 x 5 cells of 48 pixels, cut out of the screenshot.

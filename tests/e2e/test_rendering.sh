@@ -15,13 +15,13 @@ palette_x=802
 # Paint tile (3, 0) at cells (1, 1) and (2, 1), and tile (0, 2) at (4, 3).
 S=48
 at() { echo "$(($1 + $2 * S + S / 2)) $((view_y + $3 * S + S / 2))"; }
-xdotool mousemove --sync $(at $palette_x 3 0) click 1
-xdotool mousemove --sync $(at 5 1 1) mousedown 1
-xdotool mousemove --sync $(at 5 2 1) mouseup 1
-xdotool mousemove --sync $(at $palette_x 0 2) click 1
-xdotool mousemove --sync $(at 5 4 3) click 1
+e2e_move $(at $palette_x 3 0) click 1
+e2e_move $(at 5 1 1) mousedown 1
+e2e_move $(at 5 2 1) mouseup 1
+e2e_move $(at $palette_x 0 2) click 1
+e2e_move $(at 5 4 3) click 1
 # Park the pointer on the status line, away from both views.
-xdotool mousemove --sync 400 990
+e2e_move 400 990
 
 # A painted cell holds the palette tile's pixels; the palette's selection box
 # sits on the tile's border, so a 4-pixel rim is left out.
@@ -36,7 +36,7 @@ same_tile "$E2E_SHOTS/scale3.png" 3 4 3 0 2 || e2e_fail "cell (4, 3) does not sh
 
 for scale in 1 5; do
   xdotool key "$scale"
-  xdotool mousemove --sync 401 990
+  e2e_move 401 990
   e2e_until 5 "scale$scale" same_tile {} "$scale" 4 3 0 2 ||
     e2e_fail "at scale $scale cell (4, 3) is not where a $((16 * scale))-pixel cell grid puts it"
 done

@@ -20,44 +20,65 @@ S=48
 at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
 at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
 drag() {  # x1 y1 x2 y2 with the left button
-  xdotool mousemove --sync $(at_map "$1" "$2") mousedown 1
-  xdotool mousemove --sync $(at_map $((($1 + $3) / 2)) $((($2 + $4) / 2)))
-  xdotool mousemove --sync $(at_map "$3" "$4") mouseup 1
+  e2e_move $(at_map "$1" "$2") mousedown 1
+  e2e_move $(at_map $((($1 + $3) / 2)) $((($2 + $4) / 2)))
+  e2e_move $(at_map "$3" "$4") mouseup 1
+}
+
+# Whether cell COL ROW of screenshot SHOT shows palette tile TX TY (the
+# palette's selection box and the pointer's box on a cell's border leave a
+# 4-pixel rim out).
+shows() {  # SHOT COL ROW TX TY
+  python3 "$here/layout_check.py" same-pixels "$1" \
+    $(at_map "$2" "$3" | awk '{print $1 - 20, $2 - 20}') $(at_palette "$4" "$5" | awk '{print $1 - 20, $2 - 20}') 40
+}
+empty() {  # SHOT COL ROW...: the cells' centres show the green of empty cells
+  local shot=$1 args=()
+  shift
+  while [ $# -gt 0 ]; do
+    args+=($(at_map "$1" "$2") 0 255 0)
+    shift 2
+  done
+  python3 "$here/shot.py" is "$shot" "${args[@]}"
 }
 
 # Tile (3, 0) on a 2 x 2 block at (1, 1) and on cells (10..12, 3).
-xdotool mousemove --sync $(at_palette 3 0) click 1
+e2e_move $(at_palette 3 0) click 1
 drag 1 1 2 1
 drag 1 2 2 2
 drag 10 3 12 3
+painted() { shows "$1" 1 1 3 0 && shows "$1" 2 2 3 0 && shows "$1" 10 3 3 0 && shows "$1" 12 3 3 0; }
+e2e_until 5 painted painted {} || e2e_fail "the block and the row were not painted"
 
 # Marquee over the block, Ctrl+C, pointer elsewhere, Ctrl+V: the copy floats
-# over its source; drag it by one of its cells to (5, 6) and drop it.
+# over its source (so the screen hardly changes; the move below shows it);
+# drag it by one of its cells to (5, 6) and drop it.
 xdotool key q
 drag 1 1 2 2
 xdotool key ctrl+c
-xdotool mousemove --sync $(at_map 9 9)
+e2e_move $(at_map 9 9)
 xdotool key ctrl+v
-sleep 0.3
 e2e_shot pasted
 drag 1 1 5 6
-sleep 0.3
-e2e_shot floating_moved
+moved() { shows "$1" 6 7 3 0 && shows "$1" 1 1 3 0; }
+e2e_until 5 floating_moved moved {} || e2e_fail "the pasted copy did not move to (5, 6)"
 xdotool key ctrl+d
 
 # F and a click on the original block fill it with tile (5, 0).
 xdotool key f
-xdotool mousemove --sync $(at_palette 5 0) click 1
-xdotool mousemove --sync $(at_map 1 1) click 1
+e2e_move $(at_palette 5 0) click 1
+e2e_move $(at_map 1 1) click 1
+e2e_until 5 filled shows {} 2 2 5 0 || e2e_fail "the block was not filled with tile (5, 0)"
 
-# The wand picks the row at (10..12, 3); Delete empties it.
+# The wand picks the row at (10..12, 3) (its outline changes the row on
+# screen); Delete empties it.
 xdotool key w
-xdotool mousemove --sync $(at_map 11 3) click 1
-sleep 0.3
-e2e_shot wand
+e2e_move $(at_map 11 3) click 1
+e2e_until 5 wand python3 "$here/shot.py" differs {} "$E2E_SHOTS/filled.png" \
+  $(at_map 10 3 | awk '{print $1 - 30, $2 - 30}') $((3 * S + 12)) $((S + 12)) ||
+  e2e_fail "the wand's click on the row changed nothing on screen"
 xdotool key Delete
-sleep 0.3
-e2e_shot done
+e2e_until 5 done empty {} 10 3 11 3 12 3 || e2e_fail "Delete did not empty the row"
 
 # File > Save, then dismiss the "Saved" box.
 e2e_menu_save

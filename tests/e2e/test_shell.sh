@@ -13,47 +13,60 @@ e2e_shot start
 at_button() { echo "$((X + 50 * $1 + 25)) $((top + 25))"; }
 
 # Paint cells (1, 1) and (2, 1) with tile (3, 0).
-xdotool mousemove --sync $(at_palette 3 0) click 1
-xdotool mousemove --sync $(at_map 1 1) click 1
-xdotool mousemove --sync $(at_map 2 1) click 1
+e2e_move $(at_palette 3 0) click 1
+e2e_move $(at_map 1 1) click 1
+e2e_move $(at_map 2 1) click 1
 
 # The Clear button, then a click on (1, 1).
-xdotool mousemove --sync $(at_button 3) click 1
-sleep 0.3
-e2e_shot clear_tool
+e2e_move $(at_button 3) click 1
+clear_marked() {
+  [ "$(e2e_pixel "$1" $((X + 150 + 3)) $((top + 3)))" = "127 127 255" ] &&
+    [ "$(e2e_pixel "$1" $((X + 3)) $((top + 3)))" != "127 127 255" ]
+}
+e2e_until 5 clear_tool eval 'clear_marked clear_tool' || true
 [ "$(pixel clear_tool $((X + 150 + 3)) $((top + 3)))" = "127 127 255" ] ||
   e2e_fail "the Clear button has no blue square: $(pixel clear_tool $((X + 153)) $((top + 3)))"
 [ "$(pixel clear_tool $((X + 3)) $((top + 3)))" != "127 127 255" ] ||
   e2e_fail "the Pencil button is still marked"
-xdotool mousemove --sync $(at_map 1 1) click 1
-sleep 0.3
+e2e_move $(at_map 1 1) click 1
 
-# Resting on a button shows its tooltip.
-xdotool mousemove --sync $(at_button 5)
-sleep 1.6
-e2e_shot tooltip
+# Resting on a button shows its tooltip: a white box with a black frame and
+# its dark text just below the pointer, over the drop-downs' cyan strip,
+# where nothing but cyan is before.
+e2e_move $(at_button 5)
+read -r bx by < <(at_button 5)
+tooltip() {  # SHOT: succeeds when the tooltip is there
+  python3 - "$1" "$bx" "$by" "$top" <<'PY'
+import os, sys
+sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tests", "e2e"))
+import shot
+im = shot.read_rgb(sys.argv[1])
+bx, by, top = (int(v) for v in sys.argv[2:5])
+box = [(x, y) for y in range(top + 52, top + 78) for x in range(bx - 40, bx + 160)]
+white = sum(1 for x, y in box if im[y][x] == (255, 255, 255))
+dark = sum(1 for x, y in box if sum(im[y][x]) < 200)
+print("below the pointer: %d white and %d dark pixels" % (white, dark))
+sys.exit(0 if white >= 200 and dark >= 30 else 1)
+PY
+}
+! tooltip "$E2E_SHOTS/clear_tool.png" >/dev/null || e2e_fail "the tooltip check sees a tooltip before any"
+e2e_until 5 tooltip tooltip {} || e2e_fail "resting on a tool bar button showed no tooltip"
 
 # Ctrl+S saves the loaded map under its name; dismiss the "Saved" box.
-xdotool mousemove --sync $(at_map 8 8)
+e2e_move $(at_map 8 8)
 xdotool key ctrl+s
-saved=$(timeout 10 xdotool search --sync --onlyvisible --name '^Saved$' | head -n 1) ||
-  e2e_fail "Ctrl+S showed no \"Saved\" box"
-xdotool windowactivate --sync "$saved" key Return
-sleep 0.5
+e2e_answer Saved
 [ "$(cell 1 1 0)" = "empty" ] || e2e_fail "the Clear button's tool left '$(cell 1 1 0)' in (1, 1)"
 [ "$(cell 2 1 0)" = "3 0 0" ] || e2e_fail "cell (2, 1) holds '$(cell 2 1 0)', not tile (3, 0)"
 
 # Enter saves the map as a PNG in $HOME: 320 x 320 pixels, cell (2, 1) holds
 # tile (3, 0) of the first sheet pixel for pixel, every other cell is clear.
-xdotool windowactivate --sync "$ORVEL_WID"
-xdotool mousemove --sync $(at_map 8 8)
+e2e_move $(at_map 8 8)
 xdotool key Return
-box=$(timeout 10 xdotool search --sync --name '^Screenshot Saved$' | head -n 1) ||
-  e2e_fail "Enter showed no \"Screenshot Saved\" box"
-sleep 0.3
-e2e_shot screenshot_box
-xdotool windowactivate --sync "$box" key Return
-sleep 0.5
+box=$(e2e_wait_window "Screenshot Saved")
+e2e_shot_window screenshot_box "$box"
+e2e_activate "$box" key Return
+e2e_wait_window_gone "Screenshot Saved"
 [ -f "$HOME/Orvel-Screenshot-0000.png" ] || e2e_fail "no Orvel-Screenshot-0000.png in \$HOME"
 cp "$HOME/Orvel-Screenshot-0000.png" "$E2E_SHOTS/map_picture.png"
 python3 - "$HOME/Orvel-Screenshot-0000.png" "$ORVEL_SOURCE_DIR/assets/demo/tiles0.png" <<'PY' ||
@@ -80,30 +93,31 @@ PY
 
 # Ctrl+H opens the quick reference; a click outside closes it and does
 # nothing else (the map keeps its tiles).
-xdotool windowactivate --sync "$ORVEL_WID"
-xdotool mousemove --sync $(at_map 8 8)
+e2e_activate "$ORVEL_WID"
+e2e_move $(at_map 8 8)
 xdotool key ctrl+h
-sleep 0.5
-e2e_shot quick_reference
-[ "$(pixel quick_reference $((X + 640)) $((top + 200)))" != "$(pixel start $((X + 640)) $((top + 200)))" ] ||
+middle_is() {  # SHOT is|is-not: the middle of the window against the start
+  local a b
+  a=$(e2e_pixel "$1" $((X + 640)) $((top + 200)))
+  b=$(pixel start $((X + 640)) $((top + 200)))
+  if [ "$2" = is ]; then [ "$a" = "$b" ]; else [ "$a" != "$b" ]; fi
+}
+e2e_until 5 quick_reference middle_is quick_reference is-not ||
   e2e_fail "no quick reference in the middle of the window"
-xdotool mousemove --sync $((X + 20)) $((top + 700)) click 1
-sleep 0.5
-e2e_shot quick_reference_closed
-[ "$(pixel quick_reference_closed $((X + 640)) $((top + 200)))" = "$(pixel start $((X + 640)) $((top + 200)))" ] ||
+e2e_move $((X + 20)) $((top + 700)) click 1
+e2e_until 5 quick_reference_closed middle_is quick_reference_closed is ||
   e2e_fail "the click outside did not close the quick reference"
 
 # A resize while it is open builds it again, centred in the smaller window
 # and in the smaller help font: its black title bar spans the middle.
 xdotool key ctrl+h
-sleep 0.5
-xdotool windowsize --sync "$ORVEL_WID" 1000 650
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$ORVEL_WID")"
-top=$((Y + 25))
-e2e_until 5 quick_reference_resized \
-  python3 "$here/shot_pixel.py" "{}" $((X + WIDTH / 2)) $((top + 38)) ||
-  e2e_fail "no screenshot after the resize"
-[ "$(pixel quick_reference_resized $((X + WIDTH / 2)) $((top + 38)))" = "0 0 0" ] ||
+e2e_until 5 quick_reference_again middle_is quick_reference_again is-not ||
+  e2e_fail "Ctrl+H did not open the quick reference again"
+timeout "$E2E_DEADLINE" xdotool windowsize --sync "$ORVEL_WID" 1000 650
+resized() { e2e_drawing_area && [ "$DRAW_W" = 1000 ]; }
+e2e_wait "the drawing area to be 1000 pixels wide" resized
+title_bar() { [ "$(e2e_pixel quick_reference_resized $((DRAW_X + DRAW_W / 2)) $((DRAW_Y + 58)))" = "0 0 0" ]; }
+e2e_until 5 quick_reference_resized eval title_bar || true
+[ "$(pixel quick_reference_resized $((DRAW_X + DRAW_W / 2)) $((DRAW_Y + 58)))" = "0 0 0" ] ||
   e2e_fail "the quick reference was not rebuilt after the resize"
 echo "shell: ok"

@@ -13,36 +13,36 @@ e2e_start_windowed_map "$map"
 marked() { [ "$(pixel "$1" $((X + 50 * $2 + 3)) $((top + 3)))" = "127 255 127" ]; }
 save() {
   xdotool key ctrl+s
-  local box
-  box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Saved$' | head -n 1) ||
-    e2e_fail "Ctrl+S showed no \"Saved\" box"
-  xdotool windowactivate --sync "$box" key Return
-  sleep 0.5
-  xdotool windowactivate --sync "$ORVEL_WID"
+  e2e_answer Saved
+}
+# The map view's cell (COL, ROW) in screenshot SHOT is (or, with "not", is
+# not) the green of a cell with nothing shown on it.
+green() {
+  local p
+  p=$(pixel "$1" $(at_map "$2" "$3"))
+  if [ "${4:-}" = not ]; then [ "$p" != "0 255 0" ]; else [ "$p" = "0 255 0" ]; fi
 }
 
-xdotool mousemove --sync $(at_palette 3 0) click 1
-xdotool mousemove --sync $(at_map 8 8)
+e2e_move $(at_palette 3 0) click 1
+e2e_move $(at_map 8 8)
 xdotool key F3
-sleep 0.3
-xdotool mousemove --sync $(at_map 1 1) click 1
-xdotool mousemove --sync $(at_map 8 8)
-sleep 0.3
-e2e_shot layer2
+e2e_move $(at_map 1 1) click 1
+e2e_move $(at_map 8 8)
+# The stroke shows once F3 and the click have been handled.
+e2e_until 5 layer2 eval 'green layer2 1 1 not && marked layer2 10 && marked layer2 11' || true
 marked layer2 10 || e2e_fail "layer 2 is not shown after F3"
 marked layer2 11 || e2e_fail "the solids display is off at the start"
+green layer2 1 1 not || e2e_fail "the stroke on layer 2 does not show"
 
 xdotool key F3
-sleep 0.3
-e2e_shot layer2_hidden
+e2e_until 5 layer2_hidden eval '! marked layer2_hidden 10' || true
 ! marked layer2_hidden 10 || e2e_fail "F3 on the current layer 2 did not hide it"
 xdotool key F3 F7
-sleep 0.3
-xdotool mousemove --sync $(at_map 2 1) click 1
-xdotool mousemove --sync $(at_map 8 8)
+e2e_move $(at_map 2 1) click 1
+e2e_move $(at_map 8 8)
 xdotool key ctrl+t
-sleep 0.3
-e2e_shot solids_off
+e2e_until 5 solids_off eval 'marked solids_off 10 && ! marked solids_off 11 && green solids_off 2 1 not' ||
+  true
 marked solids_off 10 || e2e_fail "F3 did not show layer 2 again"
 ! marked solids_off 11 || e2e_fail "Ctrl+T left the solids display on"
 

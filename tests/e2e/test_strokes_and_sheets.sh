@@ -18,7 +18,7 @@ cell() {
 
 e2e_start_x
 e2e_start_orvel -kelp -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$map"
-xdotool mousemove --sync 5 990
+e2e_move 5 990
 e2e_shot start
 top=$(check top "$E2E_SHOTS/start.png")
 combo_y=$((top + 51))
@@ -27,33 +27,38 @@ palette_x=802
 S=36  # 12-pixel tiles at scale 3
 at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
 at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
-sheet_entry() {  # picks entry $1 of the sheet drop-down
-  xdotool mousemove --sync $((palette_x + 100)) $((combo_y + 14)) click 1
-  sleep 0.3
-  xdotool mousemove --sync $((palette_x + 100)) $((combo_y + 28 + $1 * 28 + 14)) click 1
-  sleep 0.3
+# The sheet drop-down's list is open when its first row (below the scroll-up
+# row that covers the drop-down) shows the list's cyan.
+list_row_cyan() { python3 "$E2E_LIB_DIR/shot.py" is "$1" $((palette_x + 100)) $((combo_y + 28 + 14)) 0 216 255; }
+sheet_entry() {  # picks entry $1 of the sheet drop-down and waits for the list to close
+  e2e_move $((palette_x + 100)) $((combo_y + 14)) click 1
+  e2e_until 5 sheet_list list_row_cyan {} >/dev/null || e2e_fail "the sheet drop-down did not open"
+  e2e_move $((palette_x + 100)) $((combo_y + 28 + $1 * 28 + 14)) click 1
+  e2e_until 5 sheet_list eval '! list_row_cyan {}' >/dev/null || e2e_fail "the sheet list did not close"
 }
 
 # Palette column 17 exists only at 12-pixel tiles.
-xdotool mousemove --sync $(at_palette 17 0) click 1
-xdotool mousemove --sync $(at_map 1 1) click 1
+e2e_move $(at_palette 17 0) click 1
+e2e_move $(at_map 1 1) click 1
 
 # Fast drags: the pointer jumps from cell to cell far away in one event.
-xdotool mousemove --sync $(at_palette 2 0) click 1
-xdotool mousemove --sync $(at_map 1 4) mousedown 1
-xdotool mousemove --sync $(at_map 9 4)
-xdotool mousemove --sync $(at_map 9 8) mouseup 1
+e2e_move $(at_palette 2 0) click 1
+e2e_move $(at_map 1 4) mousedown 1
+e2e_move $(at_map 9 4)
+e2e_move $(at_map 9 8) mouseup 1
 
 # A tile of sheet 1 at (12, 1); back on sheet 0, a right-click picks it and
 # the drop-down shows "Sheet 1" again.
 sheet_entry 1
-xdotool mousemove --sync 5 990
-e2e_shot sheet1_chosen
-xdotool mousemove --sync $(at_palette 3 0) click 1
-xdotool mousemove --sync $(at_map 12 1) click 1
+e2e_move 5 990
+# The drop-down names another sheet than at the start.
+e2e_until 5 sheet1_chosen python3 "$E2E_LIB_DIR/shot.py" differs {} "$E2E_SHOTS/start.png" \
+  $((palette_x + 3)) "$combo_y" 150 28 || e2e_fail "the sheet drop-down does not show sheet 1"
+e2e_move $(at_palette 3 0) click 1
+e2e_move $(at_map 12 1) click 1
 sheet_entry 0
-xdotool mousemove --sync $(at_map 12 1) click 3
-xdotool mousemove --sync 5 990
+e2e_move $(at_map 12 1) click 3
+e2e_move 5 990
 e2e_until 5 picked check same-text {} "$E2E_SHOTS/sheet1_chosen.png" \
   "$((palette_x + 3)),$combo_y,150,28" "$((palette_x + 3)),$combo_y,150,28" ||
   e2e_fail "the sheet drop-down does not show the picked tile's sheet"

@@ -8,32 +8,34 @@ config=$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt
 
 e2e_start_x
 e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo"
-xdotool mousemove --sync 5 990
+e2e_move 5 990
 e2e_until 5 maximised check layout {} || e2e_fail "the first layout"
 
 # Restored by a double-click on openbox's title bar: no margins, so the
 # palette's scroll bar reaches the window's right edge.
-xdotool mousemove --sync 800 8 click --repeat 2 --delay 80 1
-sleep 1.5
-geometry
-xdotool mousemove --sync 5 990
-e2e_until 5 restored check no-margins {} "$X" "$Y" "$WIDTH" "$HEIGHT" ||
+e2e_move 800 8 click --repeat 2 --delay 80 1
+restored() { e2e_drawing_area && [ "$DRAW_W" -lt 1600 ]; }
+e2e_wait "the window to be restored" restored
+e2e_move 5 990
+e2e_until 5 restored check no-margins {} "$DRAW_X" "$DRAW_Y" "$DRAW_W" "$DRAW_H" ||
   e2e_fail "the restored window kept the maximised layout"
 
-# Maximised again: margins with their lines, a whole scroll bar.
-xdotool mousemove --sync $((X + 300)) $((Y - 30)) click --repeat 2 --delay 80 1  # title bar
-sleep 1.5
-xdotool mousemove --sync 5 990
+# Maximised again (a double-click on its title bar, above the menu bar):
+# margins with their lines, a whole scroll bar.
+e2e_move $((DRAW_X + 300)) $((DRAW_Y - 25 - 10)) click --repeat 2 --delay 80 1
+maximised() { e2e_drawing_area && [ "$DRAW_W" = 1600 ]; }
+e2e_wait "the window to be maximised again" maximised
+e2e_move 5 990
 e2e_until 5 maximised_again check layout {} || e2e_fail "the layout after maximising again"
 
 # Restored, made 1200 x 800 and closed: the restart opens 1200 x 800.
-xdotool mousemove --sync 800 8 click --repeat 2 --delay 80 1
-sleep 1.5
-xdotool windowsize --sync "$ORVEL_WID" 1200 800
-sleep 1
-geometry
-[ "$WIDTH $HEIGHT" = "1200 800" ] || e2e_fail "the window is ${WIDTH}x$HEIGHT before the restart"
-xdotool windowactivate --sync "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_move 800 8 click --repeat 2 --delay 80 1
+e2e_wait "the window to be restored again" restored
+timeout "$E2E_DEADLINE" xdotool windowsize --sync "$ORVEL_WID" 1200 800
+sized() { geometry && [ "$WIDTH $HEIGHT" = "1200 800" ]; }
+e2e_poll sized || e2e_fail "the window is ${WIDTH}x$HEIGHT before the restart"
+e2e_wait_drawn "the 1200 x 800 window"
+e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
 e2e_wait_exit 5
 [ "$E2E_STATUS" = "0" ] || e2e_fail "closing gave status '$E2E_STATUS'"
 grep -qx "window_w=1200" "$config" && grep -qx "window_h=800" "$config" ||

@@ -1,0 +1,153 @@
+"""Fast reading of screenshots for the end-to-end checks.
+
+ImageMagick decodes the PNG (a whole 1600 x 1000 screenshot in a fraction of
+a second, where decoding it in Python takes seconds), and the pixels stay one
+flat byte string: rows[y][x] gives an (r, g, b) tuple without building a list
+of a million tuples first.
+
+  shot.py pixel SHOT X Y          prints "r g b" of pixel X, Y
+  shot.py is SHOT X Y R G B [...] exit 0 when every pixel X, Y has colour
+                                  R G B (several groups of five may follow);
+                                  otherwise prints the first that differs
+  shot.py varied SHOT X Y W H     exit 0 when the box X, Y, W x H holds more
+                                  than one colour
+  shot.py has SHOT X Y W H R G B  exit 0 when some pixel of the box X, Y, W x H
+                                  has colour R G B
+  shot.py differs SHOT OTHER X Y W H
+                                  exit 0 when the box X, Y, W x H of SHOT and
+                                  of OTHER differ somewhere
+  shot.py drawn SHOT X Y W H      exit 0 when the editor's layout fills its
+                                  drawing area X, Y, W x H: the drop-downs
+                                  51 pixels below its top, the status strip's
+                                  black rule 30 pixels above its bottom and
+                                  its white in the bottom-right corner
+  shot.py frame SHOT X Y W H      exit 0 when a frame of the area's size has
+                                  been drawn: the status strip as above
+"""
+import subprocess
+import sys
+
+CYAN = (0, 216, 255)
+WHITE = (255, 255, 255)
+BLACK = (0, 0, 0)
+
+
+class Row:
+    def __init__(self, data, start, width):
+        self._data, self._start, self._width = data, start, width
+
+    def __len__(self):
+        return self._width
+
+    def __getitem__(self, x):
+        if isinstance(x, slice):
+            return [self[i] for i in range(*x.indices(self._width))]
+        if x < 0:
+            x += self._width
+        if not 0 <= x < self._width:
+            raise IndexError("x %d outside 0..%d" % (x, self._width - 1))
+        i = self._start + 3 * x
+        return tuple(self._data[i:i + 3])
+
+    def __iter__(self):
+        return (self[x] for x in range(self._width))
+
+
+class Image:
+    """Rows of RGB pixels; index as image[y][x]."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self._data = width, height, data
+
+    def __len__(self):
+        return self.height
+
+    def __getitem__(self, y):
+        if y < 0:
+            y += self.height
+        if not 0 <= y < self.height:
+            raise IndexError("y %d outside 0..%d" % (y, self.height - 1))
+        return Row(self._data, 3 * self.width * y, self.width)
+
+    def __iter__(self):
+        return (self[y] for y in range(self.height))
+
+
+def read_rgb(path):
+    """The image at path (any format ImageMagick reads) as RGB rows."""
+    ppm = subprocess.run(["convert", path, "-depth", "8", "-alpha", "off", "ppm:-"],
+                         check=True, stdout=subprocess.PIPE).stdout
+    # A binary PPM: "P6", width, height, maxval, each followed by whitespace.
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while ppm[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not ppm[end:end + 1].isspace():
+            end += 1
+        fields.append(ppm[pos:end])
+        pos = end
+    pos += 1
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError(path + ": unexpected PPM header " + repr(fields))
+    width, height = int(fields[1]), int(fields[2])
+    return Image(width, height, ppm[pos:pos + 3 * width * height])
+
+
+def drawn(shot, x, y, w, h):
+    """None when the layout fills the area, else what is wrong."""
+    if shot[y + 51][x + 300] != CYAN or shot[y + 50][x + 300] == CYAN:
+        return "the drop-downs do not start 51 pixels below the top %d" % y
+    return frame(shot, x, y, w, h)
+
+
+def frame(shot, x, y, w, h):
+    """None when the status strip sits at the bottom of the area, else what
+    is wrong."""
+    if shot[y + h - 30][x + 100] != BLACK or shot[y + h - 31][x + 100] == BLACK:
+        return "the status strip does not start 30 pixels above the bottom %d" % (y + h)
+    if shot[y + h - 2][x + w - 12] != WHITE:
+        return "the status strip does not reach the right edge %d" % (x + w)
+    print("drawn in %dx%d at %d,%d" % (w, h, x, y))
+    return None
+
+
+def main():
+    cmd, shot = sys.argv[1], read_rgb(sys.argv[2])
+    if cmd == "differs":
+        other, (x, y, w, h) = read_rgb(sys.argv[3]), (int(v) for v in sys.argv[4:8])
+        # A box reaching past the screen is cut to it.
+        x0, y0 = max(x, 0), max(y, 0)
+        w, h = min(x + w, shot.width) - x0, min(y + h, shot.height) - y0
+        x, y = x0, y0
+        if all(shot[py][x:x + w] == other[py][x:x + w] for py in range(y, y + h)):
+            sys.exit("the box %dx%d at %d,%d is the same in both" % (w, h, x, y))
+        return
+    args = [int(v) for v in sys.argv[3:]]
+    if cmd == "pixel":
+        print(*shot[args[1]][args[0]])
+    elif cmd == "is":
+        for i in range(0, len(args), 5):
+            x, y, want = args[i], args[i + 1], tuple(args[i + 2:i + 5])
+            got = shot[y][x]
+            if got != want:
+                print("pixel %d,%d is %d %d %d, not %d %d %d" % ((x, y) + got + want))
+                sys.exit(1)
+    elif cmd == "has":
+        x, y, w, h, r, g, b = args
+        if not any(shot[py][px] == (r, g, b) for py in range(y, y + h) for px in range(x, x + w)):
+            sys.exit("no pixel of the box %dx%d at %d,%d is %d %d %d" % (w, h, x, y, r, g, b))
+    elif cmd == "varied":
+        x, y, w, h = args
+        colours = {shot[py][px] for py in range(y, y + h, 2) for px in range(x, x + w, 2)}
+        if len(colours) < 2:
+            sys.exit("the box %dx%d at %d,%d is one colour: %s" % (w, h, x, y, colours))
+    elif cmd in ("drawn", "frame"):
+        x, y, w, h = args
+        sys.exit((drawn if cmd == "drawn" else frame)(shot, x, y, w, h))
+    else:
+        sys.exit("unknown command " + cmd)
+
+
+if __name__ == "__main__":
+    main()
