@@ -19,25 +19,12 @@ with open(sys.argv[1], "wb") as f:
 PY
 cp "$map" "$E2E_TMP/original.wm2"
 
-# Prints the id of the visible window titled exactly $1 once one appears
-# within $2 seconds; nothing when none does.
-window_titled() {
-  local id= i
-  for i in $(seq 1 $(($2 * 10))); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  echo "$id"
-}
-
 mkdir -p "$XDG_CONFIG_HOME/Quillmoor/Orvel"
 printf 'window_x=0\nwindow_y=0\nwindow_w=1280\nwindow_h=800\nwindow_maximized=0\n' \
   >"$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt"
 e2e_start_x
 e2e_start_orvel -tiles "$tiles" -load "$map"
-box=$(window_titled "Load Error" 10)
-[ -n "$box" ] || e2e_fail "no \"Load Error\" box appeared"
+box=$(e2e_wait_window "Load Error")
 e2e_shot box
 grep -q "tile sheet 'tiles1.png' in '$tiles' could not be read" "$E2E_TMP/orvel.err" ||
   e2e_fail "stderr does not name tiles1.png: $(cat "$E2E_TMP/orvel.err")"
