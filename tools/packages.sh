@@ -27,9 +27,10 @@ BUILD_PACKAGES=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev
   fonts-liberation2 libpng-dev)
 
 # What the tests and benchmarks need on top: the test and benchmark
-# libraries, a virtual X server, input, screenshots, a small window manager,
+# libraries, a virtual X server, input, screenshots, window queries
+# (xwininfo), a small window manager,
 # and a reference tile-map renderer (tmxrasterizer of the tiled package) that
 # the export tests compare against, and the pinned clang-format that checks
 # the sources are formatted.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri xdotool imagemagick
-  openbox tiled clang-format-14)
+  x11-utils openbox tiled clang-format-14)
