@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that the sources are formatted, builds
 # Orvel with its tests and runs them all:
-# unit and render tests without a display, end-to-end tests in real windows
-# under Xvfb (several at once, each on its own display), then the unit and
-# render tests and the fuzz corpus replays once more with AddressSanitizer
-# and UndefinedBehaviorSanitizer. The benchmarks are not built here (see the
+# end-to-end tests in real windows under Xvfb (several at once, each on its
+# own display), then the unit and render tests and the fuzz corpus replays
+# without a display, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer. The benchmarks are not built here (see the
 # README's Benchmarks section).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -29,10 +29,13 @@ took format
 # sanitizer report needs, and they take less time to make than full -g.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DORVEL_WERROR=ON -DORVEL_BENCH=OFF >/dev/null
-cmake --build build -j"$jobs"
+# The optimised tree builds the program the end-to-end tests drive. The unit
+# and render tests and the fuzz replays run once, in the sanitizer tree below,
+# where assertions are on and AddressSanitizer, UndefinedBehaviorSanitizer and
+# leak detection watch them; building them a second time against the
+# optimised code cost a minute and a half on two cores.
+cmake --build build --target orvel -j"$jobs"
 took build
-(cd build && ctest --output-on-failure -j"$jobs" -LE e2e)
-took unit
 (cd build && ctest --output-on-failure -j"$e2e_jobs" -L e2e)
 took e2e
 
