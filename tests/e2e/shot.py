@@ -73,11 +73,9 @@ class Image:
         return (self[y] for y in range(self.height))
 
 
-def read_rgb(path):
-    """The image at path (any format ImageMagick reads) as RGB rows."""
-    ppm = subprocess.run(["convert", path, "-depth", "8", "-alpha", "off", "ppm:-"],
-                         check=True, stdout=subprocess.PIPE).stdout
-    # A binary PPM: "P6", width, height, maxval, each followed by whitespace.
+def parse_ppm(ppm, name):
+    """The pixels of the binary 8-bit PPM bytes ppm as RGB rows."""
+    # "P6", width, height, maxval, each followed by whitespace.
     fields, pos = [], 0
     while len(fields) < 4:
         while ppm[pos:pos + 1].isspace():
@@ -89,9 +87,23 @@ def read_rgb(path):
         pos = end
     pos += 1
     if fields[0] != b"P6" or fields[3] != b"255":
-        raise ValueError(path + ": unexpected PPM header " + repr(fields))
+        raise ValueError(name + ": unexpected PPM header " + repr(fields))
     width, height = int(fields[1]), int(fields[2])
     return Image(width, height, ppm[pos:pos + 3 * width * height])
+
+
+def read_rgb(path):
+    """The image at path (any format ImageMagick reads) as RGB rows."""
+    ppm = subprocess.run(["convert", path, "-depth", "8", "-alpha", "off", "ppm:-"],
+                         check=True, stdout=subprocess.PIPE).stdout
+    return parse_ppm(ppm, path)
+
+
+def read_ppm(path):
+    """A screenshot taken as binary PPM (import -window root -depth 8 x.ppm),
+    read without starting ImageMagick."""
+    with open(path, "rb") as f:
+        return parse_ppm(f.read(), path)
 
 
 def drawn(shot, x, y, w, h):

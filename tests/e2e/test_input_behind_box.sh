@@ -126,16 +126,16 @@ cells() {
     "$(at_map 8 8)" <<'PY'
 import os, sys
 sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tests", "e2e"))
-import ppm
-shot = ppm.Picture(sys.argv[1])
+import shot as screenshots
+shot = screenshots.read_ppm(sys.argv[1])
 fx, fy = (int(v) for v in sys.argv[2].split())
-if shot.rgb(fx, fy) != (255, 216, 0):
+if shot[fy][fx] != (255, 216, 0):
     sys.exit("the frame on cell (6, 6) is not drawn yet")
 for cell in sys.argv[3:]:
     x, y = (int(v) for v in cell.split())
-    if shot.rgb(x, y) != (0, 255, 0):
+    if shot[y][x] != (0, 255, 0):
         print("input behind the dialogs acted: the pixel at %d,%d is %s, not an empty cell's"
-              " green" % (x, y, shot.rgb(x, y)))
+              " green" % (x, y, shot[y][x]))
         sys.exit(0)
 print("ok")
 PY

@@ -41,18 +41,18 @@ edges() {
   python3 - "$1" "$CX" "$CY" "$CW" "$CH" "$2" <<'PY'
 import os, sys
 sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tests", "e2e"))
-import ppm
-shot = ppm.Picture(sys.argv[1])
+import shot as screenshots
+shot = screenshots.read_ppm(sys.argv[1])
 x, y, w, h = (int(v) for v in sys.argv[2:6])
 CYAN = (0, 216, 255)
 for px in (x + 100, x + w - 100):
-    first = next((py for py in range(y, y + 120) if shot.rgb(px, py) == CYAN), None)
+    first = next((py for py in range(y, y + 120) if shot[py][px] == CYAN), None)
     if first != y + 51:
         sys.exit("the drop-down at x=%d starts %s rows below the drawing area's top, not 51"
                  % (px, None if first is None else first - y))
 last = x + w - 1
 column = [] if sys.argv[6] == "top" else range(y + 51, y + h - 30 - 20)
-white = [py for py in column if shot.rgb(last, py) == (255, 255, 255)]
+white = [py for py in column if shot[py][last] == (255, 255, 255)]
 if white:
     sys.exit("the last column x=%d is white on %d rows from y=%d" % (last, len(white), white[0]))
 print("edges ok: drawing area %dx%d at %d,%d" % (w, h, x, y))
