@@ -181,8 +181,7 @@ void draw_at_settled_size(double seconds) {
     // The resize event may still be on its way (or never come): take the
     // real size now. The GL surface follows the new size only after a flip,
     // so the first frame at it is drawn twice.
-    if (real_size_differs(&w, &h)) {
-      adopt_real_window_size();
+    if (adopt_real_window_size()) {
       sync_margins();
       draw(false);
     }
@@ -190,14 +189,15 @@ void draw_at_settled_size(double seconds) {
   draw(false);
 }
 
-void adopt_real_window_size() {
-  if (!display) return;
+bool adopt_real_window_size() {
+  if (!display) return false;
   int w = 0, h = 0;
-  if (!real_size_differs(&w, &h)) return;
+  if (!real_size_differs(&w, &h)) return false;
   // Acknowledging reads the window's real size into the display.
   al_acknowledge_resize(display);
   resize = true;
   choose_help_font();
+  return true;
 }
 
 void apply_scale(int n) {

@@ -38,8 +38,8 @@ void watch_maximize();
 // created, before anything listens to the display's events, so that resize is
 // never reported. The next draw lays the GUI out at the real size. Call it
 // once the display's events reach the queue: any later change arrives as a
-// resize event.
-void adopt_real_window_size();
+// resize event. True when it took a new size.
+bool adopt_real_window_size();
 
 // Draws the window for a message box to cover. While a maximise is being
 // watched it first gives the window up to `seconds` to be marked maximised
