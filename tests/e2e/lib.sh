@@ -143,16 +143,6 @@ e2e_drawing_area() {
   [ -n "$best" ]
 }
 
-# The titled windows of the editor other than its main window (message
-# boxes, file choosers), one id a line.
-e2e_dialogs() {
-  local w name
-  for w in $(xdotool search --onlyvisible --pid "$ORVEL_PID" 2>/dev/null || true); do
-    name=$(xdotool getwindowname "$w" 2>/dev/null || true)
-    case $name in "" | Orvel | "Orvel - "* | "$(basename "$ORVEL_BIN")") ;; *) echo "$w" ;; esac
-  done
-}
-
 # Whether screenshot SHOT shows the editor's layout filling its drawing area:
 # the drop-downs 51 pixels below the area's top and the status strip's rule 30
 # pixels above its bottom, its white reaching the bottom-right corner.
