@@ -22,15 +22,15 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/shell.h"
 #include "bench/bench_support.h"
-#include "level/A_Leveleditor.h"
-#include "level/formats/map_data.h"
-#include "level/formats/map_formats.h"
-#include "loom/general.h"
-#include "loom/loom2.h"
-#include "widgets/dialogs.h"
+#include "map/map_data.h"
+#include "map/map_formats.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "ui/loom/general.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/dialogs.h"
+#include "view/A_Leveleditor.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/render.h"
-#include "app/shell.h"
 #include "bench/bench_support.h"
-#include "level/A_Leveleditor.h"
-#include "loom/general.h"
-#include "loom/loom2.h"
+#include "shell/render.h"
+#include "shell/shell.h"
 #include "tests/support/level_access.h"
+#include "ui/loom/general.h"
+#include "ui/loom/loom2.h"
+#include "view/A_Leveleditor.h"
 
 namespace {
 

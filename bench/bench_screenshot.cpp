@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "app/png_rows.h"
-#include "app/screenshot_render.h"
-#include "app/shell.h"
 #include "bench_support.h"
-#include "level/A_Leveleditor.h"
-#include "level/formats/tile_raster.h"
-#include "loom/general.h"
+#include "map/tile_raster.h"
+#include "shell/png_rows.h"
+#include "shell/screenshot_render.h"
+#include "shell/shell.h"
 #include "tests/support/level_access.h"
+#include "ui/loom/general.h"
+#include "view/A_Leveleditor.h"
 
 namespace {
 

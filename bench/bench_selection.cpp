@@ -25,13 +25,13 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
-#include "app/tilesheets.h"
 #include "bench_support.h"
-#include "level/A_Leveleditor.h"
-#include "level/tool.h"
-#include "loom/general.h"
+#include "shell/shell.h"
+#include "shell/tilesheets.h"
 #include "tests/support/level_access.h"
+#include "ui/loom/general.h"
+#include "view/A_Leveleditor.h"
+#include "view/tool.h"
 
 namespace {
 

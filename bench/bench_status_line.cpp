@@ -10,13 +10,13 @@
 
 #include <cstdio>
 
-#include "app/shell.h"
-#include "app/status_line.h"
 #include "bench_support.h"
-#include "level/A_Leveleditor.h"
-#include "loom/general.h"
-#include "loom/loom2.h"
-#include "widgets/A_Label.h"
+#include "shell/shell.h"
+#include "shell/status_line.h"
+#include "ui/loom/general.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Label.h"
+#include "view/A_Leveleditor.h"
 
 namespace {
 

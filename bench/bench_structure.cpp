@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/shell.h"
 #include "bench_support.h"
-#include "level/A_Leveleditor.h"
-#include "loom/general.h"
+#include "shell/platform.h"
+#include "shell/shell.h"
 #include "tests/support/level_access.h"
+#include "ui/loom/general.h"
+#include "view/A_Leveleditor.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "level/formats/map_formats.h"
+#include "map/map_formats.h"
 #include "tests/unit/formats_helpers.h"
 
 #define FUZZ_CHECK(cond)                                                            \

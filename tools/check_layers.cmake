@@ -1,31 +1,53 @@
-# Fails the build when a source file includes a header of a higher layer.
-# Layers, lowest first: loom (the toolkit), widgets, level (the model; its
-# formats/ sub-folder may include only itself), editing, app (the shell).
-# Usage: cmake -DROOT=<source dir> -P tools/check_layers.cmake
-set(layers loom widgets level editing app)
+# Fails the build when a source file includes a header of a layer it may not
+# use. The layers are the folders of src/; each may include itself and the
+# layers listed after it here, nothing else:
+#   ui/loom     (the toolkit)
+#   ui/widgets  ui/loom
+#   map         (records, layouts, codecs: nothing of ours)
+#   document    map
+#   view        ui/widgets ui/loom document map
+#   cli         document map
+#   shell       everything
+# Usage: cmake -DROOT=<source dir>/src -P tools/check_layers.cmake
+set(layers ui/loom ui/widgets map document view cli shell)
+set(uses_ui/loom "")
+set(uses_ui/widgets ui/loom)
+set(uses_map "")
+set(uses_document map)
+set(uses_view ui/widgets ui/loom document map)
+set(uses_cli document map)
+set(uses_shell ${layers})
+
+# The layer a path under src/ belongs to ("" when none).
+function(layer_of path out)
+  set(found "")
+  foreach(layer ${layers})
+    if(path MATCHES "^${layer}/")
+      set(found ${layer})
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 set(failures "")
 foreach(layer ${layers})
-  list(FIND layers ${layer} rank)
   file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
+  set(allowed ${layer} ${uses_${layer}})
   foreach(source ${sources})
     file(STRINGS ${ROOT}/${source} includes REGEX "^#include \"[^\"]+\"")
     foreach(line ${includes})
       string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
-      string(REGEX MATCH "^[^/]+" top "${header}")
-      list(FIND layers "${top}" headerRank)
-      set(up FALSE)
-      if(headerRank GREATER rank)
-        set(up TRUE)
+      layer_of("${header}" target)
+      if(target STREQUAL "")
+        continue()
       endif()
-      if(source MATCHES "^level/formats/" AND NOT header MATCHES "^level/formats/")
-        set(up TRUE)
-      endif()
-      if(up)
-        string(APPEND failures "  ${source} includes ${header}\n")
+      list(FIND allowed "${target}" ok)
+      if(ok EQUAL -1)
+        string(APPEND failures "  ${source} (${layer}) includes ${header} (${target})\n")
       endif()
     endforeach()
   endforeach()
 endforeach()
 if(failures)
-  message(FATAL_ERROR "Includes must point down the layers (loom < widgets < level < editing < app):\n${failures}")
+  message(FATAL_ERROR "Includes must point down the layers (see tools/check_layers.cmake):\n${failures}")
 endif()

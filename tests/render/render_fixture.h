@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "app/render.h"
-#include "app/shell.h"
-#include "level/A_Leveleditor.h"
-#include "level/A_Tileselector.h"
-#include "loom/general.h"
-#include "loom/loom2.h"
 #include "resources/resources.h"
+#include "shell/render.h"
+#include "shell/shell.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
-#include "widgets/A_Combobox.h"
+#include "ui/loom/general.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Combobox.h"
+#include "view/A_Leveleditor.h"
+#include "view/A_Tileselector.h"
 
 namespace render_test {
 

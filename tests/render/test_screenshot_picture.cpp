@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "app/screenshot_render.h"
 #include "render_fixture.h"
+#include "shell/screenshot_render.h"
 
 using namespace render_test;
 

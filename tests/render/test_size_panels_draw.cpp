@@ -8,7 +8,7 @@
 
 #include <ostream>
 
-#include "level/size_panels.h"
+#include "ui/widgets/size_panels.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // one clock (loom::now) for the object's lifetime. One at a time.
 #pragma once
 
-#include "loom/loom2.h"
+#include "ui/loom/loom2.h"
 
 class FakeClock {
  public:

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "level/A_Leveleditor.h"
+#include "view/A_Leveleditor.h"
 
 // Writes into a grid by [row][column][layer]; each row reached is unshared
 // first, so a write never reaches a snapshot. References are for immediate use

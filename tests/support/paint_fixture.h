@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell.h"
-#include "app/tilesheets.h"
-#include "level/A_Leveleditor.h"
-#include "level/A_Tileselector.h"
-#include "level/menu_state.h"
-#include "loom/general.h"
-#include "loom/loom2.h"
+#include "shell/shell.h"
+#include "shell/tilesheets.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
+#include "ui/loom/general.h"
+#include "ui/loom/loom2.h"
+#include "view/A_Leveleditor.h"
+#include "view/A_Tileselector.h"
+#include "view/menu_state.h"
 
 namespace paint_test {
 

@@ -17,19 +17,19 @@
 #include <functional>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/menus.h"
-#include "app/panels.h"
-#include "app/render.h"
-#include "app/settings.h"
-#include "app/shell.h"
-#include "level/editor_state.h"
-#include "level/menu_state.h"
-#include "level/sheets.h"
-#include "level/shell_services.h"
-#include "loom/general.h"
-#include "widgets/A_Scrollpane.h"
-#include "widgets/shell_state.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
+#include "shell/panels.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "ui/loom/general.h"
+#include "ui/widgets/A_Scrollpane.h"
+#include "ui/widgets/shell_state.h"
+#include "view/editor_state.h"
+#include "view/menu_state.h"
+#include "view/sheets.h"
+#include "view/shell_services.h"
 
 class ShellGlobalsGuard {
  public:

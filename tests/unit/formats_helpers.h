@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "level/formats/map_data.h"
+#include "map/map_data.h"
 
 namespace formats_test {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "app/cmdline.h"
-#include "app/convert.h"
-#include "app/startup.h"
+#include "shell/cmdline.h"
+#include "shell/convert.h"
+#include "shell/startup.h"
 
 namespace {
 

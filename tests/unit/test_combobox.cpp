@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "loom/loom2.h"
 #include "support/fake_clock.h"
-#include "widgets/A_Combobox.h"
-#include "widgets/A_Splitter.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Combobox.h"
+#include "ui/widgets/A_Splitter.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/cmdline.h"
-#include "app/convert.h"
 #include "formats_helpers.h"
-#include "level/formats/map_data.h"
-#include "level/formats/map_formats.h"
+#include "map/map_data.h"
+#include "map/map_formats.h"
+#include "shell/cmdline.h"
+#include "shell/convert.h"
 #include "support/shell_globals_guard.h"
 
 namespace {

@@ -6,21 +6,21 @@
 #include <ostream>
 #include <vector>
 
-#include "app/event_loop.h"
-#include "app/menus.h"
-#include "app/shell.h"
-#include "app/shortcuts.h"
-#include "level/A_Leveleditor.h"
-#include "level/menu_ids.h"
-#include "loom/general.h"
-#include "loom/loom2.h"
+#include "shell/event_loop.h"
+#include "shell/menus.h"
+#include "shell/shell.h"
+#include "shell/shortcuts.h"
 #include "support/fake_clock.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
-#include "widgets/A_Combobox.h"
-#include "widgets/A_Scrollpane.h"
-#include "widgets/A_Splitter.h"
-#include "widgets/dialogs.h"
+#include "ui/loom/general.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Combobox.h"
+#include "ui/widgets/A_Scrollpane.h"
+#include "ui/widgets/A_Splitter.h"
+#include "ui/widgets/dialogs.h"
+#include "view/A_Leveleditor.h"
+#include "view/menu_ids.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "formats_helpers.h"
-#include "level/formats/layout_rules.h"
-#include "level/formats/layouts.h"
-#include "level/formats/map_formats.h"
+#include "map/layout_rules.h"
+#include "map/layouts.h"
+#include "map/map_formats.h"
 
 using namespace formats;
 using namespace formats_test;

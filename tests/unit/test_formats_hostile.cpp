@@ -9,7 +9,7 @@
 #include <string>
 
 #include "formats_helpers.h"
-#include "level/formats/map_formats.h"
+#include "map/map_formats.h"
 
 namespace {
 std::atomic<bool> counting{false};

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
-#include "loom/general.h"
-#include "loom/loom2.h"
+#include "shell/shell.h"
 #include "support/shell_globals_guard.h"
-#include "widgets/A_Blank.h"
-#include "widgets/A_Frame.h"
-#include "widgets/A_Label.h"
-#include "widgets/A_Titlebar.h"
+#include "ui/loom/general.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Blank.h"
+#include "ui/widgets/A_Frame.h"
+#include "ui/widgets/A_Label.h"
+#include "ui/widgets/A_Titlebar.h"
 
 namespace {
 

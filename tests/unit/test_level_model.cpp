@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell.h"
-#include "level/A_Leveleditor.h"
-#include "level/menu_ids.h"
-#include "level/menu_state.h"
-#include "loom/general.h"
+#include "shell/shell.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
-#include "widgets/A_Scrollpane.h"
+#include "ui/loom/general.h"
+#include "ui/widgets/A_Scrollpane.h"
+#include "view/A_Leveleditor.h"
+#include "view/menu_ids.h"
+#include "view/menu_state.h"
 
 using Tile = A_Leveleditor::_Tile;
 

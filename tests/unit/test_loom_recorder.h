@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "loom/loom2.h"
 #include "support/fake_clock.h"
+#include "ui/loom/loom2.h"
 
 namespace loomtest {
 

@@ -4,8 +4,8 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
-#include "loom/general.h"
 #include "test_loom_recorder.h"
+#include "ui/loom/general.h"
 
 using namespace loomtest;
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "level/formats/map_data.h"
-#include "level/formats/tile_raster.h"
-#include "level/formats/tiled_export.h"
+#include "map/map_data.h"
+#include "map/tile_raster.h"
+#include "map/tiled_export.h"
 
 namespace {
 

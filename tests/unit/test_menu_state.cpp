@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell.h"
-#include "level/menu_ids.h"
-#include "level/menu_state.h"
+#include "shell/shell.h"
 #include "support/fake_clock.h"
 #include "support/shell_globals_guard.h"
+#include "view/menu_ids.h"
+#include "view/menu_state.h"
 
 namespace {
 

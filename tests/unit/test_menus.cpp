@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/menus.h"
-#include "app/shell.h"
-#include "level/A_Leveleditor.h"
-#include "level/menu_ids.h"
+#include "shell/menus.h"
+#include "shell/shell.h"
 #include "support/shell_globals_guard.h"
+#include "view/A_Leveleditor.h"
+#include "view/menu_ids.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <algorithm>
 #include <string>
 
-#include "app/menus.h"
-#include "app/platform.h"
-#include "app/quick_reference.h"
-#include "app/shell.h"
-#include "level/menu_ids.h"
-#include "level/menu_state.h"
-#include "loom/loom2.h"
+#include "shell/menus.h"
+#include "shell/platform.h"
+#include "shell/quick_reference.h"
+#include "shell/shell.h"
 #include "support/shell_globals_guard.h"
-#include "widgets/A_Frame.h"
-#include "widgets/A_Label.h"
-#include "widgets/A_Titlebar.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Frame.h"
+#include "ui/widgets/A_Label.h"
+#include "ui/widgets/A_Titlebar.h"
+#include "view/menu_ids.h"
+#include "view/menu_state.h"
 
 namespace {
 

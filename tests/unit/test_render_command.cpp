@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/convert.h"
-#include "app/headless_render.h"
-#include "app/png_rows.h"
 #include "formats_helpers.h"
-#include "level/formats/map_data.h"
-#include "level/formats/map_formats.h"
+#include "map/map_data.h"
+#include "map/map_formats.h"
+#include "shell/convert.h"
+#include "shell/headless_render.h"
+#include "shell/png_rows.h"
 #include "support/shell_globals_guard.h"
 
 namespace {

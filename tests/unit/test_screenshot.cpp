@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "app/screenshot.h"
-#include "widgets/dialogs.h"
+#include "shell/screenshot.h"
+#include "ui/widgets/dialogs.h"
 
 namespace fs = std::filesystem;
 

@@ -9,12 +9,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/shell.h"
-#include "loom/general.h"
-#include "loom/loom2.h"
+#include "shell/shell.h"
 #include "support/shell_globals_guard.h"
-#include "widgets/A_Canvas.h"
-#include "widgets/A_Scrollpane.h"
+#include "ui/loom/general.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Canvas.h"
+#include "ui/widgets/A_Scrollpane.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "level/menu_ids.h"
 #include "support/paint_fixture.h"
+#include "view/menu_ids.h"
 
 using namespace paint_test;
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/menus.h"
-#include "app/settings.h"
-#include "app/shell.h"
-#include "level/menu_ids.h"
-#include "loom/general.h"
+#include "shell/menus.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
 #include "support/shell_globals_guard.h"
+#include "ui/loom/general.h"
+#include "view/menu_ids.h"
 
 namespace {
 

@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "app/event_loop.h"
-#include "app/menus.h"
-#include "app/panels.h"
-#include "app/shell.h"
-#include "level/A_Leveleditor.h"
-#include "level/menu_ids.h"
-#include "level/size_panels.h"
-#include "loom/general.h"
-#include "loom/loom2.h"
+#include "shell/event_loop.h"
+#include "shell/menus.h"
+#include "shell/panels.h"
+#include "shell/shell.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
-#include "widgets/A_Titlebar.h"
-#include "widgets/dialogs.h"
+#include "ui/loom/general.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Titlebar.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/size_panels.h"
+#include "view/A_Leveleditor.h"
+#include "view/menu_ids.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "loom/loom2.h"
-#include "widgets/A_Splitter.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Splitter.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "app/shell.h"
-#include "app/status_line.h"
-#include "level/A_Leveleditor.h"
-#include "level/tool.h"
-#include "loom/general.h"
-#include "loom/loom2.h"
+#include "shell/shell.h"
+#include "shell/status_line.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
-#include "widgets/A_Label.h"
+#include "ui/loom/general.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Label.h"
+#include "view/A_Leveleditor.h"
+#include "view/tool.h"
 
 namespace {
 

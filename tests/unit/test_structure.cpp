@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/menus.h"
-#include "level/menu_ids.h"
+#include "shell/menus.h"
 #include "support/paint_fixture.h"
-#include "widgets/A_Combobox.h"
-#include "widgets/dialogs.h"
+#include "ui/widgets/A_Combobox.h"
+#include "ui/widgets/dialogs.h"
+#include "view/menu_ids.h"
 
 using namespace paint_test;
 

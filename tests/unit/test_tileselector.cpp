@@ -7,11 +7,11 @@
 
 #include <array>
 
-#include "level/A_Tileselector.h"
-#include "loom/general.h"
-#include "loom/loom2.h"
 #include "support/shell_globals_guard.h"
-#include "widgets/A_Scrollpane.h"
+#include "ui/loom/general.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Scrollpane.h"
+#include "view/A_Tileselector.h"
 
 namespace {
 

@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "app/menus.h"
-#include "app/shell.h"
-#include "app/tilesheets.h"
-#include "app/user_paths.h"
-#include "level/A_Leveleditor.h"
-#include "level/menu_ids.h"
-#include "loom/general.h"
+#include "shell/menus.h"
+#include "shell/shell.h"
+#include "shell/tilesheets.h"
+#include "shell/user_paths.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
-#include "widgets/A_Combobox.h"
-#include "widgets/dialogs.h"
+#include "ui/loom/general.h"
+#include "ui/widgets/A_Combobox.h"
+#include "ui/widgets/dialogs.h"
+#include "view/A_Leveleditor.h"
+#include "view/menu_ids.h"
 
 namespace fs = std::filesystem;
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
-#include "app/toolbar_host.h"
-#include "level/A_Leveleditor.h"
-#include "level/tool.h"
-#include "loom/loom2.h"
+#include "shell/shell.h"
+#include "shell/toolbar_host.h"
 #include "support/fake_clock.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
-#include "widgets/A_Toolbar.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Toolbar.h"
+#include "view/A_Leveleditor.h"
+#include "view/tool.h"
 
 namespace {
 

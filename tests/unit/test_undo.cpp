@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "level/menu_ids.h"
 #include "support/paint_fixture.h"
-#include "widgets/A_Combobox.h"
+#include "ui/widgets/A_Combobox.h"
+#include "view/menu_ids.h"
 
 using namespace paint_test;
 

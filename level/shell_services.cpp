@@ -1,3 +1,0 @@
-#include "level/shell_services.h"
-
-ShellServices shellServices;

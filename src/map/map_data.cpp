@@ -1,0 +1,38 @@
+#include "map/map_data.h"
+
+namespace formats {
+
+MapData MapData::empty(int32_t width, int32_t height, int32_t layers) {
+  MapData m;
+  m.width = width < 0 ? 0 : width;
+  m.height = height < 0 ? 0 : height;
+  m.layers = layers < 0 ? 0 : layers;
+  m.cells.assign((size_t)m.width * (size_t)m.height * (size_t)m.layers, MapTile());
+  return m;
+}
+
+bool MapData::consistent() const {
+  if (width < 0 || height < 0 || layers < 0) return false;
+  return cells.size() == (size_t)width * (size_t)height * (size_t)layers;
+}
+
+MapView MapView::of(const MapData& map) {
+  MapView v;
+  v.width = map.width;
+  v.height = map.height;
+  v.layers = map.layers;
+  v.groups = map.groups.data();
+  v.groupCount = map.groups.size();
+  if (!map.consistent()) return v;  // no rows: the writers refuse it
+  const size_t stride = (size_t)map.width * (size_t)map.layers;
+  v.rows.reserve((size_t)map.height);
+  for (int32_t y = 0; y < map.height; y++) v.rows.push_back(map.cells.data() + (size_t)y * stride);
+  return v;
+}
+
+bool MapView::consistent() const {
+  if (width < 0 || height < 0 || layers < 0) return false;
+  return rows.size() == (size_t)height;
+}
+
+}  // namespace formats

@@ -1,0 +1,126 @@
+#include "shell/convert.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "map/atomic_file.h"
+#include "map/layout_rules.h"
+#include "map/layouts.h"
+#include "map/map_data.h"
+#include "map/map_formats.h"
+#include "shell/headless_args.h"
+#include "shell/headless_render.h"
+#include "shell/sheet_pixels.h"
+#include "ui/loom/general.h"
+
+namespace {
+
+// Some layouts store sheet positions, others tile numbers; only a change
+// between the two kinds needs the tile sheets.
+bool stores_positions(int32_t layout) { return formats::layoutOrWm2(layout).storesPositions; }
+
+// tilesPerRow from sheet 0 of `dir`, found and decoded as the other headless
+// commands do it (an undecodable sheet is an error there too). Returns 0, or
+// 1 after reporting the failure.
+int measure_sheets(const std::string& dir, int tileSize, formats::CodecContext& ctx) {
+  LoadedSheets sheets;
+  std::string error;
+  if (!load_sheet_pixels(dir, sheets, error)) return headless_fail(dir, error);
+  ctx.sheetLoaded = true;
+  ctx.tilesPerRow = sheets.pixels[0].width / tileSize;
+  return 0;
+}
+
+}  // namespace
+
+std::string convert_usage_text() {
+  return "  orvel --convert [--from LAYOUT] [--to LAYOUT|tmx|tmj] [-tiles DIR] [-tile_size N]\n"
+         "                SRC DST\n"
+         "                    convert the map SRC into DST without opening a window;\n"
+         "                    LAYOUT is wm2, kelp, rook or dune, and a side without one\n"
+         "                    follows the file name (\"area\" dune, .wm2 wm2, .area rook,\n"
+         "                    .map kelp, anything else wm2). Between wm2 or kelp and rook\n"
+         "                    or dune the tile sheets of DIR turn sheet positions into\n"
+         "                    tile numbers (N: the tile size, by default the source\n"
+         "                    layout's). --to tmx or tmj writes the map for general\n"
+         "                    tile-map tools: one tileset per used sheet of DIR (default:\n"
+         "                    the current folder), layers \"Layer N\", solid cells in\n"
+         "                    hidden layers \"Solids N\", groups as rectangles in the\n"
+         "                    object layer \"Groups\". Status 0 when DST was written, 1\n"
+         "                    when SRC cannot be read or DST cannot be written (DST is\n"
+         "                    then unchanged), 2 for a usage error in the options.\n";
+}
+
+namespace {
+
+int convert(int argc, char** argv) {
+  const HeadlessOptions o = parse_headless(HeadlessCommand::CONVERT, argc, argv);
+  if (o.help) {
+    std::fputs(("Usage:\n" + convert_usage_text()).c_str(), stdout);
+    return 0;
+  }
+  if (!o.error.empty()) return headless_usage_error(HeadlessCommand::CONVERT, o.error);
+  if (o.to == TARGET_TMX || o.to == TARGET_TMJ) return export_tiled(o);
+  const std::string& src = o.files[0];
+  const std::string& dst = o.files[1];
+  const int32_t from = headless_source_layout(o, src);
+  const int32_t to = o.to != formats::LAYOUT_NONE
+                         ? o.to
+                         : formats::layoutForName(dst, true, formats::LAYOUT_WM2).type;
+
+  // Within one kind of layout positions or numbers pass through unchanged;
+  // between the kinds they are converted with sheet 0's width in tiles.
+  formats::CodecContext ctx;
+  ctx.sheetLoaded = false;
+  ctx.tilesPerRow = 0;
+  ctx.rookLayers = General::startLayers;
+  const bool needsSheets = stores_positions(from) != stores_positions(to);
+  if (needsSheets) {
+    if (o.hasTilesDir) {
+      if (int status = measure_sheets(o.tilesDir, headless_tile_size(o, src), ctx)) return status;
+    }
+    if (!ctx.canConvert()) {
+      return headless_fail(src,
+                           std::string("converting from the ") + target_name(from) + " to the " +
+                               target_name(to) +
+                               " layout turns sheet positions into tile numbers or back, which "
+                               "needs tile sheet 0 at least one tile wide: give -tiles DIR");
+    }
+  }
+
+  std::vector<uint8_t> bytes;
+  if (!atomic_file::read(src, bytes)) return headless_fail(src, "Error opening file!");
+  formats::MapData map;
+  std::string error;
+  if (!formats::readMap(from, bytes.data(), bytes.size(), ctx, map, error))
+    return headless_fail(src, error);
+
+  std::vector<uint8_t> out;
+  if (!formats::writeMap(to, map, ctx, out)) return headless_fail(dst, "Invalid input!");
+  // A map the target layout cannot hold would give a file that no reader
+  // takes back: refuse it rather than write it.
+  formats::MapData check;
+  if (!formats::readMap(to, out.data(), out.size(), ctx, check, error)) {
+    return headless_fail(dst, std::string("the ") + target_name(to) +
+                                  " layout cannot hold this map (reading it back fails with \"" +
+                                  error + "\")");
+  }
+  if (!atomic_file::replace(dst, out))
+    return headless_fail(dst, "File could not be saved at this location!");
+  return 0;
+}
+
+}  // namespace
+
+int run_convert(int argc, char** argv) {
+  try {
+    return convert(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("orvel: Memory has been exhausted.\n", stderr);
+    return 1;
+  }
+}

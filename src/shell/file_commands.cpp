@@ -1,0 +1,45 @@
+#include "shell/file_commands.h"
+
+#include <allegro5/allegro_native_dialog.h>
+
+#include <string>
+
+#include "shell/event_loop.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/dialogs.h"
+#include "view/A_Leveleditor.h"
+
+namespace {
+
+// True when the map may be replaced: it has no unsaved changes, or the user
+// answered Yes to discarding them.
+bool may_replace_map() {
+  if (!levelEditor->getChanged()) return true;
+  const int answer = dialogs::message_box("Warning", "The map has changed!",
+                                          "Really load a new map?", ALLEGRO_MESSAGEBOX_YES_NO);
+  return answer == 1;
+}
+
+}  // namespace
+
+void do_open() {
+  if (!levelEditor || !may_replace_map()) return;
+  if (levelEditor->load()) refresh_after_new_map();
+}
+
+void open_recent(size_t index) {
+  if (!levelEditor || index >= recent_files.size()) return;
+  if (!may_replace_map()) return;
+  // A copy: a successful load moves the entry to the front of the list.
+  const std::string path = recent_files[index];
+  if (levelEditor->load(path)) levelEditor->setLastSaveName(path);
+  refresh_after_new_map();
+}
+
+void do_save(bool saveAs) {
+  if (!levelEditor) return;
+  levelEditor->save(saveAs);
+  setTitle();
+}

@@ -1,0 +1,193 @@
+#include "shell/headless_args.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "map/atomic_file.h"
+#include "map/layout_rules.h"
+#include "map/layouts.h"
+#include "map/map_data.h"
+#include "map/map_formats.h"
+#include "shell/sheet_pixels.h"
+#include "ui/loom/general.h"
+#include "view/sheets.h"
+
+namespace {
+
+// The tile size of a map whose layout brings none of its own.
+constexpr int kDefaultTileSize = 16;
+
+// A whole decimal number from `text` within [low, high]; false for anything
+// else.
+bool whole_number(const char* text, long low, long high, long* out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (*end != '\0' || n < low || n > high) return false;
+  *out = n;
+  return true;
+}
+
+// "0,2,3" into ascending layer numbers without repeats.
+bool layer_list(const char* text, std::vector<int32_t>& out) {
+  out.clear();
+  std::string s = text ? text : "";
+  if (s.empty()) return false;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = s.find(',', start);
+    const std::string item =
+        s.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    long n = 0;
+    if (!whole_number(item.c_str(), 0, 0x7fffffff, &n)) return false;
+    out.push_back((int32_t)n);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return true;
+}
+
+}  // namespace
+
+int32_t layout_named(const char* name) {
+  const formats::LayoutInfo* layout = formats::layoutNamed(name);
+  return layout ? layout->layout : formats::LAYOUT_NONE;
+}
+
+const char* target_name(int32_t target) {
+  if (target == TARGET_TMX) return "tmx";
+  if (target == TARGET_TMJ) return "tmj";
+  const formats::LayoutInfo* layout = formats::findLayout(target);
+  return layout ? layout->name : "";
+}
+
+HeadlessOptions parse_headless(HeadlessCommand command, int argc, char** argv) {
+  HeadlessOptions o;
+  const bool convert = command == HeadlessCommand::CONVERT;
+  bool optionsEnded = false;
+  for (int i = 2; i < argc; i++) {
+    const char* arg = argv[i];
+    const bool isOption = !optionsEnded && arg[0] == '-' && arg[1] != '\0';
+    if (!isOption) {
+      o.files.push_back(arg);
+      continue;
+    }
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    const auto is = [&](const char* name) { return std::strcmp(arg, name) == 0; };
+    if (is("--")) {
+      optionsEnded = true;
+      continue;
+    }
+    if (is("--help") || is("-h")) {
+      o.help = true;
+      continue;
+    }
+    if (is("--from")) {
+      o.from = value ? layout_named(value) : formats::LAYOUT_NONE;
+      if (o.from == formats::LAYOUT_NONE) {
+        o.error = "--from needs one of wm2, kelp, rook, dune";
+        return o;
+      }
+    } else if (convert && is("--to")) {
+      o.to = value ? layout_named(value) : formats::LAYOUT_NONE;
+      if (value && std::strcmp(value, "tmx") == 0) o.to = TARGET_TMX;
+      if (value && std::strcmp(value, "tmj") == 0) o.to = TARGET_TMJ;
+      if (o.to == formats::LAYOUT_NONE) {
+        o.error = "--to needs one of wm2, kelp, rook, dune, tmx, tmj";
+        return o;
+      }
+    } else if (is("-tiles")) {
+      if (!value) {
+        o.error = "-tiles needs a folder";
+        return o;
+      }
+      o.tilesDir = value;
+      o.hasTilesDir = true;
+    } else if (is("-tile_size")) {
+      long n = 0;
+      if (!whole_number(value, MIN_TILE_SIZE, MAX_TILE_SIZE, &n)) {
+        o.error = "-tile_size needs a whole number from " + std::to_string(MIN_TILE_SIZE) + " to " +
+                  std::to_string(MAX_TILE_SIZE);
+        return o;
+      }
+      o.tileSize = (int)n;
+    } else if (!convert && is("--scale")) {
+      long n = 0;
+      if (!whole_number(value, 1, 10, &n)) {
+        o.error = "--scale needs a whole number from 1 to 10";
+        return o;
+      }
+      o.scale = (int)n;
+    } else if (!convert && is("--layers")) {
+      if (!layer_list(value, o.layers)) {
+        o.error = "--layers needs layer numbers separated by commas, such as 0,2";
+        return o;
+      }
+    } else {
+      o.error = std::string("unknown option \"") + arg + "\"";
+      return o;
+    }
+    i++;
+  }
+  if (!o.help && o.files.size() != 2) {
+    o.error = convert ? "give one source map and one target map"
+                      : "give one map and one PNG file to write";
+  }
+  return o;
+}
+
+int32_t headless_source_layout(const HeadlessOptions& o, const std::string& src) {
+  return o.from != formats::LAYOUT_NONE
+             ? o.from
+             : formats::layoutForName(src, true, formats::LAYOUT_WM2).type;
+}
+
+int headless_tile_size(const HeadlessOptions& o, const std::string& src) {
+  if (o.tileSize > 0) return o.tileSize;
+  const formats::LayoutChoice choice = o.from != formats::LAYOUT_NONE
+                                           ? formats::layoutForName("", false, o.from)
+                                           : formats::layoutForName(src, true, formats::LAYOUT_WM2);
+  if (!choice.setsSettings) return kDefaultTileSize;
+  // Only a layout that brings a size other than the usual one surprises.
+  if (choice.tileSize != kDefaultTileSize) {
+    std::fprintf(stderr,
+                 "orvel: note: %s is read as %s with %d-pixel tiles (the layout's default); give "
+                 "-tile_size N for other tiles\n",
+                 src.c_str(), target_name(choice.type), (int)choice.tileSize);
+  }
+  return choice.tileSize;
+}
+
+int headless_fail(const std::string& path, const std::string& message) {
+  std::fprintf(stderr, "orvel: %s: %s\n", path.c_str(), message.c_str());
+  return 1;
+}
+
+int headless_usage_error(HeadlessCommand command, const std::string& error) {
+  const char* usage = command == HeadlessCommand::CONVERT ? "--convert [options] SRC DST"
+                                                          : "--render [options] MAP OUT.png";
+  std::fprintf(stderr, "orvel: %s\nusage: orvel %s (see orvel --help)\n", error.c_str(), usage);
+  return 2;
+}
+
+int headless_load(const HeadlessOptions& o, const std::string& src, int tileSize,
+                  LoadedSheets& sheets, formats::MapData& map) {
+  const std::string dir = o.hasTilesDir ? o.tilesDir : ".";
+  std::string error;
+  if (!load_sheet_pixels(dir, sheets, error)) return headless_fail(dir, error);
+  formats::CodecContext ctx;
+  ctx.sheetLoaded = true;
+  ctx.tilesPerRow = sheets.pixels[0].width / tileSize;
+  ctx.rookLayers = General::startLayers;
+  std::vector<uint8_t> bytes;
+  if (!atomic_file::read(src, bytes)) return headless_fail(src, "Error opening file!");
+  if (!formats::readMap(headless_source_layout(o, src), bytes.data(), bytes.size(), ctx, map,
+                        error)) {
+    return headless_fail(src, error);
+  }
+  return 0;
+}

@@ -1,0 +1,238 @@
+#include "shell/quick_reference.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/shell.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Frame.h"
+#include "ui/widgets/A_Label.h"
+#include "ui/widgets/A_Splitter.h"
+#include "ui/widgets/A_Titlebar.h"
+#include "view/menu_state.h"
+
+namespace {
+
+const int TITLE_BAR_HEIGHT = 28;
+
+// One row per line of the panel; an empty row separates groups of keys.
+const char* const kKeys[] = {
+    "P",
+    "F",
+    "C",
+    "S",
+    "K",
+    "V",
+    "M",
+    "R",
+    "",
+    "Q",
+    "W",
+    "Ctrl+A",
+    "Ctrl+D",
+    "Ctrl+Shift+I",
+    "Ctrl+C",
+    "Ctrl+X",
+    "Delete",
+    "Ctrl+V",
+    "",
+    "G",
+    "Alt+G",
+    "",
+    "T",
+    "Ctrl+T",
+    "",
+    "F1\xe2\x86\x92"
+    "F12",
+    "1\xe2\x86\x92"
+    "0",
+    "",
+    "Ctrl+Left",
+    "Ctrl+Right",
+    "Alt+X",
+    "Ctrl+Up",
+    "Ctrl+Down",
+    "Alt+Y",
+    "Alt+Up",
+    "Alt+Down",
+    "Alt+L",
+    "",
+    "Ctrl+N",
+    "Ctrl+O",
+    "Ctrl+S",
+    "Ctrl+Shift+S",
+    "",
+    "Ctrl+Z",
+    "Ctrl+Y",
+    "",
+    "Enter",
+};
+
+const char* const kDescriptions[] = {
+    "Switch to the pencil tool (RMB to pick tile)",
+    "Switch to fill tool (Alt for clear fill, Ctrl for non-contiguous, RMB to test visible layers)",
+    "Switch to the clear tool (Shift clears all layers)",
+    "Switch to the solids tool",
+    "Switch to the clone tool",
+    "Switch to the layer mover tool",
+    "Switch to the macro tool",
+    "Start/stop recording a macro",
+    "",
+    "Switch to the marquee tool (Shift to add, Alt to subtract)",
+    "Switch to the magic wand tool (Shift to add, Alt to subtract, Ctrl for non-contiguous, RMB to "
+    "test visible layers)",
+    "Select all",
+    "Select none",
+    "Invert selection",
+    "Copy (Shift for all layers)",
+    "Cut (Shift for all layers)",
+    "Delete (Shift for all layers)",
+    "Paste",
+    "",
+    "Add a group (using marquee)",
+    "Delete a group (using marquee)",
+    "",
+    "Toggle current layer drawing",
+    "Toggle current layer solids drawing",
+    "",
+    "Jump to layer/Toggle layer visibility",
+    "Set the scale factor",
+    "",
+    "Insert a column at the cursor",
+    "Insert a column after the cursor",
+    "Delete the column at the cursor",
+    "Insert a row at the cursor",
+    "Insert a row after the cursor",
+    "Delete the row at the cursor",
+    "Insert a layer before the current layer",
+    "Insert a layer after the current layer",
+    "Delete the current layer",
+    "",
+    "Start a new map",
+    "Open a map",
+    "Save the map",
+    "Save the map with a new name",
+    "",
+    "Undo",
+    "Redo",
+    "",
+    "Save a screenshot as PNG (Orvel-Screenshot-####.png)",
+};
+
+static_assert(sizeof kKeys == sizeof kDescriptions, "the two columns pair up row by row");
+
+// "\n", every line followed by "\n", then one more "\n".
+std::string column_text(const char* const* lines, size_t n) {
+  std::string text = "\n";
+  for (size_t i = 0; i < n; i++) text.append(lines[i]).append("\n");
+  return text + "\n";
+}
+
+// The key column's lines up to and including the last key.
+int lines_to_last_key() {
+  A_Label keys(quick_reference_keys(), al_map_rgb(0, 0, 0));
+  int n = (int)keys.getLines().size();
+  while (n > 0 && keys.getLine(n - 1).empty()) n--;
+  return n;
+}
+
+int widest_line(ALLEGRO_FONT* f, A_Label* label) {
+  int widest = 0;
+  for (const std::string& line : label->getLines()) {
+    widest = std::max(widest, al_get_text_width(f, line.c_str()));
+  }
+  return widest;
+}
+
+template <typename T>
+void destroy(T*& w) {
+  delete w;
+  w = nullptr;
+}
+
+}  // namespace
+
+const std::string& quick_reference_keys() {
+  static const std::string text = column_text(kKeys, sizeof kKeys / sizeof kKeys[0]);
+  return text;
+}
+
+const std::string& quick_reference_descriptions() {
+  static const std::string text =
+      column_text(kDescriptions, sizeof kDescriptions / sizeof kDescriptions[0]);
+  return text;
+}
+
+void floating_panel_position(int w, int h, int dw, int dh, int* x, int* y) {
+  *x = dw / 2 - w / 2;
+  *y = std::max(0, (int)(0.75 * (dh / 2 - h / 2)));
+}
+
+ALLEGRO_FONT* help_font_for(int dw, int dh) {
+  if (dw >= 1900 && dh >= 900) return help_font_big;
+  if (dw >= 1200 && dh >= 700) return help_font_small;
+  return help_font_tiny;
+}
+
+void add_help() {
+  if (quickRefFrame || !help_font) return;
+  disable_quickref_menu_item();
+  quickRefSplitter = new A_Splitter(0);
+  quickRefBottomSplitter = new A_Splitter(1);
+  quickRefContent1 = new A_Label(quick_reference_keys(), al_map_rgb(255, 0, 39));
+  quickRefContent2 = new A_Label(quick_reference_descriptions(), al_map_rgb(0, 0, 0));
+  // 50 lines of the font, but never less than the title bar and every line
+  // up to the last key: with the smallest font 50 lines would cut it off.
+  const int lh = al_get_font_line_height(help_font);
+  const int h = std::max(50 * lh, TITLE_BAR_HEIGHT + lines_to_last_key() * lh);
+  const int w1 = widest_line(help_font, quickRefContent1);
+  const int w2 = widest_line(help_font, quickRefContent2);
+  const int w = w1 + w2 + 120;
+  quickRefFrame = new A_Frame(al_map_rgb(255, 216, 0), w, h, quickRefContent1);
+  int dw = 0, dh = 0;
+  loom::getScreenSize(&dw, &dh);
+  if (display) {
+    dw = al_get_display_width(display);
+    dh = al_get_display_height(display);
+  }
+  int px = 0, py = 0;
+  floating_panel_position(w, h, dw, dh, &px, &py);
+  quickRefFrame->setPosition(px, py);
+  quickRefContent1->setFont(help_font);
+  quickRefContent1->setIndent(35);
+  quickRefContent2->setFont(help_font);
+  quickRefTitlebar = new A_Titlebar(quickRefFrame, "Quick Reference", al_map_rgb(0, 0, 0), 1);
+  quickRefSplitter->addToFirstPane(quickRefTitlebar);
+  quickRefSplitter->addToSecondPane(quickRefBottomSplitter);
+  quickRefBottomSplitter->addToFirstPane(quickRefContent1);
+  quickRefBottomSplitter->addToSecondPane(quickRefContent2);
+  loom::setNewWidgetParent(nullptr);
+  loom::addWidget(quickRefFrame);
+  loom::setNewWidgetParent(quickRefFrame);
+  loom::addWidget(quickRefSplitter);
+  loom::setNewWidgetParent(nullptr);
+  quickRefSplitter->setSplitSize(TITLE_BAR_HEIGHT, -1);
+  quickRefBottomSplitter->setSplitSize(w1 + 75, -1);
+  loom::resize(nullptr);
+}
+
+void close_help() {
+  if (!quickRefFrame) return;
+  quickRefFrame->remove();
+  // The splitters' panes belong to no one else once the panel is gone.
+  for (A_Splitter* s : {quickRefSplitter, quickRefBottomSplitter}) {
+    if (!s) continue;
+    delete s->getFirstPane();
+    delete s->getSecondPane();
+  }
+  destroy(quickRefTitlebar);
+  destroy(quickRefContent1);
+  destroy(quickRefContent2);
+  destroy(quickRefSplitter);
+  destroy(quickRefBottomSplitter);
+  destroy(quickRefFrame);
+  enable_quickref_menu_item();
+}

@@ -1,0 +1,295 @@
+#include "shell/startup.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_memfile.h>
+#include <allegro5/allegro_native_dialog.h>
+#include <allegro5/allegro_primitives.h>
+#include <allegro5/allegro_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string>
+
+#include "resources/resources.h"
+#include "shell/cmdline.h"
+#include "shell/convert.h"
+#include "shell/event_loop.h"
+#include "shell/headless_render.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
+#include "shell/platform.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/tilesheets.h"
+#include "shell/user_paths.h"
+#include "ui/loom/general.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/dialogs.h"
+#include "view/A_Leveleditor.h"
+
+namespace {
+
+ALLEGRO_BITMAP* decode_png(const unsigned char* data, unsigned int len) {
+  ALLEGRO_FILE* f = al_open_memfile(const_cast<unsigned char*>(data), (int64_t)len, "rb");
+  if (!f) return nullptr;
+  ALLEGRO_BITMAP* bmp = al_load_bitmap_f(f, ".png");
+  al_fclose(f);
+  return bmp;
+}
+
+// Decodes the thirteen tool-bar icons with linear filtering. False when any
+// of them cannot be decoded.
+bool load_icons() {
+  struct Icon {
+    ALLEGRO_BITMAP** target;
+    const unsigned char* data;
+    unsigned int len;
+  };
+  const Icon icons[] = {
+      {&pencil_icon, pencil_png, pencil_png_len},
+      {&clear_icon, clear_png, clear_png_len},
+      {&clone_icon, clone_png, clone_png_len},
+      {&fill_icon, fill_png, fill_png_len},
+      {&macro_icon, macro_png, macro_png_len},
+      {&magic_wand_icon, magic_wand_png, magic_wand_png_len},
+      {&marquee_icon, marquee_png, marquee_png_len},
+      {&mover_icon, mover_png, mover_png_len},
+      {&record_icon, record_png, record_png_len},
+      {&screenshot_icon, screenshot_png, screenshot_png_len},
+      {&solids_icon, solids_png, solids_png_len},
+      {&toggle_layer_icon, toggle_layer_png, toggle_layer_png_len},
+      {&toggle_solids_icon, toggle_solids_png, toggle_solids_png_len},
+  };
+  const int old_flags = al_get_new_bitmap_flags();
+  al_add_new_bitmap_flag(ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR);
+  bool ok = true;
+  for (const Icon& icon : icons) {
+    *icon.target = decode_png(icon.data, icon.len);
+    if (!*icon.target) ok = false;
+  }
+  al_set_new_bitmap_flags(old_flags);
+  return ok;
+}
+
+void destroy_icons() {
+  ALLEGRO_BITMAP** icons[] = {
+      &pencil_icon,     &clear_icon,        &clone_icon,        &fill_icon,   &macro_icon,
+      &magic_wand_icon, &marquee_icon,      &mover_icon,        &record_icon, &screenshot_icon,
+      &solids_icon,     &toggle_layer_icon, &toggle_solids_icon};
+  for (ALLEGRO_BITMAP** icon : icons) {
+    if (*icon) al_destroy_bitmap(*icon);
+    *icon = nullptr;
+  }
+}
+
+bool load_fonts() {
+  const std::string file = platform::find_font_file();
+  if (file.empty()) {
+    std::fprintf(stderr, "Orvel: no TrueType font found (install fonts-liberation2).\n");
+    return false;
+  }
+  font = al_load_ttf_font(file.c_str(), 16, 0);
+  help_font_tiny = al_load_ttf_font(file.c_str(), 9, 0);
+  help_font_small = al_load_ttf_font(file.c_str(), 13, 0);
+  help_font_big = al_load_ttf_font(file.c_str(), 16, 0);
+  if (!font || !help_font_tiny || !help_font_small || !help_font_big) {
+    std::fprintf(stderr, "Orvel: the font \"%s\" could not be loaded.\n", file.c_str());
+    return false;
+  }
+  choose_help_font();
+  return true;
+}
+
+void load_window_images() {
+  ALLEGRO_BITMAP* icon = decode_png(icon_png, icon_png_len);
+  if (icon) {
+    al_set_display_icon(display, icon);
+    al_destroy_bitmap(icon);
+  }
+  ALLEGRO_BITMAP* pointer = decode_png(mouse_cursor_png, mouse_cursor_png_len);
+  if (pointer) {
+    mouse_cursor = al_create_mouse_cursor(pointer, 0, 0);
+    if (mouse_cursor) al_set_mouse_cursor(display, mouse_cursor);
+    al_destroy_bitmap(pointer);
+  }
+  moved_tile_bmp = decode_png(moved_tile_png, moved_tile_png_len);
+  solid_bmp = decode_png(solid_png, solid_png_len);
+}
+
+// Measures start-up for the benchmark: when ORVEL_EXIT_AFTER_FIRST_FRAME is
+// set, the program prints the monotonic clock in nanoseconds right after the
+// first frame is flipped and ends at once.
+void maybe_exit_after_first_frame() {
+  if (!std::getenv("ORVEL_EXIT_AFTER_FIRST_FRAME")) return;
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  std::printf("%lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+int start_and_run(int argc, char** argv, const CommandLine& cl) {
+  platform::keep_freed_memory();
+  // Names, Allegro and its addons, the user event source.
+  al_set_org_name("Quillmoor");
+  al_set_app_name("Orvel");
+  if (!al_init()) {
+    std::fprintf(stderr, "Orvel: Allegro could not be initialised.\n");
+    return 1;
+  }
+  // Ctrl+Alt+End must not end the editor behind the user's back.
+  al_set_config_value(al_get_system_config(), "keyboard", "enable_three_finger_exit", "false");
+  al_install_mouse();
+  al_install_keyboard();
+  al_init_image_addon();
+  al_init_font_addon();
+  al_init_ttf_addon();
+  al_init_primitives_addon();
+  al_init_native_dialog_addon();  // before the display: the menu needs GTK
+  al_init_user_event_source(&evtsrc);
+
+  // Settings.
+  const std::string settings_path = getUserResource("config.txt");
+  last_scale = General::scale;
+  if (!settings_path.empty()) read_settings(settings_path);
+
+  // The window.
+  ALLEGRO_MONITOR_INFO monitor = {};
+  al_get_monitor_info(0, &monitor);
+  al_set_new_display_flags(ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS |
+                           ALLEGRO_GTK_TOPLEVEL);
+  if (window_maximized) {
+    window_w = DEFAULT_WINDOW_W;
+    window_h = DEFAULT_WINDOW_H;
+  } else if (placement_ok(window_x, window_y, window_w, window_h, monitor.x2, monitor.y2)) {
+    al_set_new_window_position(window_x, window_y);
+  }
+  display = al_create_display(window_w, window_h);
+  if (!display) {
+    std::fprintf(stderr, "Orvel: the window could not be created (is DISPLAY set?).\n");
+    return 1;
+  }
+
+  // Tool-bar icons.
+  if (!load_icons()) std::exit(1);
+
+  // Menu bar and minimum size.
+  menu = al_build_menu(main_menu_info);
+  build_recent();
+  if (menu) al_set_display_menu(display, menu);
+  al_set_window_constraints(display, MIN_WINDOW_W, MIN_WINDOW_H, 0, 0);
+  al_apply_window_constraints(display, true);
+
+  // Fonts: the program does not go on without its font.
+  if (!load_fonts()) {
+    al_set_display_menu(display, nullptr);
+    return 1;
+  }
+
+  // Queue, window images, timers.
+  queue = al_create_event_queue();
+  al_register_event_source(queue, &evtsrc);
+  load_window_images();
+  timer = al_create_timer((double)0.1f);
+  menu_item_timer = al_create_timer((double)0.1f);
+  al_register_event_source(queue, al_get_timer_event_source(timer));
+  al_register_event_source(queue, al_get_timer_event_source(menu_item_timer));
+  al_register_event_source(queue, al_get_mouse_event_source());
+  al_register_event_source(queue, al_get_keyboard_event_source());
+  al_register_event_source(queue, al_get_display_event_source(display));
+  al_register_event_source(queue, al_get_default_menu_event_source());
+  // The menu bar may already have taken its rows from the drawing area, a
+  // resize reported to no one; a later one arrives as an event.
+  adopt_real_window_size();
+
+  // The toolkit.
+  loom::init(display);
+  loom::setFont(font);
+
+  // Maximise through the window manager (Allegro's own call hangs here).
+  if (window_maximized) {
+    platform::request_maximize(display);
+    watch_maximize();
+  } else if (placement_ok(window_x, window_y, window_w, window_h, monitor.x2, monitor.y2)) {
+    al_set_window_position(display, window_x, window_y);
+  }
+
+  // Command line, tile sheets and the widget tree.
+  (void)argc;
+  (void)argv;
+  if (cl.tile_size > 0) {
+    my_tile_size = cl.tile_size;
+    General::tileSize = cl.tile_size;
+  }
+  if (cl.level_type != formats::LAYOUT_WM2) command_line_level_type = cl.level_type;
+  if (cl.filename_based_level_types) use_filename_based_level_types = true;
+  if (cl.has_tiles_dir) {
+    tile_load_path = cl.tiles_dir;
+    tiles_dir_from_command_line = cl.tiles_dir;
+  }
+  build_main_window();
+
+  // The missing-sheets box and a map named on the command line. A message box
+  // at start-up covers the window drawn at its final size (maximised, too),
+  // not an empty or half-drawn one; without a box nothing waits for the
+  // window manager.
+  dialogs::before_next_message_box([] { draw_at_settled_size(1.5); });
+  report_missing_tile_sheets(tile_load_path);
+  if (cl.has_load && levelEditor->load(cl.load_path)) {
+    levelEditor->setLastSaveName(cl.load_path);
+    refresh_after_new_map();
+  }
+  dialogs::before_next_message_box(nullptr);
+
+  // First frame.
+  draw(false);
+  toggleCheckboxes(last_scale);
+  maybe_exit_after_first_frame();
+
+  // The event loop, then shutdown.
+  run_event_loop();
+  al_get_window_position(display, &window_x, &window_y);
+  window_maximized = platform::is_maximized(display);
+  // The size a display is created at is that of the whole window, menu bar
+  // included; store that measure so that a restart gives the same window.
+  if (!platform::toplevel_window_size(display, &window_w, &window_h)) {
+    window_w = al_get_display_width(display);
+    window_h = al_get_display_height(display);
+  }
+  destroy_icons();
+  if (!settings_path.empty()) write_settings(settings_path);
+  // A GTK display must lose its menu before it goes, or later dialogs hang.
+  al_set_display_menu(display, nullptr);
+  return 0;
+}
+
+}  // namespace
+
+bool placement_ok(int wx, int wy, int ww, int wh, int x2, int y2) {
+  return (wx >= 0 || wy >= 0) && wx < x2 - ww / 2 && wy < y2 - wh / 2;
+}
+
+int run_editor(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--convert") == 0) return run_convert(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--render") == 0) return run_render(argc, argv);
+  const CommandLine cl = parse_command_line(argc, argv);
+  if (cl.help) {
+    std::fputs(usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (!cl.error.empty()) {
+    std::fprintf(stderr, "Orvel: %s\n%s", cl.error.c_str(), usage_text().c_str());
+    return 2;
+  }
+  try {
+    return start_and_run(argc, argv, cl);
+  } catch (const std::bad_alloc&) {
+    dialogs::message_box("Out of Memory", "Memory has been exhausted.", "Aborting...", 0);
+    return 0;
+  }
+}

@@ -1,0 +1,48 @@
+// The tile palette: a canvas in the right-hand scroll pane on which the shell's
+// callback draws the current sheet, and on which the user picks one tile with
+// a click or a rectangle of tiles with a drag, in any direction. It owns the
+// palette selection (in tile units) and nothing else; it knows neither the
+// sheet shown nor the map view.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/widgets/A_Canvas.h"
+
+class A_Tileselector : public A_Canvas {
+ public:
+  // Selection: the top-left tile, 1 x 1.
+  explicit A_Tileselector(DrawCallback callback);
+  ~A_Tileselector() override = default;
+
+  // A move while a button is held stretches the selection from the start cell
+  // to the cell under the pointer, both included.
+  void mouseMove(int relX, int relY, int absX, int absY) override;
+  // Any button, at relX >= 0: starts a selection of the one cell under the
+  // pointer.
+  void mouseDown(int relX, int relY, int absX, int absY, int button) override;
+  // Ends the drag, whatever the button and wherever the pointer is.
+  void mouseUp(int relX, int relY, int absX, int absY, int button) override;
+
+  // The selection as left column, top row, columns and rows in tiles; cols
+  // and rows are at least 1 after any press or drag. A null pointer is
+  // skipped. The rectangle is not limited to the sheet: it may reach past its
+  // last column or row when the pane is larger than the sheet.
+  void getSelected(int* left, int* top, int* cols, int* rows);
+  // Stores a normalised rectangle (cols and rows positive) unchanged.
+  void setSelected(int col, int row, int cols, int rows);
+  bool isSelecting() const { return selecting; }
+
+ protected:
+  // The tile cell under a content coordinate at the current tile size and
+  // scale; never negative. False when the size or scale cannot divide.
+  static bool cellAt(int rel, int* cell);
+
+  int32_t startX = 0;
+  int32_t startY = 0;
+  // Signed extents: +n covers n cells from the start rightwards (downwards),
+  // -n covers n - 1 cells to its left (above) plus the start cell. Never 0.
+  int32_t spanX = 1;
+  int32_t spanY = 1;
+  bool selecting = false;
+};

@@ -1,0 +1,270 @@
+// Flood fill and magic wand. Both spread through one flood routine: an
+// explicit LIFO of points (no recursion, so a region as large as the map needs
+// no deep call stack) and one neighbour rule (left, right, below, above). The
+// fill remembers the cells it processed in a mark array of its own run; the
+// wand uses the selection itself as its mark. Cells are compared on the
+// current layer or, for the right button, on the highest visible tile.
+#include <allegro5/allegro.h>
+
+#include "ui/loom/loom2.h"
+#include "view/A_Leveleditor.h"
+#include "view/tile_rules.h"
+#include "view/tool.h"
+
+namespace {
+
+using ORV_Point = A_Leveleditor::ORV_Point;
+
+// Pushes the neighbours of (col, row) that lie inside the cols x rows map
+// and that `wanted` accepts, in the order left, right, below, above (so the
+// cell above is processed next).
+template <typename Wanted>
+void pushNeighbours(int col, int row, int cols, int rows, A_Leveleditor::FloodRun& run,
+                    Wanted wanted) {
+  const int around[4][2] = {{col - 1, row}, {col + 1, row}, {col, row + 1}, {col, row - 1}};
+  for (const auto& n : around) {
+    if (n[0] < 0 || n[1] < 0 || n[0] >= cols || n[1] >= rows) continue;
+    if (wanted(n[0], n[1])) run.points.push(A_Leveleditor::mkpoint(n[0], n[1]));
+  }
+}
+
+// The flood routine: seeds the run with (col, row) and calls `step` for every
+// point popped until the run is empty.
+template <typename Step>
+void flood(A_Leveleditor::FloodRun& run, int col, int row, Step step) {
+  run.points.push(A_Leveleditor::mkpoint(col, row));
+  while (!run.points.empty()) {
+    const ORV_Point p = run.points.top();
+    run.points.pop();
+    step((int)p.x, (int)p.y);
+  }
+}
+
+bool keyHeld(int a, int b) { return loom::isKeyDown(a) || loom::isKeyDown(b); }
+
+// The fill's tiles for one palette block laid from its top-left: for each
+// offset (ox, oy) of the block the tile, and whether it may be written (inside
+// the first sheet's grid and not fully transparent).
+void buildPattern(A_Leveleditor::FloodRun& run, int selX, int selY, int selW, int selH, int sheet) {
+  int sheetCols, sheetRows;
+  tile_rules::sheetGrid(&sheetCols, &sheetRows);
+  run.pattern.assign((size_t)selW * (size_t)selH, A_Leveleditor::_Tile());
+  run.patternAllowed.assign(run.pattern.size(), 0);
+  if (sheetCols < 1 || sheetRows < 1) return;
+  for (int oy = 0; oy < selH; oy++) {
+    for (int ox = 0; ox < selW; ox++) {
+      const int number = (selX + ox) + sheetCols * (selY + oy);
+      const int tx = number % sheetCols, ty = number / sheetCols;
+      const size_t i = (size_t)oy * (size_t)selW + (size_t)ox;
+      A_Leveleditor::_Tile& t = run.pattern[i];
+      t.number = (int16_t)number;
+      t.sheet = (int16_t)sheet;
+      t.sheetX = (uint8_t)tx;
+      t.sheetY = (uint8_t)ty;
+      run.patternAllowed[i] = tx >= 0 && tx < sheetCols && ty >= 0 && ty < sheetRows &&
+                              tile_rules::paintable(tx, ty, sheet);
+    }
+  }
+}
+
+// Offset of `v` inside a block of `size` laid from `start`, never negative.
+int patternOffset(int v, int start, int size) {
+  int r = (v - start) % size;
+  return r < 0 ? r + size : r;
+}
+
+}  // namespace
+
+int A_Leveleditor::referenceLayer(int col, int row, int layer, int N, bool visible) {
+  if (!visible) return layer;
+  for (int l = numLayers - 1; l >= 0; l--) {
+    const _Tile& t = at(col, row, l);
+    if (visibility[(size_t)l] && t.number >= 0 && t.sheet >= 0) return l;
+  }
+  return N < 0 ? 0 : -1;
+}
+
+bool A_Leveleditor::floodMatches(int col, int row, int layer, int N, int H, bool visible) {
+  const int L = referenceLayer(col, row, layer, N, visible);
+  if (L < 0) return false;
+  const _Tile& t = at(col, row, L);
+  return t.number == N && t.sheet == H;
+}
+
+int A_Leveleditor::targetLayer(int col, int row, bool visible) {
+  if (!visible) return currentLayer;
+  for (int l = numLayers - 1; l >= 0; l--) {
+    const _Tile& t = at(col, row, l);
+    if (visibility[(size_t)l] && t.number >= 0 && t.sheet >= 0) return l;
+  }
+  return 0;
+}
+
+void A_Leveleditor::fill(int startCol, int startRow, int layer, int col, int row, int N, int H,
+                         FloodRun& run, bool visible, bool clear, int selX, int selY, int selW,
+                         int selH) {
+  const int cols = getWidth(), rows = getHeight();
+  selW = std::max(selW, 1);
+  selH = std::max(selH, 1);
+  if (run.visited.size() != (size_t)cols * (size_t)rows) {
+    run.visited.assign((size_t)cols * (size_t)rows, 0);
+    run.visited[(size_t)row * (size_t)cols + (size_t)col] = 1;  // the seed
+  }
+  if (!clear && run.pattern.size() != (size_t)selW * (size_t)selH)
+    buildPattern(run, selX, selY, selW, selH, currentSheet);
+  // The current-layer comparison inline: it runs for every neighbour.
+  auto matches = [&](int c, int r) {
+    if (visible) return floodMatches(c, r, layer, N, H, true);
+    const _Tile& t = at(c, r, layer);
+    return t.number == N && t.sheet == H;
+  };
+  // The region is decided by the tiles as they were: neighbours first. A
+  // cell is marked when it is pushed, so it enters the stack once and the
+  // stack holds no repeats; the region, and so every cell written, is the
+  // same as with marks set when a cell is processed.
+  pushNeighbours(col, row, cols, rows, run, [&](int c, int r) {
+    uint8_t& mark = run.visited[(size_t)r * (size_t)cols + (size_t)c];
+    if (mark || !matches(c, r)) return false;
+    mark = 1;
+    return true;
+  });
+  if (matches(col, row)) {
+    if (clear) {
+      putTile(col, row, layer, -1, -1, 255, 255);
+      changed = true;
+    } else {
+      const size_t i = run.pattern.size() == 1
+                           ? 0
+                           : (size_t)patternOffset(row, startRow, selH) * (size_t)selW +
+                                 (size_t)patternOffset(col, startCol, selW);
+      if (run.patternAllowed[i]) {
+        const _Tile& t = run.pattern[i];
+        putTile(col, row, layer, t.number, t.sheet, t.sheetX, t.sheetY);
+        changed = true;
+      }
+    }
+  }
+}
+
+void A_Leveleditor::fill_non_contiguous(int startCol, int startRow, int layer, int N, int H,
+                                        bool visible, bool clear, int selX, int selY, int selW,
+                                        int selH) {
+  FloodRun run;
+  selW = std::max(selW, 1);
+  selH = std::max(selH, 1);
+  if (!clear) buildPattern(run, selX, selY, selW, selH, currentSheet);
+  const int cols = getWidth(), rows = getHeight();
+  for (int row = 0; row < rows; row++) {
+    for (int col = 0; col < cols; col++) {
+      if (!floodMatches(col, row, layer, N, H, visible)) continue;
+      if (clear) {
+        putTile(col, row, layer, -1, -1, 255, 255);
+        changed = true;
+        continue;
+      }
+      const size_t i = (size_t)patternOffset(row, startRow, selH) * (size_t)selW +
+                       (size_t)patternOffset(col, startCol, selW);
+      if (!run.patternAllowed[i]) continue;
+      const _Tile& t = run.pattern[i];
+      putTile(col, row, layer, t.number, t.sheet, t.sheetX, t.sheetY);
+      changed = true;
+    }
+  }
+}
+
+void A_Leveleditor::magic(int, int, int layer, int col, int row, int N, int H, FloodRun& run,
+                          bool visible, bool subtract) {
+  // The selection is the wand's mark: a cell is pushed while it still needs
+  // changing.
+  pushNeighbours(col, row, getWidth(), getHeight(), run, [&](int c, int r) {
+    return isSelected(c, r) == subtract && floodMatches(c, r, layer, N, H, visible);
+  });
+  if (!floodMatches(col, row, layer, N, H, visible)) return;
+  if (subtract) {
+    setMark(col, row, false);
+    return;
+  }
+  setMark(col, row, true);
+  marquee.markMinX = std::min(marquee.markMinX, col);
+  marquee.markMinY = std::min(marquee.markMinY, row);
+  marquee.markMaxX = std::max(marquee.markMaxX, col);
+  marquee.markMaxY = std::max(marquee.markMaxY, row);
+}
+
+void A_Leveleditor::magic_non_contiguous(int, int, int layer, int N, int H, bool visible,
+                                         bool subtract) {
+  const int cols = getWidth(), rows = getHeight();
+  for (int row = 0; row < rows; row++) {
+    for (int col = 0; col < cols; col++) {
+      if (!floodMatches(col, row, layer, N, H, visible)) continue;
+      if (subtract) {
+        setMark(col, row, false);
+        continue;
+      }
+      setMark(col, row, true);
+      marquee.markMinX = std::min(marquee.markMinX, col);
+      marquee.markMinY = std::min(marquee.markMinY, row);
+      marquee.markMaxX = std::max(marquee.markMaxX, col);
+      marquee.markMaxY = std::max(marquee.markMaxY, row);
+    }
+  }
+}
+
+void A_Leveleditor::runFill(int fillTool, int col, int row, int layer, int selX, int selY, int selW,
+                            int selH) {
+  const bool visible = fillTool == TOOL_FILL_VISIBLE;
+  const bool clear = keyHeld(ALLEGRO_KEY_ALT, ALLEGRO_KEY_ALTGR);
+  const _Tile& target = at(col, row, visible ? targetLayer(col, row, true) : layer);
+  const int N = target.number, H = target.sheet;
+  if (keyHeld(ALLEGRO_KEY_LCTRL, ALLEGRO_KEY_RCTRL)) {
+    fill_non_contiguous(col, row, layer, N, H, visible, clear, selX, selY, selW, selH);
+    return;
+  }
+  FloodRun run;
+  flood(run, col, row, [&](int c, int r) {
+    fill(col, row, layer, c, r, N, H, run, visible, clear, selX, selY, selW, selH);
+  });
+}
+
+void A_Leveleditor::wandPress(int col, int row, bool wandRight) {
+  const bool shift = keyHeld(ALLEGRO_KEY_LSHIFT, ALLEGRO_KEY_RSHIFT);
+  const bool alt = keyHeld(ALLEGRO_KEY_ALT, ALLEGRO_KEY_ALTGR);
+  const bool selecting = marquee.marqueeMarked || marquee.marqueeFloating;
+  bool add = false, subtract = false;
+  if (selecting && (shift || alt)) {
+    add = shift;
+    subtract = !shift;
+    if (marquee.marqueeFloating)
+      marquee_float_to_selection();
+    else
+      push_undo(true);
+  } else {
+    push_undo(true);
+    scrollOffsets(&selectionScrollX, &selectionScrollY);
+    selectNone();
+  }
+  const _Tile& target = at(col, row, targetLayer(col, row, wandRight));
+  const int H = target.sheet, N = H < 0 ? -1 : target.number;
+  if (!add && !subtract) {
+    marquee.markMinX = marquee.markMaxX = col;
+    marquee.markMinY = marquee.markMaxY = row;
+  } else if (add) {
+    marquee.markMinX = std::min(marquee.markMinX, col);
+    marquee.markMinY = std::min(marquee.markMinY, row);
+    marquee.markMaxX = std::max(marquee.markMaxX, col);
+    marquee.markMaxY = std::max(marquee.markMaxY, row);
+  }
+  if (keyHeld(ALLEGRO_KEY_LCTRL, ALLEGRO_KEY_RCTRL)) {
+    magic_non_contiguous(col, row, currentLayer, N, H, wandRight, subtract);
+  } else {
+    FloodRun run;
+    flood(run, col, row, [&](int c, int r) {
+      magic(col, row, currentLayer, c, r, N, H, run, wandRight, subtract);
+    });
+  }
+  // Cells removed anywhere in the box shrink it (not only the pressed one).
+  if (subtract) boundsFromCounters();
+  selectionMenus();
+  buttonHeld = true;
+  marquee.marqueeMarked = true;
+}

@@ -1,0 +1,3 @@
+#include "view/shell_services.h"
+
+ShellServices shellServices;
