@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "cli/png_rows.h"
 #include "map/tile_raster.h"
-#include "shell/png_rows.h"
 #include "shell/screenshot_render.h"
 #include "shell/shell.h"
 #include "tests/support/level_access.h"

@@ -15,11 +15,11 @@
 #include <new>
 #include <string>
 
+#include "cli/convert.h"
+#include "cli/headless_render.h"
 #include "resources/resources.h"
 #include "shell/cmdline.h"
-#include "shell/convert.h"
 #include "shell/event_loop.h"
-#include "shell/headless_render.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/platform.h"

@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "cli/convert.h"
 #include "shell/cmdline.h"
-#include "shell/convert.h"
 #include "shell/startup.h"
 
 namespace {
