@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/panels.h"
 #include "shell/platform.h"
@@ -15,6 +14,7 @@
 #include "shell/shell.h"
 #include "shell/shortcuts.h"
 #include "shell/status_line.h"
+#include "shell/window_actions.h"
 #include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
@@ -30,41 +30,6 @@
 
 namespace {
 
-// Until this time the loop compares the window's real size with the
-// display's, because a maximise may never produce a resize event.
-double maximize_watch_until = 0;
-
-void start_timer(ALLEGRO_TIMER* t) {
-  if (!t) return;
-  if (al_get_timer_started(t)) return;
-  if (al_get_timer_count(t) > 0) {
-    al_resume_timer(t);
-  } else {
-    al_start_timer(t);
-  }
-}
-
-void start_redraw_timer() {
-  start_timer(timer);
-  timer_ticking = true;
-}
-
-void stop_redraw_timer() {
-  if (timer) al_stop_timer(timer);
-  timer_ticking = false;
-}
-
-// Keeps the margins in step with the window's maximised state, which is
-// read from the window manager and only changes together with the window
-// size. apply_margins asks for a new layout.
-void sync_margins() {
-  if (!display) return;
-  const bool maximized = platform::is_maximized(display);
-  if (maximized == window_maximized) return;
-  window_maximized = maximized;
-  apply_margins(maximized);
-}
-
 void handle_display_resize(ALLEGRO_EVENT& event) {
   al_acknowledge_resize(event.display.source);
   int w = al_get_display_width(display);
@@ -78,28 +43,6 @@ void handle_display_resize(ALLEGRO_EVENT& event) {
   sync_margins();
   draw(false);
   choose_help_font();
-}
-
-// Whether the window's real size differs from the display's; `w` and `h`
-// receive the real size. False when the real size cannot be read.
-bool real_size_differs(int* w, int* h) {
-  if (!platform::real_window_size(display, w, h)) return false;
-  return *w != al_get_display_width(display) || *h != al_get_display_height(display);
-}
-
-// When the window manager grew the window without a resize event reaching
-// Allegro, catch up with the real size.
-void check_real_window_size() {
-  if (maximize_watch_until <= 0) return;
-  if (al_get_time() > maximize_watch_until) {
-    maximize_watch_until = 0;
-    return;
-  }
-  int w = 0, h = 0;
-  if (real_size_differs(&w, &h)) {
-    al_resize_display(display, w, h);
-    resize = true;
-  }
 }
 
 void track_pointer(const ALLEGRO_EVENT& event) {
@@ -154,96 +97,6 @@ bool drop_input_made_behind_dialog(const ALLEGRO_EVENT& event) {
   if (!dialogs::open_at(event.any.timestamp)) return false;
   if (event.type == ALLEGRO_EVENT_MENU_CLICK) take_back_pick((int)event.user.data1);
   return true;
-}
-
-void watch_maximize() {
-  maximize_watch_until = al_get_time() + 3.0;
-  timer_end_time = std::max(timer_end_time, maximize_watch_until);
-  start_redraw_timer();
-}
-
-void draw_at_settled_size(double seconds) {
-  if (!display) return;
-  if (maximize_watch_until > 0) {
-    const double until = std::min(al_get_time() + seconds, maximize_watch_until);
-    // The window manager marks the window maximised and then grows it, and
-    // the toolkit under Allegro passes through other sizes on the way (the
-    // menu bar's): wait for the mark and a real size that held still for a
-    // few polls.
-    int w = 0, h = 0, last_w = -1, last_h = -1, still = 0;
-    while (al_get_time() < until && platform::real_window_size(display, &w, &h)) {
-      still = (w == last_w && h == last_h) ? still + 1 : 0;
-      last_w = w;
-      last_h = h;
-      if (still >= 3 && platform::is_maximized(display)) break;
-      al_rest(0.01);
-    }
-    // The resize event may still be on its way (or never come): take the
-    // real size now. The GL surface follows the new size only after a flip,
-    // so the first frame at it is drawn twice.
-    if (adopt_real_window_size()) {
-      sync_margins();
-      draw(false);
-    }
-  }
-  draw(false);
-}
-
-bool adopt_real_window_size() {
-  if (!display) return false;
-  int w = 0, h = 0;
-  if (!real_size_differs(&w, &h)) return false;
-  // Acknowledging reads the window's real size into the display.
-  al_acknowledge_resize(display);
-  resize = true;
-  choose_help_font();
-  return true;
-}
-
-void apply_scale(int n) {
-  General::scale = n;
-  last_scale = n;
-  if (levelEditor) levelEditor->resizeScrollpane();
-  update_palette_scroll_size();
-  toggleCheckboxes(n);
-}
-
-bool confirm_exit() {
-  if (!levelEditor || !levelEditor->getChanged()) return true;
-  int answer = dialogs::message_box("Confirm Exit", "The map has changed!", "Really exit?",
-                                    ALLEGRO_MESSAGEBOX_YES_NO);
-  return answer == 1;
-}
-
-void refresh_after_new_map() {
-  setTitle();
-  if (!levelEditor) return;
-  draw_solids.assign((size_t)levelEditor->getNumLayers(), true);
-  if (layerCombo) {
-    layerCombo->setNumItems(levelEditor->getNumLayers());
-    layerCombo->setSelected(levelEditor->getLayer());
-  }
-  levelEditor->resizeScrollpane();
-  levelEditor->layer_menu_items();
-  if (levelScrollpane) levelScrollpane->scrollBy(-1000000, -1000000);
-}
-
-void setTitle() {
-  if (!display) return;
-  std::string name = levelEditor ? levelEditor->getOperatingFilename() : std::string();
-  std::string title = name.empty() ? "Orvel" : "Orvel - " + name;
-  al_set_window_title(display, title.c_str());
-}
-
-void draw(bool black) {
-  if (resize) {
-    loom::resize(nullptr);
-    resize = false;
-  }
-  al_clear_to_color(al_map_rgb(255, 255, 255));
-  if (black) al_clear_to_color(al_map_rgb(0, 0, 0));
-  loom::draw();
-  al_flip_display();
 }
 
 void run_event_loop() {
@@ -359,9 +212,4 @@ void run_event_loop() {
 
     draw(false);
   }
-}
-
-void choose_help_font() {
-  if (!display) return;
-  help_font = help_font_for(al_get_display_width(display), al_get_display_height(display));
 }

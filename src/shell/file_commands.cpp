@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "shell/event_loop.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "shell/window_actions.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"

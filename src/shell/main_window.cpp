@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "shell/event_loop.h"
-#include "shell/menus.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
 #include "shell/toolbar_host.h"
+#include "shell/window_actions.h"
 #include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Blank.h"
@@ -32,24 +31,16 @@ A_Combobox* make_combobox() {
   return new A_Combobox(7, al_map_rgb(0, 216, 255), al_map_rgb(0, 0, 0), al_map_rgb(0, 162, 191));
 }
 
+// The layer drop-down's selection makes that layer current.
+void layer_chosen(int index) {
+  if (levelEditor) levelEditor->setLayer(index);
+}
+
 A_Scrollpane* make_scrollpane() {
   return new A_Scrollpane(al_map_rgb_f(0.5, 0.5, 0.5), al_map_rgb(204, 204, 204));
 }
 
 }  // namespace
-
-void apply_margins(bool maximized) {
-  if (!buffer1) return;
-  const int m = maximized ? 5 : 0;
-  buffer1->setSplitSize(m, -1);
-  buffer3->setSplitSize(m, -1);
-  buffer5->setSplitSize(m, -1);
-  buffer2->setSplitSize(-1, m);
-  buffer4->setSplitSize(-1, m);
-  buffer6->setSplitSize(-1, m);
-  // The layout of the last resize was made with the old margins.
-  resize = true;
-}
 
 void install_shell_services() {
   shellServices.setTitle = setTitle;
@@ -75,7 +66,7 @@ void build_main_window() {
   A_Splitter* rightColumn = new A_Splitter(0);
 
   layerCombo = make_combobox();
-  layerCombo->set_callback(layer_callback);
+  layerCombo->set_callback(layer_chosen);
   sheetCombo = make_combobox();
   for (int i = 0; i < General::startLayers; i++) {
     char text[20];

@@ -14,10 +14,6 @@ void build_main_window();
 // build_main_window calls it; tests of shell behaviour call it themselves.
 void install_shell_services();
 
-// Applies the margin M (5 while maximised, 0 otherwise) to the six margin
-// splitters.
-void apply_margins(bool maximized);
-
 // The work-area splitter (status strip below) and the map/palette splitter.
 extern A_Splitter* workAreaSplitter;
 extern A_Splitter* mapPaletteSplitter;

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "shell/event_loop.h"
 #include "shell/file_commands.h"
 #include "shell/panels.h"
 #include "shell/quick_reference.h"
 #include "shell/render.h"
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
+#include "shell/window_actions.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
 #include "view/menu_ids.h"
@@ -141,19 +141,6 @@ void take_back_pick(int id) {
   const int flags = al_get_menu_item_flags(menu, id);
   if (flags < 0 || !(flags & ALLEGRO_MENU_ITEM_CHECKBOX)) return;
   al_set_menu_item_flags(menu, id, flags ^ ALLEGRO_MENU_ITEM_CHECKED);
-}
-
-void toggleCheckboxes(int scale) {
-  if (!menu) return;
-  for (int n = 1; n <= 10; n++) {
-    al_set_menu_item_flags(menu, SCALE_1_ID + n - 1,
-                           n == scale ? ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED
-                                      : ALLEGRO_MENU_ITEM_CHECKBOX);
-  }
-}
-
-void layer_callback(int index) {
-  if (levelEditor) levelEditor->setLayer(index);
 }
 
 namespace {

@@ -1,5 +1,4 @@
-// The native menu bar: its table, the scale check marks, the layer drop-down
-// callback and the commands its items run.
+// The native menu bar: its table and the commands its items run.
 #pragma once
 
 #include <allegro5/allegro_native_dialog.h>
@@ -36,14 +35,6 @@ extern const char* const HELP_QUICK_REFERENCE_ID_STR;
 // The whole menu tree, terminated by ALLEGRO_END_OF_MENU; built once with
 // al_build_menu.
 extern ALLEGRO_MENU_INFO main_menu_info[];
-
-// Sets the check mark on the item of `scale` (1 to 10) and clears the other
-// nine at once; a scale outside 1 to 10 clears all ten. Does nothing without
-// a menu.
-void toggleCheckboxes(int scale);
-
-// The layer drop-down's selection callback: makes that layer current.
-void layer_callback(int index);
 
 // The folder given with "-tiles", where "Load Tiles..." starts; empty when
 // none was given.

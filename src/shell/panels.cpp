@@ -2,9 +2,9 @@
 
 #include <allegro5/allegro_native_dialog.h>
 
-#include "shell/event_loop.h"
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
+#include "shell/window_actions.h"
 #include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Scrollpane.h"

@@ -1,12 +1,12 @@
 #include "shell/shortcuts.h"
 
-#include "shell/event_loop.h"
 #include "shell/file_commands.h"
 #include "shell/panels.h"
 #include "shell/quick_reference.h"
 #include "shell/screenshot.h"
 #include "shell/shell.h"
 #include "shell/toolbar_host.h"
+#include "shell/window_actions.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"

@@ -10,6 +10,7 @@
 #include "shell/menus.h"
 #include "shell/shell.h"
 #include "shell/shortcuts.h"
+#include "shell/window_actions.h"
 #include "support/fake_clock.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"

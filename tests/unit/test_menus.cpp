@@ -8,6 +8,7 @@
 
 #include "shell/menus.h"
 #include "shell/shell.h"
+#include "shell/window_actions.h"
 #include "support/shell_globals_guard.h"
 #include "view/A_Leveleditor.h"
 #include "view/menu_ids.h"
