@@ -39,23 +39,23 @@ void handle_display_resize(ALLEGRO_EVENT& event) {
   if (w < MIN_WINDOW_W || h < MIN_WINDOW_H) {
     al_resize_display(display, std::max(w, MIN_WINDOW_W), std::max(h, MIN_WINDOW_H));
   }
-  resize = true;
+  shell().flags.resize = true;
   sync_margins();
   draw(false);
   choose_help_font();
 }
 
 void track_pointer(const ALLEGRO_EVENT& event) {
-  mouse_x = mouse_y = levelX = levelY = -1;
-  if (!levelEditor || !levelScrollpane) return;
-  if (!loom::pointOnWidget(levelEditor, event.mouse.x, event.mouse.y)) return;
+  shell().flags.mouse_x = shell().flags.mouse_y = shell().flags.levelX = shell().flags.levelY = -1;
+  if (!shell().widgets.levelEditor || !shell().widgets.levelScrollpane) return;
+  if (!loom::pointOnWidget(shell().widgets.levelEditor, event.mouse.x, event.mouse.y)) return;
   int ax = 0, ay = 0;
-  loom::determineAbsolutePosition(levelScrollpane, &ax, &ay);
-  mouse_x = event.mouse.x + levelScrollpane->getOffsetX() - ax;
-  mouse_y = event.mouse.y + levelScrollpane->getOffsetY() - ay;
+  loom::determineAbsolutePosition(shell().widgets.levelScrollpane, &ax, &ay);
+  shell().flags.mouse_x = event.mouse.x + shell().widgets.levelScrollpane->getOffsetX() - ax;
+  shell().flags.mouse_y = event.mouse.y + shell().widgets.levelScrollpane->getOffsetY() - ay;
   const int t = General::tileSize;
-  levelX = ((mouse_x - mouse_x % t) + t / 2) / t;
-  levelY = ((mouse_y - mouse_y % t) + t / 2) / t;
+  shell().flags.levelX = ((shell().flags.mouse_x - shell().flags.mouse_x % t) + t / 2) / t;
+  shell().flags.levelY = ((shell().flags.mouse_y - shell().flags.mouse_y % t) + t / 2) / t;
 }
 
 // The palette's selection becomes the map view's current tile and sheet.
@@ -63,20 +63,22 @@ void track_pointer(const ALLEGRO_EVENT& event) {
 // for the status line.
 void feed_current_tile(int* tx, int* ty, int* number) {
   *tx = *ty = *number = 0;
-  if (!tileSelector || !levelEditor) return;
-  tileSelector->getSelected(tx, ty, nullptr, nullptr);
+  if (!shell().widgets.tileSelector || !shell().widgets.levelEditor) return;
+  shell().widgets.tileSelector->getSelected(tx, ty, nullptr, nullptr);
   if (tileSheets.empty() || General::tileSize < 1) return;
   *number = *ty * sheet0TilesPerRow() + *tx;
-  levelEditor->setTile(*number);
-  levelEditor->setSheet(sheetCombo ? sheetCombo->getSelected() : 0);
+  shell().widgets.levelEditor->setTile(*number);
+  shell().widgets.levelEditor->setSheet(
+      shell().widgets.sheetCombo ? shell().widgets.sheetCombo->getSelected() : 0);
 }
 
 // After a right-button pick the sheet drop-down shows the picked tile's
 // sheet, so that the palette and the map view's sheet agree with it.
 void show_picked_sheet() {
-  if (!levelEditor) return;
-  const int sheet = levelEditor->takePickedSheet();
-  if (sheetCombo && sheet >= 0 && sheet < sheetCombo->getSize()) sheetCombo->setSelected(sheet);
+  if (!shell().widgets.levelEditor) return;
+  const int sheet = shell().widgets.levelEditor->takePickedSheet();
+  if (shell().widgets.sheetCombo && sheet >= 0 && sheet < shell().widgets.sheetCombo->getSize())
+    shell().widgets.sheetCombo->setSelected(sheet);
 }
 
 }  // namespace
@@ -105,9 +107,10 @@ void run_event_loop() {
     bool rebuild_quick_reference = false;
     // Loop top: reached only after a redraw.
     selection_present =
-        levelEditor && (levelEditor->is_marquee_marked() || levelEditor->is_marquee_floating());
-    if (selection_present != marquee_marked) {
-      marquee_marked = selection_present;
+        shell().widgets.levelEditor && (shell().widgets.levelEditor->is_marquee_marked() ||
+                                        shell().widgets.levelEditor->is_marquee_floating());
+    if (selection_present != shell().flags.marquee_marked) {
+      shell().flags.marquee_marked = selection_present;
       if (selection_present) {
         start_redraw_timer();
       } else {
@@ -119,23 +122,24 @@ void run_event_loop() {
     do {
       bool skip_toolkit = false;
       ALLEGRO_EVENT event;
-      al_wait_for_event(queue, &event);
+      al_wait_for_event(shell().window.queue, &event);
       if (drop_input_made_behind_dialog(event)) continue;
 
       // The tool bar drops its hover state once the pointer leaves the
       // client area through its top edge, where it hears no move. Asked only
       // while a button is hovered, as it costs a round trip to the X server.
-      if (toolbar && toolbar->getHoverIndex() >= 0 && display &&
+      if (shell().widgets.toolbar && shell().widgets.toolbar->getHoverIndex() >= 0 && display &&
           platform::pointer_above_client(display)) {
-        toolbar->mouseMove(-1, -1, -1, -1);
+        shell().widgets.toolbar->mouseMove(-1, -1, -1, -1);
       }
 
       if (event.type == ALLEGRO_EVENT_MOUSE_AXES) {
-        timer_end_time = al_get_time() + 5.0;
-        if (!timer_ticking) start_redraw_timer();
+        shell().flags.timer_end_time = al_get_time() + 5.0;
+        if (!shell().flags.timer_ticking) start_redraw_timer();
       }
       check_real_window_size();
-      if (!selection_present && timer_ticking && al_get_time() > timer_end_time) {
+      if (!selection_present && shell().flags.timer_ticking &&
+          al_get_time() > shell().flags.timer_end_time) {
         stop_redraw_timer();
       }
 
@@ -145,8 +149,8 @@ void run_event_loop() {
           handle_display_resize(event);
           // The panel is built again, centred and in the new help font, in
           // the turn that handles its close.
-          if (quickRefFrame) {
-            pushEvent(loom::LOOM_EVENT_OBJECT, quickRefTitlebar);
+          if (shell().quickRef.quickRefFrame) {
+            pushEvent(loom::LOOM_EVENT_OBJECT, shell().quickRef.quickRefTitlebar);
             rebuild_quick_reference = true;
           }
           break;
@@ -163,8 +167,8 @@ void run_event_loop() {
           break;
         default:
           if (event.type == LOOM_EVENT_TYPE) {
-            if (event.user.data1 == loom::LOOM_EVENT_OBJECT && quickRefTitlebar &&
-                (void*)event.user.data2 == (void*)quickRefTitlebar) {
+            if (event.user.data1 == loom::LOOM_EVENT_OBJECT && shell().quickRef.quickRefTitlebar &&
+                (void*)event.user.data2 == (void*)shell().quickRef.quickRefTitlebar) {
               close_help();
             } else {
               input_panel_close_event(event);
@@ -188,16 +192,18 @@ void run_event_loop() {
       }
 
       // Tail of the turn.
-      if (quickRefFrame) quickRefFrame->raise();
-      if (levelEditor && levelEditor->getToolNum() == TOOL_LAYER_MOVER && layerCombo) {
-        levelEditor->setMoverDestLayer(layerCombo->getSelected());
+      if (shell().quickRef.quickRefFrame) shell().quickRef.quickRefFrame->raise();
+      if (shell().widgets.levelEditor &&
+          shell().widgets.levelEditor->getToolNum() == TOOL_LAYER_MOVER && layerCombo) {
+        shell().widgets.levelEditor->setMoverDestLayer(layerCombo->getSelected());
       }
       int tileX = 0, tileY = 0, tileNumber = 0;
       feed_current_tile(&tileX, &tileY, &tileNumber);
       // A click outside the quick reference closes it and does nothing else.
-      if (event.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN && quickRefFrame &&
-          loom::determineTopLevelOwner(event.mouse.x, event.mouse.y) != quickRefFrame) {
-        pushEvent(loom::LOOM_EVENT_OBJECT, quickRefTitlebar);
+      if (event.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN && shell().quickRef.quickRefFrame &&
+          loom::determineTopLevelOwner(event.mouse.x, event.mouse.y) !=
+              shell().quickRef.quickRefFrame) {
+        pushEvent(loom::LOOM_EVENT_OBJECT, shell().quickRef.quickRefTitlebar);
         skip_toolkit = true;
       }
       if (!skip_toolkit) loom::handleEvent(&event);
@@ -208,7 +214,7 @@ void run_event_loop() {
       if (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE || event.type == ALLEGRO_EVENT_TIMER) {
         sync_margins();
       }
-    } while (!al_is_event_queue_empty(queue));
+    } while (!al_is_event_queue_empty(shell().window.queue));
 
     draw(false);
   }

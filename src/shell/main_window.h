@@ -13,7 +13,3 @@ void build_main_window();
 // the window title, the input flush after a native dialog and the recent list.
 // build_main_window calls it; tests of shell behaviour call it themselves.
 void install_shell_services();
-
-// The work-area splitter (status strip below) and the map/palette splitter.
-extern A_Splitter* workAreaSplitter;
-extern A_Splitter* mapPaletteSplitter;

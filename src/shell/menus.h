@@ -4,41 +4,42 @@
 #include <allegro5/allegro_native_dialog.h>
 
 #include <string>
+#include <vector>
 
 // Caption of each command, named after its id constant.
-extern const char* const FILE_NEW_ID_STR;
-extern const char* const FILE_OPEN_ID_STR;
-extern const char* const FILE_OPEN_RECENT_ID_STR;
-extern const char* const FILE_SAVE_ID_STR;
-extern const char* const FILE_SAVE_AS_ID_STR;
-extern const char* const FILE_RELOAD_TILES_ID_STR;
-extern const char* const FILE_LOAD_TILES_ID_STR;
-extern const char* const FILE_SET_TILE_SIZE_ID_STR;
-extern const char* const FILE_EXIT_ID_STR;
-extern const char* const EDIT_UNDO_ID_STR;
-extern const char* const EDIT_REDO_ID_STR;
-extern const char* const EDIT_COPY_ID_STR;
-extern const char* const EDIT_COPY_ALL_ID_STR;
-extern const char* const EDIT_CUT_ID_STR;
-extern const char* const EDIT_CUT_ALL_ID_STR;
-extern const char* const EDIT_DELETE_ID_STR;
-extern const char* const EDIT_DELETE_ALL_ID_STR;
-extern const char* const EDIT_PASTE_ID_STR;
-extern const char* const EDIT_SELECT_ALL_ID_STR;
-extern const char* const EDIT_SELECT_NONE_ID_STR;
-extern const char* const EDIT_INVERT_ID_STR;
-extern const char* const LAYER_BEFORE_ID_STR;
-extern const char* const LAYER_AFTER_ID_STR;
-extern const char* const LAYER_DELETE_ID_STR;
-extern const char* const HELP_QUICK_REFERENCE_ID_STR;
+inline constexpr char FILE_NEW_ID_STR[] = "New...\t(Ctrl+N)";
+inline constexpr char FILE_OPEN_ID_STR[] = "Open...\t(Ctrl+O)";
+inline constexpr char FILE_OPEN_RECENT_ID_STR[] = "Open Recent...->";
+inline constexpr char FILE_SAVE_ID_STR[] = "Save\t(Ctrl+S)";
+inline constexpr char FILE_SAVE_AS_ID_STR[] = "Save As...\t(Ctrl+Shift+S)";
+inline constexpr char FILE_RELOAD_TILES_ID_STR[] = "Reload Tiles";
+inline constexpr char FILE_LOAD_TILES_ID_STR[] = "Load Tiles...";
+inline constexpr char FILE_SET_TILE_SIZE_ID_STR[] = "Set Tile Size...";
+inline constexpr char FILE_EXIT_ID_STR[] = "Exit";
+inline constexpr char EDIT_UNDO_ID_STR[] = "Undo\t(Ctrl+Z)";
+inline constexpr char EDIT_REDO_ID_STR[] = "Redo\t(Ctrl+Y)";
+inline constexpr char EDIT_COPY_ID_STR[] = "Copy\t(Ctrl+C)";
+inline constexpr char EDIT_COPY_ALL_ID_STR[] = "Copy (all layers)\t(Ctrl+Shift+C)";
+inline constexpr char EDIT_CUT_ID_STR[] = "Cut\t(Ctrl+X)";
+inline constexpr char EDIT_CUT_ALL_ID_STR[] = "Cut (all layers)\t(Ctrl+Shift+X)";
+inline constexpr char EDIT_DELETE_ID_STR[] = "Delete\t(Delete)";
+inline constexpr char EDIT_DELETE_ALL_ID_STR[] = "Delete (all layers)\t(Shift+Delete)";
+inline constexpr char EDIT_PASTE_ID_STR[] = "Paste\t(Ctrl+V)";
+inline constexpr char EDIT_SELECT_ALL_ID_STR[] = "Select All\t(Ctrl+A)";
+inline constexpr char EDIT_SELECT_NONE_ID_STR[] = "Select None\t(Ctrl+D)";
+inline constexpr char EDIT_INVERT_ID_STR[] = "Invert Selection\t(Ctrl+Shift+I)";
+inline constexpr char LAYER_BEFORE_ID_STR[] = "Insert Layer Before\t(Alt+Up)";
+inline constexpr char LAYER_AFTER_ID_STR[] = "Insert Layer After\t(Alt+Down)";
+inline constexpr char LAYER_DELETE_ID_STR[] = "Delete Layer\t(Alt+L)";
+inline constexpr char HELP_QUICK_REFERENCE_ID_STR[] = "Quick Reference\t(Ctrl+H)";
 
-// The whole menu tree, terminated by ALLEGRO_END_OF_MENU; built once with
-// al_build_menu.
-extern ALLEGRO_MENU_INFO main_menu_info[];
+// The whole menu tree, terminated by ALLEGRO_END_OF_MENU, as al_build_menu
+// takes it.
+std::vector<ALLEGRO_MENU_INFO> main_menu_table();
 
-// The folder given with "-tiles", where "Load Tiles..." starts; empty when
-// none was given.
-extern std::string tiles_dir_from_command_line;
+// The menu bar built from main_menu_table(); null when Allegro cannot build
+// it.
+ALLEGRO_MENU* build_main_menu();
 
 // Takes back what choosing item `id` did to the menu by itself, for a pick
 // that is not carried out: a checkbox item flips its own check mark when it

@@ -15,20 +15,9 @@
 #include "view/A_Leveleditor.h"
 #include "view/A_Tileselector.h"
 
-InputGetterDummy* tileSizeGetterDummy = nullptr;
-InputGetterDummy* levelSizeGetterDummy = nullptr;
-TileSizeGetter* tileSizeGetterContent = nullptr;
-LevelSizeGetter* levelSizeGetterContent = nullptr;
-A_Titlebar* tileSizeGetterTitlebar = nullptr;
-A_Titlebar* levelSizeGetterTitlebar = nullptr;
-
 namespace {
 
 const int TITLE_BAR_HEIGHT = 28;
-
-// The splitters holding each open panel's title bar and body.
-A_Splitter* tileSizeGetterSplitter = nullptr;
-A_Splitter* levelSizeGetterSplitter = nullptr;
 
 // Puts a panel into a host at the floating-panel position, under a title
 // bar, on top of the window.
@@ -97,28 +86,30 @@ void floating_panel_position(int w, int h, int* x, int* y) {
 }
 
 void add_tile_size_getter() {
-  if (tileSizeGetterDummy) return;
-  tileSizeGetterContent = new TileSizeGetter(font, General::tileSize, apply_tile_size);
-  host_panel(tileSizeGetterContent, "Set Tile Size", &tileSizeGetterDummy, &tileSizeGetterSplitter,
-             &tileSizeGetterTitlebar);
+  if (shell().panels.tileSizeGetterDummy) return;
+  shell().panels.tileSizeGetterContent =
+      new TileSizeGetter(shell().art.font, General::tileSize, apply_tile_size);
+  host_panel(shell().panels.tileSizeGetterContent, "Set Tile Size",
+             &shell().panels.tileSizeGetterDummy, &shell().panels.tileSizeGetterSplitter,
+             &shell().panels.tileSizeGetterTitlebar);
 }
 
 void add_level_size_getter() {
-  if (levelSizeGetterDummy) return;
-  levelSizeGetterContent = new LevelSizeGetter(font, new_map_real);
-  host_panel(levelSizeGetterContent, "New Map", &levelSizeGetterDummy, &levelSizeGetterSplitter,
-             &levelSizeGetterTitlebar);
+  if (shell().panels.levelSizeGetterDummy) return;
+  shell().panels.levelSizeGetterContent = new LevelSizeGetter(shell().art.font, new_map_real);
+  host_panel(shell().panels.levelSizeGetterContent, "New Map", &shell().panels.levelSizeGetterDummy,
+             &shell().panels.levelSizeGetterSplitter, &shell().panels.levelSizeGetterTitlebar);
 }
 
 void maybe_remove_input_getters() {
-  remove_panel(&tileSizeGetterDummy, &tileSizeGetterSplitter, &tileSizeGetterTitlebar,
-               &tileSizeGetterContent);
-  remove_panel(&levelSizeGetterDummy, &levelSizeGetterSplitter, &levelSizeGetterTitlebar,
-               &levelSizeGetterContent);
+  remove_panel(&shell().panels.tileSizeGetterDummy, &shell().panels.tileSizeGetterSplitter,
+               &shell().panels.tileSizeGetterTitlebar, &shell().panels.tileSizeGetterContent);
+  remove_panel(&shell().panels.levelSizeGetterDummy, &shell().panels.levelSizeGetterSplitter,
+               &shell().panels.levelSizeGetterTitlebar, &shell().panels.levelSizeGetterContent);
 }
 
 void new_map() {
-  if (levelEditor && levelEditor->getChanged()) {
+  if (shell().widgets.levelEditor && shell().widgets.levelEditor->getChanged()) {
     const int answer = dialogs::message_box("Warning", "The map has changed!",
                                             "Really create a new map?", ALLEGRO_MESSAGEBOX_YES_NO);
     if (answer != 1) return;
@@ -127,25 +118,28 @@ void new_map() {
 }
 
 void new_map_real(int width, int height) {
-  if (!levelEditor) return;
-  levelEditor->new_level(width, height);
+  if (!shell().widgets.levelEditor) return;
+  shell().widgets.levelEditor->new_level(width, height);
   refresh_after_new_map();
 }
 
 void apply_tile_size(int tileSize) {
   General::tileSize = tileSize;
   tile_size_changed();
-  if (levelScrollpane) levelScrollpane->scrollBy(-1000000, -1000000);
-  if (tileSelector) tileSelector->setSelected(0, 0, 1, 1);
-  my_tile_size = save_tile_size = General::tileSize;
+  if (shell().widgets.levelScrollpane)
+    shell().widgets.levelScrollpane->scrollBy(-1000000, -1000000);
+  if (shell().widgets.tileSelector) shell().widgets.tileSelector->setSelected(0, 0, 1, 1);
+  my_tile_size = shell().sheets.save_tile_size = General::tileSize;
 }
 
 bool input_panel_close_event(const ALLEGRO_EVENT& event) {
   if (event.type != LOOM_EVENT_TYPE || event.user.data1 != loom::LOOM_EVENT_OBJECT) return false;
   void* const named = (void*)event.user.data2;
   if (!named) return false;
-  if (named == tileSizeGetterTitlebar || named == tileSizeGetterContent ||
-      named == levelSizeGetterTitlebar || named == levelSizeGetterContent) {
+  if (named == shell().panels.tileSizeGetterTitlebar ||
+      named == shell().panels.tileSizeGetterContent ||
+      named == shell().panels.levelSizeGetterTitlebar ||
+      named == shell().panels.levelSizeGetterContent) {
     maybe_remove_input_getters();
     return true;
   }
@@ -153,6 +147,8 @@ bool input_panel_close_event(const ALLEGRO_EVENT& event) {
 }
 
 bool input_panel_takes_event(ALLEGRO_EVENT& event) {
-  if (take_event(event, tileSizeGetterDummy, tileSizeGetterContent)) return true;
-  return take_event(event, levelSizeGetterDummy, levelSizeGetterContent);
+  if (take_event(event, shell().panels.tileSizeGetterDummy, shell().panels.tileSizeGetterContent))
+    return true;
+  return take_event(event, shell().panels.levelSizeGetterDummy,
+                    shell().panels.levelSizeGetterContent);
 }

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-// The recently used map paths, newest first, at most NUM_RECENT, no two equal.
-extern std::vector<std::string> recent_files;
+// The recent list is the shell's state (Shell::recent_files, shell/shell.h).
 
 // Reads the settings from `path` into the shell's globals (window placement,
 // tile size, scale, tile folder, recent list). A missing or unreadable file

@@ -52,19 +52,19 @@ bool load_icons() {
     unsigned int len;
   };
   const Icon icons[] = {
-      {&pencil_icon, pencil_png, pencil_png_len},
-      {&clear_icon, clear_png, clear_png_len},
-      {&clone_icon, clone_png, clone_png_len},
-      {&fill_icon, fill_png, fill_png_len},
-      {&macro_icon, macro_png, macro_png_len},
-      {&magic_wand_icon, magic_wand_png, magic_wand_png_len},
-      {&marquee_icon, marquee_png, marquee_png_len},
-      {&mover_icon, mover_png, mover_png_len},
-      {&record_icon, record_png, record_png_len},
-      {&screenshot_icon, screenshot_png, screenshot_png_len},
-      {&solids_icon, solids_png, solids_png_len},
-      {&toggle_layer_icon, toggle_layer_png, toggle_layer_png_len},
-      {&toggle_solids_icon, toggle_solids_png, toggle_solids_png_len},
+      {&shell().art.pencil_icon, pencil_png, pencil_png_len},
+      {&shell().art.clear_icon, clear_png, clear_png_len},
+      {&shell().art.clone_icon, clone_png, clone_png_len},
+      {&shell().art.fill_icon, fill_png, fill_png_len},
+      {&shell().art.macro_icon, macro_png, macro_png_len},
+      {&shell().art.magic_wand_icon, magic_wand_png, magic_wand_png_len},
+      {&shell().art.marquee_icon, marquee_png, marquee_png_len},
+      {&shell().art.mover_icon, mover_png, mover_png_len},
+      {&shell().art.record_icon, record_png, record_png_len},
+      {&shell().art.screenshot_icon, screenshot_png, screenshot_png_len},
+      {&shell().art.solids_icon, solids_png, solids_png_len},
+      {&shell().art.toggle_layer_icon, toggle_layer_png, toggle_layer_png_len},
+      {&shell().art.toggle_solids_icon, toggle_solids_png, toggle_solids_png_len},
   };
   const int old_flags = al_get_new_bitmap_flags();
   al_add_new_bitmap_flag(ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR);
@@ -79,9 +79,11 @@ bool load_icons() {
 
 void destroy_icons() {
   ALLEGRO_BITMAP** icons[] = {
-      &pencil_icon,     &clear_icon,        &clone_icon,        &fill_icon,   &macro_icon,
-      &magic_wand_icon, &marquee_icon,      &mover_icon,        &record_icon, &screenshot_icon,
-      &solids_icon,     &toggle_layer_icon, &toggle_solids_icon};
+      &shell().art.pencil_icon,       &shell().art.clear_icon,  &shell().art.clone_icon,
+      &shell().art.fill_icon,         &shell().art.macro_icon,  &shell().art.magic_wand_icon,
+      &shell().art.marquee_icon,      &shell().art.mover_icon,  &shell().art.record_icon,
+      &shell().art.screenshot_icon,   &shell().art.solids_icon, &shell().art.toggle_layer_icon,
+      &shell().art.toggle_solids_icon};
   for (ALLEGRO_BITMAP** icon : icons) {
     if (*icon) al_destroy_bitmap(*icon);
     *icon = nullptr;
@@ -94,11 +96,12 @@ bool load_fonts() {
     std::fprintf(stderr, "Orvel: no TrueType font found (install fonts-liberation2).\n");
     return false;
   }
-  font = al_load_ttf_font(file.c_str(), 16, 0);
-  help_font_tiny = al_load_ttf_font(file.c_str(), 9, 0);
-  help_font_small = al_load_ttf_font(file.c_str(), 13, 0);
-  help_font_big = al_load_ttf_font(file.c_str(), 16, 0);
-  if (!font || !help_font_tiny || !help_font_small || !help_font_big) {
+  shell().art.font = al_load_ttf_font(file.c_str(), 16, 0);
+  shell().art.help_font_tiny = al_load_ttf_font(file.c_str(), 9, 0);
+  shell().art.help_font_small = al_load_ttf_font(file.c_str(), 13, 0);
+  shell().art.help_font_big = al_load_ttf_font(file.c_str(), 16, 0);
+  if (!shell().art.font || !shell().art.help_font_tiny || !shell().art.help_font_small ||
+      !shell().art.help_font_big) {
     std::fprintf(stderr, "Orvel: the font \"%s\" could not be loaded.\n", file.c_str());
     return false;
   }
@@ -118,8 +121,8 @@ void load_window_images() {
     if (mouse_cursor) al_set_mouse_cursor(display, mouse_cursor);
     al_destroy_bitmap(pointer);
   }
-  moved_tile_bmp = decode_png(moved_tile_png, moved_tile_png_len);
-  solid_bmp = decode_png(solid_png, solid_png_len);
+  shell().art.moved_tile_bmp = decode_png(moved_tile_png, moved_tile_png_len);
+  shell().art.solid_bmp = decode_png(solid_png, solid_png_len);
 }
 
 // Measures start-up for the benchmark: when ORVEL_EXIT_AFTER_FIRST_FRAME is
@@ -135,6 +138,9 @@ void maybe_exit_after_first_frame() {
 }
 
 int start_and_run(int argc, char** argv, const CommandLine& cl) {
+  // The shell's state, current until the program ends.
+  Shell state;
+  ShellScope current(state);
   platform::keep_freed_memory();
   // Names, Allegro and its addons, the user event source.
   al_set_org_name("Quillmoor");
@@ -156,7 +162,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
 
   // Settings.
   const std::string settings_path = getUserResource("config.txt");
-  last_scale = General::scale;
+  shell().window.last_scale = General::scale;
   if (!settings_path.empty()) read_settings(settings_path);
 
   // The window.
@@ -164,13 +170,14 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_get_monitor_info(0, &monitor);
   al_set_new_display_flags(ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS |
                            ALLEGRO_GTK_TOPLEVEL);
-  if (window_maximized) {
-    window_w = DEFAULT_WINDOW_W;
-    window_h = DEFAULT_WINDOW_H;
-  } else if (placement_ok(window_x, window_y, window_w, window_h, monitor.x2, monitor.y2)) {
-    al_set_new_window_position(window_x, window_y);
+  if (shell().window.window_maximized) {
+    shell().window.window_w = DEFAULT_WINDOW_W;
+    shell().window.window_h = DEFAULT_WINDOW_H;
+  } else if (placement_ok(shell().window.window_x, shell().window.window_y, shell().window.window_w,
+                          shell().window.window_h, monitor.x2, monitor.y2)) {
+    al_set_new_window_position(shell().window.window_x, shell().window.window_y);
   }
-  display = al_create_display(window_w, window_h);
+  display = al_create_display(shell().window.window_w, shell().window.window_h);
   if (!display) {
     std::fprintf(stderr, "Orvel: the window could not be created (is DISPLAY set?).\n");
     return 1;
@@ -180,7 +187,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   if (!load_icons()) std::exit(1);
 
   // Menu bar and minimum size.
-  menu = al_build_menu(main_menu_info);
+  menu = build_main_menu();
   build_recent();
   if (menu) al_set_display_menu(display, menu);
   al_set_window_constraints(display, MIN_WINDOW_W, MIN_WINDOW_H, 0, 0);
@@ -193,31 +200,32 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   }
 
   // Queue, window images, timers.
-  queue = al_create_event_queue();
-  al_register_event_source(queue, &evtsrc);
+  shell().window.queue = al_create_event_queue();
+  al_register_event_source(shell().window.queue, &evtsrc);
   load_window_images();
-  timer = al_create_timer((double)0.1f);
+  shell().window.timer = al_create_timer((double)0.1f);
   menu_item_timer = al_create_timer((double)0.1f);
-  al_register_event_source(queue, al_get_timer_event_source(timer));
-  al_register_event_source(queue, al_get_timer_event_source(menu_item_timer));
-  al_register_event_source(queue, al_get_mouse_event_source());
-  al_register_event_source(queue, al_get_keyboard_event_source());
-  al_register_event_source(queue, al_get_display_event_source(display));
-  al_register_event_source(queue, al_get_default_menu_event_source());
+  al_register_event_source(shell().window.queue, al_get_timer_event_source(shell().window.timer));
+  al_register_event_source(shell().window.queue, al_get_timer_event_source(menu_item_timer));
+  al_register_event_source(shell().window.queue, al_get_mouse_event_source());
+  al_register_event_source(shell().window.queue, al_get_keyboard_event_source());
+  al_register_event_source(shell().window.queue, al_get_display_event_source(display));
+  al_register_event_source(shell().window.queue, al_get_default_menu_event_source());
   // The menu bar may already have taken its rows from the drawing area, a
   // resize reported to no one; a later one arrives as an event.
   adopt_real_window_size();
 
   // The toolkit.
   loom::init(display);
-  loom::setFont(font);
+  loom::setFont(shell().art.font);
 
   // Maximise through the window manager (Allegro's own call hangs here).
-  if (window_maximized) {
+  if (shell().window.window_maximized) {
     platform::request_maximize(display);
     watch_maximize();
-  } else if (placement_ok(window_x, window_y, window_w, window_h, monitor.x2, monitor.y2)) {
-    al_set_window_position(display, window_x, window_y);
+  } else if (placement_ok(shell().window.window_x, shell().window.window_y, shell().window.window_w,
+                          shell().window.window_h, monitor.x2, monitor.y2)) {
+    al_set_window_position(display, shell().window.window_x, shell().window.window_y);
   }
 
   // Command line, tile sheets and the widget tree.
@@ -230,8 +238,8 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   if (cl.level_type != formats::LAYOUT_WM2) command_line_level_type = cl.level_type;
   if (cl.filename_based_level_types) use_filename_based_level_types = true;
   if (cl.has_tiles_dir) {
-    tile_load_path = cl.tiles_dir;
-    tiles_dir_from_command_line = cl.tiles_dir;
+    shell().sheets.tile_load_path = cl.tiles_dir;
+    shell().sheets.tiles_dir_from_command_line = cl.tiles_dir;
   }
   build_main_window();
 
@@ -240,27 +248,28 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   // not an empty or half-drawn one; without a box nothing waits for the
   // window manager.
   dialogs::before_next_message_box([] { draw_at_settled_size(1.5); });
-  report_missing_tile_sheets(tile_load_path);
-  if (cl.has_load && levelEditor->load(cl.load_path)) {
-    levelEditor->setLastSaveName(cl.load_path);
+  report_missing_tile_sheets(shell().sheets.tile_load_path);
+  if (cl.has_load && shell().widgets.levelEditor->load(cl.load_path)) {
+    shell().widgets.levelEditor->setLastSaveName(cl.load_path);
     refresh_after_new_map();
   }
   dialogs::before_next_message_box(nullptr);
 
   // First frame.
   draw(false);
-  toggleCheckboxes(last_scale);
+  toggleCheckboxes(shell().window.last_scale);
   maybe_exit_after_first_frame();
 
   // The event loop, then shutdown.
   run_event_loop();
-  al_get_window_position(display, &window_x, &window_y);
-  window_maximized = platform::is_maximized(display);
+  al_get_window_position(display, &shell().window.window_x, &shell().window.window_y);
+  shell().window.window_maximized = platform::is_maximized(display);
   // The size a display is created at is that of the whole window, menu bar
   // included; store that measure so that a restart gives the same window.
-  if (!platform::toplevel_window_size(display, &window_w, &window_h)) {
-    window_w = al_get_display_width(display);
-    window_h = al_get_display_height(display);
+  if (!platform::toplevel_window_size(display, &shell().window.window_w,
+                                      &shell().window.window_h)) {
+    shell().window.window_w = al_get_display_width(display);
+    shell().window.window_h = al_get_display_height(display);
   }
   destroy_icons();
   if (!settings_path.empty()) write_settings(settings_path);

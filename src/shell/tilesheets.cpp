@@ -23,12 +23,6 @@
 
 namespace {
 
-// Whether the last loadTileSheets could list its folder.
-bool lastFolderListed = true;
-// The sheet files of the last loadTileSheets that could not be decoded: file
-// names, in sheet order.
-std::vector<std::string> unreadableSheets;
-
 // Copies `source` byte for byte to tmptiles/<name> when the settings folder
 // has a "tmptiles" folder. The whole file is read before the target is
 // opened, and a target that is the source itself is left alone, so loading
@@ -96,14 +90,14 @@ std::string selectDir(const std::string& start) {
 }
 
 void loadTileSheets(const char* dir) {
-  const std::vector<std::string> files = listSheetFiles(dir, &lastFolderListed);
+  const std::vector<std::string> files = listSheetFiles(dir, &shell().sheets.lastFolderListed);
 
   for (ALLEGRO_BITMAP* sheet : tileSheets) {
     if (sheet) al_destroy_bitmap(sheet);
   }
   tileSheets.clear();
-  unreadableSheets.clear();
-  if (sheetCombo) sheetCombo->clearValues();
+  shell().sheets.unreadableSheets.clear();
+  if (shell().widgets.sheetCombo) shell().widgets.sheetCombo->clearValues();
 
   for (const std::string& file : files) {
     const std::string name = std::filesystem::path(file).filename().string();
@@ -115,15 +109,15 @@ void loadTileSheets(const char* dir) {
     if (sheet) {
       al_convert_mask_to_alpha(sheet, al_map_rgb(255, 0, 255));
     } else {
-      unreadableSheets.push_back(name);
+      shell().sheets.unreadableSheets.push_back(name);
       entry += " (unreadable)";
     }
-    if (sheetCombo) sheetCombo->addValue(entry);
+    if (shell().widgets.sheetCombo) shell().widgets.sheetCombo->addValue(entry);
     tileSheets.push_back(sheet);
   }
 
   const int T = General::tileSize;
-  if (levelEditor && T > 0) levelEditor->tilesLoaded();
+  if (shell().widgets.levelEditor && T > 0) shell().widgets.levelEditor->tilesLoaded();
   if (tileSheets.empty()) return;
   buildBlank(T);
 }
@@ -133,22 +127,22 @@ void loadTileSheets(const std::string& dir) { loadTileSheets(dir.c_str()); }
 void tile_size_changed() {
   if (General::tileSize < 1) return;
   if (!tileSheets.empty() && tileSheets[0]) buildBlank(General::tileSize);
-  if (levelEditor) {
-    levelEditor->tilesLoaded();
-    levelEditor->resizeScrollpane();
+  if (shell().widgets.levelEditor) {
+    shell().widgets.levelEditor->tilesLoaded();
+    shell().widgets.levelEditor->resizeScrollpane();
   }
   update_palette_scroll_size();
 }
 
 void report_missing_tile_sheets(const std::string& dir) {
-  if (!unreadableSheets.empty()) {
+  if (!shell().sheets.unreadableSheets.empty()) {
     std::string names;
-    for (const std::string& name : unreadableSheets) {
+    for (const std::string& name : shell().sheets.unreadableSheets) {
       std::fprintf(stderr, "tile sheet '%s' in '%s' could not be read\n", name.c_str(),
                    dir.c_str());
       names += (names.empty() ? "" : ", ") + name;
     }
-    const bool one = unreadableSheets.size() == 1;
+    const bool one = shell().sheets.unreadableSheets.size() == 1;
     const bool sheet0 = !tileSheets.empty() && !tileSheets[0];
     std::string text = std::string(one ? "This tile sheet" : "These tile sheets") +
                        " in the folder \"" + dir + "\" could not be read: " + names + ".\n\n" +
@@ -169,7 +163,8 @@ void report_missing_tile_sheets(const std::string& dir) {
     return;
   }
   if (!tileSheets.empty()) return;
-  if (lastFolderListed) std::fprintf(stderr, "no tile sheets in '%s'\n", dir.c_str());
+  if (shell().sheets.lastFolderListed)
+    std::fprintf(stderr, "no tile sheets in '%s'\n", dir.c_str());
   dialogs::message_box("Load Error", "No tile sheets found!",
                        "The folder \"" + dir +
                            "\" holds no tile sheets (images named tiles*.tga or tiles*.png), so "

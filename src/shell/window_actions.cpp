@@ -22,10 +22,6 @@
 
 namespace {
 
-// Until this time the loop compares the window's real size with the
-// display's, because a maximise may never produce a resize event.
-double maximize_watch_until = 0;
-
 void start_timer(ALLEGRO_TIMER* t) {
   if (!t) return;
   if (al_get_timer_started(t)) return;
@@ -46,46 +42,46 @@ bool real_size_differs(int* w, int* h) {
 }  // namespace
 
 void start_redraw_timer() {
-  start_timer(timer);
-  timer_ticking = true;
+  start_timer(shell().window.timer);
+  shell().flags.timer_ticking = true;
 }
 
 void stop_redraw_timer() {
-  if (timer) al_stop_timer(timer);
-  timer_ticking = false;
+  if (shell().window.timer) al_stop_timer(shell().window.timer);
+  shell().flags.timer_ticking = false;
 }
 
 void sync_margins() {
   if (!display) return;
   const bool maximized = platform::is_maximized(display);
-  if (maximized == window_maximized) return;
-  window_maximized = maximized;
+  if (maximized == shell().window.window_maximized) return;
+  shell().window.window_maximized = maximized;
   apply_margins(maximized);
 }
 
 void apply_margins(bool maximized) {
-  if (!buffer1) return;
+  if (!shell().widgets.buffer1) return;
   const int m = maximized ? 5 : 0;
-  buffer1->setSplitSize(m, -1);
-  buffer3->setSplitSize(m, -1);
-  buffer5->setSplitSize(m, -1);
-  buffer2->setSplitSize(-1, m);
-  buffer4->setSplitSize(-1, m);
-  buffer6->setSplitSize(-1, m);
+  shell().widgets.buffer1->setSplitSize(m, -1);
+  shell().widgets.buffer3->setSplitSize(m, -1);
+  shell().widgets.buffer5->setSplitSize(m, -1);
+  shell().widgets.buffer2->setSplitSize(-1, m);
+  shell().widgets.buffer4->setSplitSize(-1, m);
+  shell().widgets.buffer6->setSplitSize(-1, m);
   // The layout of the last resize was made with the old margins.
-  resize = true;
+  shell().flags.resize = true;
 }
 
 void check_real_window_size() {
-  if (maximize_watch_until <= 0) return;
-  if (al_get_time() > maximize_watch_until) {
-    maximize_watch_until = 0;
+  if (shell().window.maximize_watch_until <= 0) return;
+  if (al_get_time() > shell().window.maximize_watch_until) {
+    shell().window.maximize_watch_until = 0;
     return;
   }
   int w = 0, h = 0;
   if (real_size_differs(&w, &h)) {
     al_resize_display(display, w, h);
-    resize = true;
+    shell().flags.resize = true;
   }
 }
 
@@ -99,15 +95,16 @@ void toggleCheckboxes(int scale) {
 }
 
 void watch_maximize() {
-  maximize_watch_until = al_get_time() + 3.0;
-  timer_end_time = std::max(timer_end_time, maximize_watch_until);
+  shell().window.maximize_watch_until = al_get_time() + 3.0;
+  shell().flags.timer_end_time =
+      std::max(shell().flags.timer_end_time, shell().window.maximize_watch_until);
   start_redraw_timer();
 }
 
 void draw_at_settled_size(double seconds) {
   if (!display) return;
-  if (maximize_watch_until > 0) {
-    const double until = std::min(al_get_time() + seconds, maximize_watch_until);
+  if (shell().window.maximize_watch_until > 0) {
+    const double until = std::min(al_get_time() + seconds, shell().window.maximize_watch_until);
     // The window manager marks the window maximised and then grows it, and
     // the toolkit under Allegro passes through other sizes on the way (the
     // menu bar's): wait for the mark and a real size that held still for a
@@ -137,21 +134,21 @@ bool adopt_real_window_size() {
   if (!real_size_differs(&w, &h)) return false;
   // Acknowledging reads the window's real size into the display.
   al_acknowledge_resize(display);
-  resize = true;
+  shell().flags.resize = true;
   choose_help_font();
   return true;
 }
 
 void apply_scale(int n) {
   General::scale = n;
-  last_scale = n;
-  if (levelEditor) levelEditor->resizeScrollpane();
+  shell().window.last_scale = n;
+  if (shell().widgets.levelEditor) shell().widgets.levelEditor->resizeScrollpane();
   update_palette_scroll_size();
   toggleCheckboxes(n);
 }
 
 bool confirm_exit() {
-  if (!levelEditor || !levelEditor->getChanged()) return true;
+  if (!shell().widgets.levelEditor || !shell().widgets.levelEditor->getChanged()) return true;
   int answer = dialogs::message_box("Confirm Exit", "The map has changed!", "Really exit?",
                                     ALLEGRO_MESSAGEBOX_YES_NO);
   return answer == 1;
@@ -159,28 +156,31 @@ bool confirm_exit() {
 
 void refresh_after_new_map() {
   setTitle();
-  if (!levelEditor) return;
-  draw_solids.assign((size_t)levelEditor->getNumLayers(), true);
+  if (!shell().widgets.levelEditor) return;
+  draw_solids.assign((size_t)shell().widgets.levelEditor->getNumLayers(), true);
   if (layerCombo) {
-    layerCombo->setNumItems(levelEditor->getNumLayers());
-    layerCombo->setSelected(levelEditor->getLayer());
+    layerCombo->setNumItems(shell().widgets.levelEditor->getNumLayers());
+    layerCombo->setSelected(shell().widgets.levelEditor->getLayer());
   }
-  levelEditor->resizeScrollpane();
-  levelEditor->layer_menu_items();
-  if (levelScrollpane) levelScrollpane->scrollBy(-1000000, -1000000);
+  shell().widgets.levelEditor->resizeScrollpane();
+  shell().widgets.levelEditor->layer_menu_items();
+  if (shell().widgets.levelScrollpane)
+    shell().widgets.levelScrollpane->scrollBy(-1000000, -1000000);
 }
 
 void setTitle() {
   if (!display) return;
-  std::string name = levelEditor ? levelEditor->getOperatingFilename() : std::string();
+  std::string name = shell().widgets.levelEditor
+                         ? shell().widgets.levelEditor->getOperatingFilename()
+                         : std::string();
   std::string title = name.empty() ? "Orvel" : "Orvel - " + name;
   al_set_window_title(display, title.c_str());
 }
 
 void draw(bool black) {
-  if (resize) {
+  if (shell().flags.resize) {
     loom::resize(nullptr);
-    resize = false;
+    shell().flags.resize = false;
   }
   al_clear_to_color(al_map_rgb(255, 255, 255));
   if (black) al_clear_to_color(al_map_rgb(0, 0, 0));

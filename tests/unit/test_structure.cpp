@@ -33,7 +33,7 @@ class Structure : public PaintTest {
     combo = new A_Combobox(-1, al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
     combo->setNumItems(4);
     layerCombo = combo;
-    levelEditor = editor;
+    shell().widgets.levelEditor = editor;
     General::can_add_and_delete_layers = true;
     // Every cell of layer 0 names its own position: number = col + 100 * row
     // is too large for a sheet, so the records are written directly.
