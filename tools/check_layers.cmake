@@ -8,6 +8,8 @@
 #   view        ui/widgets ui/loom document map
 #   cli         document map
 #   shell       everything
+# Within src/shell the files must not include each other in a circle either
+# (see the end of this file).
 # Usage: cmake -DROOT=<source dir>/src -P tools/check_layers.cmake
 set(layers ui/loom ui/widgets map document view cli shell)
 set(uses_ui/loom "")

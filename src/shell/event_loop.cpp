@@ -30,7 +30,7 @@
 
 namespace {
 
-void handle_display_resize(ALLEGRO_EVENT& event) {
+void handle_display_resize(Shell& state, ALLEGRO_EVENT& event) {
   al_acknowledge_resize(event.display.source);
   int w = al_get_display_width(display);
   int h = al_get_display_height(display);
@@ -39,46 +39,47 @@ void handle_display_resize(ALLEGRO_EVENT& event) {
   if (w < MIN_WINDOW_W || h < MIN_WINDOW_H) {
     al_resize_display(display, std::max(w, MIN_WINDOW_W), std::max(h, MIN_WINDOW_H));
   }
-  shell().flags.resize = true;
+  state.flags.resize = true;
   sync_margins();
   draw(false);
   choose_help_font();
 }
 
-void track_pointer(const ALLEGRO_EVENT& event) {
-  shell().flags.mouse_x = shell().flags.mouse_y = shell().flags.levelX = shell().flags.levelY = -1;
-  if (!shell().widgets.levelEditor || !shell().widgets.levelScrollpane) return;
-  if (!loom::pointOnWidget(shell().widgets.levelEditor, event.mouse.x, event.mouse.y)) return;
+void track_pointer(Shell& state, const ALLEGRO_EVENT& event) {
+  ShellFlags& f = state.flags;
+  const ShellWidgets& w = state.widgets;
+  f.mouse_x = f.mouse_y = f.levelX = f.levelY = -1;
+  if (!w.levelEditor || !w.levelScrollpane) return;
+  if (!loom::pointOnWidget(w.levelEditor, event.mouse.x, event.mouse.y)) return;
   int ax = 0, ay = 0;
-  loom::determineAbsolutePosition(shell().widgets.levelScrollpane, &ax, &ay);
-  shell().flags.mouse_x = event.mouse.x + shell().widgets.levelScrollpane->getOffsetX() - ax;
-  shell().flags.mouse_y = event.mouse.y + shell().widgets.levelScrollpane->getOffsetY() - ay;
+  loom::determineAbsolutePosition(w.levelScrollpane, &ax, &ay);
+  f.mouse_x = event.mouse.x + w.levelScrollpane->getOffsetX() - ax;
+  f.mouse_y = event.mouse.y + w.levelScrollpane->getOffsetY() - ay;
   const int t = General::tileSize;
-  shell().flags.levelX = ((shell().flags.mouse_x - shell().flags.mouse_x % t) + t / 2) / t;
-  shell().flags.levelY = ((shell().flags.mouse_y - shell().flags.mouse_y % t) + t / 2) / t;
+  f.levelX = ((f.mouse_x - f.mouse_x % t) + t / 2) / t;
+  f.levelY = ((f.mouse_y - f.mouse_y % t) + t / 2) / t;
 }
 
 // The palette's selection becomes the map view's current tile and sheet.
 // Reports the selection's top-left tile and its number (0 without a sheet)
 // for the status line.
-void feed_current_tile(int* tx, int* ty, int* number) {
+void feed_current_tile(const ShellWidgets& w, int* tx, int* ty, int* number) {
   *tx = *ty = *number = 0;
-  if (!shell().widgets.tileSelector || !shell().widgets.levelEditor) return;
-  shell().widgets.tileSelector->getSelected(tx, ty, nullptr, nullptr);
+  if (!w.tileSelector || !w.levelEditor) return;
+  w.tileSelector->getSelected(tx, ty, nullptr, nullptr);
   if (tileSheets.empty() || General::tileSize < 1) return;
   *number = *ty * sheet0TilesPerRow() + *tx;
-  shell().widgets.levelEditor->setTile(*number);
-  shell().widgets.levelEditor->setSheet(
-      shell().widgets.sheetCombo ? shell().widgets.sheetCombo->getSelected() : 0);
+  w.levelEditor->setTile(*number);
+  w.levelEditor->setSheet(w.sheetCombo ? w.sheetCombo->getSelected() : 0);
 }
 
 // After a right-button pick the sheet drop-down shows the picked tile's
 // sheet, so that the palette and the map view's sheet agree with it.
-void show_picked_sheet() {
-  if (!shell().widgets.levelEditor) return;
-  const int sheet = shell().widgets.levelEditor->takePickedSheet();
-  if (shell().widgets.sheetCombo && sheet >= 0 && sheet < shell().widgets.sheetCombo->getSize())
-    shell().widgets.sheetCombo->setSelected(sheet);
+void show_picked_sheet(const ShellWidgets& w) {
+  if (!w.levelEditor) return;
+  const int sheet = w.levelEditor->takePickedSheet();
+  if (w.sheetCombo && sheet >= 0 && sheet < w.sheetCombo->getSize())
+    w.sheetCombo->setSelected(sheet);
 }
 
 }  // namespace
@@ -101,16 +102,17 @@ bool drop_input_made_behind_dialog(const ALLEGRO_EVENT& event) {
   return true;
 }
 
-void run_event_loop() {
+void run_event_loop(Shell& state) {
+  ShellWidgets& w = state.widgets;
+  const QuickReferencePanel& quickRef = state.quickRef;
   bool selection_present = false;
   while (true) {
     bool rebuild_quick_reference = false;
     // Loop top: reached only after a redraw.
-    selection_present =
-        shell().widgets.levelEditor && (shell().widgets.levelEditor->is_marquee_marked() ||
-                                        shell().widgets.levelEditor->is_marquee_floating());
-    if (selection_present != shell().flags.marquee_marked) {
-      shell().flags.marquee_marked = selection_present;
+    selection_present = w.levelEditor && (w.levelEditor->is_marquee_marked() ||
+                                          w.levelEditor->is_marquee_floating());
+    if (selection_present != state.flags.marquee_marked) {
+      state.flags.marquee_marked = selection_present;
       if (selection_present) {
         start_redraw_timer();
       } else {
@@ -122,35 +124,35 @@ void run_event_loop() {
     do {
       bool skip_toolkit = false;
       ALLEGRO_EVENT event;
-      al_wait_for_event(shell().window.queue, &event);
+      al_wait_for_event(state.window.queue, &event);
       if (drop_input_made_behind_dialog(event)) continue;
 
       // The tool bar drops its hover state once the pointer leaves the
       // client area through its top edge, where it hears no move. Asked only
       // while a button is hovered, as it costs a round trip to the X server.
-      if (shell().widgets.toolbar && shell().widgets.toolbar->getHoverIndex() >= 0 && display &&
+      if (w.toolbar && w.toolbar->getHoverIndex() >= 0 && display &&
           platform::pointer_above_client(display)) {
-        shell().widgets.toolbar->mouseMove(-1, -1, -1, -1);
+        w.toolbar->mouseMove(-1, -1, -1, -1);
       }
 
       if (event.type == ALLEGRO_EVENT_MOUSE_AXES) {
-        shell().flags.timer_end_time = al_get_time() + 5.0;
-        if (!shell().flags.timer_ticking) start_redraw_timer();
+        state.flags.timer_end_time = al_get_time() + 5.0;
+        if (!state.flags.timer_ticking) start_redraw_timer();
       }
       check_real_window_size();
-      if (!selection_present && shell().flags.timer_ticking &&
-          al_get_time() > shell().flags.timer_end_time) {
+      if (!selection_present && state.flags.timer_ticking &&
+          al_get_time() > state.flags.timer_end_time) {
         stop_redraw_timer();
       }
 
       switch (event.type) {
         case ALLEGRO_EVENT_DISPLAY_RESIZE:
           maybe_remove_input_getters();
-          handle_display_resize(event);
+          handle_display_resize(state, event);
           // The panel is built again, centred and in the new help font, in
           // the turn that handles its close.
-          if (shell().quickRef.quickRefFrame) {
-            pushEvent(loom::LOOM_EVENT_OBJECT, shell().quickRef.quickRefTitlebar);
+          if (quickRef.quickRefFrame) {
+            pushEvent(loom::LOOM_EVENT_OBJECT, quickRef.quickRefTitlebar);
             rebuild_quick_reference = true;
           }
           break;
@@ -167,8 +169,8 @@ void run_event_loop() {
           break;
         default:
           if (event.type == LOOM_EVENT_TYPE) {
-            if (event.user.data1 == loom::LOOM_EVENT_OBJECT && shell().quickRef.quickRefTitlebar &&
-                (void*)event.user.data2 == (void*)shell().quickRef.quickRefTitlebar) {
+            if (event.user.data1 == loom::LOOM_EVENT_OBJECT && quickRef.quickRefTitlebar &&
+                (void*)event.user.data2 == (void*)quickRef.quickRefTitlebar) {
               close_help();
             } else {
               input_panel_close_event(event);
@@ -186,35 +188,33 @@ void run_event_loop() {
             if (global_shortcut(event) == Shortcut::drop) continue;
           } else if (event.type == ALLEGRO_EVENT_MOUSE_AXES ||
                      event.type == ALLEGRO_EVENT_MOUSE_WARPED) {
-            track_pointer(event);
+            track_pointer(state, event);
           }
           break;
       }
 
       // Tail of the turn.
-      if (shell().quickRef.quickRefFrame) shell().quickRef.quickRefFrame->raise();
-      if (shell().widgets.levelEditor &&
-          shell().widgets.levelEditor->getToolNum() == TOOL_LAYER_MOVER && layerCombo) {
-        shell().widgets.levelEditor->setMoverDestLayer(layerCombo->getSelected());
+      if (quickRef.quickRefFrame) quickRef.quickRefFrame->raise();
+      if (w.levelEditor && w.levelEditor->getToolNum() == TOOL_LAYER_MOVER && layerCombo) {
+        w.levelEditor->setMoverDestLayer(layerCombo->getSelected());
       }
       int tileX = 0, tileY = 0, tileNumber = 0;
-      feed_current_tile(&tileX, &tileY, &tileNumber);
+      feed_current_tile(w, &tileX, &tileY, &tileNumber);
       // A click outside the quick reference closes it and does nothing else.
-      if (event.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN && shell().quickRef.quickRefFrame &&
-          loom::determineTopLevelOwner(event.mouse.x, event.mouse.y) !=
-              shell().quickRef.quickRefFrame) {
-        pushEvent(loom::LOOM_EVENT_OBJECT, shell().quickRef.quickRefTitlebar);
+      if (event.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN && quickRef.quickRefFrame &&
+          loom::determineTopLevelOwner(event.mouse.x, event.mouse.y) != quickRef.quickRefFrame) {
+        pushEvent(loom::LOOM_EVENT_OBJECT, quickRef.quickRefTitlebar);
         skip_toolkit = true;
       }
       if (!skip_toolkit) loom::handleEvent(&event);
-      show_picked_sheet();
+      show_picked_sheet(w);
       if (rebuild_quick_reference) add_help();
       update_status_line(tileX, tileY, tileNumber);
 
       if (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE || event.type == ALLEGRO_EVENT_TIMER) {
         sync_margins();
       }
-    } while (!al_is_event_queue_empty(shell().window.queue));
+    } while (!al_is_event_queue_empty(state.window.queue));
 
     draw(false);
   }

@@ -4,8 +4,10 @@
 
 #include <allegro5/allegro.h>
 
-// Runs until the user confirms an exit.
-void run_event_loop();
+struct Shell;
+
+// Runs until the user confirms an exit, on the shell state start-up made.
+void run_event_loop(Shell& state);
 
 // Drops input the user gave while a native dialog was open, and tells whether
 // it did. A dialog blocks the loop, not the main window: a menu pick, a close

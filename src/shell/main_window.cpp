@@ -47,85 +47,85 @@ void install_shell_services() {
   shellServices.addToRecent = [](const std::string& path) { add_to_recent(path, true, false); };
 }
 
-void build_main_window() {
+void build_main_window(Shell& state) {
+  ShellWidgets& w = state.widgets;
   // The margin splitters and the layout splitters.
-  shell().widgets.buffer1 = new A_Splitter(1);
-  shell().widgets.buffer2 = new A_Splitter(1);
-  shell().widgets.buffer3 = new A_Splitter(1);
-  shell().widgets.buffer4 = new A_Splitter(1);
-  shell().widgets.buffer5 = new A_Splitter(1);
-  shell().widgets.buffer6 = new A_Splitter(1);
+  w.buffer1 = new A_Splitter(1);
+  w.buffer2 = new A_Splitter(1);
+  w.buffer3 = new A_Splitter(1);
+  w.buffer4 = new A_Splitter(1);
+  w.buffer5 = new A_Splitter(1);
+  w.buffer6 = new A_Splitter(1);
   A_Splitter* root = new A_Splitter(0);
-  shell().widgets.workAreaSplitter = new A_Splitter(0);
-  shell().widgets.mapPaletteSplitter = new A_Splitter(1);
-  shell().widgets.mapPaletteSplitter->setResizable(true);
+  w.workAreaSplitter = new A_Splitter(0);
+  w.mapPaletteSplitter = new A_Splitter(1);
+  w.mapPaletteSplitter->setResizable(true);
   A_Splitter* leftColumn = new A_Splitter(0);
   A_Splitter* rightColumn = new A_Splitter(0);
 
   layerCombo = make_combobox();
   layerCombo->set_callback(layer_chosen);
-  shell().widgets.sheetCombo = make_combobox();
+  w.sheetCombo = make_combobox();
   for (int i = 0; i < General::startLayers; i++) {
     char text[20];
     std::snprintf(text, sizeof text, "Layer %d", i);
     layerCombo->addValue(text);
   }
 
-  loadTileSheets(shell().sheets.tile_load_path);
+  loadTileSheets(state.sheets.tile_load_path);
 
-  shell().widgets.levelScrollpane = make_scrollpane();
-  shell().widgets.tileScrollpane = make_scrollpane();
+  w.levelScrollpane = make_scrollpane();
+  w.tileScrollpane = make_scrollpane();
   // The panes own the palette and the map view; the shell keeps pointers.
   auto palette = std::make_unique<A_Tileselector>(tileDrawCallback);
-  shell().widgets.tileSelector = palette.get();
-  shell().widgets.tileScrollpane->addScrollable(std::move(palette));
+  w.tileSelector = palette.get();
+  w.tileScrollpane->addScrollable(std::move(palette));
   update_palette_scroll_size();
-  auto map = std::make_unique<A_Leveleditor>(levelDrawCallback, General::startLayers,
-                                             shell().widgets.tileSelector);
-  shell().widgets.levelEditor = map.get();
-  shell().widgets.levelEditor->setTileSizeListener(tile_size_changed);
-  shell().widgets.levelScrollpane->addScrollable(std::move(map));
+  auto map =
+      std::make_unique<A_Leveleditor>(levelDrawCallback, General::startLayers, w.tileSelector);
+  w.levelEditor = map.get();
+  w.levelEditor->setTileSizeListener(tile_size_changed);
+  w.levelScrollpane->addScrollable(std::move(map));
   install_shell_services();
-  shell().widgets.levelScrollpane->setScrollSize(
-      shell().widgets.levelEditor->getWidth() * General::tileSize * General::scale,
-      shell().widgets.levelEditor->getHeight() * General::tileSize * General::scale);
+  w.levelScrollpane->setScrollSize(w.levelEditor->getWidth() * General::tileSize * General::scale,
+                                   w.levelEditor->getHeight() * General::tileSize * General::scale);
 
-  shell().widgets.statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
-  shell().widgets.statusLabel->setStatus(true);
-  draw_solids.assign((size_t)shell().widgets.levelEditor->getNumLayers(), true);
-  shell().widgets.toolbar = make_toolbar();
-  loom::addPostDrawWidget(shell().widgets.toolbar);
+  w.statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
+  w.statusLabel->setStatus(true);
+  draw_solids.assign((size_t)w.levelEditor->getNumLayers(), true);
+  w.toolbar = make_toolbar();
+  loom::addPostDrawWidget(w.toolbar);
 
   // Registration order is drawing order.
   loom::setNewWidgetParent(nullptr);
   loom::addWidget(root);
-  root->addToFirstPane(shell().widgets.buffer3);
-  shell().widgets.buffer3->addToFirstPane(new A_Blank(true, false));
-  shell().widgets.buffer3->addToSecondPane(shell().widgets.buffer4);
-  shell().widgets.buffer4->addToFirstPane(shell().widgets.toolbar);
-  shell().widgets.buffer4->addToSecondPane(new A_Blank(false, false));
-  root->addToSecondPane(shell().widgets.workAreaSplitter);
-  shell().widgets.workAreaSplitter->addToSecondPane(shell().widgets.buffer5);
-  shell().widgets.buffer5->addToFirstPane(new A_Blank(true, false));
-  shell().widgets.buffer5->addToSecondPane(shell().widgets.buffer6);
-  shell().widgets.buffer6->addToFirstPane(shell().widgets.statusLabel);
-  shell().widgets.buffer6->addToSecondPane(new A_Blank(false, false));
-  shell().widgets.workAreaSplitter->addToFirstPane(shell().widgets.buffer1);
-  shell().widgets.buffer1->addToFirstPane(new A_Blank(true, true));
-  shell().widgets.buffer1->addToSecondPane(shell().widgets.buffer2);
-  shell().widgets.buffer2->addToFirstPane(shell().widgets.mapPaletteSplitter);
-  shell().widgets.buffer2->addToSecondPane(new A_Blank(false, true));
-  shell().widgets.mapPaletteSplitter->addToFirstPane(leftColumn);
-  shell().widgets.mapPaletteSplitter->addToSecondPane(rightColumn);
+  root->addToFirstPane(w.buffer3);
+  w.buffer3->addToFirstPane(new A_Blank(true, false));
+  w.buffer3->addToSecondPane(w.buffer4);
+  w.buffer4->addToFirstPane(w.toolbar);
+  w.buffer4->addToSecondPane(new A_Blank(false, false));
+  root->addToSecondPane(w.workAreaSplitter);
+  w.workAreaSplitter->addToSecondPane(w.buffer5);
+  w.buffer5->addToFirstPane(new A_Blank(true, false));
+  w.buffer5->addToSecondPane(w.buffer6);
+  w.buffer6->addToFirstPane(w.statusLabel);
+  w.buffer6->addToSecondPane(new A_Blank(false, false));
+  w.workAreaSplitter->addToFirstPane(w.buffer1);
+  w.buffer1->addToFirstPane(new A_Blank(true, true));
+  w.buffer1->addToSecondPane(w.buffer2);
+  w.buffer2->addToFirstPane(w.mapPaletteSplitter);
+  w.buffer2->addToSecondPane(new A_Blank(false, true));
+  w.mapPaletteSplitter->addToFirstPane(leftColumn);
+  w.mapPaletteSplitter->addToSecondPane(rightColumn);
   leftColumn->addToFirstPane(layerCombo);
-  leftColumn->addToSecondPane(shell().widgets.levelScrollpane);
-  rightColumn->addToFirstPane(shell().widgets.sheetCombo);
-  rightColumn->addToSecondPane(shell().widgets.tileScrollpane);
+  leftColumn->addToSecondPane(w.levelScrollpane);
+  rightColumn->addToFirstPane(w.sheetCombo);
+  rightColumn->addToSecondPane(w.tileScrollpane);
 
-  loom::setFocus(shell().widgets.workAreaSplitter);
-  apply_margins(shell().window.window_maximized);
+  loom::setFocus(w.workAreaSplitter);
+  apply_margins(state.window.window_maximized);
   root->setSplitSize(51, -1);
-  shell().widgets.workAreaSplitter->setSplitSize(-1, 30);
+  w.workAreaSplitter->setSplitSize(-1, 30);
   leftColumn->setSplitSize(28, -1);
   rightColumn->setSplitSize(28, -1);
   loom::resize(nullptr);

@@ -5,9 +5,12 @@
 
 class A_Splitter;
 
-// Creates the widgets, registers them with the toolkit in the order that
-// fixes their drawing order, and lays them out. Requires loom::init.
-void build_main_window();
+struct Shell;
+
+// Creates the widgets into `state`, registers them with the toolkit in the
+// order that fixes their drawing order, and lays them out. Requires
+// loom::init.
+void build_main_window(Shell& state);
 
 // Hands the lower layers the shell's services they call (level/shell_services.h):
 // the window title, the input flush after a native dialog and the recent list.

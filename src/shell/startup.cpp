@@ -45,26 +45,26 @@ ALLEGRO_BITMAP* decode_png(const unsigned char* data, unsigned int len) {
 
 // Decodes the thirteen tool-bar icons with linear filtering. False when any
 // of them cannot be decoded.
-bool load_icons() {
+bool load_icons(ShellArt& art) {
   struct Icon {
     ALLEGRO_BITMAP** target;
     const unsigned char* data;
     unsigned int len;
   };
   const Icon icons[] = {
-      {&shell().art.pencil_icon, pencil_png, pencil_png_len},
-      {&shell().art.clear_icon, clear_png, clear_png_len},
-      {&shell().art.clone_icon, clone_png, clone_png_len},
-      {&shell().art.fill_icon, fill_png, fill_png_len},
-      {&shell().art.macro_icon, macro_png, macro_png_len},
-      {&shell().art.magic_wand_icon, magic_wand_png, magic_wand_png_len},
-      {&shell().art.marquee_icon, marquee_png, marquee_png_len},
-      {&shell().art.mover_icon, mover_png, mover_png_len},
-      {&shell().art.record_icon, record_png, record_png_len},
-      {&shell().art.screenshot_icon, screenshot_png, screenshot_png_len},
-      {&shell().art.solids_icon, solids_png, solids_png_len},
-      {&shell().art.toggle_layer_icon, toggle_layer_png, toggle_layer_png_len},
-      {&shell().art.toggle_solids_icon, toggle_solids_png, toggle_solids_png_len},
+      {&art.pencil_icon, pencil_png, pencil_png_len},
+      {&art.clear_icon, clear_png, clear_png_len},
+      {&art.clone_icon, clone_png, clone_png_len},
+      {&art.fill_icon, fill_png, fill_png_len},
+      {&art.macro_icon, macro_png, macro_png_len},
+      {&art.magic_wand_icon, magic_wand_png, magic_wand_png_len},
+      {&art.marquee_icon, marquee_png, marquee_png_len},
+      {&art.mover_icon, mover_png, mover_png_len},
+      {&art.record_icon, record_png, record_png_len},
+      {&art.screenshot_icon, screenshot_png, screenshot_png_len},
+      {&art.solids_icon, solids_png, solids_png_len},
+      {&art.toggle_layer_icon, toggle_layer_png, toggle_layer_png_len},
+      {&art.toggle_solids_icon, toggle_solids_png, toggle_solids_png_len},
   };
   const int old_flags = al_get_new_bitmap_flags();
   al_add_new_bitmap_flag(ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR);
@@ -77,31 +77,29 @@ bool load_icons() {
   return ok;
 }
 
-void destroy_icons() {
-  ALLEGRO_BITMAP** icons[] = {
-      &shell().art.pencil_icon,       &shell().art.clear_icon,  &shell().art.clone_icon,
-      &shell().art.fill_icon,         &shell().art.macro_icon,  &shell().art.magic_wand_icon,
-      &shell().art.marquee_icon,      &shell().art.mover_icon,  &shell().art.record_icon,
-      &shell().art.screenshot_icon,   &shell().art.solids_icon, &shell().art.toggle_layer_icon,
-      &shell().art.toggle_solids_icon};
+void destroy_icons(ShellArt& art) {
+  ALLEGRO_BITMAP** icons[] = {&art.pencil_icon,       &art.clear_icon,  &art.clone_icon,
+                              &art.fill_icon,         &art.macro_icon,  &art.magic_wand_icon,
+                              &art.marquee_icon,      &art.mover_icon,  &art.record_icon,
+                              &art.screenshot_icon,   &art.solids_icon, &art.toggle_layer_icon,
+                              &art.toggle_solids_icon};
   for (ALLEGRO_BITMAP** icon : icons) {
     if (*icon) al_destroy_bitmap(*icon);
     *icon = nullptr;
   }
 }
 
-bool load_fonts() {
+bool load_fonts(ShellArt& art) {
   const std::string file = platform::find_font_file();
   if (file.empty()) {
     std::fprintf(stderr, "Orvel: no TrueType font found (install fonts-liberation2).\n");
     return false;
   }
-  shell().art.font = al_load_ttf_font(file.c_str(), 16, 0);
-  shell().art.help_font_tiny = al_load_ttf_font(file.c_str(), 9, 0);
-  shell().art.help_font_small = al_load_ttf_font(file.c_str(), 13, 0);
-  shell().art.help_font_big = al_load_ttf_font(file.c_str(), 16, 0);
-  if (!shell().art.font || !shell().art.help_font_tiny || !shell().art.help_font_small ||
-      !shell().art.help_font_big) {
+  art.font = al_load_ttf_font(file.c_str(), 16, 0);
+  art.help_font_tiny = al_load_ttf_font(file.c_str(), 9, 0);
+  art.help_font_small = al_load_ttf_font(file.c_str(), 13, 0);
+  art.help_font_big = al_load_ttf_font(file.c_str(), 16, 0);
+  if (!art.font || !art.help_font_tiny || !art.help_font_small || !art.help_font_big) {
     std::fprintf(stderr, "Orvel: the font \"%s\" could not be loaded.\n", file.c_str());
     return false;
   }
@@ -109,7 +107,7 @@ bool load_fonts() {
   return true;
 }
 
-void load_window_images() {
+void load_window_images(ShellArt& art) {
   ALLEGRO_BITMAP* icon = decode_png(icon_png, icon_png_len);
   if (icon) {
     al_set_display_icon(display, icon);
@@ -121,8 +119,8 @@ void load_window_images() {
     if (mouse_cursor) al_set_mouse_cursor(display, mouse_cursor);
     al_destroy_bitmap(pointer);
   }
-  shell().art.moved_tile_bmp = decode_png(moved_tile_png, moved_tile_png_len);
-  shell().art.solid_bmp = decode_png(solid_png, solid_png_len);
+  art.moved_tile_bmp = decode_png(moved_tile_png, moved_tile_png_len);
+  art.solid_bmp = decode_png(solid_png, solid_png_len);
 }
 
 // Measures start-up for the benchmark: when ORVEL_EXIT_AFTER_FIRST_FRAME is
@@ -162,29 +160,29 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
 
   // Settings.
   const std::string settings_path = getUserResource("config.txt");
-  shell().window.last_scale = General::scale;
-  if (!settings_path.empty()) read_settings(settings_path);
+  state.window.last_scale = General::scale;
+  if (!settings_path.empty()) read_settings(state, settings_path);
 
   // The window.
   ALLEGRO_MONITOR_INFO monitor = {};
   al_get_monitor_info(0, &monitor);
   al_set_new_display_flags(ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS |
                            ALLEGRO_GTK_TOPLEVEL);
-  if (shell().window.window_maximized) {
-    shell().window.window_w = DEFAULT_WINDOW_W;
-    shell().window.window_h = DEFAULT_WINDOW_H;
-  } else if (placement_ok(shell().window.window_x, shell().window.window_y, shell().window.window_w,
-                          shell().window.window_h, monitor.x2, monitor.y2)) {
-    al_set_new_window_position(shell().window.window_x, shell().window.window_y);
+  if (state.window.window_maximized) {
+    state.window.window_w = DEFAULT_WINDOW_W;
+    state.window.window_h = DEFAULT_WINDOW_H;
+  } else if (placement_ok(state.window.window_x, state.window.window_y, state.window.window_w,
+                          state.window.window_h, monitor.x2, monitor.y2)) {
+    al_set_new_window_position(state.window.window_x, state.window.window_y);
   }
-  display = al_create_display(shell().window.window_w, shell().window.window_h);
+  display = al_create_display(state.window.window_w, state.window.window_h);
   if (!display) {
     std::fprintf(stderr, "Orvel: the window could not be created (is DISPLAY set?).\n");
     return 1;
   }
 
   // Tool-bar icons.
-  if (!load_icons()) std::exit(1);
+  if (!load_icons(state.art)) std::exit(1);
 
   // Menu bar and minimum size.
   menu = build_main_menu();
@@ -194,38 +192,38 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_apply_window_constraints(display, true);
 
   // Fonts: the program does not go on without its font.
-  if (!load_fonts()) {
+  if (!load_fonts(state.art)) {
     al_set_display_menu(display, nullptr);
     return 1;
   }
 
   // Queue, window images, timers.
-  shell().window.queue = al_create_event_queue();
-  al_register_event_source(shell().window.queue, &evtsrc);
-  load_window_images();
-  shell().window.timer = al_create_timer((double)0.1f);
+  state.window.queue = al_create_event_queue();
+  al_register_event_source(state.window.queue, &evtsrc);
+  load_window_images(state.art);
+  state.window.timer = al_create_timer((double)0.1f);
   menu_item_timer = al_create_timer((double)0.1f);
-  al_register_event_source(shell().window.queue, al_get_timer_event_source(shell().window.timer));
-  al_register_event_source(shell().window.queue, al_get_timer_event_source(menu_item_timer));
-  al_register_event_source(shell().window.queue, al_get_mouse_event_source());
-  al_register_event_source(shell().window.queue, al_get_keyboard_event_source());
-  al_register_event_source(shell().window.queue, al_get_display_event_source(display));
-  al_register_event_source(shell().window.queue, al_get_default_menu_event_source());
+  al_register_event_source(state.window.queue, al_get_timer_event_source(state.window.timer));
+  al_register_event_source(state.window.queue, al_get_timer_event_source(menu_item_timer));
+  al_register_event_source(state.window.queue, al_get_mouse_event_source());
+  al_register_event_source(state.window.queue, al_get_keyboard_event_source());
+  al_register_event_source(state.window.queue, al_get_display_event_source(display));
+  al_register_event_source(state.window.queue, al_get_default_menu_event_source());
   // The menu bar may already have taken its rows from the drawing area, a
   // resize reported to no one; a later one arrives as an event.
   adopt_real_window_size();
 
   // The toolkit.
   loom::init(display);
-  loom::setFont(shell().art.font);
+  loom::setFont(state.art.font);
 
   // Maximise through the window manager (Allegro's own call hangs here).
-  if (shell().window.window_maximized) {
+  if (state.window.window_maximized) {
     platform::request_maximize(display);
     watch_maximize();
-  } else if (placement_ok(shell().window.window_x, shell().window.window_y, shell().window.window_w,
-                          shell().window.window_h, monitor.x2, monitor.y2)) {
-    al_set_window_position(display, shell().window.window_x, shell().window.window_y);
+  } else if (placement_ok(state.window.window_x, state.window.window_y, state.window.window_w,
+                          state.window.window_h, monitor.x2, monitor.y2)) {
+    al_set_window_position(display, state.window.window_x, state.window.window_y);
   }
 
   // Command line, tile sheets and the widget tree.
@@ -238,41 +236,40 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   if (cl.level_type != formats::LAYOUT_WM2) command_line_level_type = cl.level_type;
   if (cl.filename_based_level_types) use_filename_based_level_types = true;
   if (cl.has_tiles_dir) {
-    shell().sheets.tile_load_path = cl.tiles_dir;
-    shell().sheets.tiles_dir_from_command_line = cl.tiles_dir;
+    state.sheets.tile_load_path = cl.tiles_dir;
+    state.sheets.tiles_dir_from_command_line = cl.tiles_dir;
   }
-  build_main_window();
+  build_main_window(state);
 
   // The missing-sheets box and a map named on the command line. A message box
   // at start-up covers the window drawn at its final size (maximised, too),
   // not an empty or half-drawn one; without a box nothing waits for the
   // window manager.
   dialogs::before_next_message_box([] { draw_at_settled_size(1.5); });
-  report_missing_tile_sheets(shell().sheets.tile_load_path);
-  if (cl.has_load && shell().widgets.levelEditor->load(cl.load_path)) {
-    shell().widgets.levelEditor->setLastSaveName(cl.load_path);
+  report_missing_tile_sheets(state.sheets.tile_load_path);
+  if (cl.has_load && state.widgets.levelEditor->load(cl.load_path)) {
+    state.widgets.levelEditor->setLastSaveName(cl.load_path);
     refresh_after_new_map();
   }
   dialogs::before_next_message_box(nullptr);
 
   // First frame.
   draw(false);
-  toggleCheckboxes(shell().window.last_scale);
+  toggleCheckboxes(state.window.last_scale);
   maybe_exit_after_first_frame();
 
   // The event loop, then shutdown.
-  run_event_loop();
-  al_get_window_position(display, &shell().window.window_x, &shell().window.window_y);
-  shell().window.window_maximized = platform::is_maximized(display);
+  run_event_loop(state);
+  al_get_window_position(display, &state.window.window_x, &state.window.window_y);
+  state.window.window_maximized = platform::is_maximized(display);
   // The size a display is created at is that of the whole window, menu bar
   // included; store that measure so that a restart gives the same window.
-  if (!platform::toplevel_window_size(display, &shell().window.window_w,
-                                      &shell().window.window_h)) {
-    shell().window.window_w = al_get_display_width(display);
-    shell().window.window_h = al_get_display_height(display);
+  if (!platform::toplevel_window_size(display, &state.window.window_w, &state.window.window_h)) {
+    state.window.window_w = al_get_display_width(display);
+    state.window.window_h = al_get_display_height(display);
   }
-  destroy_icons();
-  if (!settings_path.empty()) write_settings(settings_path);
+  destroy_icons(state.art);
+  if (!settings_path.empty()) write_settings(state, settings_path);
   // A GTK display must lose its menu before it goes, or later dialogs hang.
   al_set_display_menu(display, nullptr);
   return 0;

@@ -65,13 +65,13 @@ TEST_F(Settings, WrittenFileReadsBackTheSame) {
   shell().window.last_scale = 5;
   shell().sheets.save_tile_load_path = "/home/me/sheets";
   shell().recent_files = {"/maps/newest.wm2", "/maps/older.wm2"};
-  write_settings(file);
+  write_settings(shell(), file);
   EXPECT_EQ(read(),
             "window_x=100\nwindow_y=-50\nwindow_w=1000\nwindow_h=700\nwindow_maximized=0\n"
             "tile_size=32\nlast_scale=5\ntile_path=/home/me/sheets\n"
             "recent0=/maps/newest.wm2\nrecent1=/maps/older.wm2\n");
   reset();
-  read_settings(file);
+  read_settings(shell(), file);
   EXPECT_EQ(shell().window.window_x, 100);
   EXPECT_EQ(shell().window.window_y, -50);
   EXPECT_EQ(shell().window.window_w, 1000);
@@ -88,7 +88,7 @@ TEST_F(Settings, WrittenFileReadsBackTheSame) {
 TEST_F(Settings, RecentLinesTakenInNumberOrder) {
   std::string text = "recent5=a\nrecent2=b\n";
   write(text);
-  read_settings(file);
+  read_settings(shell(), file);
   EXPECT_EQ(shell().recent_files, (std::vector<std::string>{"b", "a"}));
 
   // Twelve lines: only the ten smallest numbers count.
@@ -97,7 +97,7 @@ TEST_F(Settings, RecentLinesTakenInNumberOrder) {
   for (int i = 11; i >= 0; i--)
     text += "recent" + std::to_string(i) + "=p" + std::to_string(i) + "\n";
   write(text);
-  read_settings(file);
+  read_settings(shell(), file);
   ASSERT_EQ(shell().recent_files.size(), 10u);
   EXPECT_EQ(shell().recent_files.front(), "p0");
   EXPECT_EQ(shell().recent_files.back(), "p9");
@@ -105,7 +105,7 @@ TEST_F(Settings, RecentLinesTakenInNumberOrder) {
   // The same path twice ends up once, at the larger number's place.
   shell().recent_files.clear();
   write("recent0=x\nrecent1=y\nrecent2=x\n");
-  read_settings(file);
+  read_settings(shell(), file);
   EXPECT_EQ(shell().recent_files, (std::vector<std::string>{"y", "x"}));
 }
 
@@ -113,7 +113,7 @@ TEST_F(Settings, OddValues) {
   write(
       "tile_size=0\nwindow_maximized=2\nlast_scale=0\nno equals sign\nwindow_w=abc\n"
       "window_h=640");  // the last line has no line break: not used
-  read_settings(file);
+  read_settings(shell(), file);
   EXPECT_EQ(my_tile_size, -1);  // out of range: as if none were stored
   EXPECT_EQ(shell().sheets.save_tile_size, -1);
   EXPECT_EQ(General::tileSize, 16);
@@ -135,7 +135,7 @@ TEST_F(Settings, StoredTileSizeIsBounded) {
     my_tile_size = shell().sheets.save_tile_size = -1;
     General::tileSize = 16;
     write(std::string("tile_size=") + c.stored + "\n");
-    read_settings(file);
+    read_settings(shell(), file);
     EXPECT_EQ(my_tile_size, c.size) << c.stored;
     EXPECT_EQ(shell().sheets.save_tile_size, c.size) << c.stored;
     EXPECT_EQ(General::tileSize, c.size > 0 ? c.size : 16) << c.stored;
@@ -143,7 +143,7 @@ TEST_F(Settings, StoredTileSizeIsBounded) {
 }
 
 TEST_F(Settings, MissingFileChangesNothing) {
-  read_settings(dir + "/nothing-here.txt");
+  read_settings(shell(), dir + "/nothing-here.txt");
   EXPECT_EQ(shell().window.window_w, 1280);
   EXPECT_TRUE(shell().recent_files.empty());
 }
