@@ -214,6 +214,8 @@ TEST_F(Convert, HelpPrintsTheUsageAndEndsWith0) {
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("--convert"), std::string::npos);
   EXPECT_NE(convert_usage_text().find("orvel --convert"), std::string::npos);
+  // Every status the command returns is documented, usage errors' 2 too.
+  EXPECT_NE(convert_usage_text().find("2 for a usage error in the options"), std::string::npos);
 }
 
 TEST_F(Convert, APathAfterTheEndOfOptionsMayBeginWithADash) {
