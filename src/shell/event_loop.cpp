@@ -162,7 +162,7 @@ void run_event_loop(Shell& state) {
           break;
         case ALLEGRO_EVENT_MENU_CLICK:
           maybe_remove_input_getters();
-          if (run_menu_command((int)event.user.data1)) return;
+          if (run_menu_command(state, (int)event.user.data1)) return;
           break;
         case ALLEGRO_EVENT_DISPLAY_SWITCH_IN:
           loom::clearKeyState();

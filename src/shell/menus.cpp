@@ -180,16 +180,16 @@ int checked_group_mask() {
 
 // Reload Tiles: the sheets of the tile folder again, the palette's size and
 // the first sheet.
-void reload_tiles() {
-  loadTileSheets(shell().sheets.tile_load_path);
+void reload_tiles(Shell& state) {
+  loadTileSheets(state.sheets.tile_load_path);
   update_palette_scroll_size();
-  if (shell().widgets.sheetCombo) shell().widgets.sheetCombo->setSelected(0);
-  report_missing_tile_sheets(shell().sheets.tile_load_path);
+  if (state.widgets.sheetCombo) state.widgets.sheetCombo->setSelected(0);
+  report_missing_tile_sheets(state.sheets.tile_load_path);
 }
 
 // Load Tiles: a folder chosen by the user becomes the tile folder.
-void load_tiles() {
-  std::string start = shell().sheets.tiles_dir_from_command_line;
+void load_tiles(Shell& state) {
+  std::string start = state.sheets.tiles_dir_from_command_line;
   if (start.empty()) {
     char* cwd = al_get_current_directory();
     if (cwd) {
@@ -199,21 +199,21 @@ void load_tiles() {
   }
   const std::string dir = selectDir(start);
   if (dir.empty()) return;
-  shell().sheets.tile_load_path = shell().sheets.save_tile_load_path = dir;
-  reload_tiles();
+  state.sheets.tile_load_path = state.sheets.save_tile_load_path = dir;
+  reload_tiles(state);
 }
 
 // The Layer menu: insert before or after the current layer, or delete it.
-void layer_command(int id) {
-  if (shell().widgets.levelEditor) {
-    const int layer = shell().widgets.levelEditor->getLayer();
+void layer_command(ShellWidgets& w, int id) {
+  if (w.levelEditor) {
+    const int layer = w.levelEditor->getLayer();
     if (id == LAYER_BEFORE_ID) {
-      shell().widgets.levelEditor->insertLayer(layer);
+      w.levelEditor->insertLayer(layer);
     } else if (id == LAYER_AFTER_ID) {
-      const bool last = layer == shell().widgets.levelEditor->getNumLayers() - 1;
-      shell().widgets.levelEditor->insertLayer(last ? -1 : layer + 1);
+      const bool last = layer == w.levelEditor->getNumLayers() - 1;
+      w.levelEditor->insertLayer(last ? -1 : layer + 1);
     } else {
-      shell().widgets.levelEditor->deleteLayer(layer);
+      w.levelEditor->deleteLayer(layer);
     }
   }
   if (layerCombo) layerCombo->close_combo();
@@ -221,7 +221,8 @@ void layer_command(int id) {
 
 }  // namespace
 
-bool run_menu_command(int id) {
+bool run_menu_command(Shell& state, int id) {
+  A_Leveleditor* const map = state.widgets.levelEditor;
   if (id >= SCALE_1_ID && id <= SCALE_1_ID + 9) {
     apply_scale(id - SCALE_MENU_ID);
     return false;
@@ -231,8 +232,7 @@ bool run_menu_command(int id) {
     return false;
   }
   if (id >= GROUP_1_ID && id <= GROUP_1_ID + 31) {
-    if (shell().widgets.levelEditor)
-      shell().widgets.levelEditor->set_group_type(checked_group_mask());
+    if (map) map->set_group_type(checked_group_mask());
     return false;
   }
   switch (id) {
@@ -245,7 +245,7 @@ bool run_menu_command(int id) {
     case LAYER_BEFORE_ID:
     case LAYER_AFTER_ID:
     case LAYER_DELETE_ID:
-      layer_command(id);
+      layer_command(state.widgets, id);
       return false;
     case FILE_OPEN_ID:
       do_open();
@@ -257,10 +257,10 @@ bool run_menu_command(int id) {
       do_save(true);
       return false;
     case FILE_RELOAD_TILES_ID:
-      reload_tiles();
+      reload_tiles(state);
       return false;
     case FILE_LOAD_TILES_ID:
-      load_tiles();
+      load_tiles(state);
       return false;
     case HELP_QUICK_REFERENCE_ID:
       add_help();
@@ -269,11 +269,11 @@ bool run_menu_command(int id) {
       return confirm_exit();
     case EDIT_UNDO_ID:
     case EDIT_REDO_ID:
-      if (shell().widgets.levelEditor) {
+      if (map) {
         if (id == EDIT_UNDO_ID) {
-          shell().widgets.levelEditor->doUndo();
+          map->doUndo();
         } else {
-          shell().widgets.levelEditor->doRedo();
+          map->doRedo();
         }
       }
       if (layerCombo) layerCombo->close_combo();
@@ -288,7 +288,7 @@ bool run_menu_command(int id) {
     case EDIT_DELETE_ID:
     case EDIT_DELETE_ALL_ID:
     case EDIT_PASTE_ID:
-      if (shell().widgets.levelEditor) run_selection_command(*shell().widgets.levelEditor, id);
+      if (map) run_selection_command(*map, id);
       return false;
     default:
       // Commands of features not built yet do nothing.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct Shell;
+
 // Caption of each command, named after its id constant.
 inline constexpr char FILE_NEW_ID_STR[] = "New...\t(Ctrl+N)";
 inline constexpr char FILE_OPEN_ID_STR[] = "Open...\t(Ctrl+O)";
@@ -48,4 +50,4 @@ void take_back_pick(int id);
 
 // Runs the command of a menu item. Returns true when the command asks the
 // event loop to end (a confirmed exit).
-bool run_menu_command(int id);
+bool run_menu_command(Shell& state, int id);

@@ -189,8 +189,8 @@ TEST_F(ShellTest, DroppedPickOfACheckboxItemGetsItsMarkBack) {
 TEST_F(ShellTest, ExitMenuCommandEndsTheLoopOnlyWhenConfirmed) {
   LevelEditorTestAccess{*editor}.dirty();
   responder.answers = {2, 1};
-  EXPECT_FALSE(run_menu_command(FILE_EXIT_ID));
-  EXPECT_TRUE(run_menu_command(FILE_EXIT_ID));
+  EXPECT_FALSE(run_menu_command(shell(), FILE_EXIT_ID));
+  EXPECT_TRUE(run_menu_command(shell(), FILE_EXIT_ID));
 }
 
 TEST_F(ShellTest, ApplyScaleResizesTheMapScrollArea) {
@@ -222,7 +222,7 @@ TEST_F(ShellTest, UndoAndRedoFromTheMenuCloseTheLayerList) {
     clock.advance(1.0);               // presses closer than 0.05 s apart count as one
     combo->mouseDown(5, 5, 5, 5, 1);  // opens the list
     ASSERT_TRUE(combo->isOpen());
-    run_menu_command(id);
+    run_menu_command(shell(), id);
     EXPECT_FALSE(combo->isOpen()) << id;
   }
   layerCombo = nullptr;

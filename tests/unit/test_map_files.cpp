@@ -579,7 +579,7 @@ TEST_F(MapFiles, OpenAsksBeforeDiscardingChangesAndOnlyYesGoesOn) {
   dialogs::clear_shown();
   responder.answers = {1};
   responder.choices = {{path("other.wm2")}};
-  run_menu_command(FILE_OPEN_ID);
+  run_menu_command(shell(), FILE_OPEN_ID);
   ASSERT_EQ(dialogs::shown().size(), 2u);
   EXPECT_EQ(dialogs::shown()[1].title, "Load Area");
   EXPECT_EQ(editor->getNumLayers(), 3);
@@ -590,7 +590,7 @@ TEST_F(MapFiles, OpenAsksBeforeDiscardingChangesAndOnlyYesGoesOn) {
 TEST_F(MapFiles, ARecentEntryOpensAndNamesTheMapAndAMissingOneLeavesTheEmptyMap) {
   writeBytes(path("one.wm2"), encode(formats::LAYOUT_WM2, sampleMap(3)));
   shell().recent_files = {path("gone.wm2"), path("one.wm2")};
-  run_menu_command(RECENT_ID_START + 1);
+  run_menu_command(shell(), RECENT_ID_START + 1);
   EXPECT_TRUE(dialogs::shown().empty());
   EXPECT_EQ(editor->getLastSaveName(), path("one.wm2"));
   EXPECT_EQ(editor->getOperatingFilename(), "one.wm2");
@@ -598,7 +598,7 @@ TEST_F(MapFiles, ARecentEntryOpensAndNamesTheMapAndAMissingOneLeavesTheEmptyMap)
   EXPECT_EQ(shell().recent_files, (std::vector<std::string>{path("one.wm2"), path("gone.wm2")}));
   EXPECT_EQ(draw_solids.size(), 3u);
 
-  run_menu_command(RECENT_ID_START + 1);
+  run_menu_command(shell(), RECENT_ID_START + 1);
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].heading, "Error opening file!");
   expectEmptyStartMap();
@@ -606,7 +606,7 @@ TEST_F(MapFiles, ARecentEntryOpensAndNamesTheMapAndAMissingOneLeavesTheEmptyMap)
 
   // An id beyond the list does nothing.
   dialogs::clear_shown();
-  run_menu_command(RECENT_ID_START + 5);
+  run_menu_command(shell(), RECENT_ID_START + 5);
   EXPECT_TRUE(dialogs::shown().empty());
 }
 
@@ -615,7 +615,7 @@ TEST_F(MapFiles, ARecentEntryWithUnsavedChangesAndNoKeepsTheMap) {
   shell().recent_files = {path("one.wm2")};
   markChanged();
   responder.answers = {2};
-  run_menu_command(RECENT_ID_START);
+  run_menu_command(shell(), RECENT_ID_START);
   EXPECT_EQ(dialogs::shown().size(), 1u);
   EXPECT_TRUE(editor->getChanged());
   EXPECT_EQ(editor->getNumLayers(), 4);
@@ -625,12 +625,12 @@ TEST_F(MapFiles, SaveCommandsWriteUnderTheCurrentNameOrAskForANewOne) {
   loadSample("level.wm2", formats::LAYOUT_WM2);
   editor->setLastSaveName(path("level.wm2"));
   std::remove(path("level.wm2").c_str());
-  run_menu_command(FILE_SAVE_ID);
+  run_menu_command(shell(), FILE_SAVE_ID);
   EXPECT_EQ(fileBytes(path("level.wm2")), encode(formats::LAYOUT_WM2, sampleMap(4)));
 
   dialogs::clear_shown();
   responder.choices = {{path("second.wm2")}};
-  run_menu_command(FILE_SAVE_AS_ID);
+  run_menu_command(shell(), FILE_SAVE_AS_ID);
   EXPECT_EQ(dialogs::shown().at(0).title, "Save Area");
   EXPECT_EQ(fileBytes(path("second.wm2")), fileBytes(path("level.wm2")));
   EXPECT_EQ(editor->getOperatingFilename(), "second.wm2");

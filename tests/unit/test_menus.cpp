@@ -115,11 +115,11 @@ TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
   al_set_menu_item_flags(menu, GROUP_MENU_ID + 3,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
-  run_menu_command(GROUP_MENU_ID + 3);
+  run_menu_command(shell(), GROUP_MENU_ID + 3);
   EXPECT_EQ(editor.get_group_type(), 5);
   al_set_menu_item_flags(menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
   al_set_menu_item_flags(menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
-  run_menu_command(GROUP_MENU_ID + 1);
+  run_menu_command(shell(), GROUP_MENU_ID + 1);
   EXPECT_EQ(editor.get_group_type(), 0);
   shell().widgets.levelEditor = nullptr;
 }
@@ -128,19 +128,19 @@ TEST_F(MenuCommands, EditItemsRunTheSelectionAndClipboardCommands) {
   A_Leveleditor editor(nullptr, 4, nullptr);
   shell().widgets.levelEditor = &editor;
   editor.new_level(6, 4);
-  run_menu_command(EDIT_SELECT_ALL_ID);
+  run_menu_command(shell(), EDIT_SELECT_ALL_ID);
   EXPECT_EQ(editor.getMarkedCount(), 24);
-  run_menu_command(EDIT_INVERT_ID);
+  run_menu_command(shell(), EDIT_INVERT_ID);
   EXPECT_EQ(editor.getMarkedCount(), 0);
-  run_menu_command(EDIT_INVERT_ID);
-  run_menu_command(EDIT_COPY_ALL_ID);
-  run_menu_command(EDIT_PASTE_ID);
+  run_menu_command(shell(), EDIT_INVERT_ID);
+  run_menu_command(shell(), EDIT_COPY_ALL_ID);
+  run_menu_command(shell(), EDIT_PASTE_ID);
   EXPECT_TRUE(editor.is_marquee_floating());
-  run_menu_command(EDIT_DELETE_ID);  // the floating copy is dropped, selected, emptied
+  run_menu_command(shell(), EDIT_DELETE_ID);  // the floating copy is dropped, selected, emptied
   EXPECT_FALSE(editor.is_marquee_floating());
   EXPECT_TRUE(editor.is_marquee_marked());
   EXPECT_EQ(editor.getMarkedCount(), 0);
-  run_menu_command(EDIT_SELECT_NONE_ID);
+  run_menu_command(shell(), EDIT_SELECT_NONE_ID);
   EXPECT_FALSE(editor.is_marquee_marked());
   shell().widgets.levelEditor = nullptr;
 }

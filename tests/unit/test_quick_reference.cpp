@@ -154,7 +154,7 @@ TEST_F(QuickReference, WithTheSmallestFontThePanelGrowsToHoldEveryLine) {
 }
 
 TEST_F(QuickReference, TheHelpMenuOpensIt) {
-  run_menu_command(HELP_QUICK_REFERENCE_ID);
+  run_menu_command(shell(), HELP_QUICK_REFERENCE_ID);
   EXPECT_NE(shell().quickRef.quickRefFrame, nullptr);
 }
 

@@ -319,7 +319,7 @@ TEST_F(Panels, FileNewAsksAboutUnsavedChangesAndThePanelMakesTheMap) {
   for (Case c : {Case{2, false}, Case{0, false}, Case{1, true}}) {
     dialogs::clear_shown();
     responder.answers = {c.answer};
-    run_menu_command(FILE_NEW_ID);
+    run_menu_command(shell(), FILE_NEW_ID);
     ASSERT_EQ(dialogs::shown().size(), 1u);
     EXPECT_EQ(dialogs::shown()[0].title, "Warning");
     EXPECT_EQ(dialogs::shown()[0].heading, "The map has changed!");

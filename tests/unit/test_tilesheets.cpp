@@ -468,11 +468,11 @@ TEST_F(TileSheetsTest, ReloadTilesPicksUpASheetChangedOnDiskAndShowsTheFirstShee
   saveSheet(at("tiles2.png"), 48, 32, opaque());
   const std::string oldPath = shell().sheets.tile_load_path;
   shell().sheets.tile_load_path = dir;
-  run_menu_command(FILE_RELOAD_TILES_ID);
+  run_menu_command(shell(), FILE_RELOAD_TILES_ID);
   EXPECT_EQ(sheetWidths(), (std::vector<int>{64, 48}));
   combo->setSelected(1);
   saveSheet(at("tiles.png"), 128, 32, opaque());  // edited in a paint program
-  run_menu_command(FILE_RELOAD_TILES_ID);
+  run_menu_command(shell(), FILE_RELOAD_TILES_ID);
   EXPECT_EQ(sheetWidths(), (std::vector<int>{128, 48}));
   EXPECT_EQ(combo->getSelected(), 0);
   shell().sheets.tile_load_path = oldPath;
@@ -487,11 +487,11 @@ TEST_F(TileSheetsTest, LoadTilesTakesTheChosenFolderAndACancelChangesNothing) {
   responder.choices = {{}, {dir}};
   dialogs::set_responder(&responder);
   dialogs::clear_shown();
-  run_menu_command(FILE_LOAD_TILES_ID);  // cancelled
+  run_menu_command(shell(), FILE_LOAD_TILES_ID);  // cancelled
   EXPECT_EQ(shell().sheets.tile_load_path, "/nowhere");
   EXPECT_EQ(shell().sheets.save_tile_load_path, "/nowhere");
   EXPECT_TRUE(tileSheets.empty());
-  run_menu_command(FILE_LOAD_TILES_ID);
+  run_menu_command(shell(), FILE_LOAD_TILES_ID);
   dialogs::set_responder(nullptr);
   ASSERT_EQ(dialogs::shown().size(), 2u);
   EXPECT_EQ(dialogs::shown()[0].kind, "folder");
