@@ -34,7 +34,8 @@ void open_recent(size_t index) {
   if (!may_replace_map()) return;
   // A copy: a successful load moves the entry to the front of the list.
   const std::string path = shell().recent_files[index];
-  if (shell().widgets.levelEditor->load(path)) shell().widgets.levelEditor->setLastSaveName(path);
+  A_Leveleditor* const map = shell().widgets.levelEditor;
+  if (map->load(path)) map->setLastSaveName(path);
   refresh_after_new_map();
 }
 

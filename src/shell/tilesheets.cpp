@@ -90,14 +90,16 @@ std::string selectDir(const std::string& start) {
 }
 
 void loadTileSheets(const char* dir) {
-  const std::vector<std::string> files = listSheetFiles(dir, &shell().sheets.lastFolderListed);
+  ShellSheets& sheets = shell().sheets;
+  const ShellWidgets& w = shell().widgets;
+  const std::vector<std::string> files = listSheetFiles(dir, &sheets.lastFolderListed);
 
   for (ALLEGRO_BITMAP* sheet : tileSheets) {
     if (sheet) al_destroy_bitmap(sheet);
   }
   tileSheets.clear();
-  shell().sheets.unreadableSheets.clear();
-  if (shell().widgets.sheetCombo) shell().widgets.sheetCombo->clearValues();
+  sheets.unreadableSheets.clear();
+  if (w.sheetCombo) w.sheetCombo->clearValues();
 
   for (const std::string& file : files) {
     const std::string name = std::filesystem::path(file).filename().string();
@@ -109,15 +111,15 @@ void loadTileSheets(const char* dir) {
     if (sheet) {
       al_convert_mask_to_alpha(sheet, al_map_rgb(255, 0, 255));
     } else {
-      shell().sheets.unreadableSheets.push_back(name);
+      sheets.unreadableSheets.push_back(name);
       entry += " (unreadable)";
     }
-    if (shell().widgets.sheetCombo) shell().widgets.sheetCombo->addValue(entry);
+    if (w.sheetCombo) w.sheetCombo->addValue(entry);
     tileSheets.push_back(sheet);
   }
 
   const int T = General::tileSize;
-  if (shell().widgets.levelEditor && T > 0) shell().widgets.levelEditor->tilesLoaded();
+  if (w.levelEditor && T > 0) w.levelEditor->tilesLoaded();
   if (tileSheets.empty()) return;
   buildBlank(T);
 }
@@ -135,14 +137,15 @@ void tile_size_changed() {
 }
 
 void report_missing_tile_sheets(const std::string& dir) {
-  if (!shell().sheets.unreadableSheets.empty()) {
+  const std::vector<std::string>& unreadable = shell().sheets.unreadableSheets;
+  if (!unreadable.empty()) {
     std::string names;
-    for (const std::string& name : shell().sheets.unreadableSheets) {
+    for (const std::string& name : unreadable) {
       std::fprintf(stderr, "tile sheet '%s' in '%s' could not be read\n", name.c_str(),
                    dir.c_str());
       names += (names.empty() ? "" : ", ") + name;
     }
-    const bool one = shell().sheets.unreadableSheets.size() == 1;
+    const bool one = unreadable.size() == 1;
     const bool sheet0 = !tileSheets.empty() && !tileSheets[0];
     std::string text = std::string(one ? "This tile sheet" : "These tile sheets") +
                        " in the folder \"" + dir + "\" could not be read: " + names + ".\n\n" +

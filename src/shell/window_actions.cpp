@@ -60,22 +60,24 @@ void sync_margins() {
 }
 
 void apply_margins(bool maximized) {
-  if (!shell().widgets.buffer1) return;
+  const ShellWidgets& w = shell().widgets;
+  if (!w.buffer1) return;
   const int m = maximized ? 5 : 0;
-  shell().widgets.buffer1->setSplitSize(m, -1);
-  shell().widgets.buffer3->setSplitSize(m, -1);
-  shell().widgets.buffer5->setSplitSize(m, -1);
-  shell().widgets.buffer2->setSplitSize(-1, m);
-  shell().widgets.buffer4->setSplitSize(-1, m);
-  shell().widgets.buffer6->setSplitSize(-1, m);
+  w.buffer1->setSplitSize(m, -1);
+  w.buffer3->setSplitSize(m, -1);
+  w.buffer5->setSplitSize(m, -1);
+  w.buffer2->setSplitSize(-1, m);
+  w.buffer4->setSplitSize(-1, m);
+  w.buffer6->setSplitSize(-1, m);
   // The layout of the last resize was made with the old margins.
   shell().flags.resize = true;
 }
 
 void check_real_window_size() {
-  if (shell().window.maximize_watch_until <= 0) return;
-  if (al_get_time() > shell().window.maximize_watch_until) {
-    shell().window.maximize_watch_until = 0;
+  double& until = shell().window.maximize_watch_until;
+  if (until <= 0) return;
+  if (al_get_time() > until) {
+    until = 0;
     return;
   }
   int w = 0, h = 0;
@@ -95,9 +97,10 @@ void toggleCheckboxes(int scale) {
 }
 
 void watch_maximize() {
-  shell().window.maximize_watch_until = al_get_time() + 3.0;
-  shell().flags.timer_end_time =
-      std::max(shell().flags.timer_end_time, shell().window.maximize_watch_until);
+  Shell& state = shell();
+  state.window.maximize_watch_until = al_get_time() + 3.0;
+  state.flags.timer_end_time =
+      std::max(state.flags.timer_end_time, state.window.maximize_watch_until);
   start_redraw_timer();
 }
 
@@ -148,7 +151,8 @@ void apply_scale(int n) {
 }
 
 bool confirm_exit() {
-  if (!shell().widgets.levelEditor || !shell().widgets.levelEditor->getChanged()) return true;
+  A_Leveleditor* map = shell().widgets.levelEditor;
+  if (!map || !map->getChanged()) return true;
   int answer = dialogs::message_box("Confirm Exit", "The map has changed!", "Really exit?",
                                     ALLEGRO_MESSAGEBOX_YES_NO);
   return answer == 1;
@@ -156,23 +160,23 @@ bool confirm_exit() {
 
 void refresh_after_new_map() {
   setTitle();
-  if (!shell().widgets.levelEditor) return;
-  draw_solids.assign((size_t)shell().widgets.levelEditor->getNumLayers(), true);
+  const ShellWidgets& w = shell().widgets;
+  A_Leveleditor* const map = w.levelEditor;
+  if (!map) return;
+  draw_solids.assign((size_t)map->getNumLayers(), true);
   if (layerCombo) {
-    layerCombo->setNumItems(shell().widgets.levelEditor->getNumLayers());
-    layerCombo->setSelected(shell().widgets.levelEditor->getLayer());
+    layerCombo->setNumItems(map->getNumLayers());
+    layerCombo->setSelected(map->getLayer());
   }
-  shell().widgets.levelEditor->resizeScrollpane();
-  shell().widgets.levelEditor->layer_menu_items();
-  if (shell().widgets.levelScrollpane)
-    shell().widgets.levelScrollpane->scrollBy(-1000000, -1000000);
+  map->resizeScrollpane();
+  map->layer_menu_items();
+  if (w.levelScrollpane) w.levelScrollpane->scrollBy(-1000000, -1000000);
 }
 
 void setTitle() {
   if (!display) return;
-  std::string name = shell().widgets.levelEditor
-                         ? shell().widgets.levelEditor->getOperatingFilename()
-                         : std::string();
+  A_Leveleditor* map = shell().widgets.levelEditor;
+  std::string name = map ? map->getOperatingFilename() : std::string();
   std::string title = name.empty() ? "Orvel" : "Orvel - " + name;
   al_set_window_title(display, title.c_str());
 }
