@@ -86,30 +86,33 @@ void floating_panel_position(int w, int h, int* x, int* y) {
 }
 
 void add_tile_size_getter() {
-  if (shell().panels.tileSizeGetterDummy) return;
-  shell().panels.tileSizeGetterContent =
+  InputPanels& p = shell().panels;
+  if (p.tileSizeGetterDummy) return;
+  p.tileSizeGetterContent =
       new TileSizeGetter(shell().art.font, General::tileSize, apply_tile_size);
-  host_panel(shell().panels.tileSizeGetterContent, "Set Tile Size",
-             &shell().panels.tileSizeGetterDummy, &shell().panels.tileSizeGetterSplitter,
-             &shell().panels.tileSizeGetterTitlebar);
+  host_panel(p.tileSizeGetterContent, "Set Tile Size", &p.tileSizeGetterDummy,
+             &p.tileSizeGetterSplitter, &p.tileSizeGetterTitlebar);
 }
 
 void add_level_size_getter() {
-  if (shell().panels.levelSizeGetterDummy) return;
-  shell().panels.levelSizeGetterContent = new LevelSizeGetter(shell().art.font, new_map_real);
-  host_panel(shell().panels.levelSizeGetterContent, "New Map", &shell().panels.levelSizeGetterDummy,
-             &shell().panels.levelSizeGetterSplitter, &shell().panels.levelSizeGetterTitlebar);
+  InputPanels& p = shell().panels;
+  if (p.levelSizeGetterDummy) return;
+  p.levelSizeGetterContent = new LevelSizeGetter(shell().art.font, new_map_real);
+  host_panel(p.levelSizeGetterContent, "New Map", &p.levelSizeGetterDummy,
+             &p.levelSizeGetterSplitter, &p.levelSizeGetterTitlebar);
 }
 
 void maybe_remove_input_getters() {
-  remove_panel(&shell().panels.tileSizeGetterDummy, &shell().panels.tileSizeGetterSplitter,
-               &shell().panels.tileSizeGetterTitlebar, &shell().panels.tileSizeGetterContent);
-  remove_panel(&shell().panels.levelSizeGetterDummy, &shell().panels.levelSizeGetterSplitter,
-               &shell().panels.levelSizeGetterTitlebar, &shell().panels.levelSizeGetterContent);
+  InputPanels& p = shell().panels;
+  remove_panel(&p.tileSizeGetterDummy, &p.tileSizeGetterSplitter, &p.tileSizeGetterTitlebar,
+               &p.tileSizeGetterContent);
+  remove_panel(&p.levelSizeGetterDummy, &p.levelSizeGetterSplitter, &p.levelSizeGetterTitlebar,
+               &p.levelSizeGetterContent);
 }
 
 void new_map() {
-  if (shell().widgets.levelEditor && shell().widgets.levelEditor->getChanged()) {
+  A_Leveleditor* const map = shell().widgets.levelEditor;
+  if (map && map->getChanged()) {
     const int answer = dialogs::message_box("Warning", "The map has changed!",
                                             "Really create a new map?", ALLEGRO_MESSAGEBOX_YES_NO);
     if (answer != 1) return;
@@ -118,17 +121,18 @@ void new_map() {
 }
 
 void new_map_real(int width, int height) {
-  if (!shell().widgets.levelEditor) return;
-  shell().widgets.levelEditor->new_level(width, height);
+  A_Leveleditor* const map = shell().widgets.levelEditor;
+  if (!map) return;
+  map->new_level(width, height);
   refresh_after_new_map();
 }
 
 void apply_tile_size(int tileSize) {
   General::tileSize = tileSize;
   tile_size_changed();
-  if (shell().widgets.levelScrollpane)
-    shell().widgets.levelScrollpane->scrollBy(-1000000, -1000000);
-  if (shell().widgets.tileSelector) shell().widgets.tileSelector->setSelected(0, 0, 1, 1);
+  const ShellWidgets& w = shell().widgets;
+  if (w.levelScrollpane) w.levelScrollpane->scrollBy(-1000000, -1000000);
+  if (w.tileSelector) w.tileSelector->setSelected(0, 0, 1, 1);
   my_tile_size = shell().sheets.save_tile_size = General::tileSize;
 }
 
@@ -136,10 +140,9 @@ bool input_panel_close_event(const ALLEGRO_EVENT& event) {
   if (event.type != LOOM_EVENT_TYPE || event.user.data1 != loom::LOOM_EVENT_OBJECT) return false;
   void* const named = (void*)event.user.data2;
   if (!named) return false;
-  if (named == shell().panels.tileSizeGetterTitlebar ||
-      named == shell().panels.tileSizeGetterContent ||
-      named == shell().panels.levelSizeGetterTitlebar ||
-      named == shell().panels.levelSizeGetterContent) {
+  const InputPanels& p = shell().panels;
+  if (named == p.tileSizeGetterTitlebar || named == p.tileSizeGetterContent ||
+      named == p.levelSizeGetterTitlebar || named == p.levelSizeGetterContent) {
     maybe_remove_input_getters();
     return true;
   }
@@ -147,8 +150,7 @@ bool input_panel_close_event(const ALLEGRO_EVENT& event) {
 }
 
 bool input_panel_takes_event(ALLEGRO_EVENT& event) {
-  if (take_event(event, shell().panels.tileSizeGetterDummy, shell().panels.tileSizeGetterContent))
-    return true;
-  return take_event(event, shell().panels.levelSizeGetterDummy,
-                    shell().panels.levelSizeGetterContent);
+  InputPanels& p = shell().panels;
+  if (take_event(event, p.tileSizeGetterDummy, p.tileSizeGetterContent)) return true;
+  return take_event(event, p.levelSizeGetterDummy, p.levelSizeGetterContent);
 }
