@@ -114,9 +114,9 @@ void finish() {
 void prepare(BenchMap& m, int scale) {
   General::tileSize = TILE;
   General::scale = scale;
-  levelEditor = m.editor;
+  shell().widgets.levelEditor = m.editor;
   draw_solids.assign(LAYERS, true);
-  mouse_x = mouse_y = -1;
+  shell().flags.mouse_x = shell().flags.mouse_y = -1;
   al_set_target_bitmap(target);
   al_set_clipping_rectangle(VIEW_X, VIEW_Y, VIEW_W, VIEW_H);
 }
@@ -173,6 +173,9 @@ using bench_support::Collector;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The shell state the measured code reads, as start-up makes it.
+  Shell state;
+  ShellScope current(state);
   if (!al_init() || !al_init_primitives_addon()) return 1;
   ALLEGRO_DISPLAY* display = nullptr;
   if (std::getenv("DISPLAY")) {

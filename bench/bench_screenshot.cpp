@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "cli/png_rows.h"
 #include "map/tile_raster.h"
-#include "shell/png_rows.h"
 #include "shell/screenshot_render.h"
 #include "shell/shell.h"
 #include "tests/support/level_access.h"
@@ -83,13 +83,16 @@ ALLEGRO_BITMAP* make_sheet() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The shell state the measured code reads, as start-up makes it.
+  Shell state;
+  ShellScope current(state);
   const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
   if (!al_init()) return 1;
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
   General::tileSize = TILE;
   tileSheets = {make_sheet()};
   A_Leveleditor* editor = new A_Leveleditor(nullptr, LAYERS, nullptr);
-  levelEditor = editor;
+  shell().widgets.levelEditor = editor;
   General::startLayers = LAYERS;
   editor->new_level(SIDE, SIDE);
   {

@@ -27,8 +27,8 @@ const int EVENTS = 1000;
 void BM_StatusRebuild(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < EVENTS; i++) {
-      mouse_x = 100 + (i & 255);  // the pointer moves: the text changes every event
-      levelX = mouse_x / 16;
+      shell().flags.mouse_x = 100 + (i & 255);  // the pointer moves: the text changes every event
+      shell().flags.levelX = shell().flags.mouse_x / 16;
       update_status_line(3, 2, 35);
     }
   }
@@ -49,15 +49,19 @@ void BM_OneSnprintf(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The shell state the measured code reads, as start-up makes it.
+  Shell state;
+  ShellScope current(state);
   if (!al_init()) return 1;
   loom::init(nullptr);
   General::scale = 3;
-  levelEditor = new A_Leveleditor(nullptr, 4, nullptr);
-  levelEditor->size(64, 48);
-  for (int g = 0; g < 64; g++) levelEditor->getGroups().push_back({1, 0, g, g, 2, 2});
-  statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
-  mouse_y = 61;
-  levelY = 5;
+  shell().widgets.levelEditor = new A_Leveleditor(nullptr, 4, nullptr);
+  shell().widgets.levelEditor->size(64, 48);
+  for (int g = 0; g < 64; g++)
+    shell().widgets.levelEditor->getGroups().push_back({1, 0, g, g, 2, 2});
+  shell().widgets.statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
+  shell().flags.mouse_y = 61;
+  shell().flags.levelY = 5;
 
   bench_support::repeated(benchmark::RegisterBenchmark("status_rebuild_x1000", BM_StatusRebuild),
                           15);

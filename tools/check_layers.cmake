@@ -8,6 +8,8 @@
 #   view        ui/widgets ui/loom document map
 #   cli         document map
 #   shell       everything
+# Within src/shell the files must not include each other in a circle either
+# (see the end of this file).
 # Usage: cmake -DROOT=<source dir>/src -P tools/check_layers.cmake
 set(layers ui/loom ui/widgets map document view cli shell)
 set(uses_ui/loom "")
@@ -51,3 +53,67 @@ endforeach()
 if(failures)
   message(FATAL_ERROR "Includes must point down the layers (see tools/check_layers.cmake):\n${failures}")
 endif()
+
+# Fails the build when the files of one of these layers include each other in
+# a circle. A header and the source file of the same name are one module
+# (shell/menus.h and shell/menus.cpp are "menus"); a module may include
+# modules of its layer only when none of them leads back to it, so the
+# modules can be read lowest first.
+set(acyclic_layers shell)
+foreach(layer ${acyclic_layers})
+  file(GLOB sources RELATIVE ${ROOT}/${layer} ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
+  set(modules "")
+  foreach(source ${sources})
+    string(REGEX REPLACE "\\.(h|cpp)$" "" module "${source}")
+    list(APPEND modules ${module})
+    file(STRINGS ${ROOT}/${layer}/${source} includes REGEX "^#include \"${layer}/[^\"/]+\\.h\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"${layer}/([^\"/]+)\\.h\".*" "\\1" used "${line}")
+      if(NOT used STREQUAL module)
+        list(APPEND uses_module_${module} ${used})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES modules)
+  # Take away, again and again, the modules that use no module still left;
+  # whatever cannot be taken away lies on a circle or leads into one.
+  set(left ${modules})
+  set(progress TRUE)
+  while(progress)
+    set(progress FALSE)
+    foreach(module ${left})
+      set(blocked FALSE)
+      foreach(used ${uses_module_${module}})
+        list(FIND left "${used}" found)
+        if(NOT found EQUAL -1)
+          set(blocked TRUE)
+          break()
+        endif()
+      endforeach()
+      if(NOT blocked)
+        list(REMOVE_ITEM left ${module})
+        set(progress TRUE)
+      endif()
+    endforeach()
+  endwhile()
+  if(left)
+    set(report "")
+    foreach(module ${left})
+      set(edges "")
+      foreach(used ${uses_module_${module}})
+        list(FIND left "${used}" found)
+        if(NOT found EQUAL -1)
+          list(APPEND edges ${used})
+        endif()
+      endforeach()
+      list(REMOVE_DUPLICATES edges)
+      list(JOIN edges ", " edges)
+      string(APPEND report "  ${layer}/${module} includes ${edges}\n")
+    endforeach()
+    message(FATAL_ERROR
+      "The files of src/${layer} include each other in a circle; these modules are on it or lead into it:\n${report}")
+  endif()
+  foreach(module ${modules})
+    unset(uses_module_${module})
+  endforeach()
+endforeach()

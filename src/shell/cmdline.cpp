@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/convert.h"
+#include "cli/headless_render.h"
 #include "map/layouts.h"
-#include "shell/convert.h"
-#include "shell/headless_render.h"
 #include "view/sheets.h"
 
 namespace {

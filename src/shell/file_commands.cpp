@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "shell/event_loop.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "shell/window_actions.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"
@@ -16,7 +16,7 @@ namespace {
 // True when the map may be replaced: it has no unsaved changes, or the user
 // answered Yes to discarding them.
 bool may_replace_map() {
-  if (!levelEditor->getChanged()) return true;
+  if (!shell().widgets.levelEditor->getChanged()) return true;
   const int answer = dialogs::message_box("Warning", "The map has changed!",
                                           "Really load a new map?", ALLEGRO_MESSAGEBOX_YES_NO);
   return answer == 1;
@@ -25,21 +25,22 @@ bool may_replace_map() {
 }  // namespace
 
 void do_open() {
-  if (!levelEditor || !may_replace_map()) return;
-  if (levelEditor->load()) refresh_after_new_map();
+  if (!shell().widgets.levelEditor || !may_replace_map()) return;
+  if (shell().widgets.levelEditor->load()) refresh_after_new_map();
 }
 
 void open_recent(size_t index) {
-  if (!levelEditor || index >= recent_files.size()) return;
+  if (!shell().widgets.levelEditor || index >= shell().recent_files.size()) return;
   if (!may_replace_map()) return;
   // A copy: a successful load moves the entry to the front of the list.
-  const std::string path = recent_files[index];
-  if (levelEditor->load(path)) levelEditor->setLastSaveName(path);
+  const std::string path = shell().recent_files[index];
+  A_Leveleditor* const map = shell().widgets.levelEditor;
+  if (map->load(path)) map->setLastSaveName(path);
   refresh_after_new_map();
 }
 
 void do_save(bool saveAs) {
-  if (!levelEditor) return;
-  levelEditor->save(saveAs);
+  if (!shell().widgets.levelEditor) return;
+  shell().widgets.levelEditor->save(saveAs);
   setTitle();
 }

@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "shell/event_loop.h"
-#include "shell/menus.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
 #include "shell/toolbar_host.h"
+#include "shell/window_actions.h"
 #include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Blank.h"
@@ -23,13 +22,15 @@
 #include "view/A_Tileselector.h"
 #include "view/shell_services.h"
 
-A_Splitter* workAreaSplitter = nullptr;
-A_Splitter* mapPaletteSplitter = nullptr;
-
 namespace {
 
 A_Combobox* make_combobox() {
   return new A_Combobox(7, al_map_rgb(0, 216, 255), al_map_rgb(0, 0, 0), al_map_rgb(0, 162, 191));
+}
+
+// The layer drop-down's selection makes that layer current.
+void layer_chosen(int index) {
+  if (shell().widgets.levelEditor) shell().widgets.levelEditor->setLayer(index);
 }
 
 A_Scrollpane* make_scrollpane() {
@@ -38,104 +39,93 @@ A_Scrollpane* make_scrollpane() {
 
 }  // namespace
 
-void apply_margins(bool maximized) {
-  if (!buffer1) return;
-  const int m = maximized ? 5 : 0;
-  buffer1->setSplitSize(m, -1);
-  buffer3->setSplitSize(m, -1);
-  buffer5->setSplitSize(m, -1);
-  buffer2->setSplitSize(-1, m);
-  buffer4->setSplitSize(-1, m);
-  buffer6->setSplitSize(-1, m);
-  // The layout of the last resize was made with the old margins.
-  resize = true;
-}
-
 void install_shell_services() {
   shellServices.setTitle = setTitle;
   shellServices.flushInput = [] {
-    if (queue) al_flush_event_queue(queue);
+    if (shell().window.queue) al_flush_event_queue(shell().window.queue);
   };
   shellServices.addToRecent = [](const std::string& path) { add_to_recent(path, true, false); };
 }
 
-void build_main_window() {
+void build_main_window(Shell& state) {
+  ShellWidgets& w = state.widgets;
   // The margin splitters and the layout splitters.
-  buffer1 = new A_Splitter(1);
-  buffer2 = new A_Splitter(1);
-  buffer3 = new A_Splitter(1);
-  buffer4 = new A_Splitter(1);
-  buffer5 = new A_Splitter(1);
-  buffer6 = new A_Splitter(1);
+  w.buffer1 = new A_Splitter(1);
+  w.buffer2 = new A_Splitter(1);
+  w.buffer3 = new A_Splitter(1);
+  w.buffer4 = new A_Splitter(1);
+  w.buffer5 = new A_Splitter(1);
+  w.buffer6 = new A_Splitter(1);
   A_Splitter* root = new A_Splitter(0);
-  workAreaSplitter = new A_Splitter(0);
-  mapPaletteSplitter = new A_Splitter(1);
-  mapPaletteSplitter->setResizable(true);
+  w.workAreaSplitter = new A_Splitter(0);
+  w.mapPaletteSplitter = new A_Splitter(1);
+  w.mapPaletteSplitter->setResizable(true);
   A_Splitter* leftColumn = new A_Splitter(0);
   A_Splitter* rightColumn = new A_Splitter(0);
 
   layerCombo = make_combobox();
-  layerCombo->set_callback(layer_callback);
-  sheetCombo = make_combobox();
+  layerCombo->set_callback(layer_chosen);
+  w.sheetCombo = make_combobox();
   for (int i = 0; i < General::startLayers; i++) {
     char text[20];
     std::snprintf(text, sizeof text, "Layer %d", i);
     layerCombo->addValue(text);
   }
 
-  loadTileSheets(tile_load_path);
+  loadTileSheets(state.sheets.tile_load_path);
 
-  levelScrollpane = make_scrollpane();
-  tileScrollpane = make_scrollpane();
+  w.levelScrollpane = make_scrollpane();
+  w.tileScrollpane = make_scrollpane();
   // The panes own the palette and the map view; the shell keeps pointers.
   auto palette = std::make_unique<A_Tileselector>(tileDrawCallback);
-  tileSelector = palette.get();
-  tileScrollpane->addScrollable(std::move(palette));
+  w.tileSelector = palette.get();
+  w.tileScrollpane->addScrollable(std::move(palette));
   update_palette_scroll_size();
-  auto map = std::make_unique<A_Leveleditor>(levelDrawCallback, General::startLayers, tileSelector);
-  levelEditor = map.get();
-  levelEditor->setTileSizeListener(tile_size_changed);
-  levelScrollpane->addScrollable(std::move(map));
+  auto map =
+      std::make_unique<A_Leveleditor>(levelDrawCallback, General::startLayers, w.tileSelector);
+  w.levelEditor = map.get();
+  w.levelEditor->setTileSizeListener(tile_size_changed);
+  w.levelScrollpane->addScrollable(std::move(map));
   install_shell_services();
-  levelScrollpane->setScrollSize(levelEditor->getWidth() * General::tileSize * General::scale,
-                                 levelEditor->getHeight() * General::tileSize * General::scale);
+  w.levelScrollpane->setScrollSize(w.levelEditor->getWidth() * General::tileSize * General::scale,
+                                   w.levelEditor->getHeight() * General::tileSize * General::scale);
 
-  statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
-  statusLabel->setStatus(true);
-  draw_solids.assign((size_t)levelEditor->getNumLayers(), true);
-  toolbar = make_toolbar();
-  loom::addPostDrawWidget(toolbar);
+  w.statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
+  w.statusLabel->setStatus(true);
+  draw_solids.assign((size_t)w.levelEditor->getNumLayers(), true);
+  w.toolbar = make_toolbar();
+  loom::addPostDrawWidget(w.toolbar);
 
   // Registration order is drawing order.
   loom::setNewWidgetParent(nullptr);
   loom::addWidget(root);
-  root->addToFirstPane(buffer3);
-  buffer3->addToFirstPane(new A_Blank(true, false));
-  buffer3->addToSecondPane(buffer4);
-  buffer4->addToFirstPane(toolbar);
-  buffer4->addToSecondPane(new A_Blank(false, false));
-  root->addToSecondPane(workAreaSplitter);
-  workAreaSplitter->addToSecondPane(buffer5);
-  buffer5->addToFirstPane(new A_Blank(true, false));
-  buffer5->addToSecondPane(buffer6);
-  buffer6->addToFirstPane(statusLabel);
-  buffer6->addToSecondPane(new A_Blank(false, false));
-  workAreaSplitter->addToFirstPane(buffer1);
-  buffer1->addToFirstPane(new A_Blank(true, true));
-  buffer1->addToSecondPane(buffer2);
-  buffer2->addToFirstPane(mapPaletteSplitter);
-  buffer2->addToSecondPane(new A_Blank(false, true));
-  mapPaletteSplitter->addToFirstPane(leftColumn);
-  mapPaletteSplitter->addToSecondPane(rightColumn);
+  root->addToFirstPane(w.buffer3);
+  w.buffer3->addToFirstPane(new A_Blank(true, false));
+  w.buffer3->addToSecondPane(w.buffer4);
+  w.buffer4->addToFirstPane(w.toolbar);
+  w.buffer4->addToSecondPane(new A_Blank(false, false));
+  root->addToSecondPane(w.workAreaSplitter);
+  w.workAreaSplitter->addToSecondPane(w.buffer5);
+  w.buffer5->addToFirstPane(new A_Blank(true, false));
+  w.buffer5->addToSecondPane(w.buffer6);
+  w.buffer6->addToFirstPane(w.statusLabel);
+  w.buffer6->addToSecondPane(new A_Blank(false, false));
+  w.workAreaSplitter->addToFirstPane(w.buffer1);
+  w.buffer1->addToFirstPane(new A_Blank(true, true));
+  w.buffer1->addToSecondPane(w.buffer2);
+  w.buffer2->addToFirstPane(w.mapPaletteSplitter);
+  w.buffer2->addToSecondPane(new A_Blank(false, true));
+  w.mapPaletteSplitter->addToFirstPane(leftColumn);
+  w.mapPaletteSplitter->addToSecondPane(rightColumn);
   leftColumn->addToFirstPane(layerCombo);
-  leftColumn->addToSecondPane(levelScrollpane);
-  rightColumn->addToFirstPane(sheetCombo);
-  rightColumn->addToSecondPane(tileScrollpane);
+  leftColumn->addToSecondPane(w.levelScrollpane);
+  rightColumn->addToFirstPane(w.sheetCombo);
+  rightColumn->addToSecondPane(w.tileScrollpane);
 
-  loom::setFocus(workAreaSplitter);
-  apply_margins(window_maximized);
+  loom::setFocus(w.workAreaSplitter);
+  apply_margins(state.window.window_maximized);
   root->setSplitSize(51, -1);
-  workAreaSplitter->setSplitSize(-1, 30);
+  w.workAreaSplitter->setSplitSize(-1, 30);
   leftColumn->setSplitSize(28, -1);
   rightColumn->setSplitSize(28, -1);
   loom::resize(nullptr);

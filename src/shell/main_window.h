@@ -5,19 +5,14 @@
 
 class A_Splitter;
 
-// Creates the widgets, registers them with the toolkit in the order that
-// fixes their drawing order, and lays them out. Requires loom::init.
-void build_main_window();
+struct Shell;
+
+// Creates the widgets into `state`, registers them with the toolkit in the
+// order that fixes their drawing order, and lays them out. Requires
+// loom::init.
+void build_main_window(Shell& state);
 
 // Hands the lower layers the shell's services they call (level/shell_services.h):
 // the window title, the input flush after a native dialog and the recent list.
 // build_main_window calls it; tests of shell behaviour call it themselves.
 void install_shell_services();
-
-// Applies the margin M (5 while maximised, 0 otherwise) to the six margin
-// splitters.
-void apply_margins(bool maximized);
-
-// The work-area splitter (status strip below) and the map/palette splitter.
-extern A_Splitter* workAreaSplitter;
-extern A_Splitter* mapPaletteSplitter;

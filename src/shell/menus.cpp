@@ -1,43 +1,18 @@
 #include "shell/menus.h"
 
 #include <string>
+#include <vector>
 
-#include "shell/event_loop.h"
 #include "shell/file_commands.h"
 #include "shell/panels.h"
 #include "shell/quick_reference.h"
 #include "shell/render.h"
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
+#include "shell/window_actions.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
 #include "view/menu_ids.h"
-
-const char* const FILE_NEW_ID_STR = "New...\t(Ctrl+N)";
-const char* const FILE_OPEN_ID_STR = "Open...\t(Ctrl+O)";
-const char* const FILE_OPEN_RECENT_ID_STR = "Open Recent...->";
-const char* const FILE_SAVE_ID_STR = "Save\t(Ctrl+S)";
-const char* const FILE_SAVE_AS_ID_STR = "Save As...\t(Ctrl+Shift+S)";
-const char* const FILE_RELOAD_TILES_ID_STR = "Reload Tiles";
-const char* const FILE_LOAD_TILES_ID_STR = "Load Tiles...";
-const char* const FILE_SET_TILE_SIZE_ID_STR = "Set Tile Size...";
-const char* const FILE_EXIT_ID_STR = "Exit";
-const char* const EDIT_UNDO_ID_STR = "Undo\t(Ctrl+Z)";
-const char* const EDIT_REDO_ID_STR = "Redo\t(Ctrl+Y)";
-const char* const EDIT_COPY_ID_STR = "Copy\t(Ctrl+C)";
-const char* const EDIT_COPY_ALL_ID_STR = "Copy (all layers)\t(Ctrl+Shift+C)";
-const char* const EDIT_CUT_ID_STR = "Cut\t(Ctrl+X)";
-const char* const EDIT_CUT_ALL_ID_STR = "Cut (all layers)\t(Ctrl+Shift+X)";
-const char* const EDIT_DELETE_ID_STR = "Delete\t(Delete)";
-const char* const EDIT_DELETE_ALL_ID_STR = "Delete (all layers)\t(Shift+Delete)";
-const char* const EDIT_PASTE_ID_STR = "Paste\t(Ctrl+V)";
-const char* const EDIT_SELECT_ALL_ID_STR = "Select All\t(Ctrl+A)";
-const char* const EDIT_SELECT_NONE_ID_STR = "Select None\t(Ctrl+D)";
-const char* const EDIT_INVERT_ID_STR = "Invert Selection\t(Ctrl+Shift+I)";
-const char* const LAYER_BEFORE_ID_STR = "Insert Layer Before\t(Alt+Up)";
-const char* const LAYER_AFTER_ID_STR = "Insert Layer After\t(Alt+Down)";
-const char* const LAYER_DELETE_ID_STR = "Delete Layer\t(Alt+L)";
-const char* const HELP_QUICK_REFERENCE_ID_STR = "Quick Reference\t(Ctrl+H)";
 
 #define ITEM(caption, id, flags) \
   { caption, (uint16_t)(id), (flags), nullptr }
@@ -48,112 +23,106 @@ const char* const HELP_QUICK_REFERENCE_ID_STR = "Quick Reference\t(Ctrl+H)";
 #define CHECK ALLEGRO_MENU_ITEM_CHECKBOX
 #define OFF ALLEGRO_MENU_ITEM_DISABLED
 
-ALLEGRO_MENU_INFO main_menu_info[] = {
-    ITEM("File->", FILE_MENU_ID, 0),
-    ITEM(FILE_NEW_ID_STR, FILE_NEW_ID, 0),
-    ITEM(FILE_OPEN_ID_STR, FILE_OPEN_ID, 0),
-    ITEM(FILE_OPEN_RECENT_ID_STR, FILE_OPEN_RECENT_ID, 0),
-    END_MENU,
-    ITEM(FILE_SAVE_ID_STR, FILE_SAVE_ID, 0),
-    ITEM(FILE_SAVE_AS_ID_STR, FILE_SAVE_AS_ID, 0),
-    SEPARATOR,
-    ITEM(FILE_RELOAD_TILES_ID_STR, FILE_RELOAD_TILES_ID, 0),
-    ITEM(FILE_LOAD_TILES_ID_STR, FILE_LOAD_TILES_ID, 0),
-    ITEM(FILE_SET_TILE_SIZE_ID_STR, FILE_SET_TILE_SIZE_ID, 0),
-    SEPARATOR,
-    ITEM(FILE_EXIT_ID_STR, FILE_EXIT_ID, 0),
-    END_MENU,
-    ITEM("Edit->", EDIT_MENU_ID, 0),
-    ITEM(EDIT_UNDO_ID_STR, EDIT_UNDO_ID, OFF),
-    ITEM(EDIT_REDO_ID_STR, EDIT_REDO_ID, OFF),
-    SEPARATOR,
-    ITEM(EDIT_COPY_ID_STR, EDIT_COPY_ID, OFF),
-    ITEM(EDIT_COPY_ALL_ID_STR, EDIT_COPY_ALL_ID, OFF),
-    ITEM(EDIT_CUT_ID_STR, EDIT_CUT_ID, OFF),
-    ITEM(EDIT_CUT_ALL_ID_STR, EDIT_CUT_ALL_ID, OFF),
-    ITEM(EDIT_DELETE_ID_STR, EDIT_DELETE_ID, OFF),
-    ITEM(EDIT_DELETE_ALL_ID_STR, EDIT_DELETE_ALL_ID, OFF),
-    ITEM(EDIT_PASTE_ID_STR, EDIT_PASTE_ID, OFF),
-    SEPARATOR,
-    ITEM(EDIT_SELECT_ALL_ID_STR, EDIT_SELECT_ALL_ID, 0),
-    ITEM(EDIT_SELECT_NONE_ID_STR, EDIT_SELECT_NONE_ID, OFF),
-    ITEM(EDIT_INVERT_ID_STR, EDIT_INVERT_ID, 0),
-    END_MENU,
-    ITEM("Layer->", LAYER_MENU_ID, 0),
-    ITEM(LAYER_BEFORE_ID_STR, LAYER_BEFORE_ID, 0),
-    ITEM(LAYER_AFTER_ID_STR, LAYER_AFTER_ID, 0),
-    ITEM(LAYER_DELETE_ID_STR, LAYER_DELETE_ID, 0),
-    END_MENU,
-    ITEM("Scale->", SCALE_MENU_ID, 0),
-    ITEM("1x", SCALE_1_ID, CHECK),
-    ITEM("2x", SCALE_1_ID + 1, CHECK),
-    ITEM("3x", SCALE_1_ID + 2, CHECK | ALLEGRO_MENU_ITEM_CHECKED),
-    ITEM("4x", SCALE_1_ID + 3, CHECK),
-    ITEM("5x", SCALE_1_ID + 4, CHECK),
-    ITEM("6x", SCALE_1_ID + 5, CHECK),
-    ITEM("7x", SCALE_1_ID + 6, CHECK),
-    ITEM("8x", SCALE_1_ID + 7, CHECK),
-    ITEM("9x", SCALE_1_ID + 8, CHECK),
-    ITEM("10x", SCALE_1_ID + 9, CHECK),
-    END_MENU,
-    ITEM("Group->", GROUP_MENU_ID, 0),
-    ITEM("1", GROUP_1_ID, CHECK),
-    ITEM("2", GROUP_1_ID + 1, CHECK),
-    ITEM("3", GROUP_1_ID + 2, CHECK),
-    ITEM("4", GROUP_1_ID + 3, CHECK),
-    ITEM("5", GROUP_1_ID + 4, CHECK),
-    ITEM("6", GROUP_1_ID + 5, CHECK),
-    ITEM("7", GROUP_1_ID + 6, CHECK),
-    ITEM("8", GROUP_1_ID + 7, CHECK),
-    ITEM("9", GROUP_1_ID + 8, CHECK),
-    ITEM("10", GROUP_1_ID + 9, CHECK),
-    ITEM("11", GROUP_1_ID + 10, CHECK),
-    ITEM("12", GROUP_1_ID + 11, CHECK),
-    ITEM("13", GROUP_1_ID + 12, CHECK),
-    ITEM("14", GROUP_1_ID + 13, CHECK),
-    ITEM("15", GROUP_1_ID + 14, CHECK),
-    ITEM("16", GROUP_1_ID + 15, CHECK),
-    ITEM("17", GROUP_1_ID + 16, CHECK),
-    ITEM("18", GROUP_1_ID + 17, CHECK),
-    ITEM("19", GROUP_1_ID + 18, CHECK),
-    ITEM("20", GROUP_1_ID + 19, CHECK),
-    ITEM("21", GROUP_1_ID + 20, CHECK),
-    ITEM("22", GROUP_1_ID + 21, CHECK),
-    ITEM("23", GROUP_1_ID + 22, CHECK),
-    ITEM("24", GROUP_1_ID + 23, CHECK),
-    ITEM("25", GROUP_1_ID + 24, CHECK),
-    ITEM("26", GROUP_1_ID + 25, CHECK),
-    ITEM("27", GROUP_1_ID + 26, CHECK),
-    ITEM("28", GROUP_1_ID + 27, CHECK),
-    ITEM("29", GROUP_1_ID + 28, CHECK),
-    ITEM("30", GROUP_1_ID + 29, CHECK),
-    ITEM("31", GROUP_1_ID + 30, CHECK),
-    ITEM("32", GROUP_1_ID + 31, CHECK),
-    END_MENU,
-    ITEM("Help->", HELP_MENU_ID, 0),
-    ITEM(HELP_QUICK_REFERENCE_ID_STR, HELP_QUICK_REFERENCE_ID, 0),
-    END_MENU,
-    END_MENU,
-};
+std::vector<ALLEGRO_MENU_INFO> main_menu_table() {
+  return {
+      ITEM("File->", FILE_MENU_ID, 0),
+      ITEM(FILE_NEW_ID_STR, FILE_NEW_ID, 0),
+      ITEM(FILE_OPEN_ID_STR, FILE_OPEN_ID, 0),
+      ITEM(FILE_OPEN_RECENT_ID_STR, FILE_OPEN_RECENT_ID, 0),
+      END_MENU,
+      ITEM(FILE_SAVE_ID_STR, FILE_SAVE_ID, 0),
+      ITEM(FILE_SAVE_AS_ID_STR, FILE_SAVE_AS_ID, 0),
+      SEPARATOR,
+      ITEM(FILE_RELOAD_TILES_ID_STR, FILE_RELOAD_TILES_ID, 0),
+      ITEM(FILE_LOAD_TILES_ID_STR, FILE_LOAD_TILES_ID, 0),
+      ITEM(FILE_SET_TILE_SIZE_ID_STR, FILE_SET_TILE_SIZE_ID, 0),
+      SEPARATOR,
+      ITEM(FILE_EXIT_ID_STR, FILE_EXIT_ID, 0),
+      END_MENU,
+      ITEM("Edit->", EDIT_MENU_ID, 0),
+      ITEM(EDIT_UNDO_ID_STR, EDIT_UNDO_ID, OFF),
+      ITEM(EDIT_REDO_ID_STR, EDIT_REDO_ID, OFF),
+      SEPARATOR,
+      ITEM(EDIT_COPY_ID_STR, EDIT_COPY_ID, OFF),
+      ITEM(EDIT_COPY_ALL_ID_STR, EDIT_COPY_ALL_ID, OFF),
+      ITEM(EDIT_CUT_ID_STR, EDIT_CUT_ID, OFF),
+      ITEM(EDIT_CUT_ALL_ID_STR, EDIT_CUT_ALL_ID, OFF),
+      ITEM(EDIT_DELETE_ID_STR, EDIT_DELETE_ID, OFF),
+      ITEM(EDIT_DELETE_ALL_ID_STR, EDIT_DELETE_ALL_ID, OFF),
+      ITEM(EDIT_PASTE_ID_STR, EDIT_PASTE_ID, OFF),
+      SEPARATOR,
+      ITEM(EDIT_SELECT_ALL_ID_STR, EDIT_SELECT_ALL_ID, 0),
+      ITEM(EDIT_SELECT_NONE_ID_STR, EDIT_SELECT_NONE_ID, OFF),
+      ITEM(EDIT_INVERT_ID_STR, EDIT_INVERT_ID, 0),
+      END_MENU,
+      ITEM("Layer->", LAYER_MENU_ID, 0),
+      ITEM(LAYER_BEFORE_ID_STR, LAYER_BEFORE_ID, 0),
+      ITEM(LAYER_AFTER_ID_STR, LAYER_AFTER_ID, 0),
+      ITEM(LAYER_DELETE_ID_STR, LAYER_DELETE_ID, 0),
+      END_MENU,
+      ITEM("Scale->", SCALE_MENU_ID, 0),
+      ITEM("1x", SCALE_1_ID, CHECK),
+      ITEM("2x", SCALE_1_ID + 1, CHECK),
+      ITEM("3x", SCALE_1_ID + 2, CHECK | ALLEGRO_MENU_ITEM_CHECKED),
+      ITEM("4x", SCALE_1_ID + 3, CHECK),
+      ITEM("5x", SCALE_1_ID + 4, CHECK),
+      ITEM("6x", SCALE_1_ID + 5, CHECK),
+      ITEM("7x", SCALE_1_ID + 6, CHECK),
+      ITEM("8x", SCALE_1_ID + 7, CHECK),
+      ITEM("9x", SCALE_1_ID + 8, CHECK),
+      ITEM("10x", SCALE_1_ID + 9, CHECK),
+      END_MENU,
+      ITEM("Group->", GROUP_MENU_ID, 0),
+      ITEM("1", GROUP_1_ID, CHECK),
+      ITEM("2", GROUP_1_ID + 1, CHECK),
+      ITEM("3", GROUP_1_ID + 2, CHECK),
+      ITEM("4", GROUP_1_ID + 3, CHECK),
+      ITEM("5", GROUP_1_ID + 4, CHECK),
+      ITEM("6", GROUP_1_ID + 5, CHECK),
+      ITEM("7", GROUP_1_ID + 6, CHECK),
+      ITEM("8", GROUP_1_ID + 7, CHECK),
+      ITEM("9", GROUP_1_ID + 8, CHECK),
+      ITEM("10", GROUP_1_ID + 9, CHECK),
+      ITEM("11", GROUP_1_ID + 10, CHECK),
+      ITEM("12", GROUP_1_ID + 11, CHECK),
+      ITEM("13", GROUP_1_ID + 12, CHECK),
+      ITEM("14", GROUP_1_ID + 13, CHECK),
+      ITEM("15", GROUP_1_ID + 14, CHECK),
+      ITEM("16", GROUP_1_ID + 15, CHECK),
+      ITEM("17", GROUP_1_ID + 16, CHECK),
+      ITEM("18", GROUP_1_ID + 17, CHECK),
+      ITEM("19", GROUP_1_ID + 18, CHECK),
+      ITEM("20", GROUP_1_ID + 19, CHECK),
+      ITEM("21", GROUP_1_ID + 20, CHECK),
+      ITEM("22", GROUP_1_ID + 21, CHECK),
+      ITEM("23", GROUP_1_ID + 22, CHECK),
+      ITEM("24", GROUP_1_ID + 23, CHECK),
+      ITEM("25", GROUP_1_ID + 24, CHECK),
+      ITEM("26", GROUP_1_ID + 25, CHECK),
+      ITEM("27", GROUP_1_ID + 26, CHECK),
+      ITEM("28", GROUP_1_ID + 27, CHECK),
+      ITEM("29", GROUP_1_ID + 28, CHECK),
+      ITEM("30", GROUP_1_ID + 29, CHECK),
+      ITEM("31", GROUP_1_ID + 30, CHECK),
+      ITEM("32", GROUP_1_ID + 31, CHECK),
+      END_MENU,
+      ITEM("Help->", HELP_MENU_ID, 0),
+      ITEM(HELP_QUICK_REFERENCE_ID_STR, HELP_QUICK_REFERENCE_ID, 0),
+      END_MENU,
+      END_MENU,
+  };
+}
+
+ALLEGRO_MENU* build_main_menu() {
+  std::vector<ALLEGRO_MENU_INFO> table = main_menu_table();
+  return al_build_menu(table.data());
+}
 
 void take_back_pick(int id) {
   if (!menu) return;
   const int flags = al_get_menu_item_flags(menu, id);
   if (flags < 0 || !(flags & ALLEGRO_MENU_ITEM_CHECKBOX)) return;
   al_set_menu_item_flags(menu, id, flags ^ ALLEGRO_MENU_ITEM_CHECKED);
-}
-
-void toggleCheckboxes(int scale) {
-  if (!menu) return;
-  for (int n = 1; n <= 10; n++) {
-    al_set_menu_item_flags(menu, SCALE_1_ID + n - 1,
-                           n == scale ? ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED
-                                      : ALLEGRO_MENU_ITEM_CHECKBOX);
-  }
-}
-
-void layer_callback(int index) {
-  if (levelEditor) levelEditor->setLayer(index);
 }
 
 namespace {
@@ -211,16 +180,16 @@ int checked_group_mask() {
 
 // Reload Tiles: the sheets of the tile folder again, the palette's size and
 // the first sheet.
-void reload_tiles() {
-  loadTileSheets(tile_load_path);
+void reload_tiles(Shell& state) {
+  loadTileSheets(state.sheets.tile_load_path);
   update_palette_scroll_size();
-  if (sheetCombo) sheetCombo->setSelected(0);
-  report_missing_tile_sheets(tile_load_path);
+  if (state.widgets.sheetCombo) state.widgets.sheetCombo->setSelected(0);
+  report_missing_tile_sheets(state.sheets.tile_load_path);
 }
 
 // Load Tiles: a folder chosen by the user becomes the tile folder.
-void load_tiles() {
-  std::string start = tiles_dir_from_command_line;
+void load_tiles(Shell& state) {
+  std::string start = state.sheets.tiles_dir_from_command_line;
   if (start.empty()) {
     char* cwd = al_get_current_directory();
     if (cwd) {
@@ -230,21 +199,21 @@ void load_tiles() {
   }
   const std::string dir = selectDir(start);
   if (dir.empty()) return;
-  tile_load_path = save_tile_load_path = dir;
-  reload_tiles();
+  state.sheets.tile_load_path = state.sheets.save_tile_load_path = dir;
+  reload_tiles(state);
 }
 
 // The Layer menu: insert before or after the current layer, or delete it.
-void layer_command(int id) {
-  if (levelEditor) {
-    const int layer = levelEditor->getLayer();
+void layer_command(ShellWidgets& w, int id) {
+  if (w.levelEditor) {
+    const int layer = w.levelEditor->getLayer();
     if (id == LAYER_BEFORE_ID) {
-      levelEditor->insertLayer(layer);
+      w.levelEditor->insertLayer(layer);
     } else if (id == LAYER_AFTER_ID) {
-      const bool last = layer == levelEditor->getNumLayers() - 1;
-      levelEditor->insertLayer(last ? -1 : layer + 1);
+      const bool last = layer == w.levelEditor->getNumLayers() - 1;
+      w.levelEditor->insertLayer(last ? -1 : layer + 1);
     } else {
-      levelEditor->deleteLayer(layer);
+      w.levelEditor->deleteLayer(layer);
     }
   }
   if (layerCombo) layerCombo->close_combo();
@@ -252,9 +221,8 @@ void layer_command(int id) {
 
 }  // namespace
 
-std::string tiles_dir_from_command_line;
-
-bool run_menu_command(int id) {
+bool run_menu_command(Shell& state, int id) {
+  A_Leveleditor* const map = state.widgets.levelEditor;
   if (id >= SCALE_1_ID && id <= SCALE_1_ID + 9) {
     apply_scale(id - SCALE_MENU_ID);
     return false;
@@ -264,7 +232,7 @@ bool run_menu_command(int id) {
     return false;
   }
   if (id >= GROUP_1_ID && id <= GROUP_1_ID + 31) {
-    if (levelEditor) levelEditor->set_group_type(checked_group_mask());
+    if (map) map->set_group_type(checked_group_mask());
     return false;
   }
   switch (id) {
@@ -277,7 +245,7 @@ bool run_menu_command(int id) {
     case LAYER_BEFORE_ID:
     case LAYER_AFTER_ID:
     case LAYER_DELETE_ID:
-      layer_command(id);
+      layer_command(state.widgets, id);
       return false;
     case FILE_OPEN_ID:
       do_open();
@@ -289,10 +257,10 @@ bool run_menu_command(int id) {
       do_save(true);
       return false;
     case FILE_RELOAD_TILES_ID:
-      reload_tiles();
+      reload_tiles(state);
       return false;
     case FILE_LOAD_TILES_ID:
-      load_tiles();
+      load_tiles(state);
       return false;
     case HELP_QUICK_REFERENCE_ID:
       add_help();
@@ -301,11 +269,11 @@ bool run_menu_command(int id) {
       return confirm_exit();
     case EDIT_UNDO_ID:
     case EDIT_REDO_ID:
-      if (levelEditor) {
+      if (map) {
         if (id == EDIT_UNDO_ID) {
-          levelEditor->doUndo();
+          map->doUndo();
         } else {
-          levelEditor->doRedo();
+          map->doRedo();
         }
       }
       if (layerCombo) layerCombo->close_combo();
@@ -320,7 +288,7 @@ bool run_menu_command(int id) {
     case EDIT_DELETE_ID:
     case EDIT_DELETE_ALL_ID:
     case EDIT_PASTE_ID:
-      if (levelEditor) run_selection_command(*levelEditor, id);
+      if (map) run_selection_command(*map, id);
       return false;
     default:
       // Commands of features not built yet do nothing.

@@ -2,9 +2,9 @@
 
 #include <allegro5/allegro_native_dialog.h>
 
-#include "shell/event_loop.h"
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
+#include "shell/window_actions.h"
 #include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Scrollpane.h"
@@ -15,20 +15,9 @@
 #include "view/A_Leveleditor.h"
 #include "view/A_Tileselector.h"
 
-InputGetterDummy* tileSizeGetterDummy = nullptr;
-InputGetterDummy* levelSizeGetterDummy = nullptr;
-TileSizeGetter* tileSizeGetterContent = nullptr;
-LevelSizeGetter* levelSizeGetterContent = nullptr;
-A_Titlebar* tileSizeGetterTitlebar = nullptr;
-A_Titlebar* levelSizeGetterTitlebar = nullptr;
-
 namespace {
 
 const int TITLE_BAR_HEIGHT = 28;
-
-// The splitters holding each open panel's title bar and body.
-A_Splitter* tileSizeGetterSplitter = nullptr;
-A_Splitter* levelSizeGetterSplitter = nullptr;
 
 // Puts a panel into a host at the floating-panel position, under a title
 // bar, on top of the window.
@@ -97,28 +86,33 @@ void floating_panel_position(int w, int h, int* x, int* y) {
 }
 
 void add_tile_size_getter() {
-  if (tileSizeGetterDummy) return;
-  tileSizeGetterContent = new TileSizeGetter(font, General::tileSize, apply_tile_size);
-  host_panel(tileSizeGetterContent, "Set Tile Size", &tileSizeGetterDummy, &tileSizeGetterSplitter,
-             &tileSizeGetterTitlebar);
+  InputPanels& p = shell().panels;
+  if (p.tileSizeGetterDummy) return;
+  p.tileSizeGetterContent =
+      new TileSizeGetter(shell().art.font, General::tileSize, apply_tile_size);
+  host_panel(p.tileSizeGetterContent, "Set Tile Size", &p.tileSizeGetterDummy,
+             &p.tileSizeGetterSplitter, &p.tileSizeGetterTitlebar);
 }
 
 void add_level_size_getter() {
-  if (levelSizeGetterDummy) return;
-  levelSizeGetterContent = new LevelSizeGetter(font, new_map_real);
-  host_panel(levelSizeGetterContent, "New Map", &levelSizeGetterDummy, &levelSizeGetterSplitter,
-             &levelSizeGetterTitlebar);
+  InputPanels& p = shell().panels;
+  if (p.levelSizeGetterDummy) return;
+  p.levelSizeGetterContent = new LevelSizeGetter(shell().art.font, new_map_real);
+  host_panel(p.levelSizeGetterContent, "New Map", &p.levelSizeGetterDummy,
+             &p.levelSizeGetterSplitter, &p.levelSizeGetterTitlebar);
 }
 
 void maybe_remove_input_getters() {
-  remove_panel(&tileSizeGetterDummy, &tileSizeGetterSplitter, &tileSizeGetterTitlebar,
-               &tileSizeGetterContent);
-  remove_panel(&levelSizeGetterDummy, &levelSizeGetterSplitter, &levelSizeGetterTitlebar,
-               &levelSizeGetterContent);
+  InputPanels& p = shell().panels;
+  remove_panel(&p.tileSizeGetterDummy, &p.tileSizeGetterSplitter, &p.tileSizeGetterTitlebar,
+               &p.tileSizeGetterContent);
+  remove_panel(&p.levelSizeGetterDummy, &p.levelSizeGetterSplitter, &p.levelSizeGetterTitlebar,
+               &p.levelSizeGetterContent);
 }
 
 void new_map() {
-  if (levelEditor && levelEditor->getChanged()) {
+  A_Leveleditor* const map = shell().widgets.levelEditor;
+  if (map && map->getChanged()) {
     const int answer = dialogs::message_box("Warning", "The map has changed!",
                                             "Really create a new map?", ALLEGRO_MESSAGEBOX_YES_NO);
     if (answer != 1) return;
@@ -127,25 +121,28 @@ void new_map() {
 }
 
 void new_map_real(int width, int height) {
-  if (!levelEditor) return;
-  levelEditor->new_level(width, height);
+  A_Leveleditor* const map = shell().widgets.levelEditor;
+  if (!map) return;
+  map->new_level(width, height);
   refresh_after_new_map();
 }
 
 void apply_tile_size(int tileSize) {
   General::tileSize = tileSize;
   tile_size_changed();
-  if (levelScrollpane) levelScrollpane->scrollBy(-1000000, -1000000);
-  if (tileSelector) tileSelector->setSelected(0, 0, 1, 1);
-  my_tile_size = save_tile_size = General::tileSize;
+  const ShellWidgets& w = shell().widgets;
+  if (w.levelScrollpane) w.levelScrollpane->scrollBy(-1000000, -1000000);
+  if (w.tileSelector) w.tileSelector->setSelected(0, 0, 1, 1);
+  my_tile_size = shell().sheets.save_tile_size = General::tileSize;
 }
 
 bool input_panel_close_event(const ALLEGRO_EVENT& event) {
   if (event.type != LOOM_EVENT_TYPE || event.user.data1 != loom::LOOM_EVENT_OBJECT) return false;
   void* const named = (void*)event.user.data2;
   if (!named) return false;
-  if (named == tileSizeGetterTitlebar || named == tileSizeGetterContent ||
-      named == levelSizeGetterTitlebar || named == levelSizeGetterContent) {
+  const InputPanels& p = shell().panels;
+  if (named == p.tileSizeGetterTitlebar || named == p.tileSizeGetterContent ||
+      named == p.levelSizeGetterTitlebar || named == p.levelSizeGetterContent) {
     maybe_remove_input_getters();
     return true;
   }
@@ -153,6 +150,7 @@ bool input_panel_close_event(const ALLEGRO_EVENT& event) {
 }
 
 bool input_panel_takes_event(ALLEGRO_EVENT& event) {
-  if (take_event(event, tileSizeGetterDummy, tileSizeGetterContent)) return true;
-  return take_event(event, levelSizeGetterDummy, levelSizeGetterContent);
+  InputPanels& p = shell().panels;
+  if (take_event(event, p.tileSizeGetterDummy, p.tileSizeGetterContent)) return true;
+  return take_event(event, p.levelSizeGetterDummy, p.levelSizeGetterContent);
 }

@@ -11,14 +11,7 @@ class InputGetterDummy;
 class LevelSizeGetter;
 class TileSizeGetter;
 
-// The open input panels: each host is not null exactly while its panel is
-// open; the shell owns these widgets and deletes them when the panel closes.
-extern InputGetterDummy* tileSizeGetterDummy;
-extern InputGetterDummy* levelSizeGetterDummy;
-extern TileSizeGetter* tileSizeGetterContent;
-extern LevelSizeGetter* levelSizeGetterContent;
-extern A_Titlebar* tileSizeGetterTitlebar;
-extern A_Titlebar* levelSizeGetterTitlebar;
+// The open panels are the shell's state (Shell::panels, shell/shell.h).
 
 // Where a floating panel of w x h goes on the display: centred horizontally,
 // somewhat above the vertical centre, never above the top edge.

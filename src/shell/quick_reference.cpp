@@ -172,26 +172,28 @@ void floating_panel_position(int w, int h, int dw, int dh, int* x, int* y) {
 }
 
 ALLEGRO_FONT* help_font_for(int dw, int dh) {
-  if (dw >= 1900 && dh >= 900) return help_font_big;
-  if (dw >= 1200 && dh >= 700) return help_font_small;
-  return help_font_tiny;
+  if (dw >= 1900 && dh >= 900) return shell().art.help_font_big;
+  if (dw >= 1200 && dh >= 700) return shell().art.help_font_small;
+  return shell().art.help_font_tiny;
 }
 
 void add_help() {
-  if (quickRefFrame || !help_font) return;
+  if (shell().quickRef.quickRefFrame || !help_font) return;
   disable_quickref_menu_item();
-  quickRefSplitter = new A_Splitter(0);
-  quickRefBottomSplitter = new A_Splitter(1);
-  quickRefContent1 = new A_Label(quick_reference_keys(), al_map_rgb(255, 0, 39));
-  quickRefContent2 = new A_Label(quick_reference_descriptions(), al_map_rgb(0, 0, 0));
+  shell().quickRef.quickRefSplitter = new A_Splitter(0);
+  shell().quickRef.quickRefBottomSplitter = new A_Splitter(1);
+  shell().quickRef.quickRefContent1 = new A_Label(quick_reference_keys(), al_map_rgb(255, 0, 39));
+  shell().quickRef.quickRefContent2 =
+      new A_Label(quick_reference_descriptions(), al_map_rgb(0, 0, 0));
   // 50 lines of the font, but never less than the title bar and every line
   // up to the last key: with the smallest font 50 lines would cut it off.
   const int lh = al_get_font_line_height(help_font);
   const int h = std::max(50 * lh, TITLE_BAR_HEIGHT + lines_to_last_key() * lh);
-  const int w1 = widest_line(help_font, quickRefContent1);
-  const int w2 = widest_line(help_font, quickRefContent2);
+  const int w1 = widest_line(help_font, shell().quickRef.quickRefContent1);
+  const int w2 = widest_line(help_font, shell().quickRef.quickRefContent2);
   const int w = w1 + w2 + 120;
-  quickRefFrame = new A_Frame(al_map_rgb(255, 216, 0), w, h, quickRefContent1);
+  shell().quickRef.quickRefFrame =
+      new A_Frame(al_map_rgb(255, 216, 0), w, h, shell().quickRef.quickRefContent1);
   int dw = 0, dh = 0;
   loom::getScreenSize(&dw, &dh);
   if (display) {
@@ -200,39 +202,41 @@ void add_help() {
   }
   int px = 0, py = 0;
   floating_panel_position(w, h, dw, dh, &px, &py);
-  quickRefFrame->setPosition(px, py);
-  quickRefContent1->setFont(help_font);
-  quickRefContent1->setIndent(35);
-  quickRefContent2->setFont(help_font);
-  quickRefTitlebar = new A_Titlebar(quickRefFrame, "Quick Reference", al_map_rgb(0, 0, 0), 1);
-  quickRefSplitter->addToFirstPane(quickRefTitlebar);
-  quickRefSplitter->addToSecondPane(quickRefBottomSplitter);
-  quickRefBottomSplitter->addToFirstPane(quickRefContent1);
-  quickRefBottomSplitter->addToSecondPane(quickRefContent2);
+  shell().quickRef.quickRefFrame->setPosition(px, py);
+  shell().quickRef.quickRefContent1->setFont(help_font);
+  shell().quickRef.quickRefContent1->setIndent(35);
+  shell().quickRef.quickRefContent2->setFont(help_font);
+  shell().quickRef.quickRefTitlebar =
+      new A_Titlebar(shell().quickRef.quickRefFrame, "Quick Reference", al_map_rgb(0, 0, 0), 1);
+  shell().quickRef.quickRefSplitter->addToFirstPane(shell().quickRef.quickRefTitlebar);
+  shell().quickRef.quickRefSplitter->addToSecondPane(shell().quickRef.quickRefBottomSplitter);
+  shell().quickRef.quickRefBottomSplitter->addToFirstPane(shell().quickRef.quickRefContent1);
+  shell().quickRef.quickRefBottomSplitter->addToSecondPane(shell().quickRef.quickRefContent2);
   loom::setNewWidgetParent(nullptr);
-  loom::addWidget(quickRefFrame);
-  loom::setNewWidgetParent(quickRefFrame);
-  loom::addWidget(quickRefSplitter);
+  loom::addWidget(shell().quickRef.quickRefFrame);
+  loom::setNewWidgetParent(shell().quickRef.quickRefFrame);
+  loom::addWidget(shell().quickRef.quickRefSplitter);
   loom::setNewWidgetParent(nullptr);
-  quickRefSplitter->setSplitSize(TITLE_BAR_HEIGHT, -1);
-  quickRefBottomSplitter->setSplitSize(w1 + 75, -1);
+  shell().quickRef.quickRefSplitter->setSplitSize(TITLE_BAR_HEIGHT, -1);
+  shell().quickRef.quickRefBottomSplitter->setSplitSize(w1 + 75, -1);
   loom::resize(nullptr);
 }
 
 void close_help() {
-  if (!quickRefFrame) return;
-  quickRefFrame->remove();
+  if (!shell().quickRef.quickRefFrame) return;
+  shell().quickRef.quickRefFrame->remove();
   // The splitters' panes belong to no one else once the panel is gone.
-  for (A_Splitter* s : {quickRefSplitter, quickRefBottomSplitter}) {
+  for (A_Splitter* s :
+       {shell().quickRef.quickRefSplitter, shell().quickRef.quickRefBottomSplitter}) {
     if (!s) continue;
     delete s->getFirstPane();
     delete s->getSecondPane();
   }
-  destroy(quickRefTitlebar);
-  destroy(quickRefContent1);
-  destroy(quickRefContent2);
-  destroy(quickRefSplitter);
-  destroy(quickRefBottomSplitter);
-  destroy(quickRefFrame);
+  destroy(shell().quickRef.quickRefTitlebar);
+  destroy(shell().quickRef.quickRefContent1);
+  destroy(shell().quickRef.quickRefContent2);
+  destroy(shell().quickRef.quickRefSplitter);
+  destroy(shell().quickRef.quickRefBottomSplitter);
+  destroy(shell().quickRef.quickRefFrame);
   enable_quickref_menu_item();
 }

@@ -16,8 +16,6 @@
 #include "view/A_Tileselector.h"
 #include "view/sheets.h"
 
-std::vector<ALLEGRO_VERTEX> marquee_v;
-
 namespace {
 
 // The palette's and the pointer's box: a black outline on the box's edge, a
@@ -160,16 +158,17 @@ void draw_cells(A_Leveleditor& map, const CellWindow& w, int firstLayer, int end
       }
     }
   }
-  if (showSolids && k > 0 && solid_bmp) {
+  const ShellArt& art = shell().art;
+  if (showSolids && k > 0 && art.solid_bmp) {
     for (size_t i = 0; i < nCells; i++)
       if (solidCell[i])
-        draw_marker(solid_bmp, w.x0 + (int)(i % (size_t)w.cols) * S,
+        draw_marker(art.solid_bmp, w.x0 + (int)(i % (size_t)w.cols) * S,
                     w.y0 + (int)(i / (size_t)w.cols) * S, k);
   }
-  if (k > 0 && moved_tile_bmp) {
+  if (k > 0 && art.moved_tile_bmp) {
     for (size_t i = 0; i < nCells; i++)
       if (movedCell[i])
-        draw_marker(moved_tile_bmp, w.x0 + (int)(i % (size_t)w.cols) * S,
+        draw_marker(art.moved_tile_bmp, w.x0 + (int)(i % (size_t)w.cols) * S,
                     w.y0 + (int)(i / (size_t)w.cols) * S, k);
   }
   al_hold_bitmap_drawing(false);
@@ -205,6 +204,7 @@ void draw_selection_outline(A_Leveleditor& map, int offsetX, int offsetY, int sc
   const ALLEGRO_COLOR white = al_map_rgb(255, 255, 255);
   const ALLEGRO_COLOR black = al_map_rgb(0, 0, 0);
 
+  std::vector<ALLEGRO_VERTEX>& vertices = shell().flags.marquee_v;
   size_t count = 0;
   for (const A_Leveleditor::Segment& segment : segments) {
     float x1 = segment.first.first + (float)(screenX - offsetX);
@@ -229,11 +229,11 @@ void draw_selection_outline(A_Leveleditor& map, int offsetX, int offsetY, int sc
       const float qx = horizontal ? px + length : px;
       const float qy = horizontal ? py : py + length;
       if (inside(px, py) && inside(qx, qy)) {
-        if (count + 2 > marquee_v.size())
-          marquee_v.resize(std::max(count + 2, std::max<size_t>(256, marquee_v.size() * 2)));
+        if (count + 2 > vertices.size())
+          vertices.resize(std::max(count + 2, std::max<size_t>(256, vertices.size() * 2)));
         const ALLEGRO_COLOR colour = isWhite ? white : black;
-        ALLEGRO_VERTEX& a = marquee_v[count];
-        ALLEGRO_VERTEX& b = marquee_v[count + 1];
+        ALLEGRO_VERTEX& a = vertices[count];
+        ALLEGRO_VERTEX& b = vertices[count + 1];
         a.x = px;
         a.y = py;
         a.z = 0;
@@ -250,14 +250,15 @@ void draw_selection_outline(A_Leveleditor& map, int offsetX, int offsetY, int sc
     }
   }
   if (count > 0)
-    al_draw_prim(marquee_v.data(), nullptr, nullptr, 0, (int)count, ALLEGRO_PRIM_LINE_LIST);
+    al_draw_prim(vertices.data(), nullptr, nullptr, 0, (int)count, ALLEGRO_PRIM_LINE_LIST);
 }
 
 }  // namespace
 
 void tileDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int, int, int) {
-  if (tileSheets.empty() || !sheetCombo) return;
-  const int index = sheetCombo->getSelected();
+  const ShellWidgets& w = shell().widgets;
+  if (tileSheets.empty() || !w.sheetCombo) return;
+  const int index = w.sheetCombo->getSelected();
   if (index < 0 || index >= (int)tileSheets.size() || !tileSheets[(size_t)index]) return;
   const int t = General::tileSize, scale = General::scale;
   if (t <= 0) return;
@@ -269,9 +270,9 @@ void tileDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int, i
                         (float)(screenX - offsetX), (float)(screenY - offsetY),
                         (float)(cols * t * scale), (float)(rows * t * scale), 0);
 
-  if (!tileSelector) return;
+  if (!w.tileSelector) return;
   int sx = 0, sy = 0, sw = 1, sh = 1;
-  tileSelector->getSelected(&sx, &sy, &sw, &sh);
+  w.tileSelector->getSelected(&sx, &sy, &sw, &sh);
   sw = std::min(sw, cols - sx);
   sh = std::min(sh, rows - sy);
   // A selection that starts beyond the sheet's last column or row has no
@@ -284,8 +285,10 @@ void tileDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int, i
 
 void levelDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int viewWidth,
                        int viewHeight, int layer) {
-  if (!levelEditor) return;
-  A_Leveleditor& map = *levelEditor;
+  const ShellWidgets& w = shell().widgets;
+  const ShellFlags& f = shell().flags;
+  if (!w.levelEditor) return;
+  A_Leveleditor& map = *w.levelEditor;
   const int scale = General::scale;
   const int S = General::tileSize * scale;
   if (S <= 0) return;
@@ -295,7 +298,7 @@ void levelDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int v
   const int clipW = std::min(viewWidth, mapW * S - offsetX);
   const int clipH = std::min(viewHeight, mapH * S - offsetY);
 
-  if (layer == -1 && draw_yellow_and_purple) {
+  if (layer == -1 && f.draw_yellow_and_purple) {
     // Magenta over the whole view (the clip limits it), green over the map's
     // visible extent. The magenta goes only where the green will not cover
     // it, which looks the same and spares a fill of the whole view.
@@ -322,11 +325,11 @@ void levelDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int v
       visible_cells(offsetX, offsetY, screenX, screenY, viewWidth, viewHeight, S, mapW, mapH);
   draw_cells(map, cells, firstLayer, endLayer);
 
-  if (mouse_x >= 0 && mouse_y >= 0 && draw_yellow_and_purple) {
+  if (f.mouse_x >= 0 && f.mouse_y >= 0 && f.draw_yellow_and_purple) {
     int ax = 0, ay = 0;
-    loom::determineAbsolutePosition(levelEditor, &ax, &ay);
-    const int x0 = mouse_x - mouse_x % S - offsetX + ax;
-    const int y0 = mouse_y - mouse_y % S - offsetY + ay;
+    loom::determineAbsolutePosition(w.levelEditor, &ax, &ay);
+    const int x0 = f.mouse_x - f.mouse_x % S - offsetX + ax;
+    const int y0 = f.mouse_y - f.mouse_y % S - offsetY + ay;
     draw_cell_box((float)x0, (float)y0, (float)(x0 + S), (float)(y0 + S));
   }
 
@@ -349,12 +352,13 @@ void get_ss(int* w, int* h) {
 }
 
 int get_solids_layer(int layer) {
-  return (levelEditor && levelEditor->solids_per_layer()) ? layer : 0;
+  return (shell().widgets.levelEditor && shell().widgets.levelEditor->solids_per_layer()) ? layer
+                                                                                          : 0;
 }
 
 void update_palette_scroll_size() {
-  if (tileSheets.empty() || !tileScrollpane) return;
+  if (tileSheets.empty() || !shell().widgets.tileScrollpane) return;
   int w = 0, h = 0;
   get_ss(&w, &h);
-  tileScrollpane->setScrollSize(w, h);
+  shell().widgets.tileScrollpane->setScrollSize(w, h);
 }

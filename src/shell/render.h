@@ -6,10 +6,6 @@
 
 #include <vector>
 
-// Vertex buffer of the selection outline, reused from frame to frame. It
-// grows when a frame emits more strokes than it holds and never shrinks.
-extern std::vector<ALLEGRO_VERTEX> marquee_v;
-
 // Palette canvas callback: the selected tile sheet (at most 256 tiles each
 // way) at the current scale and the triple box around the palette selection,
 // cut at the sheet's last column and row. Draws nothing without a sheet or

@@ -45,11 +45,9 @@ class FdSink : public formats::ByteSink {
   bool ok_ = true;
 };
 
-ScreenshotWriter testWriter;
-
 bool write_map_picture(formats::ByteSink& out, std::string& error) {
-  if (!levelEditor) return false;
-  return write_picture(*levelEditor, tileSheets, General::tileSize, out, error);
+  if (!shell().widgets.levelEditor) return false;
+  return write_picture(*shell().widgets.levelEditor, tileSheets, General::tileSize, out, error);
 }
 
 void tell_failure(const std::string& reason) {
@@ -85,7 +83,9 @@ int claim_screenshot_file(const std::string& folder, std::string& path, std::str
   return -1;
 }
 
-void set_screenshot_writer_for_testing(ScreenshotWriter writer) { testWriter = std::move(writer); }
+void set_screenshot_writer_for_testing(ScreenshotWriter writer) {
+  shell().flags.screenshot_writer = std::move(writer);
+}
 
 void screenshot() {
   std::string path, error;
@@ -97,7 +97,8 @@ void screenshot() {
   FdSink sink(fd);
   bool written = false;
   try {
-    written = testWriter ? testWriter(sink, error) : write_map_picture(sink, error);
+    const ScreenshotWriter& writer = shell().flags.screenshot_writer;
+    written = writer ? writer(sink, error) : write_map_picture(sink, error);
   } catch (const std::bad_alloc&) {
     error = "There is not enough memory for the picture.";
     written = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "map/map_data.h"
+#include "shell/shell.h"
 
 // Saves the map as the first free "Orvel-Screenshot-NNNN.png" (0000 to
 // 9998, gaps first) in the home folder and tells the user its name. An
@@ -22,9 +23,6 @@ std::string screenshot_folder();
 // the folder takes no new file or every number is taken.
 int claim_screenshot_file(const std::string& folder, std::string& path, std::string& error);
 
-// What writes the picture: the PNG's bytes into `out`; false with `error`
-// set for the user (`error` may stay empty when `out` refused the bytes).
-using ScreenshotWriter = std::function<bool(formats::ByteSink& out, std::string& error)>;
-
-// Test seam: replaces the writer of the map's picture; null restores it.
+// Test seam: replaces the writer of the map's picture (ScreenshotWriter,
+// shell/shell.h) for the current shell state; null restores it.
 void set_screenshot_writer_for_testing(ScreenshotWriter writer);

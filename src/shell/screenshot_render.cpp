@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/png_rows.h"
+#include "cli/png_rows.h"
 #include "shell/shell.h"
 #include "ui/loom/general.h"
 #include "view/A_Leveleditor.h"

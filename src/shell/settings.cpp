@@ -14,15 +14,30 @@
 #include "view/menu_ids.h"
 #include "view/sheets.h"
 
-std::vector<std::string> recent_files;
-
 namespace {
 
 ALLEGRO_MENU* recent_menu() { return menu ? al_find_menu(menu, FILE_OPEN_RECENT_ID) : nullptr; }
 
+// Puts `path` into `list` (at the end when `append`, else at the front) after
+// taking out an equal entry, and keeps at most NUM_RECENT entries.
+void put_in_recent_list(std::vector<std::string>& list, const std::string& path, bool append) {
+  for (size_t i = 0; i < list.size(); i++) {
+    if (list[i] == path) {
+      list.erase(list.begin() + (long)i);
+      break;
+    }
+  }
+  if (append) {
+    list.push_back(path);
+  } else {
+    list.insert(list.begin(), path);
+  }
+  if (list.size() > (size_t)NUM_RECENT) list.erase(list.begin() + NUM_RECENT);
+}
+
 }  // namespace
 
-void read_settings(const std::string& path) {
+void read_settings(Shell& state, const std::string& path) {
   std::ifstream in(path);
   if (!in) return;
   std::map<int, std::string> recent;  // by the number after "recent"
@@ -37,25 +52,25 @@ void read_settings(const std::string& path) {
     const std::string value = line.substr(eq + 1);
     const int n = std::atoi(value.c_str());
     if (key == "window_x") {
-      window_x = n;
+      state.window.window_x = n;
     } else if (key == "window_y") {
-      window_y = n;
+      state.window.window_y = n;
     } else if (key == "window_w") {
-      window_w = n;
+      state.window.window_w = n;
     } else if (key == "window_h") {
-      window_h = n;
+      state.window.window_h = n;
     } else if (key == "window_maximized") {
-      window_maximized = n == 1;
+      state.window.window_maximized = n == 1;
     } else if (key == "tile_size") {
       // A stored size out of range counts as none: the layout's size applies.
       const int size = parse_tile_size(value.c_str());
-      if (size > 0) my_tile_size = save_tile_size = General::tileSize = size;
+      if (size > 0) my_tile_size = state.sheets.save_tile_size = General::tileSize = size;
     } else if (key == "last_scale") {
       // A scale outside 1 to 10 would break the display; the default stands.
       const int scale = (n >= 1 && n <= 10) ? n : 3;
-      last_scale = General::scale = scale;
+      state.window.last_scale = General::scale = scale;
     } else if (key == "tile_path") {
-      tile_load_path = save_tile_load_path = value;
+      state.sheets.tile_load_path = state.sheets.save_tile_load_path = value;
     } else if (key.compare(0, 6, "recent") == 0 && key.size() >= 6) {
       recent[std::atoi(key.c_str() + 6)] = value;
     }
@@ -63,46 +78,34 @@ void read_settings(const std::string& path) {
   int taken = 0;
   for (const auto& entry : recent) {
     if (taken++ == NUM_RECENT) break;
-    add_to_recent(entry.second, false, true);
+    put_in_recent_list(state.recent_files, entry.second, true);
   }
 }
 
 // Written whole through the atomic writer: a crash while the editor closes
 // leaves the previous settings, never half a file.
-void write_settings(const std::string& path) {
+void write_settings(const Shell& state, const std::string& path) {
   std::string text;
   auto line = [&text](const std::string& key, const std::string& value) {
     text += key + "=" + value + "\n";
   };
-  line("window_x", std::to_string(window_x));
-  line("window_y", std::to_string(window_y));
-  line("window_w", std::to_string(window_w));
-  line("window_h", std::to_string(window_h));
-  line("window_maximized", window_maximized ? "1" : "0");
-  line("tile_size", std::to_string(save_tile_size));
-  line("last_scale", std::to_string(last_scale));
-  line("tile_path", save_tile_load_path);
-  for (size_t i = 0; i < recent_files.size(); i++) {
-    line("recent" + std::to_string(i), recent_files[i]);
+  line("window_x", std::to_string(state.window.window_x));
+  line("window_y", std::to_string(state.window.window_y));
+  line("window_w", std::to_string(state.window.window_w));
+  line("window_h", std::to_string(state.window.window_h));
+  line("window_maximized", state.window.window_maximized ? "1" : "0");
+  line("tile_size", std::to_string(state.sheets.save_tile_size));
+  line("last_scale", std::to_string(state.window.last_scale));
+  line("tile_path", state.sheets.save_tile_load_path);
+  for (size_t i = 0; i < state.recent_files.size(); i++) {
+    line("recent" + std::to_string(i), state.recent_files[i]);
   }
   atomic_file::replace(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 void add_to_recent(std::string path, bool rebuild_menu, bool append) {
   if (rebuild_menu) destroy_recent();
-  for (size_t i = 0; i < recent_files.size(); i++) {
-    if (recent_files[i] == path) {
-      recent_files.erase(recent_files.begin() + (long)i);
-      break;
-    }
-  }
-  if (append) {
-    recent_files.push_back(path);
-  } else {
-    recent_files.insert(recent_files.begin(), path);
-  }
-  if (recent_files.size() > (size_t)NUM_RECENT)
-    recent_files.erase(recent_files.begin() + NUM_RECENT);
+  put_in_recent_list(shell().recent_files, path, append);
   if (rebuild_menu) build_recent();
 }
 
@@ -113,8 +116,8 @@ std::string recent_caption(const std::string& path) {
 void build_recent() {
   ALLEGRO_MENU* sub = recent_menu();
   if (!sub) return;
-  for (size_t i = 0; i < recent_files.size(); i++) {
-    al_append_menu_item(sub, recent_caption(recent_files[i]).c_str(),
+  for (size_t i = 0; i < shell().recent_files.size(); i++) {
+    al_append_menu_item(sub, recent_caption(shell().recent_files[i]).c_str(),
                         (uint16_t)(RECENT_ID_START + i), 0, nullptr, nullptr);
   }
 }
@@ -122,5 +125,5 @@ void build_recent() {
 void destroy_recent() {
   ALLEGRO_MENU* sub = recent_menu();
   if (!sub) return;
-  for (size_t i = 0; i < recent_files.size(); i++) al_remove_menu_item(sub, 0);
+  for (size_t i = 0; i < shell().recent_files.size(); i++) al_remove_menu_item(sub, 0);
 }

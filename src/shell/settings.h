@@ -5,17 +5,18 @@
 #include <string>
 #include <vector>
 
-// The recently used map paths, newest first, at most NUM_RECENT, no two equal.
-extern std::vector<std::string> recent_files;
+struct Shell;
 
-// Reads the settings from `path` into the shell's globals (window placement,
+// The recent list is the shell's state (Shell::recent_files, shell/shell.h).
+
+// Reads the settings from `path` into `state` and the map settings (window placement,
 // tile size, scale, tile folder, recent list). A missing or unreadable file
 // changes nothing. A last line without a line break is not used.
-void read_settings(const std::string& path);
+void read_settings(Shell& state, const std::string& path);
 
-// Writes the shell's globals to `path` in the file's fixed line order. A file
+// Writes `state`'s settings to `path` in the file's fixed line order. A file
 // that cannot be opened is left as it was.
-void write_settings(const std::string& path);
+void write_settings(const Shell& state, const std::string& path);
 
 // Puts `path` into the recent list: at the end when `append`, otherwise at the
 // front; an equal entry is removed first and the list keeps at most

@@ -1,15 +1,25 @@
-// The shell's process-wide globals, in one place so the coupling between the
-// shell, the map view and the widgets is visible. Definitions in globals.cpp.
-// Everything here is touched only from the event-loop thread.
+// The shell's state in one object. start-up creates a Shell, makes it the
+// current one for as long as the program runs and hands it out through
+// shell(); a test makes a fresh one its current state for the length of the
+// test (tests/support/shell_globals_guard.h). Nothing of the shell's lives
+// outside it. Everything here is touched only from the event-loop thread.
+//
+// The state shared with the layers below (the display, the help font, the
+// menu, the solids switches, the tile sheets, ...) is declared on those
+// layers (ui/widgets/shell_state.h, view/editor_state.h, view/menu_state.h,
+// view/sheets.h); this header brings those declarations along.
 #pragma once
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_native_dialog.h>
+#include <allegro5/allegro_primitives.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "map/map_data.h"
 #include "ui/widgets/shell_state.h"  // display, reverse_scroll, help_font, mouse_cursor
 #include "view/editor_state.h"       // draw_solids, one_solids_layer, layerCombo, load options
 #include "view/menu_state.h"         // menu, menu_item_timer, menu_item_timer_ticking
@@ -24,62 +34,150 @@ class A_Label;
 class A_Frame;
 class A_Titlebar;
 class A_Toolbar;
+class InputGetterDummy;
+class LevelSizeGetter;
+class TileSizeGetter;
 
 const int DEFAULT_WINDOW_W = 1280;
 const int DEFAULT_WINDOW_H = 800;
 const int MIN_WINDOW_W = 960;
 const int MIN_WINDOW_H = 540;
 
-// ---- Window, queue, timers ----
-extern ALLEGRO_EVENT_QUEUE* queue;
-extern ALLEGRO_TIMER* timer;
-extern int window_x, window_y;
-extern int window_w, window_h;
-extern bool window_maximized;
-extern int last_scale;
+// The window's placement (read from and written to the settings), its event
+// queue and redraw timer, and the display scale last chosen.
+struct ShellWindow {
+  ALLEGRO_EVENT_QUEUE* queue = nullptr;
+  ALLEGRO_TIMER* timer = nullptr;
+  int window_x = -1, window_y = -1;
+  int window_w = DEFAULT_WINDOW_W, window_h = DEFAULT_WINDOW_H;
+  bool window_maximized = true;
+  int last_scale = -1;
+  // Until this time the loop compares the window's real size with the
+  // display's, because a maximise may never produce a resize event.
+  double maximize_watch_until = 0;
+};
 
-// ---- Fonts and images ----
-extern ALLEGRO_FONT* font;
-extern ALLEGRO_FONT* help_font_tiny;
-extern ALLEGRO_FONT* help_font_small;
-extern ALLEGRO_FONT* help_font_big;
-extern ALLEGRO_BITMAP *pencil_icon, *clear_icon, *clone_icon, *fill_icon, *macro_icon,
-    *magic_wand_icon, *marquee_icon, *mover_icon, *record_icon, *screenshot_icon, *solids_icon,
-    *toggle_layer_icon, *toggle_solids_icon;
-extern ALLEGRO_BITMAP* solid_bmp;
-extern ALLEGRO_BITMAP* moved_tile_bmp;
+// The fonts of the GUI and the quick reference, the tool-bar icons and the
+// map view's markers. The shell owns the bitmaps.
+struct ShellArt {
+  ALLEGRO_FONT* font = nullptr;
+  ALLEGRO_FONT* help_font_tiny = nullptr;
+  ALLEGRO_FONT* help_font_small = nullptr;
+  ALLEGRO_FONT* help_font_big = nullptr;
+  ALLEGRO_BITMAP *pencil_icon = nullptr, *clear_icon = nullptr, *clone_icon = nullptr,
+                 *fill_icon = nullptr, *macro_icon = nullptr, *magic_wand_icon = nullptr,
+                 *marquee_icon = nullptr, *mover_icon = nullptr, *record_icon = nullptr,
+                 *screenshot_icon = nullptr, *solids_icon = nullptr, *toggle_layer_icon = nullptr,
+                 *toggle_solids_icon = nullptr;
+  ALLEGRO_BITMAP* solid_bmp = nullptr;
+  ALLEGRO_BITMAP* moved_tile_bmp = nullptr;
+};
 
-// ---- Widgets of the main window ----
-extern A_Combobox* sheetCombo;
-extern A_Scrollpane* levelScrollpane;
-extern A_Scrollpane* tileScrollpane;
-extern A_Tileselector* tileSelector;
-extern A_Leveleditor* levelEditor;
-extern A_Splitter *buffer1, *buffer2, *buffer3, *buffer4, *buffer5, *buffer6;
-extern A_Label* statusLabel;
-extern A_Toolbar* toolbar;
+// The widgets of the main window (the toolkit's tree owns them; these are
+// the shell's handles).
+struct ShellWidgets {
+  A_Combobox* sheetCombo = nullptr;
+  A_Scrollpane* levelScrollpane = nullptr;
+  A_Scrollpane* tileScrollpane = nullptr;
+  A_Tileselector* tileSelector = nullptr;
+  A_Leveleditor* levelEditor = nullptr;
+  A_Splitter *buffer1 = nullptr, *buffer2 = nullptr, *buffer3 = nullptr, *buffer4 = nullptr,
+             *buffer5 = nullptr, *buffer6 = nullptr;  // the margin splitters
+  A_Splitter* workAreaSplitter = nullptr;             // status strip below
+  A_Splitter* mapPaletteSplitter = nullptr;           // map view | palette
+  A_Label* statusLabel = nullptr;
+  A_Toolbar* toolbar = nullptr;
+};
 
-// ---- The quick-reference panel (open exactly while quickRefFrame is not null) ----
-extern A_Frame* quickRefFrame;
-extern A_Titlebar* quickRefTitlebar;
-extern A_Splitter* quickRefSplitter;        // title bar above the columns
-extern A_Splitter* quickRefBottomSplitter;  // key column | description column
-extern A_Label* quickRefContent1;           // keys
-extern A_Label* quickRefContent2;           // descriptions
+// The quick-reference panel: open exactly while quickRefFrame is not null.
+struct QuickReferencePanel {
+  A_Frame* quickRefFrame = nullptr;
+  A_Titlebar* quickRefTitlebar = nullptr;
+  A_Splitter* quickRefSplitter = nullptr;        // title bar above the columns
+  A_Splitter* quickRefBottomSplitter = nullptr;  // key column | description column
+  A_Label* quickRefContent1 = nullptr;           // keys
+  A_Label* quickRefContent2 = nullptr;           // descriptions
+};
 
-// ---- Tile sheets ----
-// tileSheets: level/sheets.h
-extern std::string tile_load_path;
-extern std::string save_tile_load_path;
-extern int save_tile_size;
+// The two input panels (tile size, new map): each host is not null exactly
+// while its panel is open; the shell owns these widgets and deletes them when
+// the panel closes.
+struct InputPanels {
+  InputGetterDummy* tileSizeGetterDummy = nullptr;
+  InputGetterDummy* levelSizeGetterDummy = nullptr;
+  TileSizeGetter* tileSizeGetterContent = nullptr;
+  LevelSizeGetter* levelSizeGetterContent = nullptr;
+  A_Titlebar* tileSizeGetterTitlebar = nullptr;
+  A_Titlebar* levelSizeGetterTitlebar = nullptr;
+  A_Splitter* tileSizeGetterSplitter = nullptr;
+  A_Splitter* levelSizeGetterSplitter = nullptr;
+};
 
-// ---- Drawing state ----
-extern bool draw_yellow_and_purple;
-extern bool resize;
-extern int mouse_x, mouse_y;
-extern int levelX, levelY;
+// Where the tile sheets come from and what their last load found. The
+// sheets themselves are view/sheets.h's tileSheets.
+struct ShellSheets {
+  std::string tile_load_path = ".";
+  std::string save_tile_load_path = ".";  // what the settings keep
+  int save_tile_size = -1;                // what the settings keep; -1 for none
+  // The folder given with "-tiles", where "Load Tiles..." starts; empty when
+  // none was given.
+  std::string tiles_dir_from_command_line;
+  // Whether the last load could list its folder.
+  bool lastFolderListed = true;
+  // The sheet files of the last load that could not be decoded: file names,
+  // in sheet order.
+  std::vector<std::string> unreadableSheets;
+};
 
-// ---- Event loop ----
-extern bool timer_ticking;
-extern double timer_end_time;
-extern bool marquee_marked;
+// What writes the screenshot's picture: the PNG's bytes into `out`; false
+// with `error` set for the user (`error` may stay empty when `out` refused
+// the bytes).
+using ScreenshotWriter = std::function<bool(formats::ByteSink& out, std::string& error)>;
+
+// The drawing and event-loop state that lives from frame to frame.
+struct ShellFlags {
+  bool draw_yellow_and_purple = true;
+  bool resize = false;             // lay the GUI out again before the next frame
+  int mouse_x = -1, mouse_y = -1;  // the pointer in map content pixels; -1 off the map
+  int levelX = -1, levelY = -1;    // the pointer's cell values for the status line
+  bool timer_ticking = false;
+  double timer_end_time = 0;
+  bool marquee_marked = false;
+  // Vertex buffer of the selection outline, reused from frame to frame. It
+  // grows when a frame emits more strokes than it holds and never shrinks.
+  std::vector<ALLEGRO_VERTEX> marquee_v;
+  // The status text last shown, and on which label.
+  std::string status_shown;
+  A_Label* status_shown_on = nullptr;
+  // Test seam of the screenshot: replaces the writer of the map's picture.
+  ScreenshotWriter screenshot_writer;
+};
+
+struct Shell {
+  ShellWindow window;
+  ShellArt art;
+  ShellWidgets widgets;
+  QuickReferencePanel quickRef;
+  InputPanels panels;
+  ShellSheets sheets;
+  ShellFlags flags;
+  // The recently used map paths, newest first, at most NUM_RECENT, no two
+  // equal.
+  std::vector<std::string> recent_files;
+};
+
+// The current state. Only valid while a Shell is current (see ShellScope).
+Shell& shell();
+
+// Makes `state` the current one for the scope's lifetime and puts the one
+// before back at its end.
+class ShellScope {
+ public:
+  explicit ShellScope(Shell& state);
+  ~ShellScope();
+  ShellScope(const ShellScope&) = delete;
+  ShellScope& operator=(const ShellScope&) = delete;
+
+ private:
+  Shell* previous_;
+};

@@ -1,12 +1,12 @@
 #include "shell/shortcuts.h"
 
-#include "shell/event_loop.h"
 #include "shell/file_commands.h"
 #include "shell/panels.h"
 #include "shell/quick_reference.h"
 #include "shell/screenshot.h"
 #include "shell/shell.h"
 #include "shell/toolbar_host.h"
+#include "shell/window_actions.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
@@ -58,14 +58,14 @@ Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
       return Shortcut::handled;
     }
   } else if (event.type == ALLEGRO_EVENT_KEY_UP) {
-    if (key >= ALLEGRO_KEY_F1 && key <= ALLEGRO_KEY_F12 && levelEditor) {
+    if (key >= ALLEGRO_KEY_F1 && key <= ALLEGRO_KEY_F12 && shell().widgets.levelEditor) {
       int layer = key - ALLEGRO_KEY_F1;
-      if (layer >= levelEditor->getNumLayers()) return Shortcut::drop;
-      if (layer != levelEditor->getCurrentLayer()) {
-        levelEditor->setLayer(layer);
+      if (layer >= shell().widgets.levelEditor->getNumLayers()) return Shortcut::drop;
+      if (layer != shell().widgets.levelEditor->getCurrentLayer()) {
+        shell().widgets.levelEditor->setLayer(layer);
         if (layerCombo) layerCombo->setSelected(layer);
       } else {
-        levelEditor->toggleLayerVisibility(layer);
+        shell().widgets.levelEditor->toggleLayerVisibility(layer);
       }
       return Shortcut::handled;
     }

@@ -15,11 +15,11 @@
 #include <new>
 #include <string>
 
+#include "cli/convert.h"
+#include "cli/headless_render.h"
 #include "resources/resources.h"
 #include "shell/cmdline.h"
-#include "shell/convert.h"
 #include "shell/event_loop.h"
-#include "shell/headless_render.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/platform.h"
@@ -27,6 +27,7 @@
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
 #include "shell/user_paths.h"
+#include "shell/window_actions.h"
 #include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/dialogs.h"
@@ -44,26 +45,26 @@ ALLEGRO_BITMAP* decode_png(const unsigned char* data, unsigned int len) {
 
 // Decodes the thirteen tool-bar icons with linear filtering. False when any
 // of them cannot be decoded.
-bool load_icons() {
+bool load_icons(ShellArt& art) {
   struct Icon {
     ALLEGRO_BITMAP** target;
     const unsigned char* data;
     unsigned int len;
   };
   const Icon icons[] = {
-      {&pencil_icon, pencil_png, pencil_png_len},
-      {&clear_icon, clear_png, clear_png_len},
-      {&clone_icon, clone_png, clone_png_len},
-      {&fill_icon, fill_png, fill_png_len},
-      {&macro_icon, macro_png, macro_png_len},
-      {&magic_wand_icon, magic_wand_png, magic_wand_png_len},
-      {&marquee_icon, marquee_png, marquee_png_len},
-      {&mover_icon, mover_png, mover_png_len},
-      {&record_icon, record_png, record_png_len},
-      {&screenshot_icon, screenshot_png, screenshot_png_len},
-      {&solids_icon, solids_png, solids_png_len},
-      {&toggle_layer_icon, toggle_layer_png, toggle_layer_png_len},
-      {&toggle_solids_icon, toggle_solids_png, toggle_solids_png_len},
+      {&art.pencil_icon, pencil_png, pencil_png_len},
+      {&art.clear_icon, clear_png, clear_png_len},
+      {&art.clone_icon, clone_png, clone_png_len},
+      {&art.fill_icon, fill_png, fill_png_len},
+      {&art.macro_icon, macro_png, macro_png_len},
+      {&art.magic_wand_icon, magic_wand_png, magic_wand_png_len},
+      {&art.marquee_icon, marquee_png, marquee_png_len},
+      {&art.mover_icon, mover_png, mover_png_len},
+      {&art.record_icon, record_png, record_png_len},
+      {&art.screenshot_icon, screenshot_png, screenshot_png_len},
+      {&art.solids_icon, solids_png, solids_png_len},
+      {&art.toggle_layer_icon, toggle_layer_png, toggle_layer_png_len},
+      {&art.toggle_solids_icon, toggle_solids_png, toggle_solids_png_len},
   };
   const int old_flags = al_get_new_bitmap_flags();
   al_add_new_bitmap_flag(ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR);
@@ -76,28 +77,29 @@ bool load_icons() {
   return ok;
 }
 
-void destroy_icons() {
-  ALLEGRO_BITMAP** icons[] = {
-      &pencil_icon,     &clear_icon,        &clone_icon,        &fill_icon,   &macro_icon,
-      &magic_wand_icon, &marquee_icon,      &mover_icon,        &record_icon, &screenshot_icon,
-      &solids_icon,     &toggle_layer_icon, &toggle_solids_icon};
+void destroy_icons(ShellArt& art) {
+  ALLEGRO_BITMAP** icons[] = {&art.pencil_icon,       &art.clear_icon,  &art.clone_icon,
+                              &art.fill_icon,         &art.macro_icon,  &art.magic_wand_icon,
+                              &art.marquee_icon,      &art.mover_icon,  &art.record_icon,
+                              &art.screenshot_icon,   &art.solids_icon, &art.toggle_layer_icon,
+                              &art.toggle_solids_icon};
   for (ALLEGRO_BITMAP** icon : icons) {
     if (*icon) al_destroy_bitmap(*icon);
     *icon = nullptr;
   }
 }
 
-bool load_fonts() {
+bool load_fonts(ShellArt& art) {
   const std::string file = platform::find_font_file();
   if (file.empty()) {
     std::fprintf(stderr, "Orvel: no TrueType font found (install fonts-liberation2).\n");
     return false;
   }
-  font = al_load_ttf_font(file.c_str(), 16, 0);
-  help_font_tiny = al_load_ttf_font(file.c_str(), 9, 0);
-  help_font_small = al_load_ttf_font(file.c_str(), 13, 0);
-  help_font_big = al_load_ttf_font(file.c_str(), 16, 0);
-  if (!font || !help_font_tiny || !help_font_small || !help_font_big) {
+  art.font = al_load_ttf_font(file.c_str(), 16, 0);
+  art.help_font_tiny = al_load_ttf_font(file.c_str(), 9, 0);
+  art.help_font_small = al_load_ttf_font(file.c_str(), 13, 0);
+  art.help_font_big = al_load_ttf_font(file.c_str(), 16, 0);
+  if (!art.font || !art.help_font_tiny || !art.help_font_small || !art.help_font_big) {
     std::fprintf(stderr, "Orvel: the font \"%s\" could not be loaded.\n", file.c_str());
     return false;
   }
@@ -105,7 +107,7 @@ bool load_fonts() {
   return true;
 }
 
-void load_window_images() {
+void load_window_images(ShellArt& art) {
   ALLEGRO_BITMAP* icon = decode_png(icon_png, icon_png_len);
   if (icon) {
     al_set_display_icon(display, icon);
@@ -117,8 +119,8 @@ void load_window_images() {
     if (mouse_cursor) al_set_mouse_cursor(display, mouse_cursor);
     al_destroy_bitmap(pointer);
   }
-  moved_tile_bmp = decode_png(moved_tile_png, moved_tile_png_len);
-  solid_bmp = decode_png(solid_png, solid_png_len);
+  art.moved_tile_bmp = decode_png(moved_tile_png, moved_tile_png_len);
+  art.solid_bmp = decode_png(solid_png, solid_png_len);
 }
 
 // Measures start-up for the benchmark: when ORVEL_EXIT_AFTER_FIRST_FRAME is
@@ -134,6 +136,9 @@ void maybe_exit_after_first_frame() {
 }
 
 int start_and_run(int argc, char** argv, const CommandLine& cl) {
+  // The shell's state, current until the program ends.
+  Shell state;
+  ShellScope current(state);
   platform::keep_freed_memory();
   // Names, Allegro and its addons, the user event source.
   al_set_org_name("Quillmoor");
@@ -155,68 +160,70 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
 
   // Settings.
   const std::string settings_path = getUserResource("config.txt");
-  last_scale = General::scale;
-  if (!settings_path.empty()) read_settings(settings_path);
+  state.window.last_scale = General::scale;
+  if (!settings_path.empty()) read_settings(state, settings_path);
 
   // The window.
   ALLEGRO_MONITOR_INFO monitor = {};
   al_get_monitor_info(0, &monitor);
   al_set_new_display_flags(ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS |
                            ALLEGRO_GTK_TOPLEVEL);
-  if (window_maximized) {
-    window_w = DEFAULT_WINDOW_W;
-    window_h = DEFAULT_WINDOW_H;
-  } else if (placement_ok(window_x, window_y, window_w, window_h, monitor.x2, monitor.y2)) {
-    al_set_new_window_position(window_x, window_y);
+  if (state.window.window_maximized) {
+    state.window.window_w = DEFAULT_WINDOW_W;
+    state.window.window_h = DEFAULT_WINDOW_H;
+  } else if (placement_ok(state.window.window_x, state.window.window_y, state.window.window_w,
+                          state.window.window_h, monitor.x2, monitor.y2)) {
+    al_set_new_window_position(state.window.window_x, state.window.window_y);
   }
-  display = al_create_display(window_w, window_h);
+  display = al_create_display(state.window.window_w, state.window.window_h);
   if (!display) {
     std::fprintf(stderr, "Orvel: the window could not be created (is DISPLAY set?).\n");
     return 1;
   }
 
   // Tool-bar icons.
-  if (!load_icons()) std::exit(1);
+  if (!load_icons(state.art)) std::exit(1);
 
   // Menu bar and minimum size.
-  menu = al_build_menu(main_menu_info);
+  menu = build_main_menu();
   build_recent();
   if (menu) al_set_display_menu(display, menu);
   al_set_window_constraints(display, MIN_WINDOW_W, MIN_WINDOW_H, 0, 0);
   al_apply_window_constraints(display, true);
 
   // Fonts: the program does not go on without its font.
-  if (!load_fonts()) {
+  if (!load_fonts(state.art)) {
     al_set_display_menu(display, nullptr);
     return 1;
   }
 
   // Queue, window images, timers.
-  queue = al_create_event_queue();
-  al_register_event_source(queue, &evtsrc);
-  load_window_images();
-  timer = al_create_timer((double)0.1f);
+  state.window.queue = al_create_event_queue();
+  al_register_event_source(state.window.queue, &evtsrc);
+  load_window_images(state.art);
+  state.window.timer = al_create_timer((double)0.1f);
   menu_item_timer = al_create_timer((double)0.1f);
-  al_register_event_source(queue, al_get_timer_event_source(timer));
-  al_register_event_source(queue, al_get_timer_event_source(menu_item_timer));
-  al_register_event_source(queue, al_get_mouse_event_source());
-  al_register_event_source(queue, al_get_keyboard_event_source());
-  al_register_event_source(queue, al_get_display_event_source(display));
-  al_register_event_source(queue, al_get_default_menu_event_source());
+  al_register_event_source(state.window.queue, al_get_timer_event_source(state.window.timer));
+  al_register_event_source(state.window.queue, al_get_timer_event_source(menu_item_timer));
+  al_register_event_source(state.window.queue, al_get_mouse_event_source());
+  al_register_event_source(state.window.queue, al_get_keyboard_event_source());
+  al_register_event_source(state.window.queue, al_get_display_event_source(display));
+  al_register_event_source(state.window.queue, al_get_default_menu_event_source());
   // The menu bar may already have taken its rows from the drawing area, a
   // resize reported to no one; a later one arrives as an event.
   adopt_real_window_size();
 
   // The toolkit.
   loom::init(display);
-  loom::setFont(font);
+  loom::setFont(state.art.font);
 
   // Maximise through the window manager (Allegro's own call hangs here).
-  if (window_maximized) {
+  if (state.window.window_maximized) {
     platform::request_maximize(display);
     watch_maximize();
-  } else if (placement_ok(window_x, window_y, window_w, window_h, monitor.x2, monitor.y2)) {
-    al_set_window_position(display, window_x, window_y);
+  } else if (placement_ok(state.window.window_x, state.window.window_y, state.window.window_w,
+                          state.window.window_h, monitor.x2, monitor.y2)) {
+    al_set_window_position(display, state.window.window_x, state.window.window_y);
   }
 
   // Command line, tile sheets and the widget tree.
@@ -229,40 +236,40 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   if (cl.level_type != formats::LAYOUT_WM2) command_line_level_type = cl.level_type;
   if (cl.filename_based_level_types) use_filename_based_level_types = true;
   if (cl.has_tiles_dir) {
-    tile_load_path = cl.tiles_dir;
-    tiles_dir_from_command_line = cl.tiles_dir;
+    state.sheets.tile_load_path = cl.tiles_dir;
+    state.sheets.tiles_dir_from_command_line = cl.tiles_dir;
   }
-  build_main_window();
+  build_main_window(state);
 
   // The missing-sheets box and a map named on the command line. A message box
   // at start-up covers the window drawn at its final size (maximised, too),
   // not an empty or half-drawn one; without a box nothing waits for the
   // window manager.
   dialogs::before_next_message_box([] { draw_at_settled_size(1.5); });
-  report_missing_tile_sheets(tile_load_path);
-  if (cl.has_load && levelEditor->load(cl.load_path)) {
-    levelEditor->setLastSaveName(cl.load_path);
+  report_missing_tile_sheets(state.sheets.tile_load_path);
+  if (cl.has_load && state.widgets.levelEditor->load(cl.load_path)) {
+    state.widgets.levelEditor->setLastSaveName(cl.load_path);
     refresh_after_new_map();
   }
   dialogs::before_next_message_box(nullptr);
 
   // First frame.
   draw(false);
-  toggleCheckboxes(last_scale);
+  toggleCheckboxes(state.window.last_scale);
   maybe_exit_after_first_frame();
 
   // The event loop, then shutdown.
-  run_event_loop();
-  al_get_window_position(display, &window_x, &window_y);
-  window_maximized = platform::is_maximized(display);
+  run_event_loop(state);
+  al_get_window_position(display, &state.window.window_x, &state.window.window_y);
+  state.window.window_maximized = platform::is_maximized(display);
   // The size a display is created at is that of the whole window, menu bar
   // included; store that measure so that a restart gives the same window.
-  if (!platform::toplevel_window_size(display, &window_w, &window_h)) {
-    window_w = al_get_display_width(display);
-    window_h = al_get_display_height(display);
+  if (!platform::toplevel_window_size(display, &state.window.window_w, &state.window.window_h)) {
+    state.window.window_w = al_get_display_width(display);
+    state.window.window_h = al_get_display_height(display);
   }
-  destroy_icons();
-  if (!settings_path.empty()) write_settings(settings_path);
+  destroy_icons(state.art);
+  if (!settings_path.empty()) write_settings(state, settings_path);
   // A GTK display must lose its menu before it goes, or later dialogs hang.
   al_set_display_menu(display, nullptr);
   return 0;

@@ -46,8 +46,8 @@ size_t format_status(const StatusInputs& in, char* buf, size_t n) {
 }
 
 void update_status_line(int tileX, int tileY, int tileNumber) {
-  if (!levelEditor || !statusLabel) return;
-  A_Leveleditor& e = *levelEditor;
+  if (!shell().widgets.levelEditor || !shell().widgets.statusLabel) return;
+  A_Leveleditor& e = *shell().widgets.levelEditor;
   StatusInputs in;
   in.tool = e.getToolNum();
   in.recording = e.getRecording();
@@ -58,10 +58,10 @@ void update_status_line(int tileX, int tileY, int tileNumber) {
   in.ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
   in.width = e.getWidth();
   in.height = e.getHeight();
-  in.levelX = levelX;
-  in.levelY = levelY;
-  in.mouseX = mouse_x;
-  in.mouseY = mouse_y;
+  in.levelX = shell().flags.levelX;
+  in.levelY = shell().flags.levelY;
+  in.mouseX = shell().flags.mouse_x;
+  in.mouseY = shell().flags.mouse_y;
   in.scale = General::scale;
   in.tileX = tileX;
   in.tileY = tileY;
@@ -81,10 +81,9 @@ void update_status_line(int tileX, int tileY, int tileNumber) {
   char text[256];
   format_status(in, text, sizeof text);
   // The label is rewritten only when its text changes (or the label does).
-  static char shown[256] = "";
-  static A_Label* shownOn = nullptr;
-  if (shownOn == statusLabel && std::strcmp(shown, text) == 0) return;
-  std::memcpy(shown, text, sizeof shown);
-  shownOn = statusLabel;
-  statusLabel->setText(text);
+  ShellFlags& flags = shell().flags;
+  if (flags.status_shown_on == shell().widgets.statusLabel && flags.status_shown == text) return;
+  flags.status_shown = text;
+  flags.status_shown_on = shell().widgets.statusLabel;
+  shell().widgets.statusLabel->setText(text);
 }

@@ -27,6 +27,6 @@ struct StatusInputs {
 // n - 1 bytes; 256 bytes always hold the whole text). Returns its length.
 size_t format_status(const StatusInputs& in, char* buf, size_t n);
 
-// Gathers the inputs from the shell's globals and rewrites the status label
+// Gathers the inputs from the shell's state and rewrites the status label
 // when its text changed. Nothing without a map view or label.
 void update_status_line(int tileX, int tileY, int tileNumber);

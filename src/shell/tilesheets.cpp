@@ -11,6 +11,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "cli/sheet_files.h"
 #include "shell/render.h"
 #include "shell/shell.h"
 #include "shell/user_paths.h"
@@ -21,23 +22,6 @@
 #include "view/A_Leveleditor.h"
 
 namespace {
-
-// Whether the last loadTileSheets could list its folder.
-bool lastFolderListed = true;
-// The sheet files of the last loadTileSheets that could not be decoded: file
-// names, in sheet order.
-std::vector<std::string> unreadableSheets;
-
-std::string errorText(int error) { return std::strerror(error ? error : EIO); }
-
-// atoi of the text after "tiles", kept within int like atoi on common
-// libraries but without its undefined overflow.
-int sheetNumber(ALLEGRO_PATH* path) {
-  const char* name = al_get_path_filename(path);
-  if (std::strlen(name) < 5) return 0;
-  long n = std::strtol(name + 5, nullptr, 10);
-  return (int)std::clamp(n, (long)INT_MIN, (long)INT_MAX);
-}
 
 // Copies `source` byte for byte to tmptiles/<name> when the settings folder
 // has a "tmptiles" folder. The whole file is read before the target is
@@ -105,61 +89,20 @@ std::string selectDir(const std::string& start) {
   return chosen;
 }
 
-bool tilesSort(ALLEGRO_PATH* a, ALLEGRO_PATH* b) { return sheetNumber(a) < sheetNumber(b); }
-
-std::vector<ALLEGRO_PATH*> readSheetNames(const char* dir, const char* extension, bool* listed) {
-  std::vector<ALLEGRO_PATH*> result;
-  if (listed) *listed = true;
-  al_set_errno(0);
-  errno = 0;
-  ALLEGRO_FS_ENTRY* folder = al_create_fs_entry(dir);
-  if (!folder || !al_open_directory(folder)) {
-    int error = al_get_errno() ? al_get_errno() : errno;
-    std::fprintf(stderr, "failed to list directory '%s': %s\n", dir, errorText(error).c_str());
-    if (folder) al_destroy_fs_entry(folder);
-    if (listed) *listed = false;
-    return result;
-  }
-  while (ALLEGRO_FS_ENTRY* entry = al_read_directory(folder)) {
-    std::string name = al_get_fs_entry_name(entry);
-    bool isFolder = (al_get_fs_entry_mode(entry) & ALLEGRO_FILEMODE_ISDIR) != 0;
-    al_destroy_fs_entry(entry);
-    errno = 0;
-    ALLEGRO_PATH* path = al_create_path(name.c_str());
-    if (!path) {
-      std::fprintf(stderr, "failed to create path object for loading tile sheet '%s': %s\n",
-                   name.c_str(), errorText(errno).c_str());
-      continue;
-    }
-    const char* file = al_get_path_filename(path);
-    if (isFolder || file[0] == '.' || std::strcmp(al_get_path_extension(path), extension) != 0 ||
-        std::strncmp(file, "tiles", 5) != 0) {
-      al_destroy_path(path);
-      continue;
-    }
-    result.push_back(path);
-  }
-  al_close_directory(folder);
-  al_destroy_fs_entry(folder);
-  return result;
-}
-
 void loadTileSheets(const char* dir) {
-  std::vector<ALLEGRO_PATH*> paths = readSheetNames(dir, ".tga", &lastFolderListed);
-  if (paths.empty() && lastFolderListed) paths = readSheetNames(dir, ".png", &lastFolderListed);
-  std::stable_sort(paths.begin(), paths.end(), tilesSort);
+  ShellSheets& sheets = shell().sheets;
+  const ShellWidgets& w = shell().widgets;
+  const std::vector<std::string> files = listSheetFiles(dir, &sheets.lastFolderListed);
 
   for (ALLEGRO_BITMAP* sheet : tileSheets) {
     if (sheet) al_destroy_bitmap(sheet);
   }
   tileSheets.clear();
-  unreadableSheets.clear();
-  if (sheetCombo) sheetCombo->clearValues();
+  sheets.unreadableSheets.clear();
+  if (w.sheetCombo) w.sheetCombo->clearValues();
 
-  for (ALLEGRO_PATH* path : paths) {
-    const std::string file = al_path_cstr(path, ALLEGRO_NATIVE_PATH_SEP);
-    const std::string name = al_get_path_filename(path);
-    al_destroy_path(path);
+  for (const std::string& file : files) {
+    const std::string name = std::filesystem::path(file).filename().string();
     copyToTmptiles(file, name);
     // An undecodable sheet keeps its number: the map's tiles refer to the
     // sheets by their place in this list.
@@ -168,15 +111,15 @@ void loadTileSheets(const char* dir) {
     if (sheet) {
       al_convert_mask_to_alpha(sheet, al_map_rgb(255, 0, 255));
     } else {
-      unreadableSheets.push_back(name);
+      sheets.unreadableSheets.push_back(name);
       entry += " (unreadable)";
     }
-    if (sheetCombo) sheetCombo->addValue(entry);
+    if (w.sheetCombo) w.sheetCombo->addValue(entry);
     tileSheets.push_back(sheet);
   }
 
   const int T = General::tileSize;
-  if (levelEditor && T > 0) levelEditor->tilesLoaded();
+  if (w.levelEditor && T > 0) w.levelEditor->tilesLoaded();
   if (tileSheets.empty()) return;
   buildBlank(T);
 }
@@ -186,22 +129,23 @@ void loadTileSheets(const std::string& dir) { loadTileSheets(dir.c_str()); }
 void tile_size_changed() {
   if (General::tileSize < 1) return;
   if (!tileSheets.empty() && tileSheets[0]) buildBlank(General::tileSize);
-  if (levelEditor) {
-    levelEditor->tilesLoaded();
-    levelEditor->resizeScrollpane();
+  if (shell().widgets.levelEditor) {
+    shell().widgets.levelEditor->tilesLoaded();
+    shell().widgets.levelEditor->resizeScrollpane();
   }
   update_palette_scroll_size();
 }
 
 void report_missing_tile_sheets(const std::string& dir) {
-  if (!unreadableSheets.empty()) {
+  const std::vector<std::string>& unreadable = shell().sheets.unreadableSheets;
+  if (!unreadable.empty()) {
     std::string names;
-    for (const std::string& name : unreadableSheets) {
+    for (const std::string& name : unreadable) {
       std::fprintf(stderr, "tile sheet '%s' in '%s' could not be read\n", name.c_str(),
                    dir.c_str());
       names += (names.empty() ? "" : ", ") + name;
     }
-    const bool one = unreadableSheets.size() == 1;
+    const bool one = unreadable.size() == 1;
     const bool sheet0 = !tileSheets.empty() && !tileSheets[0];
     std::string text = std::string(one ? "This tile sheet" : "These tile sheets") +
                        " in the folder \"" + dir + "\" could not be read: " + names + ".\n\n" +
@@ -222,7 +166,8 @@ void report_missing_tile_sheets(const std::string& dir) {
     return;
   }
   if (!tileSheets.empty()) return;
-  if (lastFolderListed) std::fprintf(stderr, "no tile sheets in '%s'\n", dir.c_str());
+  if (shell().sheets.lastFolderListed)
+    std::fprintf(stderr, "no tile sheets in '%s'\n", dir.c_str());
   dialogs::message_box("Load Error", "No tile sheets found!",
                        "The folder \"" + dir +
                            "\" holds no tile sheets (images named tiles*.tga or tiles*.png), so "

@@ -21,23 +21,9 @@
 // returns the chosen folder, or "" when nothing was chosen.
 std::string selectDir(const std::string& start);
 
-// Sheet order: by the number written after "tiles" in the file name
-// ("tiles.png" counts as 0, so tiles.png < tiles2.png < tiles10.png).
-bool tilesSort(ALLEGRO_PATH* a, ALLEGRO_PATH* b);
-
-// The sheet files of `dir` whose extension is exactly `extension` (".tga" or
-// ".png") and whose name begins with "tiles", in directory order; names
-// beginning with "." and folders are never sheets. The caller owns the paths.
-// Only reads: the commands that run without a window list their sheets with
-// it too, and they write nothing but their output. An unreadable folder gives
-// an empty list, a message on stderr and, when `listed` is given,
-// *listed = false (else true).
-std::vector<ALLEGRO_PATH*> readSheetNames(const char* dir, const char* extension,
-                                          bool* listed = nullptr);
-
 // Replaces `tileSheets` (destroying the old bitmaps), the entries of
 // `sheetCombo` and `blank` with the sheets of `dir`: the TGA sheets if there is
-// any, else the PNG sheets, in tilesSort order. An unreadable folder is listed
+// any, else the PNG sheets, in sheet order (cli/sheet_files.h). An unreadable folder is listed
 // (and reported on stderr) once. Each sheet listed is copied byte for byte
 // into the "tmptiles" folder of the settings folder when that folder exists
 // (it is never created; a failed copy is silent).

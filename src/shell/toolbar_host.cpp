@@ -10,26 +10,33 @@ namespace {
 
 class ShellToolbarHost : public ToolbarHost {
  public:
-  int toolNumber() override { return levelEditor ? levelEditor->getToolNum() : -1; }
-  bool recording() override { return levelEditor && levelEditor->getRecording(); }
+  int toolNumber() override {
+    return shell().widgets.levelEditor ? shell().widgets.levelEditor->getToolNum() : -1;
+  }
+  bool recording() override {
+    return shell().widgets.levelEditor && shell().widgets.levelEditor->getRecording();
+  }
   bool currentLayerVisible() override {
-    return levelEditor && levelEditor->isVisible(levelEditor->getCurrentLayer());
+    return shell().widgets.levelEditor &&
+           shell().widgets.levelEditor->isVisible(shell().widgets.levelEditor->getCurrentLayer());
   }
   bool solidsShown() override {
-    if (!levelEditor) return false;
-    const size_t i = (size_t)get_solids_layer(levelEditor->getCurrentLayer());
+    if (!shell().widgets.levelEditor) return false;
+    const size_t i = (size_t)get_solids_layer(shell().widgets.levelEditor->getCurrentLayer());
     return i < draw_solids.size() && draw_solids[i];
   }
   void sendKey(int keycode) override {
-    if (levelEditor) levelEditor->keyDown(keycode);
+    if (shell().widgets.levelEditor) shell().widgets.levelEditor->keyDown(keycode);
   }
   void toggleSolids() override { toggle_current_solids(); }
   void screenshot() override { ::screenshot(); }
   ALLEGRO_BITMAP* icon(int slot) override {
     ALLEGRO_BITMAP* const icons[] = {
-        pencil_icon,       fill_icon,          clone_icon,     clear_icon, solids_icon,
-        marquee_icon,      magic_wand_icon,    mover_icon,     macro_icon, record_icon,
-        toggle_layer_icon, toggle_solids_icon, screenshot_icon};
+        shell().art.pencil_icon,     shell().art.fill_icon,         shell().art.clone_icon,
+        shell().art.clear_icon,      shell().art.solids_icon,       shell().art.marquee_icon,
+        shell().art.magic_wand_icon, shell().art.mover_icon,        shell().art.macro_icon,
+        shell().art.record_icon,     shell().art.toggle_layer_icon, shell().art.toggle_solids_icon,
+        shell().art.screenshot_icon};
     return slot >= 0 && slot < A_Toolbar::SLOTS ? icons[slot] : nullptr;
   }
   ALLEGRO_FONT* tooltipFont() override { return help_font; }
@@ -42,7 +49,7 @@ ShellToolbarHost host;
 A_Toolbar* make_toolbar() { return new A_Toolbar(&host); }
 
 void toggle_current_solids() {
-  if (!levelEditor) return;
-  const size_t i = (size_t)get_solids_layer(levelEditor->getCurrentLayer());
+  if (!shell().widgets.levelEditor) return;
+  const size_t i = (size_t)get_solids_layer(shell().widgets.levelEditor->getCurrentLayer());
   if (i < draw_solids.size()) draw_solids[i] = !draw_solids[i];
 }

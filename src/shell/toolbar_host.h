@@ -1,5 +1,5 @@
 // The shell's side of the tool bar: what the buttons read and do, in terms
-// of the map view and the shell's globals.
+// of the map view and the shell's state.
 #pragma once
 
 class A_Toolbar;

@@ -8,12 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-// The tile sizes the editor accepts, wherever a size comes from (the command
-// line, the settings file, the size panel): larger ones would overflow the
-// display arithmetic, smaller ones are not tiles.
-constexpr int MIN_TILE_SIZE = 1;
-constexpr int MAX_TILE_SIZE = 256;
-inline bool tile_size_in_range(long n) { return n >= MIN_TILE_SIZE && n <= MAX_TILE_SIZE; }
+#include "map/tile_size.h"
+
 // The number at the start of `text` as atoi reads it ("32px" is 32), or -1
 // when there is none or it is out of range.
 int parse_tile_size(const char* text);

@@ -100,21 +100,21 @@ class RenderTest : public ::testing::Test {
     General::startLayers = 4;
     loom::init(nullptr);
     loom::setScreenSize(W, H);
-    solid_bmp = decodePng(solid_png, solid_png_len);
-    moved_tile_bmp = decodePng(moved_tile_png, moved_tile_png_len);
-    ASSERT_TRUE(solid_bmp && moved_tile_bmp);
-    tileSelector = new A_Tileselector(nullptr);
-    editor = new A_Leveleditor(nullptr, 4, tileSelector);
-    levelEditor = editor;
+    shell().art.solid_bmp = decodePng(solid_png, solid_png_len);
+    shell().art.moved_tile_bmp = decodePng(moved_tile_png, moved_tile_png_len);
+    ASSERT_TRUE(shell().art.solid_bmp && shell().art.moved_tile_bmp);
+    shell().widgets.tileSelector = new A_Tileselector(nullptr);
+    editor = new A_Leveleditor(nullptr, 4, shell().widgets.tileSelector);
+    shell().widgets.levelEditor = editor;
     layerCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
-    sheetCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
+    shell().widgets.sheetCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
     layerCombo->setNumItems(4);
     layerCombo->setSelected(0);
-    sheetCombo->setSelected(0);
+    shell().widgets.sheetCombo->setSelected(0);
     draw_solids.assign(4, true);
-    draw_yellow_and_purple = true;
-    mouse_x = mouse_y = -1;
-    marquee_v.clear();
+    shell().flags.draw_yellow_and_purple = true;
+    shell().flags.mouse_x = shell().flags.mouse_y = -1;
+    shell().flags.marquee_v.clear();
     target = al_create_bitmap(W, H);
     al_set_target_bitmap(target);
     al_clear_to_color(colour(PAPER));
@@ -125,11 +125,11 @@ class RenderTest : public ::testing::Test {
     al_destroy_bitmap(target);
     for (ALLEGRO_BITMAP* b : tileSheets) al_destroy_bitmap(b);
     delete editor;
-    delete tileSelector;
+    delete shell().widgets.tileSelector;
     delete layerCombo;
-    delete sheetCombo;
-    al_destroy_bitmap(solid_bmp);
-    al_destroy_bitmap(moved_tile_bmp);
+    delete shell().widgets.sheetCombo;
+    al_destroy_bitmap(shell().art.solid_bmp);
+    al_destroy_bitmap(shell().art.moved_tile_bmp);
     loom::shutdown();
   }
 

@@ -206,8 +206,8 @@ TEST_F(MapView, FloatingCellsReplaceTilesAndANegativeOneKeepsTheMapTileWithItsSo
 TEST_F(MapView, PointerBoxIsThreeOutlinesAroundTheCellUnderThePointer) {
   // Content pixel (50, 20) lies in cell (3, 1): content (48, 16), shown at
   // (40, 12) with the scroll offset (8, 4).
-  mouse_x = 50;
-  mouse_y = 20;
+  shell().flags.mouse_x = 50;
+  shell().flags.mouse_y = 20;
   drawMap(8, 4, 0, 0, W, H);
   const std::vector<Rgba> ring = {BLACK, GOLD, BLACK, GREEN};
   for (int i = 0; i < 4; i++) {
@@ -220,7 +220,7 @@ TEST_F(MapView, PointerBoxIsThreeOutlinesAroundTheCellUnderThePointer) {
   EXPECT_EQ(px(39, 20), GREEN);
   EXPECT_EQ(px(56, 20), GREEN);
 
-  mouse_x = -1;
+  shell().flags.mouse_x = -1;
   al_clear_to_color(colour(PAPER));
   drawMap(8, 4, 0, 0, W, H);
   EXPECT_EQ(px(40, 20), GREEN);
@@ -248,8 +248,8 @@ TEST_F(MapView, WithoutBackgroundsMarkersGroupsAndOutlineStillShow) {
   put(0, 0, 0, 3, 0, true);
   editor->getGroups().push_back({1, 0, 2, 2, 1, 1});
   select(3, 0);
-  mouse_x = mouse_y = 20;
-  draw_yellow_and_purple = false;
+  shell().flags.mouse_x = shell().flags.mouse_y = 20;
+  shell().flags.draw_yellow_and_purple = false;
   const int w = 20 * 16, h = 20 * 16;
   ALLEGRO_BITMAP* shot = al_create_bitmap(w, h);
   al_set_target_bitmap(shot);

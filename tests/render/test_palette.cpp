@@ -17,8 +17,8 @@ void drawPalette(int offsetX, int offsetY, int screenX, int screenY) {
 TEST_F(Palette, SelectedSheetIsDrawnScaledUnderTheScrollOffset) {
   General::scale = 2;  // 32 pixels a tile
   tileSheets = {makeSheet(0, 5, 4, 16), makeSheet(1, 5, 4, 16)};
-  sheetCombo->setSelected(1);
-  tileSelector->setSelected(4, 3, 1, 1);  // box out of the way
+  shell().widgets.sheetCombo->setSelected(1);
+  shell().widgets.tileSelector->setSelected(4, 3, 1, 1);  // box out of the way
   // Content (cx, cy) shows at (10 - 6 + cx, 20 - 4 + cy).
   drawPalette(6, 4, 10, 20);
   EXPECT_TRUE(filled(4, 16, 2, 2, CORNER));
@@ -42,7 +42,7 @@ TEST_F(Palette, SelectionBoxIsThreeOutlinesCutAtTheSheetsEdge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
     al_clear_to_color(colour(PAPER));
-    tileSelector->setSelected(c.x, c.y, c.w, c.h);
+    shell().widgets.tileSelector->setSelected(c.x, c.y, c.w, c.h);
     drawPalette(0, 0, 0, 0);
     const int left = c.x * 32, top = c.y * 32;
     const int midX = (left + c.right) / 2, midY = (top + c.bottom) / 2;
@@ -63,7 +63,7 @@ TEST_F(Palette, SelectionStartingBeyondTheSheetDrawsNoBox) {
   tileSheets = {makeSheet(0, 5, 4, 16)};  // 80 x 64 at scale 1
   for (auto [x, y] : {std::pair{5, 0}, {0, 4}, {7, 6}}) {
     al_clear_to_color(colour(PAPER));
-    tileSelector->setSelected(x, y, 2, 2);
+    shell().widgets.tileSelector->setSelected(x, y, 2, 2);
     drawPalette(0, 0, 0, 0);
     EXPECT_TRUE(filled(80, 0, W - 80, H, PAPER)) << x << "," << y;
     EXPECT_TRUE(filled(0, 64, 80, H - 64, PAPER)) << x << "," << y;
@@ -76,7 +76,7 @@ TEST_F(Palette, SelectionStartingBeyondTheSheetDrawsNoBox) {
 TEST_F(Palette, SheetsBeyond256TilesAreCut) {
   General::tileSize = 1;
   tileSheets = {makeSheet(0, 300, 260, 1)};
-  tileSelector->setSelected(250, 250, 20, 20);
+  shell().widgets.tileSelector->setSelected(250, 250, 20, 20);
   al_set_clipping_rectangle(0, 0, W, H);
   drawPalette(0, 0, 0, 0);
   EXPECT_NE(px(255, 100), PAPER);
@@ -96,7 +96,7 @@ TEST_F(Palette, NothingIsDrawnWithoutASheetToShow) {
   };
   for (Case c : {Case{0, 0}, Case{1, 1}, Case{1, -1}, Case{2, 2}}) {
     for (int i = 0; i < c.sheets; i++) tileSheets.push_back(makeSheet(i, 2, 2, 16));
-    sheetCombo->setSelected(c.index);
+    shell().widgets.sheetCombo->setSelected(c.index);
     drawPalette(0, 0, 0, 0);
     EXPECT_TRUE(filled(0, 0, W, H, PAPER)) << c.sheets << " sheets, index " << c.index;
     for (ALLEGRO_BITMAP* b : tileSheets) al_destroy_bitmap(b);

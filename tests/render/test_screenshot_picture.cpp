@@ -42,9 +42,9 @@ class ScreenshotPicture : public RenderTest {
     ALLEGRO_BITMAP* b = al_create_bitmap(w, h);
     al_set_target_bitmap(b);
     al_clear_to_color(al_map_rgba(0, 0, 0, 0));
-    draw_yellow_and_purple = false;
+    shell().flags.draw_yellow_and_purple = false;
     levelDrawCallback(0, 0, 0, 0, w, h, -1);
-    draw_yellow_and_purple = true;
+    shell().flags.draw_yellow_and_purple = true;
     al_set_target_bitmap(target);
     General::scale = oldScale;
     return b;
@@ -70,7 +70,7 @@ TEST_F(ScreenshotPicture, AtScale4ThePictureIsTheMapDrawnAtScale1) {
   put(3, 1, 1, 2);     // covers the layer below
   put(4, 2, 2, 7);     // on a hidden layer
   editor->toggleLayerVisibility(2);
-  mouse_x = mouse_y = 20;  // a pointer over the map draws no box
+  shell().flags.mouse_x = shell().flags.mouse_y = 20;  // a pointer over the map draws no box
 
   ALLEGRO_BITMAP* shot = picture();
   ASSERT_NE(shot, nullptr);

@@ -109,7 +109,7 @@ TEST_F(SelectionOutline, VertexBufferHoldsTheVisibleStrokesAndNeverShrinks) {
   drawMap(0, 0, 0, 0, W, H);
   const Rgba edge = px(159, 10);  // right edge of cell (0, 0)
   EXPECT_TRUE(edge == WHITE || edge == BLACK) << edge;
-  const size_t grown = marquee_v.size();
+  const size_t grown = shell().flags.marquee_v.size();
   EXPECT_GT(grown, 0u);
   // 8192 segments of 41 strokes would need 671744 vertices if none were
   // dropped; the visible ones need a few hundred.
@@ -118,7 +118,7 @@ TEST_F(SelectionOutline, VertexBufferHoldsTheVisibleStrokesAndNeverShrinks) {
   newMap(64, 64);
   select(0, 0);
   drawMap(0, 0, 0, 0, W, H);
-  EXPECT_EQ(marquee_v.size(), grown);
+  EXPECT_EQ(shell().flags.marquee_v.size(), grown);
 }
 
 }  // namespace

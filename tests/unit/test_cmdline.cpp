@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "shell/cmdline.h"
-#include "shell/convert.h"
 #include "shell/startup.h"
 
 namespace {
@@ -78,7 +77,6 @@ TEST(CommandLine, Help) {
   EXPECT_NE(usage_text().find("-tiles DIR"), std::string::npos);
   // Every status the program returns is documented, usage errors' 2 too.
   EXPECT_NE(usage_text().find("2 for a usage error in the options"), std::string::npos);
-  EXPECT_NE(convert_usage_text().find("2 for a usage error in the options"), std::string::npos);
 }
 
 TEST(Placement, StoredPositionRules) {

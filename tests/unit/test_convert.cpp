@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert.h"
 #include "formats_helpers.h"
 #include "map/map_data.h"
 #include "map/map_formats.h"
-#include "shell/cmdline.h"
-#include "shell/convert.h"
-#include "support/shell_globals_guard.h"
 
 namespace {
 
@@ -84,7 +82,6 @@ class Convert : public ::testing::Test {
 
   std::string dir;
   std::string errors;
-  ShellGlobalsGuard globals;
 };
 
 TEST_F(Convert, WithinTheSameKindOfLayoutTilesPassThroughWithoutSheets) {
@@ -216,7 +213,9 @@ TEST_F(Convert, HelpPrintsTheUsageAndEndsWith0) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("--convert"), std::string::npos);
-  EXPECT_NE(usage_text().find("orvel --convert"), std::string::npos);
+  EXPECT_NE(convert_usage_text().find("orvel --convert"), std::string::npos);
+  // Every status the command returns is documented, usage errors' 2 too.
+  EXPECT_NE(convert_usage_text().find("2 for a usage error in the options"), std::string::npos);
 }
 
 TEST_F(Convert, APathAfterTheEndOfOptionsMayBeginWithADash) {

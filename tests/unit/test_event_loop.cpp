@@ -10,6 +10,7 @@
 #include "shell/menus.h"
 #include "shell/shell.h"
 #include "shell/shortcuts.h"
+#include "shell/window_actions.h"
 #include "support/fake_clock.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
@@ -32,7 +33,7 @@ class ShellTest : public ::testing::Test {
     dialogs::set_responder(&responder);
     dialogs::clear_shown();
     editor = new A_Leveleditor(nullptr, 4, nullptr);
-    levelEditor = editor;
+    shell().widgets.levelEditor = editor;
   }
   void TearDown() override {
     delete editor;
@@ -157,7 +158,7 @@ TEST_F(ShellTest, DroppedPickOfACheckboxItemGetsItsMarkBack) {
   SlowResponder slow(clock);
   dialogs::set_responder(&slow);
   dialogs::message_box("Saved", "", "The map has been saved.", 0);  // open from 100 to 102
-  menu = al_build_menu(main_menu_info);
+  menu = build_main_menu();
   ASSERT_NE(menu, nullptr);
   const auto flags = [](int id) { return al_get_menu_item_flags(menu, id); };
   const int box = ALLEGRO_MENU_ITEM_CHECKBOX, mark = ALLEGRO_MENU_ITEM_CHECKED;
@@ -188,8 +189,8 @@ TEST_F(ShellTest, DroppedPickOfACheckboxItemGetsItsMarkBack) {
 TEST_F(ShellTest, ExitMenuCommandEndsTheLoopOnlyWhenConfirmed) {
   LevelEditorTestAccess{*editor}.dirty();
   responder.answers = {2, 1};
-  EXPECT_FALSE(run_menu_command(FILE_EXIT_ID));
-  EXPECT_TRUE(run_menu_command(FILE_EXIT_ID));
+  EXPECT_FALSE(run_menu_command(shell(), FILE_EXIT_ID));
+  EXPECT_TRUE(run_menu_command(shell(), FILE_EXIT_ID));
 }
 
 TEST_F(ShellTest, ApplyScaleResizesTheMapScrollArea) {
@@ -198,7 +199,7 @@ TEST_F(ShellTest, ApplyScaleResizesTheMapScrollArea) {
   pane->addScrollable(std::unique_ptr<A_Canvas>(editor));
   apply_scale(5);
   EXPECT_EQ(General::scale, 5);
-  EXPECT_EQ(last_scale, 5);
+  EXPECT_EQ(shell().window.last_scale, 5);
   EXPECT_EQ(pane->getSizeX(), 20 * 16 * 5);
   EXPECT_EQ(pane->getSizeY(), 20 * 16 * 5);
   pane->takeContent().release();  // the fixture owns the map view
@@ -221,7 +222,7 @@ TEST_F(ShellTest, UndoAndRedoFromTheMenuCloseTheLayerList) {
     clock.advance(1.0);               // presses closer than 0.05 s apart count as one
     combo->mouseDown(5, 5, 5, 5, 1);  // opens the list
     ASSERT_TRUE(combo->isOpen());
-    run_menu_command(id);
+    run_menu_command(shell(), id);
     EXPECT_FALSE(combo->isOpen()) << id;
   }
   layerCombo = nullptr;
@@ -316,7 +317,7 @@ TEST_F(Shortcuts, EveryFunctionKeyNamesItsLayer) {
   A_Leveleditor wide(nullptr, 12, nullptr);
   General::startLayers = startLayers;
   ASSERT_EQ(wide.getNumLayers(), 12);
-  levelEditor = &wide;
+  shell().widgets.levelEditor = &wide;
   combo.setNumItems(12);
   for (int layer = 11; layer >= 0; layer--) {
     EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F1 + layer)),
@@ -324,7 +325,7 @@ TEST_F(Shortcuts, EveryFunctionKeyNamesItsLayer) {
     EXPECT_EQ(wide.getCurrentLayer(), layer);
     EXPECT_EQ(combo.getSelected(), layer);
   }
-  levelEditor = editor;
+  shell().widgets.levelEditor = editor;
 }
 
 // Ctrl+T inverts the solids switch of the current layer where each layer has
@@ -352,7 +353,7 @@ TEST_F(Shortcuts, CtrlTTogglesTheSolidsSwitchOfTheLayout) {
 // Keys that are no shortcut, or the right key on the wrong event, pass
 // through untouched for the toolkit.
 TEST_F(Shortcuts, OtherKeysPassThrough) {
-  const int scale = last_scale;
+  const int scale = shell().window.last_scale;
   holdCtrl();
   const ALLEGRO_EVENT passing[] = {
       keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_A),
@@ -368,7 +369,7 @@ TEST_F(Shortcuts, OtherKeysPassThrough) {
   }
   EXPECT_EQ(layers(), (LayerState{0, 0, {true, true, true, true}}));
   EXPECT_EQ(draw_solids, std::vector<bool>(4, true));
-  EXPECT_EQ(last_scale, scale);
+  EXPECT_EQ(shell().window.last_scale, scale);
   EXPECT_TRUE(dialogs::shown().empty());
 }
 

@@ -113,10 +113,10 @@ class MapFiles : public ::testing::Test {
     my_tile_size = -1;
     use_filename_based_level_types = true;
     command_line_level_type = 1;
-    recent_files.clear();
+    shell().recent_files.clear();
     install_shell_services();  // opens and saves reach the recent list through them
     editor = new A_Leveleditor(nullptr, 4, nullptr);
-    levelEditor = editor;
+    shell().widgets.levelEditor = editor;
   }
 
   void TearDown() override {
@@ -237,8 +237,8 @@ TEST_F(MapFiles, EachLayoutLoadsIntoTheMapAndSavesBackTheSameBytes) {
     EXPECT_EQ(editor->getLayer(), 0);
     EXPECT_FALSE(editor->getChanged());
     EXPECT_EQ(editor->getLastSaveName(), "") << "load(name) leaves the names to its caller";
-    ASSERT_FALSE(recent_files.empty());
-    EXPECT_EQ(recent_files[0], path(c.name));
+    ASSERT_FALSE(shell().recent_files.empty());
+    EXPECT_EQ(shell().recent_files[0], path(c.name));
     EXPECT_EQ(numberAt(0, 0, 0), 17);
     EXPECT_EQ(numberAt(2, 0, 0), 5);
     EXPECT_EQ(numberAt(1, 1, c.layers - 1), 33);
@@ -346,7 +346,7 @@ TEST_F(MapFiles, EveryBrokenFileFailsWithItsMessageAndLeavesTheEmptyStartMap) {
     use_filename_based_level_types = true;
     loadSample("good.wm2", formats::LAYOUT_WM2);
     editor->setLastSaveName(path("good.wm2"));
-    recent_files.clear();
+    shell().recent_files.clear();
     use_filename_based_level_types = false;
     command_line_level_type = layout;
     EXPECT_FALSE(editor->load(bad + "/" + name));
@@ -357,7 +357,7 @@ TEST_F(MapFiles, EveryBrokenFileFailsWithItsMessageAndLeavesTheEmptyStartMap) {
     EXPECT_EQ(box.heading, expected);
     EXPECT_EQ(box.text, "");
     EXPECT_EQ(box.flags, 0);
-    EXPECT_TRUE(recent_files.empty());
+    EXPECT_TRUE(shell().recent_files.empty());
     expectEmptyStartMap();
     dialogs::clear_shown();
   }
@@ -426,7 +426,7 @@ TEST_F(MapFiles, SaveAsWritesTheChosenFileAndReportsIt) {
   EXPECT_EQ(editor->getLastSaveName(), path("new.dune"));
   EXPECT_EQ(editor->getOperatingFilename(), "new.dune");
   EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_DUNE);
-  EXPECT_EQ(recent_files.at(0), path("new.dune"));
+  EXPECT_EQ(shell().recent_files.at(0), path("new.dune"));
   EXPECT_EQ(fileBytes(path("new.dune")).size(), 12u + 6u * 20 * 20 * 4);
 
   // Save without "as" reuses the name and asks nothing.
@@ -579,7 +579,7 @@ TEST_F(MapFiles, OpenAsksBeforeDiscardingChangesAndOnlyYesGoesOn) {
   dialogs::clear_shown();
   responder.answers = {1};
   responder.choices = {{path("other.wm2")}};
-  run_menu_command(FILE_OPEN_ID);
+  run_menu_command(shell(), FILE_OPEN_ID);
   ASSERT_EQ(dialogs::shown().size(), 2u);
   EXPECT_EQ(dialogs::shown()[1].title, "Load Area");
   EXPECT_EQ(editor->getNumLayers(), 3);
@@ -589,16 +589,16 @@ TEST_F(MapFiles, OpenAsksBeforeDiscardingChangesAndOnlyYesGoesOn) {
 
 TEST_F(MapFiles, ARecentEntryOpensAndNamesTheMapAndAMissingOneLeavesTheEmptyMap) {
   writeBytes(path("one.wm2"), encode(formats::LAYOUT_WM2, sampleMap(3)));
-  recent_files = {path("gone.wm2"), path("one.wm2")};
-  run_menu_command(RECENT_ID_START + 1);
+  shell().recent_files = {path("gone.wm2"), path("one.wm2")};
+  run_menu_command(shell(), RECENT_ID_START + 1);
   EXPECT_TRUE(dialogs::shown().empty());
   EXPECT_EQ(editor->getLastSaveName(), path("one.wm2"));
   EXPECT_EQ(editor->getOperatingFilename(), "one.wm2");
   EXPECT_EQ(editor->getNumLayers(), 3);
-  EXPECT_EQ(recent_files, (std::vector<std::string>{path("one.wm2"), path("gone.wm2")}));
+  EXPECT_EQ(shell().recent_files, (std::vector<std::string>{path("one.wm2"), path("gone.wm2")}));
   EXPECT_EQ(draw_solids.size(), 3u);
 
-  run_menu_command(RECENT_ID_START + 1);
+  run_menu_command(shell(), RECENT_ID_START + 1);
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].heading, "Error opening file!");
   expectEmptyStartMap();
@@ -606,16 +606,16 @@ TEST_F(MapFiles, ARecentEntryOpensAndNamesTheMapAndAMissingOneLeavesTheEmptyMap)
 
   // An id beyond the list does nothing.
   dialogs::clear_shown();
-  run_menu_command(RECENT_ID_START + 5);
+  run_menu_command(shell(), RECENT_ID_START + 5);
   EXPECT_TRUE(dialogs::shown().empty());
 }
 
 TEST_F(MapFiles, ARecentEntryWithUnsavedChangesAndNoKeepsTheMap) {
   writeBytes(path("one.wm2"), encode(formats::LAYOUT_WM2, sampleMap(3)));
-  recent_files = {path("one.wm2")};
+  shell().recent_files = {path("one.wm2")};
   markChanged();
   responder.answers = {2};
-  run_menu_command(RECENT_ID_START);
+  run_menu_command(shell(), RECENT_ID_START);
   EXPECT_EQ(dialogs::shown().size(), 1u);
   EXPECT_TRUE(editor->getChanged());
   EXPECT_EQ(editor->getNumLayers(), 4);
@@ -625,12 +625,12 @@ TEST_F(MapFiles, SaveCommandsWriteUnderTheCurrentNameOrAskForANewOne) {
   loadSample("level.wm2", formats::LAYOUT_WM2);
   editor->setLastSaveName(path("level.wm2"));
   std::remove(path("level.wm2").c_str());
-  run_menu_command(FILE_SAVE_ID);
+  run_menu_command(shell(), FILE_SAVE_ID);
   EXPECT_EQ(fileBytes(path("level.wm2")), encode(formats::LAYOUT_WM2, sampleMap(4)));
 
   dialogs::clear_shown();
   responder.choices = {{path("second.wm2")}};
-  run_menu_command(FILE_SAVE_AS_ID);
+  run_menu_command(shell(), FILE_SAVE_AS_ID);
   EXPECT_EQ(dialogs::shown().at(0).title, "Save Area");
   EXPECT_EQ(fileBytes(path("second.wm2")), fileBytes(path("level.wm2")));
   EXPECT_EQ(editor->getOperatingFilename(), "second.wm2");

@@ -8,18 +8,24 @@
 
 #include "shell/menus.h"
 #include "shell/shell.h"
+#include "shell/window_actions.h"
 #include "support/shell_globals_guard.h"
 #include "view/A_Leveleditor.h"
 #include "view/menu_ids.h"
 
 namespace {
 
+const std::vector<ALLEGRO_MENU_INFO>& main_menu_info() {
+  static const std::vector<ALLEGRO_MENU_INFO> table = main_menu_table();
+  return table;
+}
+
 // The captions of the table's top-level menus, in order.
 std::vector<std::string> top_level_captions() {
   std::vector<std::string> out;
   int depth = 0;
   for (int i = 0;; i++) {
-    const ALLEGRO_MENU_INFO& item = main_menu_info[i];
+    const ALLEGRO_MENU_INFO& item = main_menu_info()[i];
     if (item.caption == nullptr && item.id == 0) {  // end of a menu
       if (depth == 0) break;
       depth--;
@@ -37,8 +43,8 @@ std::vector<std::string> top_level_captions() {
 }
 
 const ALLEGRO_MENU_INFO* find_item(int id) {
-  for (int i = 0; i < 400; i++) {
-    if (main_menu_info[i].caption && main_menu_info[i].id == id) return &main_menu_info[i];
+  for (int i = 0; i < (int)main_menu_info().size(); i++) {
+    if (main_menu_info()[i].caption && main_menu_info()[i].id == id) return &main_menu_info()[i];
   }
   return nullptr;
 }
@@ -86,7 +92,7 @@ class MenuCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(al_init());
-    menu = al_build_menu(main_menu_info);
+    menu = build_main_menu();
     ASSERT_NE(menu, nullptr);
   }
   void TearDown() override { al_destroy_menu(menu); }
@@ -103,40 +109,40 @@ TEST_F(MenuCommands, ToggleCheckboxesLeavesExactlyOneMark) {
 
 TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
   A_Leveleditor editor(nullptr, 4, nullptr);
-  levelEditor = &editor;
+  shell().widgets.levelEditor = &editor;
   // A checkbox item has flipped its own mark when the click arrives.
   al_set_menu_item_flags(menu, GROUP_MENU_ID + 1,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
   al_set_menu_item_flags(menu, GROUP_MENU_ID + 3,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
-  run_menu_command(GROUP_MENU_ID + 3);
+  run_menu_command(shell(), GROUP_MENU_ID + 3);
   EXPECT_EQ(editor.get_group_type(), 5);
   al_set_menu_item_flags(menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
   al_set_menu_item_flags(menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
-  run_menu_command(GROUP_MENU_ID + 1);
+  run_menu_command(shell(), GROUP_MENU_ID + 1);
   EXPECT_EQ(editor.get_group_type(), 0);
-  levelEditor = nullptr;
+  shell().widgets.levelEditor = nullptr;
 }
 
 TEST_F(MenuCommands, EditItemsRunTheSelectionAndClipboardCommands) {
   A_Leveleditor editor(nullptr, 4, nullptr);
-  levelEditor = &editor;
+  shell().widgets.levelEditor = &editor;
   editor.new_level(6, 4);
-  run_menu_command(EDIT_SELECT_ALL_ID);
+  run_menu_command(shell(), EDIT_SELECT_ALL_ID);
   EXPECT_EQ(editor.getMarkedCount(), 24);
-  run_menu_command(EDIT_INVERT_ID);
+  run_menu_command(shell(), EDIT_INVERT_ID);
   EXPECT_EQ(editor.getMarkedCount(), 0);
-  run_menu_command(EDIT_INVERT_ID);
-  run_menu_command(EDIT_COPY_ALL_ID);
-  run_menu_command(EDIT_PASTE_ID);
+  run_menu_command(shell(), EDIT_INVERT_ID);
+  run_menu_command(shell(), EDIT_COPY_ALL_ID);
+  run_menu_command(shell(), EDIT_PASTE_ID);
   EXPECT_TRUE(editor.is_marquee_floating());
-  run_menu_command(EDIT_DELETE_ID);  // the floating copy is dropped, selected, emptied
+  run_menu_command(shell(), EDIT_DELETE_ID);  // the floating copy is dropped, selected, emptied
   EXPECT_FALSE(editor.is_marquee_floating());
   EXPECT_TRUE(editor.is_marquee_marked());
   EXPECT_EQ(editor.getMarkedCount(), 0);
-  run_menu_command(EDIT_SELECT_NONE_ID);
+  run_menu_command(shell(), EDIT_SELECT_NONE_ID);
   EXPECT_FALSE(editor.is_marquee_marked());
-  levelEditor = nullptr;
+  shell().widgets.levelEditor = nullptr;
 }
 
 }  // namespace

@@ -30,16 +30,20 @@ class QuickReference : public ::testing::Test {
     ASSERT_TRUE(al_init_ttf_addon());
     const std::string file = platform::find_font_file();
     ASSERT_FALSE(file.empty());
-    help_font_tiny = al_load_ttf_font(file.c_str(), 9, 0);
-    help_font_small = al_load_ttf_font(file.c_str(), 13, 0);
-    help_font_big = al_load_ttf_font(file.c_str(), 16, 0);
-    ASSERT_TRUE(help_font_tiny && help_font_small && help_font_big);
+    tiny = al_load_ttf_font(file.c_str(), 9, 0);
+    small = al_load_ttf_font(file.c_str(), 13, 0);
+    big = al_load_ttf_font(file.c_str(), 16, 0);
+    ASSERT_TRUE(tiny && small && big);
   }
   void SetUp() override {
+    // Each test has a fresh shell state: the fonts go into it.
+    shell().art.help_font_tiny = tiny;
+    shell().art.help_font_small = small;
+    shell().art.help_font_big = big;
     loom::init(nullptr);
-    loom::setFont(help_font_big);
+    loom::setFont(shell().art.help_font_big);
     loom::setScreenSize(1280, 775);  // a 1280 x 800 window under its menu bar
-    help_font = help_font_small;
+    help_font = shell().art.help_font_small;
     enable_menu_items.clear();
     disable_menu_items.clear();
   }
@@ -47,6 +51,7 @@ class QuickReference : public ::testing::Test {
     close_help();
     loom::shutdown();
   }
+  static inline ALLEGRO_FONT *tiny = nullptr, *small = nullptr, *big = nullptr;
   ShellGlobalsGuard globals;
 };
 
@@ -72,13 +77,13 @@ TEST_F(QuickReference, ColumnsPairUpAndListEveryKey) {
 }
 
 TEST_F(QuickReference, HelpFontFollowsTheWindowSize) {
-  EXPECT_EQ(help_font_for(1920, 1080), help_font_big);
-  EXPECT_EQ(help_font_for(1900, 900), help_font_big);
-  EXPECT_EQ(help_font_for(1899, 1080), help_font_small);
-  EXPECT_EQ(help_font_for(1280, 720), help_font_small);
-  EXPECT_EQ(help_font_for(1200, 700), help_font_small);
-  EXPECT_EQ(help_font_for(1100, 700), help_font_tiny);
-  EXPECT_EQ(help_font_for(1280, 699), help_font_tiny);
+  EXPECT_EQ(help_font_for(1920, 1080), shell().art.help_font_big);
+  EXPECT_EQ(help_font_for(1900, 900), shell().art.help_font_big);
+  EXPECT_EQ(help_font_for(1899, 1080), shell().art.help_font_small);
+  EXPECT_EQ(help_font_for(1280, 720), shell().art.help_font_small);
+  EXPECT_EQ(help_font_for(1200, 700), shell().art.help_font_small);
+  EXPECT_EQ(help_font_for(1100, 700), shell().art.help_font_tiny);
+  EXPECT_EQ(help_font_for(1280, 699), shell().art.help_font_tiny);
 }
 
 TEST_F(QuickReference, FloatingPanelsSitCentredAndAboveTheMiddle) {
@@ -94,10 +99,10 @@ TEST_F(QuickReference, FloatingPanelsSitCentredAndAboveTheMiddle) {
 
 TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
   add_help();
-  A_Frame* frame = quickRefFrame;
+  A_Frame* frame = shell().quickRef.quickRefFrame;
   ASSERT_NE(frame, nullptr);
   add_help();  // Ctrl+H again
-  EXPECT_EQ(quickRefFrame, frame);
+  EXPECT_EQ(shell().quickRef.quickRefFrame, frame);
   EXPECT_EQ(std::count(loom::topWidgets().begin(), loom::topWidgets().end(), frame), 1);
   ASSERT_EQ(disable_menu_items.size(), 1u);
   EXPECT_EQ(disable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
@@ -111,26 +116,27 @@ TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
   EXPECT_GE(frame->getX(), 0);
   EXPECT_LE(frame->getX() + frame->getWidth(), 1280);
   EXPECT_LE(28 + 48 * lh, frame->getHeight());  // up to "Enter"
-  for (A_Label* column : {quickRefContent1, quickRefContent2}) {
+  for (A_Label* column : {shell().quickRef.quickRefContent1, shell().quickRef.quickRefContent2}) {
     EXPECT_EQ(column->getFont(), help_font);
     int widest = 0;
     for (const std::string& line : column->getLines())
       widest = std::max(widest, al_get_text_width(help_font, line.c_str()));
-    const int indent = column == quickRefContent1 ? 35 : 0;
+    const int indent = column == shell().quickRef.quickRefContent1 ? 35 : 0;
     EXPECT_LE(indent + widest, column->getWidth());
   }
-  EXPECT_LE(quickRefContent2->getX() + quickRefContent2->getWidth(),
-            frame->getX() + frame->getWidth());
+  EXPECT_LE(
+      shell().quickRef.quickRefContent2->getX() + shell().quickRef.quickRefContent2->getWidth(),
+      frame->getX() + frame->getWidth());
 
   // A click on the panel belongs to it; one outside does not.
   EXPECT_EQ(loom::determineTopLevelOwner(frame->getX() + 50, frame->getY() + 100), frame);
   EXPECT_NE(loom::determineTopLevelOwner(frame->getX() - 5, frame->getY() + 100), frame);
 
   close_help();
-  EXPECT_EQ(quickRefFrame, nullptr);
-  EXPECT_EQ(quickRefTitlebar, nullptr);
-  EXPECT_EQ(quickRefContent1, nullptr);
-  EXPECT_EQ(quickRefSplitter, nullptr);
+  EXPECT_EQ(shell().quickRef.quickRefFrame, nullptr);
+  EXPECT_EQ(shell().quickRef.quickRefTitlebar, nullptr);
+  EXPECT_EQ(shell().quickRef.quickRefContent1, nullptr);
+  EXPECT_EQ(shell().quickRef.quickRefSplitter, nullptr);
   EXPECT_TRUE(loom::topWidgets().empty());
   EXPECT_TRUE(disable_menu_items.empty());
   ASSERT_EQ(enable_menu_items.size(), 1u);
@@ -138,18 +144,18 @@ TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
 }
 
 TEST_F(QuickReference, WithTheSmallestFontThePanelGrowsToHoldEveryLine) {
-  help_font = help_font_tiny;
+  help_font = shell().art.help_font_tiny;
   add_help();
-  ASSERT_NE(quickRefFrame, nullptr);
+  ASSERT_NE(shell().quickRef.quickRefFrame, nullptr);
   const int lh = al_get_font_line_height(help_font);
-  EXPECT_GE(quickRefFrame->getHeight(), 50 * lh);
-  EXPECT_LE(28 + 48 * lh, quickRefFrame->getHeight());
-  EXPECT_LE(48 * lh, quickRefContent1->getHeight());
+  EXPECT_GE(shell().quickRef.quickRefFrame->getHeight(), 50 * lh);
+  EXPECT_LE(28 + 48 * lh, shell().quickRef.quickRefFrame->getHeight());
+  EXPECT_LE(48 * lh, shell().quickRef.quickRefContent1->getHeight());
 }
 
 TEST_F(QuickReference, TheHelpMenuOpensIt) {
-  run_menu_command(HELP_QUICK_REFERENCE_ID);
-  EXPECT_NE(quickRefFrame, nullptr);
+  run_menu_command(shell(), HELP_QUICK_REFERENCE_ID);
+  EXPECT_NE(shell().quickRef.quickRefFrame, nullptr);
 }
 
 }  // namespace

@@ -14,13 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert.h"
+#include "cli/headless_render.h"
+#include "cli/png_rows.h"
 #include "formats_helpers.h"
 #include "map/map_data.h"
 #include "map/map_formats.h"
-#include "shell/convert.h"
-#include "shell/headless_render.h"
-#include "shell/png_rows.h"
-#include "support/shell_globals_guard.h"
 
 namespace {
 
@@ -184,7 +183,6 @@ class RenderCommand : public ::testing::Test {
   std::string dir;
   std::string errors;
   std::vector<Image> sheets;
-  ShellGlobalsGuard globals;
 };
 
 formats::MapTile at(int number, int sheet) {

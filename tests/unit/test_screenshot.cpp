@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shell/screenshot.h"
+#include "support/shell_globals_guard.h"
 #include "ui/widgets/dialogs.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +59,7 @@ class Screenshots : public ::testing::Test {
   fs::path dir;
   std::string oldHome;
   dialogs::ScriptedResponder responder;
+  ShellGlobalsGuard globals;
 };
 
 TEST_F(Screenshots, GoToHomeWithTheFirstFreeNumberAndSayWhere) {

@@ -34,15 +34,15 @@ class Settings : public ::testing::Test {
   }
   // Every setting the file holds at a known start value.
   void reset() {
-    window_x = window_y = -1;
-    window_w = 1280;
-    window_h = 800;
-    window_maximized = true;
-    my_tile_size = save_tile_size = -1;
+    shell().window.window_x = shell().window.window_y = -1;
+    shell().window.window_w = 1280;
+    shell().window.window_h = 800;
+    shell().window.window_maximized = true;
+    my_tile_size = shell().sheets.save_tile_size = -1;
     General::tileSize = 16;
-    last_scale = General::scale = 3;
-    tile_load_path = save_tile_load_path = ".";
-    recent_files.clear();
+    shell().window.last_scale = General::scale = 3;
+    shell().sheets.tile_load_path = shell().sheets.save_tile_load_path = ".";
+    shell().recent_files.clear();
   }
   void write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
   std::string read() {
@@ -56,70 +56,71 @@ class Settings : public ::testing::Test {
 };
 
 TEST_F(Settings, WrittenFileReadsBackTheSame) {
-  window_x = 100;
-  window_y = -50;
-  window_w = 1000;
-  window_h = 700;
-  window_maximized = false;
-  save_tile_size = 32;
-  last_scale = 5;
-  save_tile_load_path = "/home/me/sheets";
-  recent_files = {"/maps/newest.wm2", "/maps/older.wm2"};
-  write_settings(file);
+  shell().window.window_x = 100;
+  shell().window.window_y = -50;
+  shell().window.window_w = 1000;
+  shell().window.window_h = 700;
+  shell().window.window_maximized = false;
+  shell().sheets.save_tile_size = 32;
+  shell().window.last_scale = 5;
+  shell().sheets.save_tile_load_path = "/home/me/sheets";
+  shell().recent_files = {"/maps/newest.wm2", "/maps/older.wm2"};
+  write_settings(shell(), file);
   EXPECT_EQ(read(),
             "window_x=100\nwindow_y=-50\nwindow_w=1000\nwindow_h=700\nwindow_maximized=0\n"
             "tile_size=32\nlast_scale=5\ntile_path=/home/me/sheets\n"
             "recent0=/maps/newest.wm2\nrecent1=/maps/older.wm2\n");
   reset();
-  read_settings(file);
-  EXPECT_EQ(window_x, 100);
-  EXPECT_EQ(window_y, -50);
-  EXPECT_EQ(window_w, 1000);
-  EXPECT_EQ(window_h, 700);
-  EXPECT_FALSE(window_maximized);
+  read_settings(shell(), file);
+  EXPECT_EQ(shell().window.window_x, 100);
+  EXPECT_EQ(shell().window.window_y, -50);
+  EXPECT_EQ(shell().window.window_w, 1000);
+  EXPECT_EQ(shell().window.window_h, 700);
+  EXPECT_FALSE(shell().window.window_maximized);
   EXPECT_EQ(my_tile_size, 32);
   EXPECT_EQ(General::tileSize, 32);
   EXPECT_EQ(General::scale, 5);
-  EXPECT_EQ(tile_load_path, "/home/me/sheets");
-  EXPECT_EQ(recent_files, (std::vector<std::string>{"/maps/newest.wm2", "/maps/older.wm2"}));
+  EXPECT_EQ(shell().sheets.tile_load_path, "/home/me/sheets");
+  EXPECT_EQ(shell().recent_files,
+            (std::vector<std::string>{"/maps/newest.wm2", "/maps/older.wm2"}));
 }
 
 TEST_F(Settings, RecentLinesTakenInNumberOrder) {
   std::string text = "recent5=a\nrecent2=b\n";
   write(text);
-  read_settings(file);
-  EXPECT_EQ(recent_files, (std::vector<std::string>{"b", "a"}));
+  read_settings(shell(), file);
+  EXPECT_EQ(shell().recent_files, (std::vector<std::string>{"b", "a"}));
 
   // Twelve lines: only the ten smallest numbers count.
-  recent_files.clear();
+  shell().recent_files.clear();
   text.clear();
   for (int i = 11; i >= 0; i--)
     text += "recent" + std::to_string(i) + "=p" + std::to_string(i) + "\n";
   write(text);
-  read_settings(file);
-  ASSERT_EQ(recent_files.size(), 10u);
-  EXPECT_EQ(recent_files.front(), "p0");
-  EXPECT_EQ(recent_files.back(), "p9");
+  read_settings(shell(), file);
+  ASSERT_EQ(shell().recent_files.size(), 10u);
+  EXPECT_EQ(shell().recent_files.front(), "p0");
+  EXPECT_EQ(shell().recent_files.back(), "p9");
 
   // The same path twice ends up once, at the larger number's place.
-  recent_files.clear();
+  shell().recent_files.clear();
   write("recent0=x\nrecent1=y\nrecent2=x\n");
-  read_settings(file);
-  EXPECT_EQ(recent_files, (std::vector<std::string>{"y", "x"}));
+  read_settings(shell(), file);
+  EXPECT_EQ(shell().recent_files, (std::vector<std::string>{"y", "x"}));
 }
 
 TEST_F(Settings, OddValues) {
   write(
       "tile_size=0\nwindow_maximized=2\nlast_scale=0\nno equals sign\nwindow_w=abc\n"
       "window_h=640");  // the last line has no line break: not used
-  read_settings(file);
+  read_settings(shell(), file);
   EXPECT_EQ(my_tile_size, -1);  // out of range: as if none were stored
-  EXPECT_EQ(save_tile_size, -1);
+  EXPECT_EQ(shell().sheets.save_tile_size, -1);
   EXPECT_EQ(General::tileSize, 16);
-  EXPECT_FALSE(window_maximized);
+  EXPECT_FALSE(shell().window.window_maximized);
   EXPECT_EQ(General::scale, 3);  // a scale outside 1 to 10 falls back
-  EXPECT_EQ(window_w, 0);
-  EXPECT_EQ(window_h, 800);
+  EXPECT_EQ(shell().window.window_w, 0);
+  EXPECT_EQ(shell().window.window_h, 800);
 }
 
 // A stored tile size applies only from 1 to 256; any other counts as none.
@@ -131,37 +132,37 @@ TEST_F(Settings, StoredTileSizeIsBounded) {
   const Case cases[] = {{"1", 1},    {"256", 256},       {"0", -1},
                         {"257", -1}, {"1000000000", -1}, {"99999999999999999999", -1}};
   for (const Case& c : cases) {
-    my_tile_size = save_tile_size = -1;
+    my_tile_size = shell().sheets.save_tile_size = -1;
     General::tileSize = 16;
     write(std::string("tile_size=") + c.stored + "\n");
-    read_settings(file);
+    read_settings(shell(), file);
     EXPECT_EQ(my_tile_size, c.size) << c.stored;
-    EXPECT_EQ(save_tile_size, c.size) << c.stored;
+    EXPECT_EQ(shell().sheets.save_tile_size, c.size) << c.stored;
     EXPECT_EQ(General::tileSize, c.size > 0 ? c.size : 16) << c.stored;
   }
 }
 
 TEST_F(Settings, MissingFileChangesNothing) {
-  read_settings(dir + "/nothing-here.txt");
-  EXPECT_EQ(window_w, 1280);
-  EXPECT_TRUE(recent_files.empty());
+  read_settings(shell(), dir + "/nothing-here.txt");
+  EXPECT_EQ(shell().window.window_w, 1280);
+  EXPECT_TRUE(shell().recent_files.empty());
 }
 
 TEST_F(Settings, NewPathGoesToTheFrontAndTheOldestDrops) {
   for (int i = 0; i < 10; i++) add_to_recent("m" + std::to_string(i), false, true);
   add_to_recent("new", false, false);
-  ASSERT_EQ(recent_files.size(), 10u);
-  EXPECT_EQ(recent_files.front(), "new");
-  EXPECT_EQ(recent_files.back(), "m8");
+  ASSERT_EQ(shell().recent_files.size(), 10u);
+  EXPECT_EQ(shell().recent_files.front(), "new");
+  EXPECT_EQ(shell().recent_files.back(), "m8");
   add_to_recent("m3", false, false);  // moves, does not duplicate
-  EXPECT_EQ(recent_files[0], "m3");
-  EXPECT_EQ(recent_files[2], "m0");
-  EXPECT_EQ(recent_files.size(), 10u);
+  EXPECT_EQ(shell().recent_files[0], "m3");
+  EXPECT_EQ(shell().recent_files[2], "m0");
+  EXPECT_EQ(shell().recent_files.size(), 10u);
 }
 
 TEST_F(Settings, SubmenuFollowsTheListWithShortenedCaptions) {
   ASSERT_TRUE(al_init());
-  menu = al_build_menu(main_menu_info);
+  menu = build_main_menu();
   ASSERT_NE(menu, nullptr);
   const std::string long_path(120, 'p');
   add_to_recent("/a.wm2", true, false);
@@ -181,28 +182,38 @@ TEST_F(Settings, SubmenuFollowsTheListWithShortenedCaptions) {
 
 namespace {
 
-// The fixtures' guard puts back values of every kind it keeps: plain values,
-// containers, pointers and the shared level settings.
-TEST(ShellGlobalsGuardTest, PutsBackWhatATestChanged) {
-  recent_files = {"/maps/a.map"};
+// The fixtures' guard gives each test a fresh shell state, the one before
+// it back at its end, and puts back values of every kind it keeps of the
+// lower layers: plain values, containers, pointers and the shared map
+// settings.
+TEST(ShellGlobalsGuardTest, GivesAFreshStateAndPutsBackWhatATestChanged) {
+  ShellGlobalsGuard outer;
+  shell().recent_files = {"/maps/a.map"};
+  shell().sheets.unreadableSheets = {"tiles1.png"};
+  shell().window.maximize_watch_until = 5;
+  shell().flags.status_shown = "Tool: Pencil";
   const int tileSize = General::tileSize;
-  const bool maximized = window_maximized;
   const std::vector<bool> solids = draw_solids;
-  A_Leveleditor* const editor = levelEditor;
+  A_Leveleditor* const editor = shell().widgets.levelEditor;
   {
     ShellGlobalsGuard guard;
-    recent_files.push_back("/maps/b.map");
+    EXPECT_EQ(&shell(), &guard.state());
+    EXPECT_TRUE(shell().recent_files.empty());
+    EXPECT_TRUE(shell().sheets.unreadableSheets.empty());
+    EXPECT_EQ(shell().window.maximize_watch_until, 0);
+    EXPECT_EQ(shell().flags.status_shown, "");
+    shell().recent_files.push_back("/maps/b.map");
     draw_solids.assign(3, false);
-    levelEditor = reinterpret_cast<A_Leveleditor*>(&guard);
+    shell().widgets.levelEditor = reinterpret_cast<A_Leveleditor*>(&guard);
     General::tileSize = tileSize + 1;
-    window_maximized = !window_maximized;
   }
-  EXPECT_EQ(recent_files, std::vector<std::string>{"/maps/a.map"});
+  EXPECT_EQ(&shell(), &outer.state());
+  EXPECT_EQ(shell().recent_files, std::vector<std::string>{"/maps/a.map"});
+  EXPECT_EQ(shell().sheets.unreadableSheets, std::vector<std::string>{"tiles1.png"});
+  EXPECT_EQ(shell().window.maximize_watch_until, 5);
   EXPECT_EQ(draw_solids, solids);
-  EXPECT_EQ(levelEditor, editor);
+  EXPECT_EQ(shell().widgets.levelEditor, editor);
   EXPECT_EQ(General::tileSize, tileSize);
-  EXPECT_EQ(window_maximized, maximized);
-  recent_files.clear();
 }
 
 }  // namespace

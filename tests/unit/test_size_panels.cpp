@@ -47,7 +47,7 @@ class Panels : public ::testing::Test {
     loom::setScreenSize(1280, 800);
     loom::init(nullptr);
     loom::setNewWidgetParent(nullptr);
-    font = builtin;
+    shell().art.font = builtin;
     dialogs::set_responder(&responder);
     dialogs::clear_shown();
     al_flush_event_queue(events);
@@ -267,20 +267,20 @@ TEST_F(Panels, ButtonsActLikeEnterAndEscapeAndFieldBoxesTakeTheCaret) {
 
 TEST_F(Panels, TheShellHostsOnePanelOfEachKindAndClosesThemOnTheirRequest) {
   add_tile_size_getter();
-  InputGetterDummy* const host = tileSizeGetterDummy;
-  TileSizeGetter* const content = tileSizeGetterContent;
+  InputGetterDummy* const host = shell().panels.tileSizeGetterDummy;
+  TileSizeGetter* const content = shell().panels.tileSizeGetterContent;
   ASSERT_NE(host, nullptr);
   add_tile_size_getter();
-  EXPECT_EQ(tileSizeGetterDummy, host);
-  EXPECT_EQ(tileSizeGetterContent, content);
+  EXPECT_EQ(shell().panels.tileSizeGetterDummy, host);
+  EXPECT_EQ(shell().panels.tileSizeGetterContent, content);
   add_level_size_getter();
-  ASSERT_NE(levelSizeGetterDummy, nullptr);
+  ASSERT_NE(shell().panels.levelSizeGetterDummy, nullptr);
   EXPECT_EQ(host->getWidth(), 240);
   EXPECT_EQ(host->getHeight(), (lh + 44) * 2);
   int ax = 0, ay = 0;
-  loom::determineAbsolutePosition(levelSizeGetterContent, &ax, &ay);
+  loom::determineAbsolutePosition(shell().panels.levelSizeGetterContent, &ax, &ay);
   int hx = 0, hy = 0;
-  loom::determineAbsolutePosition(levelSizeGetterDummy, &hx, &hy);
+  loom::determineAbsolutePosition(shell().panels.levelSizeGetterDummy, &hx, &hy);
   EXPECT_EQ(ay, hy + 28);  // under the title bar
 
   // While a panel is open it takes every event.
@@ -297,20 +297,20 @@ TEST_F(Panels, TheShellHostsOnePanelOfEachKindAndClosesThemOnTheirRequest) {
   request.user.data1 = loom::LOOM_EVENT_OBJECT;
   request.user.data2 = (intptr_t)&e;
   EXPECT_FALSE(input_panel_close_event(request));
-  EXPECT_NE(tileSizeGetterDummy, nullptr);
-  request.user.data2 = (intptr_t)tileSizeGetterTitlebar;
+  EXPECT_NE(shell().panels.tileSizeGetterDummy, nullptr);
+  request.user.data2 = (intptr_t)shell().panels.tileSizeGetterTitlebar;
   EXPECT_TRUE(input_panel_close_event(request));
-  EXPECT_EQ(tileSizeGetterDummy, nullptr);
-  EXPECT_EQ(tileSizeGetterContent, nullptr);
-  EXPECT_EQ(tileSizeGetterTitlebar, nullptr);
-  EXPECT_EQ(levelSizeGetterDummy, nullptr);
+  EXPECT_EQ(shell().panels.tileSizeGetterDummy, nullptr);
+  EXPECT_EQ(shell().panels.tileSizeGetterContent, nullptr);
+  EXPECT_EQ(shell().panels.tileSizeGetterTitlebar, nullptr);
+  EXPECT_EQ(shell().panels.levelSizeGetterDummy, nullptr);
   EXPECT_FALSE(input_panel_takes_event(e));
   for (loom::LOOMWidget* w : loom::topWidgets()) EXPECT_NE(w, (loom::LOOMWidget*)host);
 }
 
 TEST_F(Panels, FileNewAsksAboutUnsavedChangesAndThePanelMakesTheMap) {
   A_Leveleditor editor(nullptr, 4, nullptr);
-  levelEditor = &editor;
+  shell().widgets.levelEditor = &editor;
   LevelEditorTestAccess{editor}.dirty();
   struct Case {
     int answer;
@@ -319,12 +319,12 @@ TEST_F(Panels, FileNewAsksAboutUnsavedChangesAndThePanelMakesTheMap) {
   for (Case c : {Case{2, false}, Case{0, false}, Case{1, true}}) {
     dialogs::clear_shown();
     responder.answers = {c.answer};
-    run_menu_command(FILE_NEW_ID);
+    run_menu_command(shell(), FILE_NEW_ID);
     ASSERT_EQ(dialogs::shown().size(), 1u);
     EXPECT_EQ(dialogs::shown()[0].title, "Warning");
     EXPECT_EQ(dialogs::shown()[0].heading, "The map has changed!");
     EXPECT_EQ(dialogs::shown()[0].text, "Really create a new map?");
-    EXPECT_EQ(levelSizeGetterDummy != nullptr, c.opens) << c.answer;
+    EXPECT_EQ(shell().panels.levelSizeGetterDummy != nullptr, c.opens) << c.answer;
   }
   for (int k : {ALLEGRO_KEY_BACKSPACE, ALLEGRO_KEY_BACKSPACE, ALLEGRO_KEY_5, ALLEGRO_KEY_TAB,
                 ALLEGRO_KEY_3, ALLEGRO_KEY_ENTER}) {
@@ -344,13 +344,13 @@ TEST_F(Panels, FileNewAsksAboutUnsavedChangesAndThePanelMakesTheMap) {
   request.user.data1 = loom::LOOM_EVENT_OBJECT;
   request.user.data2 = (intptr_t)requests[0];
   EXPECT_TRUE(input_panel_close_event(request));
-  EXPECT_EQ(levelSizeGetterDummy, nullptr);
+  EXPECT_EQ(shell().panels.levelSizeGetterDummy, nullptr);
 
   // Without unsaved changes File > New asks nothing.
   dialogs::clear_shown();
   new_map();
   EXPECT_TRUE(dialogs::shown().empty());
-  EXPECT_NE(levelSizeGetterDummy, nullptr);
+  EXPECT_NE(shell().panels.levelSizeGetterDummy, nullptr);
 }
 
 }  // namespace

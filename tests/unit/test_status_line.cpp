@@ -125,9 +125,9 @@ class StatusLabelTest : public ::testing::Test {
     ASSERT_TRUE(al_init());
     loom::init(nullptr);
     editor = new A_Leveleditor(nullptr, 4, nullptr);
-    levelEditor = editor;
+    shell().widgets.levelEditor = editor;
     label = new A_Label("Status", al_map_rgb(0, 0, 0));
-    statusLabel = label;
+    shell().widgets.statusLabel = label;
     General::scale = 1;
   }
   void TearDown() override {

@@ -33,7 +33,7 @@ class Structure : public PaintTest {
     combo = new A_Combobox(-1, al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
     combo->setNumItems(4);
     layerCombo = combo;
-    levelEditor = editor;
+    shell().widgets.levelEditor = editor;
     General::can_add_and_delete_layers = true;
     // Every cell of layer 0 names its own position: number = col + 100 * row
     // is too large for a sheet, so the records are written directly.
@@ -567,17 +567,17 @@ TEST_F(Structure, KeysWorkAtTheHoveredCellAndOnTheCurrentLayer) {
 
 TEST_F(Structure, LayerMenuInsertsBeforeAfterAndDeletesTheCurrentLayer) {
   editor->setLayer(1);
-  run_menu_command(LAYER_BEFORE_ID);
+  run_menu_command(shell(), LAYER_BEFORE_ID);
   EXPECT_EQ(editor->getNumLayers(), 5);
   EXPECT_EQ(editor->getLayer(), 1);
   editor->setLayer(4);
-  run_menu_command(LAYER_AFTER_ID);  // after the last: appended
+  run_menu_command(shell(), LAYER_AFTER_ID);  // after the last: appended
   EXPECT_EQ(editor->getNumLayers(), 6);
   EXPECT_EQ(editor->getLayer(), 5);
   editor->setLayer(2);
-  run_menu_command(LAYER_AFTER_ID);
+  run_menu_command(shell(), LAYER_AFTER_ID);
   EXPECT_EQ(editor->getLayer(), 3);
-  run_menu_command(LAYER_DELETE_ID);
+  run_menu_command(shell(), LAYER_DELETE_ID);
   EXPECT_EQ(editor->getNumLayers(), 6);
   EXPECT_EQ(editor->getLayer(), 3);
 }

@@ -105,7 +105,7 @@ class TileSheetsTest : public ::testing::Test {
     ASSERT_FALSE(dir.empty());
     General::tileSize = 16;
     combo = new A_Combobox(7, opaque(), opaque(), opaque());
-    sheetCombo = combo;
+    shell().widgets.sheetCombo = combo;
   }
   void TearDown() override {
     for (ALLEGRO_BITMAP* b : tileSheets) {
@@ -266,7 +266,7 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
     saveSheet(at(name), 64, 32, opaque());
   loadTileSheets(dir);
   A_Leveleditor editor(nullptr, 1, nullptr);
-  levelEditor = &editor;
+  shell().widgets.levelEditor = &editor;
   use_filename_based_level_types = true;
   // One tile on each sheet, at sheet positions (1, 1), (2, 0) and (3, 1) of
   // a 4-tile-wide sheet: tiles 5, 2 and 7.
@@ -419,7 +419,7 @@ TEST_F(TileSheetsTest, MapTileNumbersFollowTheNewSheetWidth) {
   record.number = 1;
   record.sheetX = 1;
   record.sheetY = 1;
-  levelEditor = &editor;
+  shell().widgets.levelEditor = &editor;
   saveSheet(at("tiles.png"), 64, 32, opaque());
   loadTileSheets(dir);
   EXPECT_EQ(record.number, 5);
@@ -466,39 +466,40 @@ TEST_F(TileSheetsTest, SelectDirAsksForAFolder) {
 TEST_F(TileSheetsTest, ReloadTilesPicksUpASheetChangedOnDiskAndShowsTheFirstSheet) {
   saveSheet(at("tiles.png"), 64, 32, opaque());
   saveSheet(at("tiles2.png"), 48, 32, opaque());
-  const std::string oldPath = tile_load_path;
-  tile_load_path = dir;
-  run_menu_command(FILE_RELOAD_TILES_ID);
+  const std::string oldPath = shell().sheets.tile_load_path;
+  shell().sheets.tile_load_path = dir;
+  run_menu_command(shell(), FILE_RELOAD_TILES_ID);
   EXPECT_EQ(sheetWidths(), (std::vector<int>{64, 48}));
   combo->setSelected(1);
   saveSheet(at("tiles.png"), 128, 32, opaque());  // edited in a paint program
-  run_menu_command(FILE_RELOAD_TILES_ID);
+  run_menu_command(shell(), FILE_RELOAD_TILES_ID);
   EXPECT_EQ(sheetWidths(), (std::vector<int>{128, 48}));
   EXPECT_EQ(combo->getSelected(), 0);
-  tile_load_path = oldPath;
+  shell().sheets.tile_load_path = oldPath;
 }
 
 TEST_F(TileSheetsTest, LoadTilesTakesTheChosenFolderAndACancelChangesNothing) {
   saveSheet(at("tiles.png"), 64, 32, opaque());
-  const std::string oldPath = tile_load_path, oldSaved = save_tile_load_path;
-  tile_load_path = save_tile_load_path = "/nowhere";
+  const std::string oldPath = shell().sheets.tile_load_path,
+                    oldSaved = shell().sheets.save_tile_load_path;
+  shell().sheets.tile_load_path = shell().sheets.save_tile_load_path = "/nowhere";
   dialogs::ScriptedResponder responder;
   responder.choices = {{}, {dir}};
   dialogs::set_responder(&responder);
   dialogs::clear_shown();
-  run_menu_command(FILE_LOAD_TILES_ID);  // cancelled
-  EXPECT_EQ(tile_load_path, "/nowhere");
-  EXPECT_EQ(save_tile_load_path, "/nowhere");
+  run_menu_command(shell(), FILE_LOAD_TILES_ID);  // cancelled
+  EXPECT_EQ(shell().sheets.tile_load_path, "/nowhere");
+  EXPECT_EQ(shell().sheets.save_tile_load_path, "/nowhere");
   EXPECT_TRUE(tileSheets.empty());
-  run_menu_command(FILE_LOAD_TILES_ID);
+  run_menu_command(shell(), FILE_LOAD_TILES_ID);
   dialogs::set_responder(nullptr);
   ASSERT_EQ(dialogs::shown().size(), 2u);
   EXPECT_EQ(dialogs::shown()[0].kind, "folder");
-  EXPECT_EQ(tile_load_path, dir);
-  EXPECT_EQ(save_tile_load_path, dir);
+  EXPECT_EQ(shell().sheets.tile_load_path, dir);
+  EXPECT_EQ(shell().sheets.save_tile_load_path, dir);
   EXPECT_EQ(sheetWidths(), (std::vector<int>{64}));
-  tile_load_path = oldPath;
-  save_tile_load_path = oldSaved;
+  shell().sheets.tile_load_path = oldPath;
+  shell().sheets.save_tile_load_path = oldSaved;
 }
 
 }  // namespace

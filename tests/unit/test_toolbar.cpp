@@ -123,7 +123,7 @@ class ToolbarHostTest : public ::testing::Test {
     ASSERT_TRUE(al_init());
     loom::init(nullptr);
     editor = new A_Leveleditor(nullptr, 4, nullptr);
-    levelEditor = editor;
+    shell().widgets.levelEditor = editor;
     draw_solids.assign(4, true);
     bar = make_toolbar();
   }

@@ -9,7 +9,7 @@
 // [-tile_size N] SRC DST" (argv[1] is "--convert"). LAYOUT is wm2, kelp, rook
 // or dune; a side without one follows the file-name rules. --to tmx and
 // --to tmj write the map as text for general tile-map tools (see
-// export_tiled in app/headless_render.h). Returns 0 when DST
+// export_tiled in cli/headless_render.h). Returns 0 when DST
 // was written; 1 when SRC cannot be read or DST cannot be written, with the
 // editor's message on stderr (DST is then left as it was); 2 for a command
 // line it cannot use.

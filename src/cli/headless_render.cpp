@@ -1,4 +1,4 @@
-#include "shell/headless_render.h"
+#include "cli/headless_render.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,13 +6,13 @@
 #include <new>
 #include <vector>
 
+#include "cli/headless_args.h"
+#include "cli/png_rows.h"
+#include "cli/sheet_pixels.h"
 #include "map/atomic_file.h"
 #include "map/map_data.h"
 #include "map/tile_raster.h"
 #include "map/tiled_export.h"
-#include "shell/headless_args.h"
-#include "shell/png_rows.h"
-#include "shell/sheet_pixels.h"
 
 namespace {
 

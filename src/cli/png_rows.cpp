@@ -1,4 +1,4 @@
-#include "shell/png_rows.h"
+#include "cli/png_rows.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "shell/sheet_pixels.h"
+#include "cli/sheet_pixels.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/tilesheets.h"
+#include "cli/sheet_files.h"
 
 namespace {
 
@@ -46,11 +46,7 @@ bool load_sheet_pixels(const std::string& dir, LoadedSheets& out, std::string& e
   }
   if (!al_is_image_addon_initialized()) al_init_image_addon();
 
-  std::vector<ALLEGRO_PATH*> paths = readSheetNames(dir.c_str(), ".tga");
-  if (paths.empty()) paths = readSheetNames(dir.c_str(), ".png");
-  std::stable_sort(paths.begin(), paths.end(), tilesSort);
-  for (ALLEGRO_PATH* path : paths) out.paths.push_back(al_path_cstr(path, ALLEGRO_NATIVE_PATH_SEP));
-  for (ALLEGRO_PATH* path : paths) al_destroy_path(path);
+  out.paths = listSheetFiles(dir);
   if (out.paths.empty()) {
     error = "no tile sheet (tiles*.tga or tiles*.png) could be found there";
     return false;

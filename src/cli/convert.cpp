@@ -1,4 +1,4 @@
-#include "shell/convert.h"
+#include "cli/convert.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -7,15 +7,14 @@
 #include <new>
 #include <vector>
 
+#include "cli/headless_args.h"
+#include "cli/headless_render.h"
+#include "cli/sheet_pixels.h"
 #include "map/atomic_file.h"
 #include "map/layout_rules.h"
 #include "map/layouts.h"
 #include "map/map_data.h"
 #include "map/map_formats.h"
-#include "shell/headless_args.h"
-#include "shell/headless_render.h"
-#include "shell/sheet_pixels.h"
-#include "ui/loom/general.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ int convert(int argc, char** argv) {
   formats::CodecContext ctx;
   ctx.sheetLoaded = false;
   ctx.tilesPerRow = 0;
-  ctx.rookLayers = General::startLayers;
+  // ctx.rookLayers keeps its default: the layer count of a new map.
   const bool needsSheets = stores_positions(from) != stores_positions(to);
   if (needsSheets) {
     if (o.hasTilesDir) {

@@ -1,0 +1,198 @@
+#include "shell/window_actions.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
+
+#include <algorithm>
+#include <string>
+
+#include "shell/platform.h"
+#include "shell/quick_reference.h"
+#include "shell/render.h"
+#include "shell/shell.h"
+#include "ui/loom/general.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Combobox.h"
+#include "ui/widgets/A_Scrollpane.h"
+#include "ui/widgets/A_Splitter.h"
+#include "ui/widgets/dialogs.h"
+#include "view/A_Leveleditor.h"
+#include "view/menu_ids.h"
+#include "view/menu_state.h"
+
+namespace {
+
+void start_timer(ALLEGRO_TIMER* t) {
+  if (!t) return;
+  if (al_get_timer_started(t)) return;
+  if (al_get_timer_count(t) > 0) {
+    al_resume_timer(t);
+  } else {
+    al_start_timer(t);
+  }
+}
+
+// Whether the window's real size differs from the display's; `w` and `h`
+// receive the real size. False when the real size cannot be read.
+bool real_size_differs(int* w, int* h) {
+  if (!platform::real_window_size(display, w, h)) return false;
+  return *w != al_get_display_width(display) || *h != al_get_display_height(display);
+}
+
+}  // namespace
+
+void start_redraw_timer() {
+  start_timer(shell().window.timer);
+  shell().flags.timer_ticking = true;
+}
+
+void stop_redraw_timer() {
+  if (shell().window.timer) al_stop_timer(shell().window.timer);
+  shell().flags.timer_ticking = false;
+}
+
+void sync_margins() {
+  if (!display) return;
+  const bool maximized = platform::is_maximized(display);
+  if (maximized == shell().window.window_maximized) return;
+  shell().window.window_maximized = maximized;
+  apply_margins(maximized);
+}
+
+void apply_margins(bool maximized) {
+  const ShellWidgets& w = shell().widgets;
+  if (!w.buffer1) return;
+  const int m = maximized ? 5 : 0;
+  w.buffer1->setSplitSize(m, -1);
+  w.buffer3->setSplitSize(m, -1);
+  w.buffer5->setSplitSize(m, -1);
+  w.buffer2->setSplitSize(-1, m);
+  w.buffer4->setSplitSize(-1, m);
+  w.buffer6->setSplitSize(-1, m);
+  // The layout of the last resize was made with the old margins.
+  shell().flags.resize = true;
+}
+
+void check_real_window_size() {
+  double& until = shell().window.maximize_watch_until;
+  if (until <= 0) return;
+  if (al_get_time() > until) {
+    until = 0;
+    return;
+  }
+  int w = 0, h = 0;
+  if (real_size_differs(&w, &h)) {
+    al_resize_display(display, w, h);
+    shell().flags.resize = true;
+  }
+}
+
+void toggleCheckboxes(int scale) {
+  if (!menu) return;
+  for (int n = 1; n <= 10; n++) {
+    al_set_menu_item_flags(menu, SCALE_1_ID + n - 1,
+                           n == scale ? ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED
+                                      : ALLEGRO_MENU_ITEM_CHECKBOX);
+  }
+}
+
+void watch_maximize() {
+  Shell& state = shell();
+  state.window.maximize_watch_until = al_get_time() + 3.0;
+  state.flags.timer_end_time =
+      std::max(state.flags.timer_end_time, state.window.maximize_watch_until);
+  start_redraw_timer();
+}
+
+void draw_at_settled_size(double seconds) {
+  if (!display) return;
+  if (shell().window.maximize_watch_until > 0) {
+    const double until = std::min(al_get_time() + seconds, shell().window.maximize_watch_until);
+    // The window manager marks the window maximised and then grows it, and
+    // the toolkit under Allegro passes through other sizes on the way (the
+    // menu bar's): wait for the mark and a real size that held still for a
+    // few polls.
+    int w = 0, h = 0, last_w = -1, last_h = -1, still = 0;
+    while (al_get_time() < until && platform::real_window_size(display, &w, &h)) {
+      still = (w == last_w && h == last_h) ? still + 1 : 0;
+      last_w = w;
+      last_h = h;
+      if (still >= 3 && platform::is_maximized(display)) break;
+      al_rest(0.01);
+    }
+    // The resize event may still be on its way (or never come): take the
+    // real size now. The GL surface follows the new size only after a flip,
+    // so the first frame at it is drawn twice.
+    if (adopt_real_window_size()) {
+      sync_margins();
+      draw(false);
+    }
+  }
+  draw(false);
+}
+
+bool adopt_real_window_size() {
+  if (!display) return false;
+  int w = 0, h = 0;
+  if (!real_size_differs(&w, &h)) return false;
+  // Acknowledging reads the window's real size into the display.
+  al_acknowledge_resize(display);
+  shell().flags.resize = true;
+  choose_help_font();
+  return true;
+}
+
+void apply_scale(int n) {
+  General::scale = n;
+  shell().window.last_scale = n;
+  if (shell().widgets.levelEditor) shell().widgets.levelEditor->resizeScrollpane();
+  update_palette_scroll_size();
+  toggleCheckboxes(n);
+}
+
+bool confirm_exit() {
+  A_Leveleditor* map = shell().widgets.levelEditor;
+  if (!map || !map->getChanged()) return true;
+  int answer = dialogs::message_box("Confirm Exit", "The map has changed!", "Really exit?",
+                                    ALLEGRO_MESSAGEBOX_YES_NO);
+  return answer == 1;
+}
+
+void refresh_after_new_map() {
+  setTitle();
+  const ShellWidgets& w = shell().widgets;
+  A_Leveleditor* const map = w.levelEditor;
+  if (!map) return;
+  draw_solids.assign((size_t)map->getNumLayers(), true);
+  if (layerCombo) {
+    layerCombo->setNumItems(map->getNumLayers());
+    layerCombo->setSelected(map->getLayer());
+  }
+  map->resizeScrollpane();
+  map->layer_menu_items();
+  if (w.levelScrollpane) w.levelScrollpane->scrollBy(-1000000, -1000000);
+}
+
+void setTitle() {
+  if (!display) return;
+  A_Leveleditor* map = shell().widgets.levelEditor;
+  std::string name = map ? map->getOperatingFilename() : std::string();
+  std::string title = name.empty() ? "Orvel" : "Orvel - " + name;
+  al_set_window_title(display, title.c_str());
+}
+
+void draw(bool black) {
+  if (shell().flags.resize) {
+    loom::resize(nullptr);
+    shell().flags.resize = false;
+  }
+  al_clear_to_color(al_map_rgb(255, 255, 255));
+  if (black) al_clear_to_color(al_map_rgb(0, 0, 0));
+  loom::draw();
+  al_flip_display();
+}
+
+void choose_help_font() {
+  if (!display) return;
+  help_font = help_font_for(al_get_display_width(display), al_get_display_height(display));
+}

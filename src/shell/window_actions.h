@@ -1,0 +1,69 @@
+// What the shell does to its window: the title, the display scale and the
+// Scale menu's check marks, the margins that follow the maximised state, the
+// size the window really has, drawing a frame, the redraw timer, and the
+// refresh after a new or opened map. The commands (menus, shortcuts, file
+// commands, panels) and the event loop above them call these; nothing here
+// calls back up.
+#pragma once
+
+// Applies display scale n (1 to 10): the map and palette scroll sizes and the
+// Scale menu's check marks follow.
+void apply_scale(int n);
+
+// Sets the check mark on the item of `scale` (1 to 10) and clears the other
+// nine at once; a scale outside 1 to 10 clears all ten. Does nothing without
+// a menu.
+void toggleCheckboxes(int scale);
+
+// Asks before discarding unsaved changes ("Confirm Exit"); true when the
+// program may end.
+bool confirm_exit();
+
+// Brings the shell up to date with a new or opened map: title, solids
+// switches, layer drop-down, scroll size and position.
+void refresh_after_new_map();
+
+// The window title: "Orvel", or "Orvel - " and the map's file name.
+void setTitle();
+
+// Picks the quick-reference font for the display's size.
+void choose_help_font();
+
+// Applies the margin M (5 while maximised, 0 otherwise) to the six margin
+// splitters.
+void apply_margins(bool maximized);
+
+// Keeps the margins in step with the window's maximised state, which is read
+// from the window manager and only changes together with the window size.
+void sync_margins();
+
+// Starts (or resumes) and stops the timer whose ticks keep the event loop
+// drawing, and keeps `timer_ticking` in step.
+void start_redraw_timer();
+void stop_redraw_timer();
+
+// Remembers that the window was asked to maximise, so the loop can resize
+// the GUI when the window manager grows the window without telling Allegro.
+void watch_maximize();
+
+// While a maximise is being watched: when the window manager grew the window
+// without a resize event reaching Allegro, the display takes the real size.
+void check_real_window_size();
+
+// Takes the drawing area's real size when the display still has another one:
+// the menu bar takes its rows from the drawing area while the window is being
+// created, before anything listens to the display's events, so that resize is
+// never reported. The next draw lays the GUI out at the real size. Call it
+// once the display's events reach the queue: any later change arrives as a
+// resize event. True when it took a new size.
+bool adopt_real_window_size();
+
+// Draws the window for a message box to cover. While a maximise is being
+// watched it first gives the window up to `seconds` to be marked maximised
+// and settle at its new size, and lays the GUI out at that size; without a
+// window manager nothing changes and it waits the whole time.
+void draw_at_settled_size(double seconds);
+
+// Renders one frame: lays the GUI out again after a resize, clears to white
+// (and to black when `black`), draws the GUI and flips.
+void draw(bool black);

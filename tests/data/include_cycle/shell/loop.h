@@ -1,0 +1,2 @@
+// Fixture of the include check.
+#pragma once
