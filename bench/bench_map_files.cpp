@@ -161,7 +161,7 @@ void BM_Save(benchmark::State& state) {
   c.editor->load(c.path);
   const std::string target = scratch + "/saved-" + c.file;
   for (auto _ : state) {
-    if (!c.editor->save(target, (LEVEL_TYPE)c.layout)) state.SkipWithError("save failed");
+    if (!c.editor->save(target, (formats::Layout)c.layout)) state.SkipWithError("save failed");
     dialogs::clear_shown();
   }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c.bytes);

@@ -78,7 +78,7 @@ void buildMap(BenchMap& m, int size) {
     for (int y = 0; y < size; y++)
       for (int x = 0; x < size; x++) {
         const int n = tileFor(x, y, layer);
-        A_Leveleditor::_Tile& record =
+        A_Leveleditor::Tile& record =
             rowToWrite(access.cells(), (size_t)y, 0)[(size_t)x][(size_t)layer];
         record.number = (int16_t)n;
         record.sheet = 0;

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
       A_Leveleditor::Row& row = cells[(size_t)y];
       for (int x = 0; x < SIDE; x++) {
         for (int l = 0; l < LAYERS; l++) {
-          A_Leveleditor::_Tile& t = row[(size_t)x][(size_t)l];
+          A_Leveleditor::Tile& t = row[(size_t)x][(size_t)l];
           t.number = (int16_t)((x * 7 + y * 3 + l * 61) % (SHEET_TILES * SHEET_TILES));
           t.sheet = 0;
         }
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     }
   }
   const double recordMiB =
-      (double)SIDE * SIDE * LAYERS * sizeof(A_Leveleditor::_Tile) / (1024.0 * 1024.0);
+      (double)SIDE * SIDE * LAYERS * sizeof(A_Leveleditor::Tile) / (1024.0 * 1024.0);
   const long rssBefore = bench_support::statusKiB("VmRSS");
 
   double shotBest = 1e30;

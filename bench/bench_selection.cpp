@@ -26,17 +26,17 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "document/tool.h"
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
 #include "tests/support/level_access.h"
 #include "ui/loom/general.h"
 #include "view/A_Leveleditor.h"
-#include "view/tool.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Tile = A_Leveleditor::_Tile;
+using Tile = A_Leveleditor::Tile;
 
 using bench_support::statusKiB;
 

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
       A_Leveleditor::Row& row = cells[(size_t)y];
       for (int x = 0; x < SIDE; x++)
         for (int l = 0; l < LAYERS; l++) {
-          A_Leveleditor::_Tile& t = row[(size_t)x][(size_t)l];
+          A_Leveleditor::Tile& t = row[(size_t)x][(size_t)l];
           t.number = (int16_t)((x + y + l) % 256);
           t.sheet = 0;
           t.sheetX = (uint8_t)(t.number % 16);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "document/tool.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/panels.h"
@@ -26,7 +27,6 @@
 #include "view/A_Tileselector.h"
 #include "view/menu_state.h"
 #include "view/sheets.h"
-#include "view/tool.h"
 
 namespace {
 

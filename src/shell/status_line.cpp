@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "document/tool.h"
 #include "shell/shell.h"
 #include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Label.h"
 #include "view/A_Leveleditor.h"
-#include "view/tool.h"
 
 size_t format_status(const StatusInputs& in, char* buf, size_t n) {
   if (n == 0) return 0;

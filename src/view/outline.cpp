@@ -43,12 +43,13 @@ std::vector<A_Leveleditor::Segment> A_Leveleditor::get_marked_bounds(int, int, i
 }
 
 std::vector<A_Leveleditor::Segment> A_Leveleditor::get_floating_bounds(int, int, int, int) {
-  const int rows = (int)marquee.clipboard.size();
-  const int cols = rows > 0 ? (int)marquee.clipboard[0].size() : 0;
+  const Grid& clipboard = doc_.clipboard();
+  const int rows = (int)clipboard.size();
+  const int cols = rows > 0 ? (int)clipboard[0].size() : 0;
   int floatCol = 0, floatRow = 0;
   get_marquee_float_xy(&floatCol, &floatRow);
-  return outline(cols, rows, floatCol, floatRow, [this](int col, int row) {
-    const Row& records = marquee.clipboard[(size_t)row];
+  return outline(cols, rows, floatCol, floatRow, [&clipboard](int col, int row) {
+    const Row& records = clipboard[(size_t)row];
     return col < (int)records.size() && !records[(size_t)col].empty();
   });
 }

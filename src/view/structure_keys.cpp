@@ -12,8 +12,10 @@
 bool A_Leveleditor::structureKey(int keycode) {
   const bool ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
   const bool alt = loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR);
-  const bool hovered = insideMap(hoverX, hoverY);
+  const bool hovered = insideMap(doc_.hoverCol(), doc_.hoverRow());
   const bool layerKeys = General::can_add_and_delete_layers;
+  const int hoverX = doc_.hoverCol(), hoverY = doc_.hoverRow();
+  const int numLayers = doc_.getNumLayers(), currentLayer = doc_.getCurrentLayer();
   auto closeCombo = [] {
     if (layerCombo) layerCombo->close_combo();
   };

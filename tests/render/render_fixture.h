@@ -143,7 +143,7 @@ class RenderTest : public ::testing::Test {
   }
 
   void put(int x, int y, int layer, int number, int sheet = 0, bool solid = false) {
-    A_Leveleditor::_Tile& record =
+    A_Leveleditor::Tile& record =
         rowToWrite(access().cells(), (size_t)y, 0)[(size_t)x][(size_t)layer];
     record.number = (int16_t)number;
     record.sheet = (int16_t)sheet;

@@ -159,16 +159,16 @@ TEST_F(MapView, SolidsFollowTheSelectedLayerOnlyInTheDuneLayout) {
   put(0, 0, 2, -1, -1, true);
   put(1, 0, 0, -1, -1, true);
   struct Case {
-    LEVEL_TYPE type;
+    formats::Layout type;
     int layer;        // current layer and drop-down selection
     int switchedOff;  // draw_solids entry cleared, -1 none
     bool first, second;
   };
   const Case cases[] = {
-      {LEVEL_TYPE_WM2, 0, -1, true, true},   {LEVEL_TYPE_WM2, 2, -1, true, true},
-      {LEVEL_TYPE_WM2, 2, 2, true, true},    {LEVEL_TYPE_WM2, 2, 0, false, false},
-      {LEVEL_TYPE_DUNE, 2, -1, true, false}, {LEVEL_TYPE_DUNE, 0, -1, false, true},
-      {LEVEL_TYPE_DUNE, 2, 2, false, false}, {LEVEL_TYPE_DUNE, 2, 0, true, false},
+      {formats::LAYOUT_WM2, 0, -1, true, true},   {formats::LAYOUT_WM2, 2, -1, true, true},
+      {formats::LAYOUT_WM2, 2, 2, true, true},    {formats::LAYOUT_WM2, 2, 0, false, false},
+      {formats::LAYOUT_DUNE, 2, -1, true, false}, {formats::LAYOUT_DUNE, 0, -1, false, true},
+      {formats::LAYOUT_DUNE, 2, 2, false, false}, {formats::LAYOUT_DUNE, 2, 0, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -190,7 +190,7 @@ TEST_F(MapView, FloatingCellsReplaceTilesAndANegativeOneKeepsTheMapTileWithItsSo
   tileSheets = {makeSheet(0, 4, 2, 16)};
   put(0, 0, 0, 1);
   put(1, 0, 0, 1);
-  A_Leveleditor::_Tile shown, hole;
+  A_Leveleditor::Tile shown, hole;
   shown.number = 6;
   shown.sheet = 0;
   hole.solid = 1;  // number -1

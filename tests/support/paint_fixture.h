@@ -25,7 +25,7 @@
 
 namespace paint_test {
 
-using Tile = A_Leveleditor::_Tile;
+using Tile = A_Leveleditor::Tile;
 const int COLS = 10, ROWS = 4;
 const int BLANK_TILE = 39;  // column 9, row 3
 

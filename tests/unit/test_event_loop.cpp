@@ -332,10 +332,11 @@ TEST_F(Shortcuts, EveryFunctionKeyNamesItsLayer) {
 TEST_F(Shortcuts, CtrlTTogglesTheSolidsSwitchOfTheLayout) {
   const bool T = true, F = false;
   struct Case {
-    LEVEL_TYPE layout;
+    formats::Layout layout;
     std::vector<bool> after;
   };
-  for (const Case& c : {Case{LEVEL_TYPE_DUNE, {T, T, F, T}}, Case{LEVEL_TYPE_WM2, {F, T, T, T}}}) {
+  for (const Case& c :
+       {Case{formats::LAYOUT_DUNE, {T, T, F, T}}, Case{formats::LAYOUT_WM2, {F, T, T, T}}}) {
     SCOPED_TRACE(c.layout);
     LevelEditorTestAccess{*editor}.setLevelType(c.layout);
     editor->setLayer(2);

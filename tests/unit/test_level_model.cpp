@@ -13,7 +13,7 @@
 #include "view/menu_ids.h"
 #include "view/menu_state.h"
 
-using Tile = A_Leveleditor::_Tile;
+using Tile = A_Leveleditor::Tile;
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST_F(LevelModel, ConstructionGivesAnEmptyTwentyByTwentyMapOfFourLayers) {
   ASSERT_EQ(editor->getHeight(), 20);
   ASSERT_EQ(editor->getNumLayers(), 4);
   EXPECT_EQ(editor->getLayers(), 4);
-  const Tile empty = editor->createEmpty_Tile();
+  const Tile empty = editor->createEmptyCell()[0];
   EXPECT_TRUE(same(empty, tile(-1, -1, 0)) && empty.sheetX == 255 && empty.sheetY == 255);
   const A_Leveleditor::Grid& cells = editor->grid();
   for (int y = 0; y < 20; y++)
@@ -65,7 +65,7 @@ TEST_F(LevelModel, ConstructionGivesAnEmptyTwentyByTwentyMapOfFourLayers) {
     }
   for (int l = 0; l < 4; l++) EXPECT_TRUE(editor->isVisible(l)) << l;
   EXPECT_TRUE(editor->getGroups().empty());
-  EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_NONE);
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_NONE);
   EXPECT_FALSE(editor->getChanged());
   EXPECT_EQ(editor->getLastSaveName(), "");
   EXPECT_EQ(editor->getOperatingFilename(), "");
@@ -100,7 +100,7 @@ TEST_F(LevelModel, NewLevelReplacesTheMapWithStartLayersAndResetsItsState) {
   EXPECT_TRUE(editor->isVisible(0) && editor->isVisible(1));
   EXPECT_EQ(editor->getLayer(), 0);
   EXPECT_FALSE(editor->getChanged());
-  EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_NONE);
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_NONE);
   EXPECT_TRUE(editor->getGroups().empty());
   EXPECT_EQ(editor->getLastSaveName(), "");
   EXPECT_FALSE(access().clipboardFull());

@@ -21,8 +21,8 @@ TEST_F(Macro, ReplayPaintsTheRecordedLayerAtTheClickedCellAndUndoesInOneStep) {
   editor->keyDown(ALLEGRO_KEY_R);
   EXPECT_FALSE(editor->getRecording());
   ASSERT_EQ(access().macro().size(), 2u);
-  const A_Leveleditor::_TilePlusPlus& second = access().macro()[1];
-  EXPECT_EQ(std::vector<int>({second.x, second.y, second.layer, second.tile, second.tool}),
+  const A_Leveleditor::MacroStep& second = access().macro()[1];
+  EXPECT_EQ(std::vector<int>({second.col, second.row, second.layer, second.tile, second.tool}),
             std::vector<int>({1, 0, 1, 7, 0}));
 
   editor->setLayer(0);
@@ -71,7 +71,7 @@ TEST_F(Macro, RecordingKeepsBlockTilesNeverRecordsReplaysAndRestartsEmpty) {
   std::vector<int> tiles;
   for (const auto& step : access().macro()) tiles.push_back(step.tile);
   EXPECT_EQ(tiles, std::vector<int>({14, 15}));
-  EXPECT_EQ(access().macro()[1].x, 1);
+  EXPECT_EQ(access().macro()[1].col, 1);
 
   editor->keyDown(ALLEGRO_KEY_M);  // still recording: a replay adds nothing
   stroke({{8, 8}});

@@ -149,7 +149,7 @@ class MapFiles : public ::testing::Test {
     EXPECT_EQ(editor->getWidth(), 20);
     EXPECT_EQ(editor->getHeight(), 20);
     EXPECT_EQ(editor->getNumLayers(), 4);
-    EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_NONE);
+    EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_NONE);
     EXPECT_EQ(editor->getLastSaveName(), "");
     EXPECT_EQ(editor->getOperatingFilename(), "");
     EXPECT_FALSE(editor->getChanged());
@@ -161,7 +161,7 @@ class MapFiles : public ::testing::Test {
 
   // Makes the map count as changed, keeping its level type.
   void markChanged() {
-    const LEVEL_TYPE type = editor->get_level_type();
+    const formats::Layout type = editor->get_level_type();
     LevelEditorTestAccess access{*editor};
     access.dirty();
     access.setLevelType(type);
@@ -178,17 +178,17 @@ class MapFiles : public ::testing::Test {
 TEST_F(MapFiles, TheFileNameChoosesTheLayoutAndItsSettings) {
   struct Case {
     const char* name;
-    LEVEL_TYPE type;
+    formats::Layout type;
     bool oneSolidsLayer, canAddAndDelete;
     int tileSize;
   };
   // Each case starts from settings that no rule gives, so untouched ones show.
   const Case cases[] = {
-      {"maps/area", LEVEL_TYPE_DUNE, false, true, 16},
-      {"maps/x.area", LEVEL_TYPE_ROOK, true, false, 16},
-      {"maps/x.MAP", LEVEL_TYPE_KELP, true, true, 12},
-      {"maps/x.AREA", LEVEL_TYPE_WM2, false, false, 99},
-      {"maps.old/level", LEVEL_TYPE_WM2, false, false, 99},
+      {"maps/area", formats::LAYOUT_DUNE, false, true, 16},
+      {"maps/x.area", formats::LAYOUT_ROOK, true, false, 16},
+      {"maps/x.MAP", formats::LAYOUT_KELP, true, true, 12},
+      {"maps/x.AREA", formats::LAYOUT_WM2, false, false, 99},
+      {"maps.old/level", formats::LAYOUT_WM2, false, false, 99},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,11 +205,11 @@ TEST_F(MapFiles, TheFileNameChoosesTheLayoutAndItsSettings) {
 TEST_F(MapFiles, WithoutFileNameRulesTheCommandLineDecidesAndAChosenTileSizeStays) {
   use_filename_based_level_types = false;
   command_line_level_type = 2;
-  EXPECT_EQ(editor->get_level_type("x.wm2"), LEVEL_TYPE_KELP);
+  EXPECT_EQ(editor->get_level_type("x.wm2"), formats::LAYOUT_KELP);
   EXPECT_EQ(General::tileSize, 12);
   my_tile_size = 20;
   General::tileSize = 20;
-  EXPECT_EQ(editor->get_level_type("area"), LEVEL_TYPE_KELP);
+  EXPECT_EQ(editor->get_level_type("area"), formats::LAYOUT_KELP);
   EXPECT_EQ(General::tileSize, 20);
   my_tile_size = -1;
 }
@@ -230,7 +230,7 @@ TEST_F(MapFiles, EachLayoutLoadsIntoTheMapAndSavesBackTheSameBytes) {
 
     ASSERT_TRUE(editor->load(path(c.name)));
     EXPECT_TRUE(dialogs::shown().empty());
-    EXPECT_EQ(editor->get_level_type(), (LEVEL_TYPE)c.layout);
+    EXPECT_EQ(editor->get_level_type(), (formats::Layout)c.layout);
     EXPECT_EQ(editor->getWidth(), 3);
     EXPECT_EQ(editor->getHeight(), 2);
     EXPECT_EQ(editor->getNumLayers(), c.layers);
@@ -248,7 +248,7 @@ TEST_F(MapFiles, EachLayoutLoadsIntoTheMapAndSavesBackTheSameBytes) {
     const std::string copy = path(std::string("copy-") + c.name);
     const std::string target = c.layout == formats::LAYOUT_DUNE ? path("d/area") : copy;
     mkdir(path("d").c_str(), 0755);
-    ASSERT_TRUE(editor->save(target, LEVEL_TYPE_NONE));
+    ASSERT_TRUE(editor->save(target, formats::LAYOUT_NONE));
     EXPECT_EQ(fileBytes(target), original);
     dialogs::clear_shown();
   }
@@ -274,7 +274,7 @@ TEST_F(MapFiles, WithoutTileSheetsOpenAndSaveGiveBackTheSameBytes) {
     mkdir(path("d").c_str(), 0755);
     writeBytes(name, original);
     ASSERT_TRUE(editor->load(name));
-    ASSERT_TRUE(editor->save(name, LEVEL_TYPE_NONE));
+    ASSERT_TRUE(editor->save(name, formats::LAYOUT_NONE));
     EXPECT_EQ(fileBytes(name), original);
     dialogs::clear_shown();
   }
@@ -425,7 +425,7 @@ TEST_F(MapFiles, SaveAsWritesTheChosenFileAndReportsIt) {
   EXPECT_FALSE(editor->getChanged());
   EXPECT_EQ(editor->getLastSaveName(), path("new.dune"));
   EXPECT_EQ(editor->getOperatingFilename(), "new.dune");
-  EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_DUNE);
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_DUNE);
   EXPECT_EQ(recent_files.at(0), path("new.dune"));
   EXPECT_EQ(fileBytes(path("new.dune")).size(), 12u + 6u * 20 * 20 * 4);
 
@@ -466,7 +466,7 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
 
   EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
   EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
-  EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_WM2);
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_WM2);
   EXPECT_EQ(General::tileSize, 16);
   EXPECT_TRUE(one_solids_layer);
   EXPECT_EQ(draw_solids, std::vector<bool>(4, false));
@@ -478,7 +478,7 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   responder.choices = {{path("level.map")}};
   responder.answers = {1};
   EXPECT_TRUE(editor->save(true));
-  EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_KELP);
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_KELP);
   EXPECT_EQ(General::tileSize, 12);
   EXPECT_EQ(draw_solids, std::vector<bool>(4, true));
   EXPECT_EQ(fileBytes(path("level.map")).size(), 5u + 2u * 3 * 2 * 4);
@@ -506,7 +506,7 @@ TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
 
   EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
   EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
-  EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_WM2);
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_WM2);
   EXPECT_TRUE(editor->getChanged());
   EXPECT_EQ(General::tileSize, 16);
   EXPECT_TRUE(one_solids_layer);

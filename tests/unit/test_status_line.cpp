@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "document/tool.h"
 #include "shell/shell.h"
 #include "shell/status_line.h"
 #include "support/level_access.h"
@@ -12,7 +13,6 @@
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Label.h"
 #include "view/A_Leveleditor.h"
-#include "view/tool.h"
 
 namespace {
 

@@ -290,7 +290,7 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
     const std::string good = readBytes(at(broken));
     writeBytes(at(broken), kNotAPicture);
     loadTileSheets(dir);
-    ASSERT_TRUE(editor.save(saved, LEVEL_TYPE_NONE));
+    ASSERT_TRUE(editor.save(saved, formats::LAYOUT_NONE));
     EXPECT_EQ(readBytes(saved), original);
     writeBytes(at(broken), good);
     loadTileSheets(dir);
@@ -415,7 +415,7 @@ TEST_F(TileSheetsTest, NonPositiveTileSizeLoadsSheetsButCutsNoTiles) {
 TEST_F(TileSheetsTest, MapTileNumbersFollowTheNewSheetWidth) {
   A_Leveleditor editor(nullptr, 1, nullptr);
   LevelEditorTestAccess access{editor};
-  A_Leveleditor::_Tile& record = access.cells()[0][0][0];
+  A_Leveleditor::Tile& record = access.cells()[0][0][0];
   record.number = 1;
   record.sheetX = 1;
   record.sheetY = 1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/tool.h"
 #include "shell/shell.h"
 #include "shell/toolbar_host.h"
 #include "support/fake_clock.h"
@@ -14,7 +15,6 @@
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Toolbar.h"
 #include "view/A_Leveleditor.h"
-#include "view/tool.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ TEST_F(ToolbarHostTest, SolidsButtonFlipsEntryZeroOrTheLayersInDune) {
   bar->mouseDown(11 * 50 + 5, 5, 0, 0, 1);
   EXPECT_EQ(draw_solids, (std::vector<bool>{false, true, true, true}));
   EXPECT_FALSE(bar->marks().solids);
-  LevelEditorTestAccess{*editor}.setLevelType(LEVEL_TYPE_DUNE);
+  LevelEditorTestAccess{*editor}.setLevelType(formats::LAYOUT_DUNE);
   EXPECT_TRUE(bar->marks().solids);
   bar->mouseDown(11 * 50 + 5, 5, 0, 0, 1);
   EXPECT_EQ(draw_solids, (std::vector<bool>{false, true, false, true}));
