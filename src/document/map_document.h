@@ -299,9 +299,9 @@ class MapDocument {
 
   // ---- Structure edits ----
   // The largest map the structure edits make; files may hold larger ones.
-  static const int MAX_ROWS = 256;
-  static const int MAX_COLUMNS = 256;
-  static const int MAX_LAYERS = 16;
+  static constexpr int MAX_ROWS = 256;
+  static constexpr int MAX_COLUMNS = 256;
+  static constexpr int MAX_LAYERS = 16;
   // Insert an empty row, column or layer before index p, or after the last
   // one when p is negative. Each takes one undo snapshot, keeps the selection
   // counters, groups, visibility and the show-solids switches in step and
@@ -322,7 +322,7 @@ class MapDocument {
 
   // ---- Undo, redo and macros ----
   // Both histories keep the 32 newest snapshots.
-  static const size_t MAX_UNDO = 32;
+  static constexpr size_t MAX_UNDO = 32;
   // Snapshot of the present state onto the undo history (emptying the redo
   // history first when `clearRedo`); enables Undo.
   void push_undo(bool clearRedo);

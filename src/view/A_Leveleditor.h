@@ -28,10 +28,10 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   using Snapshot = MapDocument::Snapshot;
   using FloodRun = MapDocument::FloodRun;
 
-  static const int MAX_ROWS = MapDocument::MAX_ROWS;
-  static const int MAX_COLUMNS = MapDocument::MAX_COLUMNS;
-  static const int MAX_LAYERS = MapDocument::MAX_LAYERS;
-  static const size_t MAX_UNDO = MapDocument::MAX_UNDO;
+  static constexpr int MAX_ROWS = MapDocument::MAX_ROWS;
+  static constexpr int MAX_COLUMNS = MapDocument::MAX_COLUMNS;
+  static constexpr int MAX_LAYERS = MapDocument::MAX_LAYERS;
+  static constexpr size_t MAX_UNDO = MapDocument::MAX_UNDO;
 
   // Builds the canvas with `callback`, keeps `selector` (not owned) and
   // starts with new_level(General::areaSize, General::areaSize).
