@@ -75,7 +75,7 @@ void makeFile(Case& c) {
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
   c.bytes = bytes.size();
-  c.editor = new A_Leveleditor(nullptr, General::startLayers, nullptr);
+  c.editor = new A_Leveleditor(viewContext, nullptr, viewContext.startLayers, nullptr);
 }
 
 Case& caseOf(const benchmark::State& state) { return cases[state.range(0)]; }
@@ -213,10 +213,10 @@ int main(int argc, char** argv) {
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvel-bench-XXXXXX";
   if (!mkdtemp(&pattern[0])) return 1;
   scratch = pattern;
-  tileSheets = {al_create_bitmap(SHEET_TILES * TILE, SHEET_TILES * TILE)};
-  General::tileSize = TILE;
-  my_tile_size = TILE;
-  use_filename_based_level_types = true;
+  viewContext.tileSheets = {al_create_bitmap(SHEET_TILES * TILE, SHEET_TILES * TILE)};
+  viewContext.tileSize = TILE;
+  viewContext.my_tile_size = TILE;
+  viewContext.use_filename_based_level_types = true;
   for (Case& c : cases) makeFile(c);
 
   benchmark::Initialize(&argc, argv);

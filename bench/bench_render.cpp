@@ -68,9 +68,9 @@ auto rowToWrite(G&& grid, size_t y, long) -> decltype((grid[y])) {
 }
 
 void buildMap(BenchMap& m, int size) {
-  General::startLayers = LAYERS;
+  viewContext.startLayers = LAYERS;
   m.size = size;
-  m.editor = new A_Leveleditor(levelDrawCallback, LAYERS, nullptr);
+  m.editor = new A_Leveleditor(viewContext, levelDrawCallback, LAYERS, nullptr);
   m.editor->new_level(size, size);
   LevelEditorTestAccess access{*m.editor};
   m.tiles.resize((size_t)LAYERS * size * size);
@@ -99,7 +99,7 @@ void buildSheet() {
   for (int n = 0; n < SHEET_TILES * SHEET_TILES; n++)
     tileBitmaps.push_back(
         al_create_sub_bitmap(sheet, n % SHEET_TILES * TILE, n / SHEET_TILES * TILE, TILE, TILE));
-  tileSheets = {sheet};
+  viewContext.tileSheets = {sheet};
 }
 
 // Waits until everything drawn so far has reached the target: reading one
@@ -112,10 +112,10 @@ void finish() {
 }
 
 void prepare(BenchMap& m, int scale) {
-  General::tileSize = TILE;
-  General::scale = scale;
+  viewContext.tileSize = TILE;
+  viewContext.scale = scale;
   levelEditor = m.editor;
-  draw_solids.assign(LAYERS, true);
+  viewContext.draw_solids.assign(LAYERS, true);
   mouse_x = mouse_y = -1;
   al_set_target_bitmap(target);
   al_set_clipping_rectangle(VIEW_X, VIEW_Y, VIEW_W, VIEW_H);

@@ -86,11 +86,11 @@ int main(int argc, char** argv) {
   const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
   if (!al_init()) return 1;
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  General::tileSize = TILE;
-  tileSheets = {make_sheet()};
-  A_Leveleditor* editor = new A_Leveleditor(nullptr, LAYERS, nullptr);
+  viewContext.tileSize = TILE;
+  viewContext.tileSheets = {make_sheet()};
+  A_Leveleditor* editor = new A_Leveleditor(viewContext, nullptr, LAYERS, nullptr);
   levelEditor = editor;
-  General::startLayers = LAYERS;
+  viewContext.startLayers = LAYERS;
   editor->new_level(SIDE, SIDE);
   {
     LevelEditorTestAccess access{*editor};
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     CountingSink sink;
     std::string error;
     const auto t0 = std::chrono::steady_clock::now();
-    if (!write_picture(*editor, tileSheets, TILE, sink, error)) {
+    if (!write_picture(*editor, viewContext.tileSheets, TILE, sink, error)) {
       std::fprintf(stderr, "screenshot failed: %s\n", error.c_str());
       return 1;
     }
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     // The sheet as the screenshot reads it, through a screenshot of memory.
     CountingSink unused;
     std::string error;
-    ALLEGRO_BITMAP* sheet = tileSheets[0];
+    ALLEGRO_BITMAP* sheet = viewContext.tileSheets[0];
     ALLEGRO_LOCKED_REGION* region =
         al_lock_bitmap(sheet, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
     sheets[0].width = al_get_bitmap_width(sheet);

@@ -115,13 +115,13 @@ int setUp() {
     std::fprintf(stderr, "al_init failed\n");
     return 1;
   }
-  General::tileSize = 16;
-  General::scale = 1;
+  viewContext.tileSize = 16;
+  viewContext.scale = 1;
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
-  blank.assign(16, 16, 1, false);
-  draw_solids.assign(16, true);
-  one_solids_layer = true;
+  viewContext.tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
+  viewContext.blank.assign(16, 16, 1, false);
+  viewContext.draw_solids.assign(16, true);
+  viewContext.one_solids_layer = true;
   return 0;
 }
 
@@ -129,8 +129,8 @@ int setUp() {
 int partA(int samples) {
   {
     const int side = 1024;
-    General::startLayers = 1;
-    A_Leveleditor editor(nullptr, 1, nullptr);
+    viewContext.startLayers = 1;
+    A_Leveleditor editor(viewContext, nullptr, 1, nullptr);
     editor.new_level(side, side);
     editor.setSheet(0);
     paintAll(editor, 1);
@@ -163,9 +163,9 @@ int partA(int samples) {
 int partB(int samples) {
   {
     const int side = 256, layers = 16;
-    General::startLayers = layers;
+    viewContext.startLayers = layers;
     const long before = statusKiB("VmRSS");
-    auto* editor = new A_Leveleditor(nullptr, layers, nullptr);
+    auto* editor = new A_Leveleditor(viewContext, nullptr, layers, nullptr);
     editor->new_level(side, side);
     paintAll(*editor, 5);
     const long mapKiB = statusKiB("VmRSS") - before;
@@ -211,9 +211,9 @@ int partB(int samples) {
 int partC(int) {
   {
     const int side = 1024, layers = 4;
-    General::startLayers = layers;
+    viewContext.startLayers = layers;
     const long before = statusKiB("VmRSS");
-    auto* editor = new A_Leveleditor(nullptr, layers, nullptr);
+    auto* editor = new A_Leveleditor(viewContext, nullptr, layers, nullptr);
     editor->new_level(side, side);
     editor->setSheet(0);
     paintAll(*editor, 1);

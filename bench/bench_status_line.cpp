@@ -51,8 +51,8 @@ void BM_OneSnprintf(benchmark::State& state) {
 int main(int argc, char** argv) {
   if (!al_init()) return 1;
   loom::init(nullptr);
-  General::scale = 3;
-  levelEditor = new A_Leveleditor(nullptr, 4, nullptr);
+  viewContext.scale = 3;
+  levelEditor = new A_Leveleditor(viewContext, nullptr, 4, nullptr);
   levelEditor->size(64, 48);
   for (int g = 0; g < 64; g++) levelEditor->getGroups().push_back({1, 0, g, g, 2, 2});
   statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));

@@ -49,8 +49,8 @@ double median(std::vector<double> v) {
 
 // A map of rows x cols x LAYERS with every record holding a tile.
 A_Leveleditor* fullMap(int rows, int cols) {
-  General::areaSize = std::max(rows, cols);
-  auto* editor = new A_Leveleditor(nullptr, LAYERS, nullptr);
+  viewContext.areaSize = std::max(rows, cols);
+  auto* editor = new A_Leveleditor(viewContext, nullptr, LAYERS, nullptr);
   A_Leveleditor::Grid grid;
   for (int y = 0; y < rows; y++) {
     A_Leveleditor::Row row((size_t)cols, LAYERS);
@@ -67,7 +67,7 @@ A_Leveleditor* fullMap(int rows, int cols) {
   LevelEditorTestAccess{*editor}.setGrid(std::move(grid), LAYERS);
   LevelEditorTestAccess{*editor}.markedPerRow().assign((size_t)rows, 0);
   LevelEditorTestAccess{*editor}.markedPerColumn().assign((size_t)cols, 0);
-  draw_solids.assign(LAYERS, true);
+  viewContext.draw_solids.assign(LAYERS, true);
   return editor;
 }
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "al_init failed\n");
     return 1;
   }
-  General::startLayers = LAYERS;
+  viewContext.startLayers = LAYERS;
   // As the program does at start-up; without it every insertion pays a page
   // fault per page of fresh row memory. ORVEL_BENCH_RETURN_MEMORY=1 leaves
   // the allocator's default to show that cost.

@@ -52,16 +52,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "al_init failed\n");
     return 1;
   }
-  General::tileSize = 16;
-  General::scale = 1;
-  General::areaSize = SIDE;
-  General::startLayers = LAYERS;
+  viewContext.tileSize = 16;
+  viewContext.scale = 1;
+  viewContext.areaSize = SIDE;
+  viewContext.startLayers = LAYERS;
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
-  blank.assign(16, 16, 1, false);
-  draw_solids.assign(LAYERS, true);
+  viewContext.tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
+  viewContext.blank.assign(16, 16, 1, false);
+  viewContext.draw_solids.assign(LAYERS, true);
 
-  auto* editor = new A_Leveleditor(nullptr, LAYERS, nullptr);
+  auto* editor = new A_Leveleditor(viewContext, nullptr, LAYERS, nullptr);
   {
     LevelEditorTestAccess access{*editor};
     auto cells = access.cells();
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 32; i++) {
     editor->setTile(200 + i % 50);
     const int x = (i * 37) % SIDE, y = (i * 8) % SIDE;
-    const int rx = x * General::tileSize + 1, ry = y * General::tileSize + 1;
+    const int rx = x * viewContext.tileSize + 1, ry = y * viewContext.tileSize + 1;
     editor->mouseMove(rx, ry, 0, 0);
     editor->mouseDown(rx, ry, 0, 0, 1);
     editor->mouseUp(rx, ry, 0, 0, 1);
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   std::printf("copy / push_undo:          %10.1f  (target >= 20)\n", copyMedian / pushMedian);
 
   delete editor;
-  al_destroy_bitmap(tileSheets[0]);
-  tileSheets.clear();
+  al_destroy_bitmap(viewContext.tileSheets[0]);
+  viewContext.tileSheets.clear();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "document/document_settings.h"
 #include "map/atomic_file.h"
 #include "map/layout_rules.h"
 #include "map/layouts.h"
@@ -15,7 +16,6 @@
 #include "shell/headless_args.h"
 #include "shell/headless_render.h"
 #include "shell/sheet_pixels.h"
-#include "ui/loom/general.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ int convert(int argc, char** argv) {
   formats::CodecContext ctx;
   ctx.sheetLoaded = false;
   ctx.tilesPerRow = 0;
-  ctx.rookLayers = General::startLayers;
+  ctx.rookLayers = DocumentSettings().startLayers;  // the layers of a new map
   const bool needsSheets = stores_positions(from) != stores_positions(to);
   if (needsSheets) {
     if (o.hasTilesDir) {

@@ -110,7 +110,7 @@ void track_pointer(const ALLEGRO_EVENT& event) {
   loom::determineAbsolutePosition(levelScrollpane, &ax, &ay);
   mouse_x = event.mouse.x + levelScrollpane->getOffsetX() - ax;
   mouse_y = event.mouse.y + levelScrollpane->getOffsetY() - ay;
-  const int t = General::tileSize;
+  const int t = viewContext.tileSize;
   levelX = ((mouse_x - mouse_x % t) + t / 2) / t;
   levelY = ((mouse_y - mouse_y % t) + t / 2) / t;
 }
@@ -122,8 +122,8 @@ void feed_current_tile(int* tx, int* ty, int* number) {
   *tx = *ty = *number = 0;
   if (!tileSelector || !levelEditor) return;
   tileSelector->getSelected(tx, ty, nullptr, nullptr);
-  if (tileSheets.empty() || General::tileSize < 1) return;
-  *number = *ty * sheet0TilesPerRow() + *tx;
+  if (viewContext.tileSheets.empty() || viewContext.tileSize < 1) return;
+  *number = *ty * sheet0TilesPerRow(viewContext) + *tx;
   levelEditor->setTile(*number);
   levelEditor->setSheet(sheetCombo ? sheetCombo->getSelected() : 0);
 }
@@ -201,7 +201,7 @@ bool adopt_real_window_size() {
 }
 
 void apply_scale(int n) {
-  General::scale = n;
+  viewContext.scale = n;
   last_scale = n;
   if (levelEditor) levelEditor->resizeScrollpane();
   update_palette_scroll_size();
@@ -218,10 +218,10 @@ bool confirm_exit() {
 void refresh_after_new_map() {
   setTitle();
   if (!levelEditor) return;
-  draw_solids.assign((size_t)levelEditor->getNumLayers(), true);
-  if (layerCombo) {
-    layerCombo->setNumItems(levelEditor->getNumLayers());
-    layerCombo->setSelected(levelEditor->getLayer());
+  viewContext.draw_solids.assign((size_t)levelEditor->getNumLayers(), true);
+  if (viewContext.layerCombo) {
+    viewContext.layerCombo->setNumItems(levelEditor->getNumLayers());
+    viewContext.layerCombo->setSelected(levelEditor->getLayer());
   }
   levelEditor->resizeScrollpane();
   levelEditor->layer_menu_items();
@@ -336,8 +336,8 @@ void run_event_loop() {
 
       // Tail of the turn.
       if (quickRefFrame) quickRefFrame->raise();
-      if (levelEditor && levelEditor->getToolNum() == TOOL_LAYER_MOVER && layerCombo) {
-        levelEditor->setMoverDestLayer(layerCombo->getSelected());
+      if (levelEditor && levelEditor->getToolNum() == TOOL_LAYER_MOVER && viewContext.layerCombo) {
+        levelEditor->setMoverDestLayer(viewContext.layerCombo->getSelected());
       }
       int tileX = 0, tileY = 0, tileNumber = 0;
       feed_current_tile(&tileX, &tileY, &tileNumber);

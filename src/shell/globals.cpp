@@ -1,5 +1,7 @@
 #include "shell/shell.h"
 
+ViewContext viewContext;
+
 ALLEGRO_EVENT_QUEUE* queue = nullptr;
 ALLEGRO_TIMER* timer = nullptr;
 int window_x = -1, window_y = -1;

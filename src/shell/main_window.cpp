@@ -33,7 +33,10 @@ A_Combobox* make_combobox() {
 }
 
 A_Scrollpane* make_scrollpane() {
-  return new A_Scrollpane(al_map_rgb_f(0.5, 0.5, 0.5), al_map_rgb(204, 204, 204));
+  A_Scrollpane* pane = new A_Scrollpane(al_map_rgb_f(0.5, 0.5, 0.5), al_map_rgb(204, 204, 204));
+  // A click on a track scrolls by one map cell on the screen.
+  pane->setTrackStep([] { return viewContext.tileSize * viewContext.scale; });
+  return pane;
 }
 
 }  // namespace
@@ -52,11 +55,13 @@ void apply_margins(bool maximized) {
 }
 
 void install_shell_services() {
-  shellServices.setTitle = setTitle;
-  shellServices.flushInput = [] {
+  viewContext.shellServices.setTitle = setTitle;
+  viewContext.shellServices.flushInput = [] {
     if (queue) al_flush_event_queue(queue);
   };
-  shellServices.addToRecent = [](const std::string& path) { add_to_recent(path, true, false); };
+  viewContext.shellServices.addToRecent = [](const std::string& path) {
+    add_to_recent(path, true, false);
+  };
 }
 
 void build_main_window() {
@@ -74,13 +79,13 @@ void build_main_window() {
   A_Splitter* leftColumn = new A_Splitter(0);
   A_Splitter* rightColumn = new A_Splitter(0);
 
-  layerCombo = make_combobox();
-  layerCombo->set_callback(layer_callback);
+  viewContext.layerCombo = make_combobox();
+  viewContext.layerCombo->set_callback(layer_callback);
   sheetCombo = make_combobox();
-  for (int i = 0; i < General::startLayers; i++) {
+  for (int i = 0; i < viewContext.startLayers; i++) {
     char text[20];
     std::snprintf(text, sizeof text, "Layer %d", i);
-    layerCombo->addValue(text);
+    viewContext.layerCombo->addValue(text);
   }
 
   loadTileSheets(tile_load_path);
@@ -88,21 +93,23 @@ void build_main_window() {
   levelScrollpane = make_scrollpane();
   tileScrollpane = make_scrollpane();
   // The panes own the palette and the map view; the shell keeps pointers.
-  auto palette = std::make_unique<A_Tileselector>(tileDrawCallback);
+  auto palette = std::make_unique<A_Tileselector>(viewContext, tileDrawCallback);
   tileSelector = palette.get();
   tileScrollpane->addScrollable(std::move(palette));
   update_palette_scroll_size();
-  auto map = std::make_unique<A_Leveleditor>(levelDrawCallback, General::startLayers, tileSelector);
+  auto map = std::make_unique<A_Leveleditor>(viewContext, levelDrawCallback,
+                                             viewContext.startLayers, tileSelector);
   levelEditor = map.get();
   levelEditor->setTileSizeListener(tile_size_changed);
   levelScrollpane->addScrollable(std::move(map));
   install_shell_services();
-  levelScrollpane->setScrollSize(levelEditor->getWidth() * General::tileSize * General::scale,
-                                 levelEditor->getHeight() * General::tileSize * General::scale);
+  levelScrollpane->setScrollSize(
+      levelEditor->getWidth() * viewContext.tileSize * viewContext.scale,
+      levelEditor->getHeight() * viewContext.tileSize * viewContext.scale);
 
   statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
   statusLabel->setStatus(true);
-  draw_solids.assign((size_t)levelEditor->getNumLayers(), true);
+  viewContext.draw_solids.assign((size_t)levelEditor->getNumLayers(), true);
   toolbar = make_toolbar();
   loom::addPostDrawWidget(toolbar);
 
@@ -127,7 +134,7 @@ void build_main_window() {
   buffer2->addToSecondPane(new A_Blank(false, true));
   mapPaletteSplitter->addToFirstPane(leftColumn);
   mapPaletteSplitter->addToSecondPane(rightColumn);
-  leftColumn->addToFirstPane(layerCombo);
+  leftColumn->addToFirstPane(viewContext.layerCombo);
   leftColumn->addToSecondPane(levelScrollpane);
   rightColumn->addToFirstPane(sheetCombo);
   rightColumn->addToSecondPane(tileScrollpane);

@@ -247,7 +247,7 @@ void layer_command(int id) {
       levelEditor->deleteLayer(layer);
     }
   }
-  if (layerCombo) layerCombo->close_combo();
+  if (viewContext.layerCombo) viewContext.layerCombo->close_combo();
 }
 
 }  // namespace
@@ -308,7 +308,7 @@ bool run_menu_command(int id) {
           levelEditor->doRedo();
         }
       }
-      if (layerCombo) layerCombo->close_combo();
+      if (viewContext.layerCombo) viewContext.layerCombo->close_combo();
       return false;
     case EDIT_SELECT_ALL_ID:
     case EDIT_SELECT_NONE_ID:

@@ -98,14 +98,14 @@ void floating_panel_position(int w, int h, int* x, int* y) {
 
 void add_tile_size_getter() {
   if (tileSizeGetterDummy) return;
-  tileSizeGetterContent = new TileSizeGetter(font, General::tileSize, apply_tile_size);
+  tileSizeGetterContent = new TileSizeGetter(font, viewContext.tileSize, apply_tile_size);
   host_panel(tileSizeGetterContent, "Set Tile Size", &tileSizeGetterDummy, &tileSizeGetterSplitter,
              &tileSizeGetterTitlebar);
 }
 
 void add_level_size_getter() {
   if (levelSizeGetterDummy) return;
-  levelSizeGetterContent = new LevelSizeGetter(font, new_map_real);
+  levelSizeGetterContent = new LevelSizeGetter(font, viewContext.areaSize, new_map_real);
   host_panel(levelSizeGetterContent, "New Map", &levelSizeGetterDummy, &levelSizeGetterSplitter,
              &levelSizeGetterTitlebar);
 }
@@ -133,11 +133,11 @@ void new_map_real(int width, int height) {
 }
 
 void apply_tile_size(int tileSize) {
-  General::tileSize = tileSize;
+  viewContext.tileSize = tileSize;
   tile_size_changed();
   if (levelScrollpane) levelScrollpane->scrollBy(-1000000, -1000000);
   if (tileSelector) tileSelector->setSelected(0, 0, 1, 1);
-  my_tile_size = save_tile_size = General::tileSize;
+  viewContext.my_tile_size = save_tile_size = viewContext.tileSize;
 }
 
 bool input_panel_close_event(const ALLEGRO_EVENT& event) {

@@ -34,7 +34,7 @@ void draw_cell_box(float left, float top, float right, float bottom) {
 // (cx, cy), magnified k times and by the display scale. k = 0 draws nothing.
 void draw_marker(ALLEGRO_BITMAP* bmp, int cx, int cy, int k) {
   if (!bmp || k <= 0) return;
-  const int t = General::tileSize, scale = General::scale;
+  const int t = viewContext.tileSize, scale = viewContext.scale;
   const int bw = al_get_bitmap_width(bmp), bh = al_get_bitmap_height(bmp);
   al_draw_scaled_bitmap(bmp, 0, 0, (float)bw, (float)bh, cx + (t / 2.0f - bw * k / 2.0f) * scale,
                         cy + (t / 2.0f - bh * k / 2.0f) * scale, (float)(bw * k * scale),
@@ -49,12 +49,12 @@ struct SheetGrid {
 };
 
 std::vector<SheetGrid> sheet_grids(int tileSize) {
-  std::vector<SheetGrid> grids(tileSheets.size());
-  for (size_t i = 0; i < tileSheets.size(); i++) {
-    if (!tileSheets[i]) continue;
-    grids[i].bmp = tileSheets[i];
-    grids[i].cols = al_get_bitmap_width(tileSheets[i]) / tileSize;
-    grids[i].height = al_get_bitmap_height(tileSheets[i]);
+  std::vector<SheetGrid> grids(viewContext.tileSheets.size());
+  for (size_t i = 0; i < viewContext.tileSheets.size(); i++) {
+    if (!viewContext.tileSheets[i]) continue;
+    grids[i].bmp = viewContext.tileSheets[i];
+    grids[i].cols = al_get_bitmap_width(viewContext.tileSheets[i]) / tileSize;
+    grids[i].height = al_get_bitmap_height(viewContext.tileSheets[i]);
   }
   return grids;
 }
@@ -101,8 +101,8 @@ CellWindow visible_cells(int offsetX, int offsetY, int screenX, int screenY, int
 // exactly as a cell-by-cell walk would draw them, while the sheet changes as
 // rarely as possible.
 void draw_cells(A_Leveleditor& map, const CellWindow& w, int firstLayer, int endLayer) {
-  const int t = General::tileSize;
-  const int S = t * General::scale;
+  const int t = viewContext.tileSize;
+  const int S = t * viewContext.scale;
   const std::vector<SheetGrid> sheets = sheet_grids(t);
   const int nSheets = (int)sheets.size();
   const size_t nCells = (size_t)w.cols * (size_t)w.rows;
@@ -111,10 +111,13 @@ void draw_cells(A_Leveleditor& map, const CellWindow& w, int firstLayer, int end
   // Which layers' solid flags make a cell count as solid.
   const int nLayers = map.getLayers();
   const bool perLayerSolids = map.solids_per_layer();
-  const int selectedLayer = layerCombo ? layerCombo->getSelected() : map.getCurrentLayer();
-  const int solidLayers = std::min(layerCombo ? layerCombo->getSize() : nLayers, nLayers);
+  const int selectedLayer =
+      viewContext.layerCombo ? viewContext.layerCombo->getSelected() : map.getCurrentLayer();
+  const int solidLayers =
+      std::min(viewContext.layerCombo ? viewContext.layerCombo->getSize() : nLayers, nLayers);
   const size_t solidsSwitch = (size_t)get_solids_layer(map.getCurrentLayer());
-  const bool showSolids = solidsSwitch < draw_solids.size() && draw_solids[solidsSwitch];
+  const bool showSolids =
+      solidsSwitch < viewContext.draw_solids.size() && viewContext.draw_solids[solidsSwitch];
   const int k = t / 12;
 
   std::vector<int16_t> tileOf(nCells), sheetOf(nCells);
@@ -256,12 +259,14 @@ void draw_selection_outline(A_Leveleditor& map, int offsetX, int offsetY, int sc
 }  // namespace
 
 void tileDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int, int, int) {
-  if (tileSheets.empty() || !sheetCombo) return;
+  if (viewContext.tileSheets.empty() || !sheetCombo) return;
   const int index = sheetCombo->getSelected();
-  if (index < 0 || index >= (int)tileSheets.size() || !tileSheets[(size_t)index]) return;
-  const int t = General::tileSize, scale = General::scale;
+  if (index < 0 || index >= (int)viewContext.tileSheets.size() ||
+      !viewContext.tileSheets[(size_t)index])
+    return;
+  const int t = viewContext.tileSize, scale = viewContext.scale;
   if (t <= 0) return;
-  ALLEGRO_BITMAP* sheet = tileSheets[(size_t)index];
+  ALLEGRO_BITMAP* sheet = viewContext.tileSheets[(size_t)index];
   const int cols = std::min(al_get_bitmap_width(sheet) / t, 256);
   const int rows = std::min(al_get_bitmap_height(sheet) / t, 256);
   if (cols <= 0 || rows <= 0) return;
@@ -286,8 +291,8 @@ void levelDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int v
                        int viewHeight, int layer) {
   if (!levelEditor) return;
   A_Leveleditor& map = *levelEditor;
-  const int scale = General::scale;
-  const int S = General::tileSize * scale;
+  const int scale = viewContext.scale;
+  const int S = viewContext.tileSize * scale;
   if (S <= 0) return;
   const int mapH = map.getHeight();
   const int mapW = mapH > 0 ? map.getWidth() : 0;
@@ -343,9 +348,9 @@ void levelDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int v
 }
 
 void get_ss(int* w, int* h) {
-  const int t = std::max(General::tileSize, 1);
-  *w = std::min(sheet0TilesPerRow(), 256) * t * General::scale;
-  *h = std::min(sheet0TilesPerColumn(), 256) * t * General::scale;
+  const int t = std::max(viewContext.tileSize, 1);
+  *w = std::min(sheet0TilesPerRow(viewContext), 256) * t * viewContext.scale;
+  *h = std::min(sheet0TilesPerColumn(viewContext), 256) * t * viewContext.scale;
 }
 
 int get_solids_layer(int layer) {
@@ -353,7 +358,7 @@ int get_solids_layer(int layer) {
 }
 
 void update_palette_scroll_size() {
-  if (tileSheets.empty() || !tileScrollpane) return;
+  if (viewContext.tileSheets.empty() || !tileScrollpane) return;
   int w = 0, h = 0;
   get_ss(&w, &h);
   tileScrollpane->setScrollSize(w, h);

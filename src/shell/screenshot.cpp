@@ -49,7 +49,7 @@ ScreenshotWriter testWriter;
 
 bool write_map_picture(formats::ByteSink& out, std::string& error) {
   if (!levelEditor) return false;
-  return write_picture(*levelEditor, tileSheets, General::tileSize, out, error);
+  return write_picture(*levelEditor, viewContext.tileSheets, viewContext.tileSize, out, error);
 }
 
 void tell_failure(const std::string& reason) {

@@ -49,11 +49,11 @@ void read_settings(const std::string& path) {
     } else if (key == "tile_size") {
       // A stored size out of range counts as none: the layout's size applies.
       const int size = parse_tile_size(value.c_str());
-      if (size > 0) my_tile_size = save_tile_size = General::tileSize = size;
+      if (size > 0) viewContext.my_tile_size = save_tile_size = viewContext.tileSize = size;
     } else if (key == "last_scale") {
       // A scale outside 1 to 10 would break the display; the default stands.
       const int scale = (n >= 1 && n <= 10) ? n : 3;
-      last_scale = General::scale = scale;
+      last_scale = viewContext.scale = scale;
     } else if (key == "tile_path") {
       tile_load_path = save_tile_load_path = value;
     } else if (key.compare(0, 6, "recent") == 0 && key.size() >= 6) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ui/widgets/shell_state.h"  // display, reverse_scroll, help_font, mouse_cursor
-#include "view/editor_state.h"       // draw_solids, one_solids_layer, layerCombo, load options
 #include "view/menu_state.h"         // menu, menu_item_timer, menu_item_timer_ticking
 #include "view/sheets.h"
+#include "view/view_context.h"
 
 class A_Combobox;
 class A_Scrollpane;
@@ -29,6 +29,10 @@ const int DEFAULT_WINDOW_W = 1280;
 const int DEFAULT_WINDOW_H = 800;
 const int MIN_WINDOW_W = 960;
 const int MIN_WINDOW_H = 540;
+
+// The map settings, display scale, tile sheets and the state the map view and
+// the palette share with the shell; handed to both when they are made.
+extern ViewContext viewContext;
 
 // ---- Window, queue, timers ----
 extern ALLEGRO_EVENT_QUEUE* queue;
@@ -68,7 +72,7 @@ extern A_Label* quickRefContent1;           // keys
 extern A_Label* quickRefContent2;           // descriptions
 
 // ---- Tile sheets ----
-// tileSheets: level/sheets.h
+// tileSheets and blank: viewContext (view/view_context.h)
 extern std::string tile_load_path;
 extern std::string save_tile_load_path;
 extern int save_tile_size;

@@ -63,7 +63,7 @@ Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
       if (layer >= levelEditor->getNumLayers()) return Shortcut::drop;
       if (layer != levelEditor->getCurrentLayer()) {
         levelEditor->setLayer(layer);
-        if (layerCombo) layerCombo->setSelected(layer);
+        if (viewContext.layerCombo) viewContext.layerCombo->setSelected(layer);
       } else {
         levelEditor->toggleLayerVisibility(layer);
       }

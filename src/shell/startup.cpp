@@ -155,7 +155,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
 
   // Settings.
   const std::string settings_path = getUserResource("config.txt");
-  last_scale = General::scale;
+  last_scale = viewContext.scale;
   if (!settings_path.empty()) read_settings(settings_path);
 
   // The window.
@@ -223,11 +223,11 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   (void)argc;
   (void)argv;
   if (cl.tile_size > 0) {
-    my_tile_size = cl.tile_size;
-    General::tileSize = cl.tile_size;
+    viewContext.my_tile_size = cl.tile_size;
+    viewContext.tileSize = cl.tile_size;
   }
-  if (cl.level_type != formats::LAYOUT_WM2) command_line_level_type = cl.level_type;
-  if (cl.filename_based_level_types) use_filename_based_level_types = true;
+  if (cl.level_type != formats::LAYOUT_WM2) viewContext.command_line_level_type = cl.level_type;
+  if (cl.filename_based_level_types) viewContext.use_filename_based_level_types = true;
   if (cl.has_tiles_dir) {
     tile_load_path = cl.tiles_dir;
     tiles_dir_from_command_line = cl.tiles_dir;

@@ -62,7 +62,7 @@ void update_status_line(int tileX, int tileY, int tileNumber) {
   in.levelY = levelY;
   in.mouseX = mouse_x;
   in.mouseY = mouse_y;
-  in.scale = General::scale;
+  in.scale = viewContext.scale;
   in.tileX = tileX;
   in.tileY = tileY;
   in.tileNumber = tileNumber;

@@ -75,26 +75,27 @@ bool tileIsBlank(ALLEGRO_BITMAP* sheet, int column, int row, int T) {
 }
 
 void buildBlank(int T) {
-  blank.clear();
-  if (T < 1 || !tileSheets[0]) return;
-  int columns = al_get_bitmap_width(tileSheets[0]) / T;
-  int rows = al_get_bitmap_height(tileSheets[0]) / T;
+  viewContext.blank.clear();
+  if (T < 1 || !viewContext.tileSheets[0]) return;
+  int columns = al_get_bitmap_width(viewContext.tileSheets[0]) / T;
+  int rows = al_get_bitmap_height(viewContext.tileSheets[0]) / T;
   std::vector<bool> locked;
-  for (ALLEGRO_BITMAP* sheet : tileSheets) {
+  for (ALLEGRO_BITMAP* sheet : viewContext.tileSheets) {
     locked.push_back(
         sheet && al_lock_bitmap(sheet, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY) != nullptr);
   }
-  const int sheets = (int)tileSheets.size();
-  blank.assign(columns, rows, sheets, false);
+  const int sheets = (int)viewContext.tileSheets.size();
+  viewContext.blank.assign(columns, rows, sheets, false);
   for (int row = 0; row < rows; row++) {
     for (int column = 0; column < columns; column++) {
       for (int s = 0; s < sheets; s++) {
-        blank.set(column, row, s, tileIsBlank(tileSheets[(size_t)s], column, row, T));
+        viewContext.blank.set(column, row, s,
+                              tileIsBlank(viewContext.tileSheets[(size_t)s], column, row, T));
       }
     }
   }
-  for (size_t s = 0; s < tileSheets.size(); s++) {
-    if (locked[s]) al_unlock_bitmap(tileSheets[s]);
+  for (size_t s = 0; s < viewContext.tileSheets.size(); s++) {
+    if (locked[s]) al_unlock_bitmap(viewContext.tileSheets[s]);
   }
 }
 
@@ -149,10 +150,10 @@ void loadTileSheets(const char* dir) {
   if (paths.empty() && lastFolderListed) paths = readSheetNames(dir, ".png", &lastFolderListed);
   std::stable_sort(paths.begin(), paths.end(), tilesSort);
 
-  for (ALLEGRO_BITMAP* sheet : tileSheets) {
+  for (ALLEGRO_BITMAP* sheet : viewContext.tileSheets) {
     if (sheet) al_destroy_bitmap(sheet);
   }
-  tileSheets.clear();
+  viewContext.tileSheets.clear();
   unreadableSheets.clear();
   if (sheetCombo) sheetCombo->clearValues();
 
@@ -164,7 +165,7 @@ void loadTileSheets(const char* dir) {
     // An undecodable sheet keeps its number: the map's tiles refer to the
     // sheets by their place in this list.
     ALLEGRO_BITMAP* sheet = al_load_bitmap(file.c_str());
-    std::string entry = "Sheet " + std::to_string(tileSheets.size());
+    std::string entry = "Sheet " + std::to_string(viewContext.tileSheets.size());
     if (sheet) {
       al_convert_mask_to_alpha(sheet, al_map_rgb(255, 0, 255));
     } else {
@@ -172,20 +173,21 @@ void loadTileSheets(const char* dir) {
       entry += " (unreadable)";
     }
     if (sheetCombo) sheetCombo->addValue(entry);
-    tileSheets.push_back(sheet);
+    viewContext.tileSheets.push_back(sheet);
   }
 
-  const int T = General::tileSize;
+  const int T = viewContext.tileSize;
   if (levelEditor && T > 0) levelEditor->tilesLoaded();
-  if (tileSheets.empty()) return;
+  if (viewContext.tileSheets.empty()) return;
   buildBlank(T);
 }
 
 void loadTileSheets(const std::string& dir) { loadTileSheets(dir.c_str()); }
 
 void tile_size_changed() {
-  if (General::tileSize < 1) return;
-  if (!tileSheets.empty() && tileSheets[0]) buildBlank(General::tileSize);
+  if (viewContext.tileSize < 1) return;
+  if (!viewContext.tileSheets.empty() && viewContext.tileSheets[0])
+    buildBlank(viewContext.tileSize);
   if (levelEditor) {
     levelEditor->tilesLoaded();
     levelEditor->resizeScrollpane();
@@ -202,7 +204,7 @@ void report_missing_tile_sheets(const std::string& dir) {
       names += (names.empty() ? "" : ", ") + name;
     }
     const bool one = unreadableSheets.size() == 1;
-    const bool sheet0 = !tileSheets.empty() && !tileSheets[0];
+    const bool sheet0 = !viewContext.tileSheets.empty() && !viewContext.tileSheets[0];
     std::string text = std::string(one ? "This tile sheet" : "These tile sheets") +
                        " in the folder \"" + dir + "\" could not be read: " + names + ".\n\n" +
                        (one ? "Its" : "Their") + " sheet number" + (one ? " stays" : "s stay") +
@@ -221,7 +223,7 @@ void report_missing_tile_sheets(const std::string& dir) {
                          text, 0);
     return;
   }
-  if (!tileSheets.empty()) return;
+  if (!viewContext.tileSheets.empty()) return;
   if (lastFolderListed) std::fprintf(stderr, "no tile sheets in '%s'\n", dir.c_str());
   dialogs::message_box("Load Error", "No tile sheets found!",
                        "The folder \"" + dir +

@@ -18,7 +18,7 @@ class ShellToolbarHost : public ToolbarHost {
   bool solidsShown() override {
     if (!levelEditor) return false;
     const size_t i = (size_t)get_solids_layer(levelEditor->getCurrentLayer());
-    return i < draw_solids.size() && draw_solids[i];
+    return i < viewContext.draw_solids.size() && viewContext.draw_solids[i];
   }
   void sendKey(int keycode) override {
     if (levelEditor) levelEditor->keyDown(keycode);
@@ -44,5 +44,5 @@ A_Toolbar* make_toolbar() { return new A_Toolbar(&host); }
 void toggle_current_solids() {
   if (!levelEditor) return;
   const size_t i = (size_t)get_solids_layer(levelEditor->getCurrentLayer());
-  if (i < draw_solids.size()) draw_solids[i] = !draw_solids[i];
+  if (i < viewContext.draw_solids.size()) viewContext.draw_solids[i] = !viewContext.draw_solids[i];
 }

@@ -4,22 +4,21 @@
 #include <allegro5/allegro_native_dialog.h>
 
 #include "document/tool.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "ui/widgets/A_Scrollpane.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Tileselector.h"
-#include "view/editor_state.h"
 #include "view/menu_state.h"
 #include "view/sheets.h"
 #include "view/shell_services.h"
 
-A_Leveleditor::A_Leveleditor(void (*callback)(int, int, int, int, int, int, int), int,
+A_Leveleditor::A_Leveleditor(ViewContext& context,
+                             void (*callback)(int, int, int, int, int, int, int), int,
                              A_Tileselector* selector)
-    : A_Canvas(callback), doc_(DocumentSettings{}), tileSelector(selector) {
+    : A_Canvas(callback), ctx_(context), doc_(DocumentSettings{}), tileSelector(selector) {
   doc_.setListener(this);
-  new_level(General::areaSize, General::areaSize);
+  new_level(ctx_.areaSize, ctx_.areaSize);
 }
 
 A_Leveleditor::~A_Leveleditor() = default;
@@ -32,20 +31,20 @@ std::string A_Leveleditor::getTool() { return tool_name(doc_.getToolNum()); }
 
 void A_Leveleditor::pullSettings() {
   DocumentSettings& s = doc_.settings();
-  s.tileSize = General::tileSize;
-  s.fixedTileSize = my_tile_size;
-  s.sheetCount = (int)tileSheets.size();
-  s.sheet0Loaded = !tileSheets.empty() && tileSheets[0] != nullptr;
-  s.sheet0Columns = sheet0TilesPerRow();
-  s.sheet0Rows = sheet0TilesPerColumn();
-  if (!(s.blank == blank)) s.blank = blank;
-  s.oneSolidsLayer = one_solids_layer;
-  s.canAddAndDeleteLayers = General::can_add_and_delete_layers;
-  s.filenameBasedLayouts = use_filename_based_level_types;
-  s.commandLineLayout = (formats::Layout)command_line_level_type;
-  s.newMapSize = General::areaSize;
-  s.startLayers = General::startLayers;
-  if (doc_.drawSolids() != draw_solids) doc_.drawSolids() = draw_solids;
+  s.tileSize = ctx_.tileSize;
+  s.fixedTileSize = ctx_.my_tile_size;
+  s.sheetCount = (int)ctx_.tileSheets.size();
+  s.sheet0Loaded = !ctx_.tileSheets.empty() && ctx_.tileSheets[0] != nullptr;
+  s.sheet0Columns = sheet0TilesPerRow(ctx_);
+  s.sheet0Rows = sheet0TilesPerColumn(ctx_);
+  if (!(s.blank == ctx_.blank)) s.blank = ctx_.blank;
+  s.oneSolidsLayer = ctx_.one_solids_layer;
+  s.canAddAndDeleteLayers = ctx_.can_add_and_delete_layers;
+  s.filenameBasedLayouts = ctx_.use_filename_based_level_types;
+  s.commandLineLayout = (formats::Layout)ctx_.command_line_level_type;
+  s.newMapSize = ctx_.areaSize;
+  s.startLayers = ctx_.startLayers;
+  if (doc_.drawSolids() != ctx_.draw_solids) doc_.drawSolids() = ctx_.draw_solids;
   PaletteSelection palette;
   if (tileSelector) tileSelector->getSelected(&palette.x, &palette.y, &palette.w, &palette.h);
   doc_.setPaletteSelection(palette);
@@ -53,10 +52,10 @@ void A_Leveleditor::pullSettings() {
 
 void A_Leveleditor::pushSettings() {
   const DocumentSettings& s = doc_.settings();
-  General::tileSize = s.tileSize;
-  one_solids_layer = s.oneSolidsLayer;
-  General::can_add_and_delete_layers = s.canAddAndDeleteLayers;
-  if (draw_solids != doc_.drawSolids()) draw_solids = doc_.drawSolids();
+  ctx_.tileSize = s.tileSize;
+  ctx_.one_solids_layer = s.oneSolidsLayer;
+  ctx_.can_add_and_delete_layers = s.canAddAndDeleteLayers;
+  if (ctx_.draw_solids != doc_.drawSolids()) ctx_.draw_solids = doc_.drawSolids();
 }
 
 Modifiers A_Leveleditor::heldModifiers() {
@@ -67,9 +66,9 @@ Modifiers A_Leveleditor::heldModifiers() {
   return mods;
 }
 
-int A_Leveleditor::cellOf(int rel) {
-  if (General::tileSize < 1 || General::scale < 1) return -1;
-  return rel / General::tileSize / General::scale;
+int A_Leveleditor::cellOf(int rel) const {
+  if (ctx_.tileSize < 1 || ctx_.scale < 1) return -1;
+  return rel / ctx_.tileSize / ctx_.scale;
 }
 
 // ---- Pointer input ----
@@ -118,15 +117,15 @@ void A_Leveleditor::paste() {
   // The view scrolled since the selection was made: the clipboard floats in
   // the middle of what the view shows.
   A_Scrollpane* pane = dynamic_cast<A_Scrollpane*>(getParent());
-  const int S = General::tileSize * General::scale;
+  const int S = ctx_.tileSize * ctx_.scale;
   const MapDocument::Grid& clip = doc_.clipboard();
   const int rows = (int)clip.size();
   const int columns = rows ? (int)clip[0].size() : 0;
   const int paneW = pane ? pane->getWidth() : 0, paneH = pane ? pane->getHeight() : 0;
   const int px = (int)offX + paneW / 2 - (columns * S) / 2;
   const int py = (int)offY + paneH / 2 - (rows * S) / 2;
-  const int col = S > 0 ? px / General::tileSize / General::scale : 0;
-  const int row = S > 0 ? py / General::tileSize / General::scale : 0;
+  const int col = S > 0 ? px / ctx_.tileSize / ctx_.scale : 0;
+  const int row = S > 0 ? py / ctx_.tileSize / ctx_.scale : 0;
   edit([&](MapDocument& d) { d.pasteAt(col, row); });
 }
 
@@ -173,16 +172,16 @@ bool A_Leveleditor::save(bool saveAs) {
 void A_Leveleditor::resizeScrollpane() {
   A_Scrollpane* pane = dynamic_cast<A_Scrollpane*>(getParent());
   if (!pane) return;
-  int span = General::tileSize * General::scale;
+  int span = ctx_.tileSize * ctx_.scale;
   pane->setScrollSize(getWidth() * span, getHeight() * span);
 }
 
 // ---- What the document tells ----
 
 void A_Leveleditor::layersChanged(int count, int current) {
-  if (!layerCombo) return;
-  layerCombo->setNumItems(count);
-  layerCombo->setSelected(current);
+  if (!ctx_.layerCombo) return;
+  ctx_.layerCombo->setNumItems(count);
+  ctx_.layerCombo->setSelected(current);
 }
 
 void A_Leveleditor::menuItemChanged(DocumentMenuItem item, bool enabled) {
@@ -222,7 +221,7 @@ void A_Leveleditor::tileSizeChanged(int) {
 }
 
 void A_Leveleditor::fileUsed(const std::string& path) {
-  if (shellServices.addToRecent) shellServices.addToRecent(path);
+  if (ctx_.shellServices.addToRecent) ctx_.shellServices.addToRecent(path);
 }
 
 void A_Leveleditor::mapReset() { loadSavePath.reset(al_create_path(nullptr)); }

@@ -13,6 +13,7 @@
 #include "document/map_document.h"
 #include "ui/loom/handles.h"
 #include "ui/widgets/A_Canvas.h"
+#include "view/view_context.h"
 
 class A_Tileselector;
 
@@ -33,10 +34,11 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   static constexpr int MAX_LAYERS = MapDocument::MAX_LAYERS;
   static constexpr size_t MAX_UNDO = MapDocument::MAX_UNDO;
 
-  // Builds the canvas with `callback`, keeps `selector` (not owned) and
-  // starts with new_level(General::areaSize, General::areaSize).
-  A_Leveleditor(void (*callback)(int, int, int, int, int, int, int), int layers,
-                A_Tileselector* selector);
+  // Builds the canvas with `callback`, keeps `context` and `selector` (not
+  // owned; both must outlive it) and starts with new_level(context.areaSize,
+  // context.areaSize).
+  A_Leveleditor(ViewContext& context, void (*callback)(int, int, int, int, int, int, int),
+                int layers, A_Tileselector* selector);
   ~A_Leveleditor() override;
 
   // The document shown; its settings are brought up to date before each
@@ -178,7 +180,7 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   }
   // Gives the enclosing scroll pane, if any, the map's size in display pixels.
   void resizeScrollpane();
-  // Called whenever a load or a save has changed General::tileSize (a
+  // Called whenever a load or a save has changed the context's tileSize (a
   // declined save that restores it does not count), once the map to show is
   // in place and before anything is written, and again when a save that
   // could not write its file puts the old tile size back; the shell rebuilds
@@ -267,7 +269,9 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   // view reads it for the document.
   static Modifiers heldModifiers();
   // The cell under a position relative to the map: two truncating divisions.
-  static int cellOf(int rel);
+  int cellOf(int rel) const;
+  // The edge of one cell on the screen in pixels.
+  float cellPixels() const { return (float)(ctx_.tileSize * ctx_.scale); }
   bool insideMap(int col, int row) {
     return col >= 0 && row >= 0 && col < getWidth() && row < getHeight();
   }
@@ -308,6 +312,7 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   // The enclosing scroll pane's offsets in display pixels; 0, 0 without one.
   void scrollOffsets(float* offX, float* offY);
 
+  ViewContext& ctx_;
   MapDocument doc_;
   A_Tileselector* tileSelector;  // not owned
   void (*tileSizeListener)() = nullptr;

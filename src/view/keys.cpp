@@ -8,7 +8,6 @@
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
-#include "view/editor_state.h"
 #include "view/shell_services.h"
 
 void A_Leveleditor::keyDown(int keycode) {
@@ -29,8 +28,8 @@ void A_Leveleditor::keyDown(int keycode) {
       if (ctrl) {
         // Save (Shift: under a new name); save() reports its own failures.
         save(shift);
-        if (shellServices.setTitle) shellServices.setTitle();
-        if (shellServices.flushInput) shellServices.flushInput();
+        if (ctx_.shellServices.setTitle) ctx_.shellServices.setTitle();
+        if (ctx_.shellServices.flushInput) ctx_.shellServices.flushInput();
       } else {
         doc_.setTool(TOOL_SOLIDS);
       }
@@ -42,13 +41,13 @@ void A_Leveleditor::keyDown(int keycode) {
     case ALLEGRO_KEY_Z:
       if (ctrl) {
         doUndo();
-        if (layerCombo) layerCombo->close_combo();
+        if (ctx_.layerCombo) ctx_.layerCombo->close_combo();
       }
       break;
     case ALLEGRO_KEY_Y:
       if (ctrl) {
         doRedo();
-        if (layerCombo) layerCombo->close_combo();
+        if (ctx_.layerCombo) ctx_.layerCombo->close_combo();
       }
       break;
     case ALLEGRO_KEY_R:

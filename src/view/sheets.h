@@ -1,5 +1,5 @@
-// The loaded tile sheets and what the model reads from them. The shell loads
-// and replaces the sheets (app/tilesheets.h); everything else only reads.
+// Tile sizes and what the map view reads from the loaded tile sheets (which
+// live in the ViewContext).
 // Event-loop thread only.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/blank_table.h"
+#include "view/view_context.h"
 
 // The tile sizes the editor accepts, wherever a size comes from (the command
 // line, the settings file, the size panel): larger ones would overflow the
@@ -20,14 +21,7 @@ inline bool tile_size_in_range(long n) { return n >= MIN_TILE_SIZE && n <= MAX_T
 // when there is none or it is out of range.
 int parse_tile_size(const char* text);
 
-// The loaded sheets in order; sheet 0's tile grid numbers the tiles.
-extern std::vector<ALLEGRO_BITMAP*> tileSheets;
-
 // Whole tiles in one row and one column of sheet 0 at the current tile size;
 // 0 without a sheet 0 or with a tile size below 1.
-int sheet0TilesPerRow();
-int sheet0TilesPerColumn();
-
-// The shell rebuilds it with the sheets (app/tilesheets.h says when); the
-// fill and wand tools read it.
-extern BlankTable blank;
+int sheet0TilesPerRow(const ViewContext& context);
+int sheet0TilesPerColumn(const ViewContext& context);

@@ -95,23 +95,23 @@ class RenderTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    General::tileSize = 16;
-    General::scale = 1;
-    General::startLayers = 4;
+    viewContext.tileSize = 16;
+    viewContext.scale = 1;
+    viewContext.startLayers = 4;
     loom::init(nullptr);
     loom::setScreenSize(W, H);
     solid_bmp = decodePng(solid_png, solid_png_len);
     moved_tile_bmp = decodePng(moved_tile_png, moved_tile_png_len);
     ASSERT_TRUE(solid_bmp && moved_tile_bmp);
-    tileSelector = new A_Tileselector(nullptr);
-    editor = new A_Leveleditor(nullptr, 4, tileSelector);
+    tileSelector = new A_Tileselector(viewContext, nullptr);
+    editor = new A_Leveleditor(viewContext, nullptr, 4, tileSelector);
     levelEditor = editor;
-    layerCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
+    viewContext.layerCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
     sheetCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
-    layerCombo->setNumItems(4);
-    layerCombo->setSelected(0);
+    viewContext.layerCombo->setNumItems(4);
+    viewContext.layerCombo->setSelected(0);
     sheetCombo->setSelected(0);
-    draw_solids.assign(4, true);
+    viewContext.draw_solids.assign(4, true);
     draw_yellow_and_purple = true;
     mouse_x = mouse_y = -1;
     marquee_v.clear();
@@ -123,10 +123,10 @@ class RenderTest : public ::testing::Test {
   void TearDown() override {
     al_set_target_bitmap(nullptr);
     al_destroy_bitmap(target);
-    for (ALLEGRO_BITMAP* b : tileSheets) al_destroy_bitmap(b);
+    for (ALLEGRO_BITMAP* b : viewContext.tileSheets) al_destroy_bitmap(b);
     delete editor;
     delete tileSelector;
-    delete layerCombo;
+    delete viewContext.layerCombo;
     delete sheetCombo;
     al_destroy_bitmap(solid_bmp);
     al_destroy_bitmap(moved_tile_bmp);
@@ -136,10 +136,10 @@ class RenderTest : public ::testing::Test {
   // A new empty map of w x h cells with `layers` layers; the drop-down and
   // the switches follow, as the shell keeps them.
   void newMap(int w, int h, int layers = 4) {
-    General::startLayers = layers;
+    viewContext.startLayers = layers;
     editor->new_level(w, h);
-    layerCombo->setNumItems(layers);
-    draw_solids.assign((size_t)layers, true);
+    viewContext.layerCombo->setNumItems(layers);
+    viewContext.draw_solids.assign((size_t)layers, true);
   }
 
   void put(int x, int y, int layer, int number, int sheet = 0, bool solid = false) {

@@ -15,8 +15,8 @@ void drawPalette(int offsetX, int offsetY, int screenX, int screenY) {
 }
 
 TEST_F(Palette, SelectedSheetIsDrawnScaledUnderTheScrollOffset) {
-  General::scale = 2;  // 32 pixels a tile
-  tileSheets = {makeSheet(0, 5, 4, 16), makeSheet(1, 5, 4, 16)};
+  viewContext.scale = 2;  // 32 pixels a tile
+  viewContext.tileSheets = {makeSheet(0, 5, 4, 16), makeSheet(1, 5, 4, 16)};
   sheetCombo->setSelected(1);
   tileSelector->setSelected(4, 3, 1, 1);  // box out of the way
   // Content (cx, cy) shows at (10 - 6 + cx, 20 - 4 + cy).
@@ -30,8 +30,8 @@ TEST_F(Palette, SelectedSheetIsDrawnScaledUnderTheScrollOffset) {
 }
 
 TEST_F(Palette, SelectionBoxIsThreeOutlinesCutAtTheSheetsEdge) {
-  General::scale = 2;
-  tileSheets = {makeSheet(0, 5, 4, 16)};
+  viewContext.scale = 2;
+  viewContext.tileSheets = {makeSheet(0, 5, 4, 16)};
   const std::vector<Rgba> ring = {BLACK, GOLD, BLACK};
   struct Case {
     int x, y, w, h;
@@ -60,7 +60,7 @@ TEST_F(Palette, SelectionBoxIsThreeOutlinesCutAtTheSheetsEdge) {
 }
 
 TEST_F(Palette, SelectionStartingBeyondTheSheetDrawsNoBox) {
-  tileSheets = {makeSheet(0, 5, 4, 16)};  // 80 x 64 at scale 1
+  viewContext.tileSheets = {makeSheet(0, 5, 4, 16)};  // 80 x 64 at scale 1
   for (auto [x, y] : {std::pair{5, 0}, {0, 4}, {7, 6}}) {
     al_clear_to_color(colour(PAPER));
     tileSelector->setSelected(x, y, 2, 2);
@@ -74,8 +74,8 @@ TEST_F(Palette, SelectionStartingBeyondTheSheetDrawsNoBox) {
 }
 
 TEST_F(Palette, SheetsBeyond256TilesAreCut) {
-  General::tileSize = 1;
-  tileSheets = {makeSheet(0, 300, 260, 1)};
+  viewContext.tileSize = 1;
+  viewContext.tileSheets = {makeSheet(0, 300, 260, 1)};
   tileSelector->setSelected(250, 250, 20, 20);
   al_set_clipping_rectangle(0, 0, W, H);
   drawPalette(0, 0, 0, 0);
@@ -95,12 +95,12 @@ TEST_F(Palette, NothingIsDrawnWithoutASheetToShow) {
     int sheets, index;
   };
   for (Case c : {Case{0, 0}, Case{1, 1}, Case{1, -1}, Case{2, 2}}) {
-    for (int i = 0; i < c.sheets; i++) tileSheets.push_back(makeSheet(i, 2, 2, 16));
+    for (int i = 0; i < c.sheets; i++) viewContext.tileSheets.push_back(makeSheet(i, 2, 2, 16));
     sheetCombo->setSelected(c.index);
     drawPalette(0, 0, 0, 0);
     EXPECT_TRUE(filled(0, 0, W, H, PAPER)) << c.sheets << " sheets, index " << c.index;
-    for (ALLEGRO_BITMAP* b : tileSheets) al_destroy_bitmap(b);
-    tileSheets.clear();
+    for (ALLEGRO_BITMAP* b : viewContext.tileSheets) al_destroy_bitmap(b);
+    viewContext.tileSheets.clear();
   }
 }
 

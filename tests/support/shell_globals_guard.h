@@ -1,9 +1,9 @@
 // Puts back every process-wide variable of the shell and the layers below it
 // when a test is done with it: the shell's globals (app/shell.h and the
 // module headers that declare their own), the state it shares with the lower
-// layers (widgets/shell_state.h, level/editor_state.h, level/menu_state.h,
-// the tile sheets, the shell services), the shared level settings
-// (General::) and the scroll pane's pointer warp. A fixture
+// layers (widgets/shell_state.h, view/menu_state.h, and the view context
+// with the map settings, tile sheets and shell services) and the scroll
+// pane's pointer warp. A fixture
 // keeps one as a member, so the snapshot is taken before SetUp and put back
 // after TearDown, also when a test fails halfway.
 //
@@ -26,17 +26,18 @@
 #include "ui/loom/general.h"
 #include "ui/widgets/A_Scrollpane.h"
 #include "ui/widgets/shell_state.h"
-#include "view/editor_state.h"
 #include "view/menu_state.h"
 #include "view/sheets.h"
 #include "view/shell_services.h"
+#include "view/view_context.h"
 
 class ShellGlobalsGuard {
  public:
   ShellGlobalsGuard() {
     // Window, queue, timers, start-up choices.
     keep(queue, timer, menu_item_timer, window_x, window_y, window_w, window_h, window_maximized,
-         last_scale, use_filename_based_level_types, command_line_level_type, one_solids_layer,
+         last_scale, viewContext.use_filename_based_level_types,
+         viewContext.command_line_level_type, viewContext.one_solids_layer,
          tiles_dir_from_command_line, recent_files);
     // Fonts and images.
     keep(font, help_font_tiny, help_font_small, help_font_big, pencil_icon, clear_icon, clone_icon,
@@ -44,25 +45,26 @@ class ShellGlobalsGuard {
          screenshot_icon, solids_icon, toggle_layer_icon, toggle_solids_icon, solid_bmp,
          moved_tile_bmp);
     // The main window's widgets, the quick reference and the input panels.
-    keep(layerCombo, sheetCombo, levelScrollpane, tileScrollpane, tileSelector, levelEditor,
-         buffer1, buffer2, buffer3, buffer4, buffer5, buffer6, statusLabel, toolbar,
+    keep(viewContext.layerCombo, sheetCombo, levelScrollpane, tileScrollpane, tileSelector,
+         levelEditor, buffer1, buffer2, buffer3, buffer4, buffer5, buffer6, statusLabel, toolbar,
          workAreaSplitter, mapPaletteSplitter);
     keep(quickRefFrame, quickRefTitlebar, quickRefSplitter, quickRefBottomSplitter,
          quickRefContent1, quickRefContent2);
     keep(tileSizeGetterDummy, levelSizeGetterDummy, tileSizeGetterContent, levelSizeGetterContent,
          tileSizeGetterTitlebar, levelSizeGetterTitlebar);
     // Tile sheets and sizes.
-    keep(tileSheets, blank, tile_load_path, save_tile_load_path, my_tile_size, save_tile_size);
+    keep(viewContext.tileSheets, viewContext.blank, tile_load_path, save_tile_load_path,
+         viewContext.my_tile_size, save_tile_size);
     // Drawing and the event loop.
-    keep(draw_solids, draw_yellow_and_purple, resize, mouse_x, mouse_y, levelX, levelY, marquee_v,
-         timer_ticking, timer_end_time, marquee_marked);
+    keep(viewContext.draw_solids, draw_yellow_and_purple, resize, mouse_x, mouse_y, levelX, levelY,
+         marquee_v, timer_ticking, timer_end_time, marquee_marked);
     // The menu and its deferred item states.
     keep(menu, menu_item_timer_ticking, enable_menu_items, disable_menu_items);
     // Handed down to the lower layers.
-    keep(display, reverse_scroll, help_font, mouse_cursor, shellServices,
+    keep(display, reverse_scroll, help_font, mouse_cursor, viewContext.shellServices,
          A_Scrollpane::warpPointer);
-    keep(General::areaSize, General::tileSize, General::startLayers,
-         General::can_add_and_delete_layers, General::scale);
+    keep(viewContext.areaSize, viewContext.tileSize, viewContext.startLayers,
+         viewContext.can_add_and_delete_layers, viewContext.scale);
   }
 
   ~ShellGlobalsGuard() {

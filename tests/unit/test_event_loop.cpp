@@ -31,7 +31,7 @@ class ShellTest : public ::testing::Test {
     loom::init(nullptr);
     dialogs::set_responder(&responder);
     dialogs::clear_shown();
-    editor = new A_Leveleditor(nullptr, 4, nullptr);
+    editor = new A_Leveleditor(viewContext, nullptr, 4, nullptr);
     levelEditor = editor;
   }
   void TearDown() override {
@@ -197,7 +197,7 @@ TEST_F(ShellTest, ApplyScaleResizesTheMapScrollArea) {
   loom::addWidget(pane);
   pane->addScrollable(std::unique_ptr<A_Canvas>(editor));
   apply_scale(5);
-  EXPECT_EQ(General::scale, 5);
+  EXPECT_EQ(viewContext.scale, 5);
   EXPECT_EQ(last_scale, 5);
   EXPECT_EQ(pane->getSizeX(), 20 * 16 * 5);
   EXPECT_EQ(pane->getSizeY(), 20 * 16 * 5);
@@ -215,7 +215,7 @@ TEST_F(ShellTest, UndoAndRedoFromTheMenuCloseTheLayerList) {
   loom::addWidget(column);
   column->addToFirstPane(combo);
   combo->setNumItems(4);
-  layerCombo = combo;
+  viewContext.layerCombo = combo;
   FakeClock clock;
   for (int id : {EDIT_UNDO_ID, EDIT_REDO_ID}) {
     clock.advance(1.0);               // presses closer than 0.05 s apart count as one
@@ -224,7 +224,7 @@ TEST_F(ShellTest, UndoAndRedoFromTheMenuCloseTheLayerList) {
     run_menu_command(id);
     EXPECT_FALSE(combo->isOpen()) << id;
   }
-  layerCombo = nullptr;
+  viewContext.layerCombo = nullptr;
 }
 
 }  // namespace
@@ -260,7 +260,7 @@ class Shortcuts : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     combo.setNumItems(editor->getNumLayers());
-    layerCombo = &combo;
+    viewContext.layerCombo = &combo;
   }
   void TearDown() override {
     loom::clearKeyState();
@@ -311,10 +311,10 @@ TEST_F(Shortcuts, FunctionKeysPickLayersOnReleaseAndToggleTheCurrentOne) {
 
 // Every F-key names its own layer: F(L+1) picks layer L of a twelve-layer map.
 TEST_F(Shortcuts, EveryFunctionKeyNamesItsLayer) {
-  const int startLayers = General::startLayers;
-  General::startLayers = 12;  // the map view starts with this many layers
-  A_Leveleditor wide(nullptr, 12, nullptr);
-  General::startLayers = startLayers;
+  const int startLayers = viewContext.startLayers;
+  viewContext.startLayers = 12;  // the map view starts with this many layers
+  A_Leveleditor wide(viewContext, nullptr, 12, nullptr);
+  viewContext.startLayers = startLayers;
   ASSERT_EQ(wide.getNumLayers(), 12);
   levelEditor = &wide;
   combo.setNumItems(12);
@@ -340,12 +340,12 @@ TEST_F(Shortcuts, CtrlTTogglesTheSolidsSwitchOfTheLayout) {
     SCOPED_TRACE(c.layout);
     LevelEditorTestAccess{*editor}.setLevelType(c.layout);
     editor->setLayer(2);
-    draw_solids.assign(4, true);
+    viewContext.draw_solids.assign(4, true);
     EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_T)), Shortcut::none);
-    EXPECT_EQ(draw_solids, std::vector<bool>(4, true)) << "without Ctrl";
+    EXPECT_EQ(viewContext.draw_solids, std::vector<bool>(4, true)) << "without Ctrl";
     holdCtrl();
     EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_T)), Shortcut::handled);
-    EXPECT_EQ(draw_solids, c.after);
+    EXPECT_EQ(viewContext.draw_solids, c.after);
     loom::clearKeyState();
   }
 }
@@ -362,13 +362,13 @@ TEST_F(Shortcuts, OtherKeysPassThrough) {
       keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_N, ALLEGRO_KEYMOD_CTRL),
       keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_1),
   };
-  draw_solids.assign(4, true);
+  viewContext.draw_solids.assign(4, true);
   for (const ALLEGRO_EVENT& event : passing) {
     EXPECT_EQ(global_shortcut(event), Shortcut::none)
         << event.type << " " << event.keyboard.keycode;
   }
   EXPECT_EQ(layers(), (LayerState{0, 0, {true, true, true, true}}));
-  EXPECT_EQ(draw_solids, std::vector<bool>(4, true));
+  EXPECT_EQ(viewContext.draw_solids, std::vector<bool>(4, true));
   EXPECT_EQ(last_scale, scale);
   EXPECT_TRUE(dialogs::shown().empty());
 }

@@ -42,7 +42,7 @@ class LevelModel : public ::testing::Test {
   void SetUp() override {
     enable_menu_items.clear();
     disable_menu_items.clear();
-    editor = new A_Leveleditor(nullptr, General::startLayers, nullptr);
+    editor = new A_Leveleditor(viewContext, nullptr, viewContext.startLayers, nullptr);
   }
   void TearDown() override { delete editor; }
   LevelEditorTestAccess access() { return LevelEditorTestAccess{*editor}; }
@@ -86,10 +86,10 @@ TEST_F(LevelModel, NewLevelReplacesTheMapWithStartLayersAndResetsItsState) {
   access().dirty();
   editor->setLastSaveName("/tmp/x.wm2");
   editor->setLayer(3);
-  const int saved = General::startLayers;
-  General::startLayers = 2;
+  const int saved = viewContext.startLayers;
+  viewContext.startLayers = 2;
   editor->new_level(1, 1);
-  General::startLayers = saved;
+  viewContext.startLayers = saved;
 
   EXPECT_EQ(editor->getWidth(), 1);
   EXPECT_EQ(editor->getHeight(), 1);
@@ -210,14 +210,14 @@ TEST_F(LevelModel, TilesLoadedRecomputesNumbersFromTheFirstSheetsWidth) {
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
   ALLEGRO_BITMAP* sheet = al_create_bitmap(160, 32);
   ASSERT_NE(sheet, nullptr);
-  const auto savedSheets = tileSheets;
-  const int savedTileSize = General::tileSize;
-  tileSheets = {sheet};
-  General::tileSize = 16;
+  const auto savedSheets = viewContext.tileSheets;
+  const int savedTileSize = viewContext.tileSize;
+  viewContext.tileSheets = {sheet};
+  viewContext.tileSize = 16;
   const A_Leveleditor::Grid before = editor->grid();
   editor->tilesLoaded();
-  tileSheets = savedSheets;
-  General::tileSize = savedTileSize;
+  viewContext.tileSheets = savedSheets;
+  viewContext.tileSize = savedTileSize;
   al_destroy_bitmap(sheet);
 
   EXPECT_EQ(editor->at(0, 0, 0).number, 12);
@@ -254,7 +254,7 @@ TEST_F(LevelModel, ResizeScrollpaneGivesTheEnclosingPaneTheMapsDisplaySize) {
   editor->resizeScrollpane();
   int w = 0, h = 0;
   pane.getScrollSize(&w, &h);
-  const int span = General::tileSize * General::scale;
+  const int span = viewContext.tileSize * viewContext.scale;
   EXPECT_EQ(w, 30 * span);
   EXPECT_EQ(h, 12 * span);
   pane.takeContent().release();  // the fixture owns the map view

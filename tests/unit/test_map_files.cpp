@@ -108,14 +108,14 @@ class MapFiles : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
     sheet = al_create_bitmap(256, 64);
-    tileSheets = {sheet};
-    General::tileSize = 16;
-    my_tile_size = -1;
-    use_filename_based_level_types = true;
-    command_line_level_type = 1;
+    viewContext.tileSheets = {sheet};
+    viewContext.tileSize = 16;
+    viewContext.my_tile_size = -1;
+    viewContext.use_filename_based_level_types = true;
+    viewContext.command_line_level_type = 1;
     recent_files.clear();
     install_shell_services();  // opens and saves reach the recent list through them
-    editor = new A_Leveleditor(nullptr, 4, nullptr);
+    editor = new A_Leveleditor(viewContext, nullptr, 4, nullptr);
     levelEditor = editor;
   }
 
@@ -192,30 +192,30 @@ TEST_F(MapFiles, TheFileNameChoosesTheLayoutAndItsSettings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    one_solids_layer = false;
-    General::can_add_and_delete_layers = false;
-    General::tileSize = 99;
+    viewContext.one_solids_layer = false;
+    viewContext.can_add_and_delete_layers = false;
+    viewContext.tileSize = 99;
     EXPECT_EQ(editor->get_level_type(c.name), c.type);
-    EXPECT_EQ(one_solids_layer, c.oneSolidsLayer);
-    EXPECT_EQ(General::can_add_and_delete_layers, c.canAddAndDelete);
-    EXPECT_EQ(General::tileSize, c.tileSize);
+    EXPECT_EQ(viewContext.one_solids_layer, c.oneSolidsLayer);
+    EXPECT_EQ(viewContext.can_add_and_delete_layers, c.canAddAndDelete);
+    EXPECT_EQ(viewContext.tileSize, c.tileSize);
   }
 }
 
 TEST_F(MapFiles, WithoutFileNameRulesTheCommandLineDecidesAndAChosenTileSizeStays) {
-  use_filename_based_level_types = false;
-  command_line_level_type = 2;
+  viewContext.use_filename_based_level_types = false;
+  viewContext.command_line_level_type = 2;
   EXPECT_EQ(editor->get_level_type("x.wm2"), formats::LAYOUT_KELP);
-  EXPECT_EQ(General::tileSize, 12);
-  my_tile_size = 20;
-  General::tileSize = 20;
+  EXPECT_EQ(viewContext.tileSize, 12);
+  viewContext.my_tile_size = 20;
+  viewContext.tileSize = 20;
   EXPECT_EQ(editor->get_level_type("area"), formats::LAYOUT_KELP);
-  EXPECT_EQ(General::tileSize, 20);
-  my_tile_size = -1;
+  EXPECT_EQ(viewContext.tileSize, 20);
+  viewContext.my_tile_size = -1;
 }
 
 TEST_F(MapFiles, EachLayoutLoadsIntoTheMapAndSavesBackTheSameBytes) {
-  my_tile_size = 16;  // the kelp layout would otherwise bring 12-pixel tiles
+  viewContext.my_tile_size = 16;  // the kelp layout would otherwise bring 12-pixel tiles
   struct Case {
     const char* name;
     int layout;
@@ -258,7 +258,7 @@ TEST_F(MapFiles, WithoutTileSheetsOpenAndSaveGiveBackTheSameBytes) {
   // A map opened while no sheet is loaded keeps every tile through a save:
   // wm2 and kelp tiles keep their sheet positions, rook and dune tiles their
   // numbers.
-  tileSheets.clear();
+  viewContext.tileSheets.clear();
   struct Case {
     const char* name;
     int layout;
@@ -285,7 +285,7 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   al_set_target_bitmap(sheet);
   al_clear_to_color(al_map_rgb(10, 20, 30));
   editor->setTileSizeListener(tile_size_changed);
-  blank.clear();
+  viewContext.blank.clear();
 
   // A kelp map brings 12-pixel tiles: the blank-tile table follows, so the
   // palette's columns 16 to 20 can be painted.
@@ -297,10 +297,10 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   writeBytes(path("level.map"), kelp);
   ASSERT_TRUE(editor->load(path("level.map")));
   editor->setLastSaveName(path("level.map"));
-  ASSERT_EQ(General::tileSize, 12);
-  ASSERT_EQ(blank.rows(), 5);
-  ASSERT_EQ(blank.columns(), 21);
-  EXPECT_FALSE(blank.isBlank(20, 4, 0));
+  ASSERT_EQ(viewContext.tileSize, 12);
+  ASSERT_EQ(viewContext.blank.rows(), 5);
+  ASSERT_EQ(viewContext.blank.columns(), 21);
+  EXPECT_FALSE(viewContext.blank.isBlank(20, 4, 0));
   EXPECT_EQ(numberAt(0, 0, 0), 3 + 21);
 
   // Save As into the wm2 layout brings 16-pixel tiles: the map keeps its
@@ -308,9 +308,9 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   responder.choices = {{path("level.wm2")}};
   responder.answers = {1};  // Yes to the layout warning
   ASSERT_TRUE(editor->save(true));
-  EXPECT_EQ(General::tileSize, 16);
-  EXPECT_EQ(blank.rows(), 4);
-  EXPECT_EQ(blank.columns(), 16);
+  EXPECT_EQ(viewContext.tileSize, 16);
+  EXPECT_EQ(viewContext.blank.rows(), 4);
+  EXPECT_EQ(viewContext.blank.columns(), 16);
   EXPECT_EQ(numberAt(0, 0, 0), 3 + 16);
   EXPECT_EQ(
       fileBytes(path("level.wm2")),
@@ -319,8 +319,8 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   // Opening the kelp map again brings 12 back, even when the load fails.
   writeBytes(path("broken.map"), {1, 0});
   EXPECT_FALSE(editor->load(path("broken.map")));
-  EXPECT_EQ(General::tileSize, 12);
-  EXPECT_EQ(blank.columns(), 21);
+  EXPECT_EQ(viewContext.tileSize, 12);
+  EXPECT_EQ(viewContext.blank.columns(), 21);
 }
 
 TEST_F(MapFiles, EveryBrokenFileFailsWithItsMessageAndLeavesTheEmptyStartMap) {
@@ -343,12 +343,12 @@ TEST_F(MapFiles, EveryBrokenFileFailsWithItsMessageAndLeavesTheEmptyStartMap) {
         formats::readMap(layout, bytes.data(), bytes.size(), sheetContext(), ignored, expected));
     ASSERT_FALSE(expected.empty());
 
-    use_filename_based_level_types = true;
+    viewContext.use_filename_based_level_types = true;
     loadSample("good.wm2", formats::LAYOUT_WM2);
     editor->setLastSaveName(path("good.wm2"));
     recent_files.clear();
-    use_filename_based_level_types = false;
-    command_line_level_type = layout;
+    viewContext.use_filename_based_level_types = false;
+    viewContext.command_line_level_type = layout;
     EXPECT_FALSE(editor->load(bad + "/" + name));
     ASSERT_EQ(dialogs::shown().size(), 1u);
     const dialogs::Shown& box = dialogs::shown()[0];
@@ -410,8 +410,8 @@ TEST_F(MapFiles, OpenOfABrokenFileStillReportsAChoiceAndLeavesAnUnnamedEmptyMap)
 TEST_F(MapFiles, SaveAsWritesTheChosenFileAndReportsIt) {
   markChanged();
   responder.choices = {{path("new.dune")}};
-  use_filename_based_level_types = false;
-  command_line_level_type = 4;
+  viewContext.use_filename_based_level_types = false;
+  viewContext.command_line_level_type = 4;
   EXPECT_TRUE(editor->save(true));
 
   ASSERT_EQ(dialogs::shown().size(), 2u);
@@ -448,8 +448,8 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   loadSample("level.wm2", formats::LAYOUT_WM2);
   editor->setLastSaveName(path("level.wm2"));
   const Bytes before = fileBytes(path("level.wm2"));
-  draw_solids.assign(4, false);
-  ASSERT_EQ(General::tileSize, 16);
+  viewContext.draw_solids.assign(4, false);
+  ASSERT_EQ(viewContext.tileSize, 16);
 
   responder.choices = {{path("level.map")}};
   responder.answers = {2};  // No
@@ -467,9 +467,9 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
   EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
   EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_WM2);
-  EXPECT_EQ(General::tileSize, 16);
-  EXPECT_TRUE(one_solids_layer);
-  EXPECT_EQ(draw_solids, std::vector<bool>(4, false));
+  EXPECT_EQ(viewContext.tileSize, 16);
+  EXPECT_TRUE(viewContext.one_solids_layer);
+  EXPECT_EQ(viewContext.draw_solids, std::vector<bool>(4, false));
   EXPECT_FALSE(access(path("level.map").c_str(), F_OK) == 0);
   EXPECT_EQ(fileBytes(path("level.wm2")), before);
 
@@ -479,8 +479,8 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   responder.answers = {1};
   EXPECT_TRUE(editor->save(true));
   EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_KELP);
-  EXPECT_EQ(General::tileSize, 12);
-  EXPECT_EQ(draw_solids, std::vector<bool>(4, true));
+  EXPECT_EQ(viewContext.tileSize, 12);
+  EXPECT_EQ(viewContext.draw_solids, std::vector<bool>(4, true));
   EXPECT_EQ(fileBytes(path("level.map")).size(), 5u + 2u * 3 * 2 * 4);
 }
 
@@ -489,9 +489,9 @@ TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
   loadSample("level.wm2", formats::LAYOUT_WM2);
   editor->setLastSaveName(path("level.wm2"));
   markChanged();
-  draw_solids.assign(4, false);
+  viewContext.draw_solids.assign(4, false);
   tile_size_changed();
-  ASSERT_EQ(blank.columns(), 16);
+  ASSERT_EQ(viewContext.blank.columns(), 16);
   ASSERT_EQ(numberAt(0, 0, 0), 17);  // column 1, row 1 of 16-tile rows
 
   // A kelp name (12-pixel tiles) where no file can be created; Yes to the
@@ -508,11 +508,11 @@ TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
   EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
   EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_WM2);
   EXPECT_TRUE(editor->getChanged());
-  EXPECT_EQ(General::tileSize, 16);
-  EXPECT_TRUE(one_solids_layer);
-  EXPECT_TRUE(General::can_add_and_delete_layers);
-  EXPECT_EQ(draw_solids, std::vector<bool>(4, false));
-  EXPECT_EQ(blank.columns(), 16) << "what derives from the tile size follows it back";
+  EXPECT_EQ(viewContext.tileSize, 16);
+  EXPECT_TRUE(viewContext.one_solids_layer);
+  EXPECT_TRUE(viewContext.can_add_and_delete_layers);
+  EXPECT_EQ(viewContext.draw_solids, std::vector<bool>(4, false));
+  EXPECT_EQ(viewContext.blank.columns(), 16) << "what derives from the tile size follows it back";
   EXPECT_EQ(numberAt(0, 0, 0), 17);
   EXPECT_EQ(numberAt(1, 1, 3), 33);
 
@@ -584,7 +584,8 @@ TEST_F(MapFiles, OpenAsksBeforeDiscardingChangesAndOnlyYesGoesOn) {
   EXPECT_EQ(dialogs::shown()[1].title, "Load Area");
   EXPECT_EQ(editor->getNumLayers(), 3);
   EXPECT_EQ(editor->getOperatingFilename(), "other.wm2");
-  EXPECT_EQ(draw_solids, std::vector<bool>(3, true)) << "the shell follows the opened map";
+  EXPECT_EQ(viewContext.draw_solids, std::vector<bool>(3, true))
+      << "the shell follows the opened map";
 }
 
 TEST_F(MapFiles, ARecentEntryOpensAndNamesTheMapAndAMissingOneLeavesTheEmptyMap) {
@@ -596,13 +597,13 @@ TEST_F(MapFiles, ARecentEntryOpensAndNamesTheMapAndAMissingOneLeavesTheEmptyMap)
   EXPECT_EQ(editor->getOperatingFilename(), "one.wm2");
   EXPECT_EQ(editor->getNumLayers(), 3);
   EXPECT_EQ(recent_files, (std::vector<std::string>{path("one.wm2"), path("gone.wm2")}));
-  EXPECT_EQ(draw_solids.size(), 3u);
+  EXPECT_EQ(viewContext.draw_solids.size(), 3u);
 
   run_menu_command(RECENT_ID_START + 1);
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].heading, "Error opening file!");
   expectEmptyStartMap();
-  EXPECT_EQ(draw_solids.size(), 4u);
+  EXPECT_EQ(viewContext.draw_solids.size(), 4u);
 
   // An id beyond the list does nothing.
   dialogs::clear_shown();
@@ -694,8 +695,8 @@ void holdKey(int keycode, bool down) {
 }
 
 TEST_F(MapFiles, CtrlSSavesTheLoadedMapAndCtrlShiftSAsksForANameThenTitleAndFlush) {
-  shellServices.setTitle = [] { titleCalls++; };
-  shellServices.flushInput = [] { flushCalls++; };
+  viewContext.shellServices.setTitle = [] { titleCalls++; };
+  viewContext.shellServices.flushInput = [] { flushCalls++; };
   titleCalls = flushCalls = 0;
   loadSample("keys.wm2", 1);
   editor->setLastSaveName(path("keys.wm2"));

@@ -102,7 +102,7 @@ TEST_F(MenuCommands, ToggleCheckboxesLeavesExactlyOneMark) {
 }
 
 TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
-  A_Leveleditor editor(nullptr, 4, nullptr);
+  A_Leveleditor editor(viewContext, nullptr, 4, nullptr);
   levelEditor = &editor;
   // A checkbox item has flipped its own mark when the click arrives.
   al_set_menu_item_flags(menu, GROUP_MENU_ID + 1,
@@ -119,7 +119,7 @@ TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
 }
 
 TEST_F(MenuCommands, EditItemsRunTheSelectionAndClipboardCommands) {
-  A_Leveleditor editor(nullptr, 4, nullptr);
+  A_Leveleditor editor(viewContext, nullptr, 4, nullptr);
   levelEditor = &editor;
   editor.new_level(6, 4);
   run_menu_command(EDIT_SELECT_ALL_ID);

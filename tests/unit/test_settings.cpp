@@ -38,9 +38,9 @@ class Settings : public ::testing::Test {
     window_w = 1280;
     window_h = 800;
     window_maximized = true;
-    my_tile_size = save_tile_size = -1;
-    General::tileSize = 16;
-    last_scale = General::scale = 3;
+    viewContext.my_tile_size = save_tile_size = -1;
+    viewContext.tileSize = 16;
+    last_scale = viewContext.scale = 3;
     tile_load_path = save_tile_load_path = ".";
     recent_files.clear();
   }
@@ -77,9 +77,9 @@ TEST_F(Settings, WrittenFileReadsBackTheSame) {
   EXPECT_EQ(window_w, 1000);
   EXPECT_EQ(window_h, 700);
   EXPECT_FALSE(window_maximized);
-  EXPECT_EQ(my_tile_size, 32);
-  EXPECT_EQ(General::tileSize, 32);
-  EXPECT_EQ(General::scale, 5);
+  EXPECT_EQ(viewContext.my_tile_size, 32);
+  EXPECT_EQ(viewContext.tileSize, 32);
+  EXPECT_EQ(viewContext.scale, 5);
   EXPECT_EQ(tile_load_path, "/home/me/sheets");
   EXPECT_EQ(recent_files, (std::vector<std::string>{"/maps/newest.wm2", "/maps/older.wm2"}));
 }
@@ -113,11 +113,11 @@ TEST_F(Settings, OddValues) {
       "tile_size=0\nwindow_maximized=2\nlast_scale=0\nno equals sign\nwindow_w=abc\n"
       "window_h=640");  // the last line has no line break: not used
   read_settings(file);
-  EXPECT_EQ(my_tile_size, -1);  // out of range: as if none were stored
+  EXPECT_EQ(viewContext.my_tile_size, -1);  // out of range: as if none were stored
   EXPECT_EQ(save_tile_size, -1);
-  EXPECT_EQ(General::tileSize, 16);
+  EXPECT_EQ(viewContext.tileSize, 16);
   EXPECT_FALSE(window_maximized);
-  EXPECT_EQ(General::scale, 3);  // a scale outside 1 to 10 falls back
+  EXPECT_EQ(viewContext.scale, 3);  // a scale outside 1 to 10 falls back
   EXPECT_EQ(window_w, 0);
   EXPECT_EQ(window_h, 800);
 }
@@ -131,13 +131,13 @@ TEST_F(Settings, StoredTileSizeIsBounded) {
   const Case cases[] = {{"1", 1},    {"256", 256},       {"0", -1},
                         {"257", -1}, {"1000000000", -1}, {"99999999999999999999", -1}};
   for (const Case& c : cases) {
-    my_tile_size = save_tile_size = -1;
-    General::tileSize = 16;
+    viewContext.my_tile_size = save_tile_size = -1;
+    viewContext.tileSize = 16;
     write(std::string("tile_size=") + c.stored + "\n");
     read_settings(file);
-    EXPECT_EQ(my_tile_size, c.size) << c.stored;
+    EXPECT_EQ(viewContext.my_tile_size, c.size) << c.stored;
     EXPECT_EQ(save_tile_size, c.size) << c.stored;
-    EXPECT_EQ(General::tileSize, c.size > 0 ? c.size : 16) << c.stored;
+    EXPECT_EQ(viewContext.tileSize, c.size > 0 ? c.size : 16) << c.stored;
   }
 }
 
@@ -185,22 +185,22 @@ namespace {
 // containers, pointers and the shared level settings.
 TEST(ShellGlobalsGuardTest, PutsBackWhatATestChanged) {
   recent_files = {"/maps/a.map"};
-  const int tileSize = General::tileSize;
+  const int tileSize = viewContext.tileSize;
   const bool maximized = window_maximized;
-  const std::vector<bool> solids = draw_solids;
+  const std::vector<bool> solids = viewContext.draw_solids;
   A_Leveleditor* const editor = levelEditor;
   {
     ShellGlobalsGuard guard;
     recent_files.push_back("/maps/b.map");
-    draw_solids.assign(3, false);
+    viewContext.draw_solids.assign(3, false);
     levelEditor = reinterpret_cast<A_Leveleditor*>(&guard);
-    General::tileSize = tileSize + 1;
+    viewContext.tileSize = tileSize + 1;
     window_maximized = !window_maximized;
   }
   EXPECT_EQ(recent_files, std::vector<std::string>{"/maps/a.map"});
-  EXPECT_EQ(draw_solids, solids);
+  EXPECT_EQ(viewContext.draw_solids, solids);
   EXPECT_EQ(levelEditor, editor);
-  EXPECT_EQ(General::tileSize, tileSize);
+  EXPECT_EQ(viewContext.tileSize, tileSize);
   EXPECT_EQ(window_maximized, maximized);
   recent_files.clear();
 }

@@ -124,11 +124,11 @@ class StatusLabelTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(al_init());
     loom::init(nullptr);
-    editor = new A_Leveleditor(nullptr, 4, nullptr);
+    editor = new A_Leveleditor(viewContext, nullptr, 4, nullptr);
     levelEditor = editor;
     label = new A_Label("Status", al_map_rgb(0, 0, 0));
     statusLabel = label;
-    General::scale = 1;
+    viewContext.scale = 1;
   }
   void TearDown() override {
     delete editor;
