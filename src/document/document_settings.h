@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/blank_table.h"
+#include "map/atomic_file.h"
 #include "map/layouts.h"
 
 struct DocumentSettings {
@@ -33,6 +34,10 @@ struct DocumentSettings {
   // commandLineLayout.
   bool filenameBasedLayouts = false;
   formats::Layout commandLineLayout = formats::LAYOUT_WM2;
+
+  // How a save writes the file's bytes (see atomic_file::WriteFn); null is
+  // the system's write. Tests make writes fail with it.
+  atomic_file::WriteFn fileWrite = nullptr;
 
   // A new map: `newMapSize` x `newMapSize` cells of `startLayers` layers.
   int newMapSize = 20;

@@ -192,7 +192,8 @@ MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::L
   const formats::CodecContext ctx = codecContext();
   const int32_t layout = level_type;
   const bool written = atomic_file::replace(
-      name, [&](formats::ByteSink& sink) { return formats::writeMap(layout, view, ctx, sink); });
+      name, [&](formats::ByteSink& sink) { return formats::writeMap(layout, view, ctx, sink); },
+      settings_.fileWrite);
   if (!written) {
     if (derived) restore();
     return SaveOutcome::failed;

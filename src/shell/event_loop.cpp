@@ -261,7 +261,7 @@ void run_event_loop() {
         stop_redraw_timer();
       }
     }
-    if (menu_item_timer_ticking) apply_menu_item_changes();
+    if (viewContext.menus.menu_item_timer_ticking) apply_menu_item_changes(viewContext.menus);
 
     do {
       bool skip_toolkit = false;

@@ -137,16 +137,16 @@ ALLEGRO_MENU_INFO main_menu_info[] = {
 };
 
 void take_back_pick(int id) {
-  if (!menu) return;
-  const int flags = al_get_menu_item_flags(menu, id);
+  if (!viewContext.menus.menu) return;
+  const int flags = al_get_menu_item_flags(viewContext.menus.menu, id);
   if (flags < 0 || !(flags & ALLEGRO_MENU_ITEM_CHECKBOX)) return;
-  al_set_menu_item_flags(menu, id, flags ^ ALLEGRO_MENU_ITEM_CHECKED);
+  al_set_menu_item_flags(viewContext.menus.menu, id, flags ^ ALLEGRO_MENU_ITEM_CHECKED);
 }
 
 void toggleCheckboxes(int scale) {
-  if (!menu) return;
+  if (!viewContext.menus.menu) return;
   for (int n = 1; n <= 10; n++) {
-    al_set_menu_item_flags(menu, SCALE_1_ID + n - 1,
+    al_set_menu_item_flags(viewContext.menus.menu, SCALE_1_ID + n - 1,
                            n == scale ? ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED
                                       : ALLEGRO_MENU_ITEM_CHECKBOX);
   }
@@ -200,9 +200,10 @@ void run_selection_command(A_Leveleditor& map, int id) {
 // already flipped its own mark.
 int checked_group_mask() {
   int mask = 0;
-  if (!menu) return mask;
+  if (!viewContext.menus.menu) return mask;
   for (int n = 1; n <= 32; n++) {
-    if (al_get_menu_item_flags(menu, GROUP_1_ID + n - 1) & ALLEGRO_MENU_ITEM_CHECKED) {
+    if (al_get_menu_item_flags(viewContext.menus.menu, GROUP_1_ID + n - 1) &
+        ALLEGRO_MENU_ITEM_CHECKED) {
       mask |= (int)(1u << (n - 1));
     }
   }

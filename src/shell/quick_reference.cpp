@@ -179,7 +179,7 @@ ALLEGRO_FONT* help_font_for(int dw, int dh) {
 
 void add_help() {
   if (quickRefFrame || !help_font) return;
-  disable_quickref_menu_item();
+  disable_quickref_menu_item(viewContext.menus);
   quickRefSplitter = new A_Splitter(0);
   quickRefBottomSplitter = new A_Splitter(1);
   quickRefContent1 = new A_Label(quick_reference_keys(), al_map_rgb(255, 0, 39));
@@ -234,5 +234,5 @@ void close_help() {
   destroy(quickRefSplitter);
   destroy(quickRefBottomSplitter);
   destroy(quickRefFrame);
-  enable_quickref_menu_item();
+  enable_quickref_menu_item(viewContext.menus);
 }

@@ -18,7 +18,10 @@ std::vector<std::string> recent_files;
 
 namespace {
 
-ALLEGRO_MENU* recent_menu() { return menu ? al_find_menu(menu, FILE_OPEN_RECENT_ID) : nullptr; }
+ALLEGRO_MENU* recent_menu() {
+  return viewContext.menus.menu ? al_find_menu(viewContext.menus.menu, FILE_OPEN_RECENT_ID)
+                                : nullptr;
+}
 
 }  // namespace
 

@@ -179,9 +179,9 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   if (!load_icons()) std::exit(1);
 
   // Menu bar and minimum size.
-  menu = al_build_menu(main_menu_info);
+  viewContext.menus.menu = al_build_menu(main_menu_info);
   build_recent();
-  if (menu) al_set_display_menu(display, menu);
+  if (viewContext.menus.menu) al_set_display_menu(display, viewContext.menus.menu);
   al_set_window_constraints(display, MIN_WINDOW_W, MIN_WINDOW_H, 0, 0);
   al_apply_window_constraints(display, true);
 
@@ -196,9 +196,9 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_register_event_source(queue, &evtsrc);
   load_window_images();
   timer = al_create_timer((double)0.1f);
-  menu_item_timer = al_create_timer((double)0.1f);
+  viewContext.menus.menu_item_timer = al_create_timer((double)0.1f);
   al_register_event_source(queue, al_get_timer_event_source(timer));
-  al_register_event_source(queue, al_get_timer_event_source(menu_item_timer));
+  al_register_event_source(queue, al_get_timer_event_source(viewContext.menus.menu_item_timer));
   al_register_event_source(queue, al_get_mouse_event_source());
   al_register_event_source(queue, al_get_keyboard_event_source());
   al_register_event_source(queue, al_get_display_event_source(display));

@@ -9,6 +9,7 @@
 #include "ui/widgets/A_Scrollpane.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Tileselector.h"
+#include "view/menu_ids.h"
 #include "view/menu_state.h"
 #include "view/sheets.h"
 #include "view/shell_services.h"
@@ -185,23 +186,16 @@ void A_Leveleditor::layersChanged(int count, int current) {
 }
 
 void A_Leveleditor::menuItemChanged(DocumentMenuItem item, bool enabled) {
-  void (*const requests[][2])() = {
-      {enable_undo_menu_item, disable_undo_menu_item},
-      {enable_redo_menu_item, disable_redo_menu_item},
-      {enable_select_all_menu_item, disable_select_all_menu_item},
-      {enable_select_none_menu_item, disable_select_none_menu_item},
-      {enable_copy_menu_item, disable_copy_menu_item},
-      {enable_copy_all_menu_item, disable_copy_all_menu_item},
-      {enable_cut_menu_item, disable_cut_menu_item},
-      {enable_cut_all_menu_item, disable_cut_all_menu_item},
-      {enable_delete_menu_item, disable_delete_menu_item},
-      {enable_delete_all_menu_item, disable_delete_all_menu_item},
-      {enable_paste_menu_item, disable_paste_menu_item},
-      {enable_layer_before_menu_item, disable_layer_before_menu_item},
-      {enable_layer_after_menu_item, disable_layer_after_menu_item},
-      {enable_layer_delete_menu_item, disable_layer_delete_menu_item},
-  };
-  requests[(int)item][enabled ? 0 : 1]();
+  // In the order of DocumentMenuItem.
+  const int ids[] = {EDIT_UNDO_ID,   EDIT_REDO_ID,       EDIT_SELECT_ALL_ID, EDIT_SELECT_NONE_ID,
+                     EDIT_COPY_ID,   EDIT_COPY_ALL_ID,   EDIT_CUT_ID,        EDIT_CUT_ALL_ID,
+                     EDIT_DELETE_ID, EDIT_DELETE_ALL_ID, EDIT_PASTE_ID,      LAYER_BEFORE_ID,
+                     LAYER_AFTER_ID, LAYER_DELETE_ID};
+  const int id = ids[(int)item];
+  if (enabled)
+    enable_menu_item(ctx_.menus, id);
+  else
+    disable_menu_item(ctx_.menus, id);
 }
 
 void A_Leveleditor::message(const std::string& title, const std::string& heading,

@@ -35,8 +35,8 @@ class ShellGlobalsGuard {
  public:
   ShellGlobalsGuard() {
     // Window, queue, timers, start-up choices.
-    keep(queue, timer, menu_item_timer, window_x, window_y, window_w, window_h, window_maximized,
-         last_scale, viewContext.use_filename_based_level_types,
+    keep(queue, timer, viewContext.menus.menu_item_timer, window_x, window_y, window_w, window_h,
+         window_maximized, last_scale, viewContext.use_filename_based_level_types,
          viewContext.command_line_level_type, viewContext.one_solids_layer,
          tiles_dir_from_command_line, recent_files);
     // Fonts and images.
@@ -59,7 +59,8 @@ class ShellGlobalsGuard {
     keep(viewContext.draw_solids, draw_yellow_and_purple, resize, mouse_x, mouse_y, levelX, levelY,
          marquee_v, timer_ticking, timer_end_time, marquee_marked);
     // The menu and its deferred item states.
-    keep(menu, menu_item_timer_ticking, enable_menu_items, disable_menu_items);
+    keep(viewContext.menus.menu, viewContext.menus.menu_item_timer_ticking,
+         viewContext.menus.enable_menu_items, viewContext.menus.disable_menu_items);
     // Handed down to the lower layers.
     keep(display, reverse_scroll, help_font, mouse_cursor, viewContext.shellServices,
          A_Scrollpane::warpPointer);

@@ -40,8 +40,8 @@ class LevelModel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
   void SetUp() override {
-    enable_menu_items.clear();
-    disable_menu_items.clear();
+    viewContext.menus.enable_menu_items.clear();
+    viewContext.menus.disable_menu_items.clear();
     editor = new A_Leveleditor(viewContext, nullptr, viewContext.startLayers, nullptr);
   }
   void TearDown() override { delete editor; }
@@ -75,9 +75,9 @@ TEST_F(LevelModel, ConstructionGivesAnEmptyTwentyByTwentyMapOfFourLayers) {
   EXPECT_FALSE(editor->getRecording());
 
   // No history, selection or clipboard: only Select All is offered.
-  EXPECT_EQ(ids(enable_menu_items), std::vector<int>{EDIT_SELECT_ALL_ID});
+  EXPECT_EQ(ids(viewContext.menus.enable_menu_items), std::vector<int>{EDIT_SELECT_ALL_ID});
   EXPECT_EQ(
-      ids(disable_menu_items),
+      ids(viewContext.menus.disable_menu_items),
       (std::vector<int>{EDIT_UNDO_ID, EDIT_REDO_ID, EDIT_COPY_ID, EDIT_COPY_ALL_ID, EDIT_CUT_ID,
                         EDIT_CUT_ALL_ID, EDIT_DELETE_ID, EDIT_DELETE_ALL_ID, EDIT_SELECT_NONE_ID}));
 }

@@ -123,7 +123,6 @@ class MapFiles : public ::testing::Test {
     delete editor;
     loom::shutdown();
     dialogs::set_responder(nullptr);
-    atomic_file::set_write_for_testing(nullptr);
     al_destroy_bitmap(sheet);
     std::string cleanup = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(cleanup.c_str()), 0);
@@ -548,10 +547,10 @@ TEST_F(MapFiles, AFailedSaveKeepsTheOldFileWholeAndTheMapChanged) {
     ASSERT_TRUE(editor->getChanged());
     const std::vector<std::string> entries = folderEntries(dir);
     bytesBeforeFailure = c.writeFailsAfter;
-    if (c.writeFailsAfter != SIZE_MAX) atomic_file::set_write_for_testing(failingWrite);
+    if (c.writeFailsAfter != SIZE_MAX) editor->document().settings().fileWrite = failingWrite;
 
     EXPECT_FALSE(editor->save(false));
-    atomic_file::set_write_for_testing(nullptr);
+    editor->document().settings().fileWrite = nullptr;
     ASSERT_EQ(dialogs::shown().size(), 1u);
     EXPECT_EQ(dialogs::shown()[0].title, "Save Error");
     EXPECT_EQ(dialogs::shown()[0].heading, "Invalid input!");

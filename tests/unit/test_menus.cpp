@@ -86,11 +86,13 @@ class MenuCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(al_init());
-    menu = al_build_menu(main_menu_info);
-    ASSERT_NE(menu, nullptr);
+    viewContext.menus.menu = al_build_menu(main_menu_info);
+    ASSERT_NE(viewContext.menus.menu, nullptr);
   }
-  void TearDown() override { al_destroy_menu(menu); }
-  bool checked(int id) { return al_get_menu_item_flags(menu, id) & ALLEGRO_MENU_ITEM_CHECKED; }
+  void TearDown() override { al_destroy_menu(viewContext.menus.menu); }
+  bool checked(int id) {
+    return al_get_menu_item_flags(viewContext.menus.menu, id) & ALLEGRO_MENU_ITEM_CHECKED;
+  }
   ShellGlobalsGuard globals;
 };
 
@@ -105,14 +107,14 @@ TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
   A_Leveleditor editor(viewContext, nullptr, 4, nullptr);
   levelEditor = &editor;
   // A checkbox item has flipped its own mark when the click arrives.
-  al_set_menu_item_flags(menu, GROUP_MENU_ID + 1,
+  al_set_menu_item_flags(viewContext.menus.menu, GROUP_MENU_ID + 1,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
-  al_set_menu_item_flags(menu, GROUP_MENU_ID + 3,
+  al_set_menu_item_flags(viewContext.menus.menu, GROUP_MENU_ID + 3,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
   run_menu_command(GROUP_MENU_ID + 3);
   EXPECT_EQ(editor.get_group_type(), 5);
-  al_set_menu_item_flags(menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
-  al_set_menu_item_flags(menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
+  al_set_menu_item_flags(viewContext.menus.menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
+  al_set_menu_item_flags(viewContext.menus.menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
   run_menu_command(GROUP_MENU_ID + 1);
   EXPECT_EQ(editor.get_group_type(), 0);
   levelEditor = nullptr;

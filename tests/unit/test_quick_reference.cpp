@@ -40,8 +40,8 @@ class QuickReference : public ::testing::Test {
     loom::setFont(help_font_big);
     loom::setScreenSize(1280, 775);  // a 1280 x 800 window under its menu bar
     help_font = help_font_small;
-    enable_menu_items.clear();
-    disable_menu_items.clear();
+    viewContext.menus.enable_menu_items.clear();
+    viewContext.menus.disable_menu_items.clear();
   }
   void TearDown() override {
     close_help();
@@ -99,8 +99,8 @@ TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
   add_help();  // Ctrl+H again
   EXPECT_EQ(quickRefFrame, frame);
   EXPECT_EQ(std::count(loom::topWidgets().begin(), loom::topWidgets().end(), frame), 1);
-  ASSERT_EQ(disable_menu_items.size(), 1u);
-  EXPECT_EQ(disable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
+  ASSERT_EQ(viewContext.menus.disable_menu_items.size(), 1u);
+  EXPECT_EQ(viewContext.menus.disable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
 
   // Nothing is cut off on a 1280 x 800 window: every line fits its column
   // and all lines fit under the title bar.
@@ -132,9 +132,9 @@ TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
   EXPECT_EQ(quickRefContent1, nullptr);
   EXPECT_EQ(quickRefSplitter, nullptr);
   EXPECT_TRUE(loom::topWidgets().empty());
-  EXPECT_TRUE(disable_menu_items.empty());
-  ASSERT_EQ(enable_menu_items.size(), 1u);
-  EXPECT_EQ(enable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
+  EXPECT_TRUE(viewContext.menus.disable_menu_items.empty());
+  ASSERT_EQ(viewContext.menus.enable_menu_items.size(), 1u);
+  EXPECT_EQ(viewContext.menus.enable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
 }
 
 TEST_F(QuickReference, WithTheSmallestFontThePanelGrowsToHoldEveryLine) {

@@ -161,20 +161,20 @@ TEST_F(Settings, NewPathGoesToTheFrontAndTheOldestDrops) {
 
 TEST_F(Settings, SubmenuFollowsTheListWithShortenedCaptions) {
   ASSERT_TRUE(al_init());
-  menu = al_build_menu(main_menu_info);
-  ASSERT_NE(menu, nullptr);
+  viewContext.menus.menu = al_build_menu(main_menu_info);
+  ASSERT_NE(viewContext.menus.menu, nullptr);
   const std::string long_path(120, 'p');
   add_to_recent("/a.wm2", true, false);
   add_to_recent(long_path, true, false);
-  EXPECT_STREQ(al_get_menu_item_caption(menu, RECENT_ID_START),
+  EXPECT_STREQ(al_get_menu_item_caption(viewContext.menus.menu, RECENT_ID_START),
                (long_path.substr(0, 100) + "...").c_str());
-  EXPECT_STREQ(al_get_menu_item_caption(menu, RECENT_ID_START + 1), "/a.wm2");
-  EXPECT_EQ(al_get_menu_item_caption(menu, RECENT_ID_START + 2), nullptr);
+  EXPECT_STREQ(al_get_menu_item_caption(viewContext.menus.menu, RECENT_ID_START + 1), "/a.wm2");
+  EXPECT_EQ(al_get_menu_item_caption(viewContext.menus.menu, RECENT_ID_START + 2), nullptr);
   add_to_recent("/a.wm2", true, false);
-  EXPECT_STREQ(al_get_menu_item_caption(menu, RECENT_ID_START), "/a.wm2");
-  EXPECT_EQ(al_get_menu_item_caption(menu, RECENT_ID_START + 2), nullptr);
-  al_destroy_menu(menu);
-  menu = nullptr;
+  EXPECT_STREQ(al_get_menu_item_caption(viewContext.menus.menu, RECENT_ID_START), "/a.wm2");
+  EXPECT_EQ(al_get_menu_item_caption(viewContext.menus.menu, RECENT_ID_START + 2), nullptr);
+  al_destroy_menu(viewContext.menus.menu);
+  viewContext.menus.menu = nullptr;
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ class Structure : public PaintTest {
     // is too large for a sheet, so the records are written directly.
     for (int row = 0; row < editor->getHeight(); row++)
       for (int col = 0; col < editor->getWidth(); col++) mark(col, row, 0, col + 100 * row);
-    enable_menu_items.clear();
-    disable_menu_items.clear();
+    viewContext.menus.enable_menu_items.clear();
+    viewContext.menus.disable_menu_items.clear();
   }
   void TearDown() override {
     delete combo;
@@ -72,8 +72,8 @@ class Structure : public PaintTest {
   bool requested(const std::vector<EnableDisableMenuItem>& list, int id) {
     return std::any_of(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
   }
-  bool enabled(int id) { return requested(enable_menu_items, id); }
-  bool disabled(int id) { return requested(disable_menu_items, id); }
+  bool enabled(int id) { return requested(viewContext.menus.enable_menu_items, id); }
+  bool disabled(int id) { return requested(viewContext.menus.disable_menu_items, id); }
 
   // The only message box shown since the last check, as its text.
   std::string message() {

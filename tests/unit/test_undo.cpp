@@ -23,8 +23,8 @@ class Undo : public PaintTest {
   bool requested(const std::vector<EnableDisableMenuItem>& list, int id) {
     return std::any_of(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
   }
-  bool enabled(int id) { return requested(enable_menu_items, id); }
-  bool disabled(int id) { return requested(disable_menu_items, id); }
+  bool enabled(int id) { return requested(viewContext.menus.enable_menu_items, id); }
+  bool disabled(int id) { return requested(viewContext.menus.disable_menu_items, id); }
 };
 
 TEST_F(Undo, ThirtyThreeStrokesKeepThirtyTwoUndosAndTheLastOneDoesNothing) {
@@ -141,8 +141,8 @@ TEST_F(Undo, MenusFollowTheRestoredSelectionAndClipboard) {
     editor->push_undo(true);
     access().setMarkedCount(7);
     access().setClipboardFull(!c.clipboard);
-    enable_menu_items.clear();
-    disable_menu_items.clear();
+    viewContext.menus.enable_menu_items.clear();
+    viewContext.menus.disable_menu_items.clear();
     editor->doUndo();
     for (int id : selectionIds) EXPECT_EQ(enabled(id), c.selectionItems) << c.marked << " " << id;
     EXPECT_EQ(enabled(EDIT_PASTE_ID), c.paste) << c.marked;
