@@ -75,7 +75,7 @@ void makeFile(Case& c) {
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
   c.bytes = bytes.size();
-  c.editor = new A_Leveleditor(nullptr, General::startLayers, nullptr);
+  c.editor = new A_Leveleditor(shell().view, nullptr, shell().view.startLayers, nullptr);
 }
 
 Case& caseOf(const benchmark::State& state) { return cases[state.range(0)]; }
@@ -161,7 +161,7 @@ void BM_Save(benchmark::State& state) {
   c.editor->load(c.path);
   const std::string target = scratch + "/saved-" + c.file;
   for (auto _ : state) {
-    if (!c.editor->save(target, (LEVEL_TYPE)c.layout)) state.SkipWithError("save failed");
+    if (!c.editor->save(target, (formats::Layout)c.layout)) state.SkipWithError("save failed");
     dialogs::clear_shown();
   }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c.bytes);
@@ -213,10 +213,10 @@ int main(int argc, char** argv) {
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvel-bench-XXXXXX";
   if (!mkdtemp(&pattern[0])) return 1;
   scratch = pattern;
-  tileSheets = {al_create_bitmap(SHEET_TILES * TILE, SHEET_TILES * TILE)};
-  General::tileSize = TILE;
-  my_tile_size = TILE;
-  use_filename_based_level_types = true;
+  shell().view.tileSheets = {al_create_bitmap(SHEET_TILES * TILE, SHEET_TILES * TILE)};
+  shell().view.tileSize = TILE;
+  shell().view.my_tile_size = TILE;
+  shell().view.use_filename_based_level_types = true;
   for (Case& c : cases) makeFile(c);
 
   benchmark::Initialize(&argc, argv);

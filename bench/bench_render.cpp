@@ -68,9 +68,9 @@ auto rowToWrite(G&& grid, size_t y, long) -> decltype((grid[y])) {
 }
 
 void buildMap(BenchMap& m, int size) {
-  General::startLayers = LAYERS;
+  shell().view.startLayers = LAYERS;
   m.size = size;
-  m.editor = new A_Leveleditor(levelDrawCallback, LAYERS, nullptr);
+  m.editor = new A_Leveleditor(shell().view, levelDrawCallback, LAYERS, nullptr);
   m.editor->new_level(size, size);
   LevelEditorTestAccess access{*m.editor};
   m.tiles.resize((size_t)LAYERS * size * size);
@@ -78,7 +78,7 @@ void buildMap(BenchMap& m, int size) {
     for (int y = 0; y < size; y++)
       for (int x = 0; x < size; x++) {
         const int n = tileFor(x, y, layer);
-        A_Leveleditor::_Tile& record =
+        A_Leveleditor::Tile& record =
             rowToWrite(access.cells(), (size_t)y, 0)[(size_t)x][(size_t)layer];
         record.number = (int16_t)n;
         record.sheet = 0;
@@ -99,7 +99,7 @@ void buildSheet() {
   for (int n = 0; n < SHEET_TILES * SHEET_TILES; n++)
     tileBitmaps.push_back(
         al_create_sub_bitmap(sheet, n % SHEET_TILES * TILE, n / SHEET_TILES * TILE, TILE, TILE));
-  tileSheets = {sheet};
+  shell().view.tileSheets = {sheet};
 }
 
 // Waits until everything drawn so far has reached the target: reading one
@@ -112,10 +112,10 @@ void finish() {
 }
 
 void prepare(BenchMap& m, int scale) {
-  General::tileSize = TILE;
-  General::scale = scale;
+  shell().view.tileSize = TILE;
+  shell().view.scale = scale;
   shell().widgets.levelEditor = m.editor;
-  draw_solids.assign(LAYERS, true);
+  shell().view.draw_solids.assign(LAYERS, true);
   shell().flags.mouse_x = shell().flags.mouse_y = -1;
   al_set_target_bitmap(target);
   al_set_clipping_rectangle(VIEW_X, VIEW_Y, VIEW_W, VIEW_H);

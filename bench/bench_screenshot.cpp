@@ -89,11 +89,11 @@ int main(int argc, char** argv) {
   const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
   if (!al_init()) return 1;
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  General::tileSize = TILE;
-  tileSheets = {make_sheet()};
-  A_Leveleditor* editor = new A_Leveleditor(nullptr, LAYERS, nullptr);
+  shell().view.tileSize = TILE;
+  shell().view.tileSheets = {make_sheet()};
+  A_Leveleditor* editor = new A_Leveleditor(shell().view, nullptr, LAYERS, nullptr);
   shell().widgets.levelEditor = editor;
-  General::startLayers = LAYERS;
+  shell().view.startLayers = LAYERS;
   editor->new_level(SIDE, SIDE);
   {
     LevelEditorTestAccess access{*editor};
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
       A_Leveleditor::Row& row = cells[(size_t)y];
       for (int x = 0; x < SIDE; x++) {
         for (int l = 0; l < LAYERS; l++) {
-          A_Leveleditor::_Tile& t = row[(size_t)x][(size_t)l];
+          A_Leveleditor::Tile& t = row[(size_t)x][(size_t)l];
           t.number = (int16_t)((x * 7 + y * 3 + l * 61) % (SHEET_TILES * SHEET_TILES));
           t.sheet = 0;
         }
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     }
   }
   const double recordMiB =
-      (double)SIDE * SIDE * LAYERS * sizeof(A_Leveleditor::_Tile) / (1024.0 * 1024.0);
+      (double)SIDE * SIDE * LAYERS * sizeof(A_Leveleditor::Tile) / (1024.0 * 1024.0);
   const long rssBefore = bench_support::statusKiB("VmRSS");
 
   double shotBest = 1e30;
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     CountingSink sink;
     std::string error;
     const auto t0 = std::chrono::steady_clock::now();
-    if (!write_picture(*editor, tileSheets, TILE, sink, error)) {
+    if (!write_picture(*editor, shell().view.tileSheets, TILE, sink, error)) {
       std::fprintf(stderr, "screenshot failed: %s\n", error.c_str());
       return 1;
     }
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     // The sheet as the screenshot reads it, through a screenshot of memory.
     CountingSink unused;
     std::string error;
-    ALLEGRO_BITMAP* sheet = tileSheets[0];
+    ALLEGRO_BITMAP* sheet = shell().view.tileSheets[0];
     ALLEGRO_LOCKED_REGION* region =
         al_lock_bitmap(sheet, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
     sheets[0].width = al_get_bitmap_width(sheet);

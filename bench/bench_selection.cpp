@@ -26,17 +26,17 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "document/tool.h"
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
 #include "tests/support/level_access.h"
 #include "ui/loom/general.h"
 #include "view/A_Leveleditor.h"
-#include "view/tool.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Tile = A_Leveleditor::_Tile;
+using Tile = A_Leveleditor::Tile;
 
 using bench_support::statusKiB;
 
@@ -115,13 +115,13 @@ int setUp() {
     std::fprintf(stderr, "al_init failed\n");
     return 1;
   }
-  General::tileSize = 16;
-  General::scale = 1;
+  shell().view.tileSize = 16;
+  shell().view.scale = 1;
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
-  blank.assign(16, 16, 1, false);
-  draw_solids.assign(16, true);
-  one_solids_layer = true;
+  shell().view.tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
+  shell().view.blank.assign(16, 16, 1, false);
+  shell().view.draw_solids.assign(16, true);
+  shell().view.one_solids_layer = true;
   return 0;
 }
 
@@ -129,8 +129,8 @@ int setUp() {
 int partA(int samples) {
   {
     const int side = 1024;
-    General::startLayers = 1;
-    A_Leveleditor editor(nullptr, 1, nullptr);
+    shell().view.startLayers = 1;
+    A_Leveleditor editor(shell().view, nullptr, 1, nullptr);
     editor.new_level(side, side);
     editor.setSheet(0);
     paintAll(editor, 1);
@@ -163,9 +163,9 @@ int partA(int samples) {
 int partB(int samples) {
   {
     const int side = 256, layers = 16;
-    General::startLayers = layers;
+    shell().view.startLayers = layers;
     const long before = statusKiB("VmRSS");
-    auto* editor = new A_Leveleditor(nullptr, layers, nullptr);
+    auto* editor = new A_Leveleditor(shell().view, nullptr, layers, nullptr);
     editor->new_level(side, side);
     paintAll(*editor, 5);
     const long mapKiB = statusKiB("VmRSS") - before;
@@ -211,9 +211,9 @@ int partB(int samples) {
 int partC(int) {
   {
     const int side = 1024, layers = 4;
-    General::startLayers = layers;
+    shell().view.startLayers = layers;
     const long before = statusKiB("VmRSS");
-    auto* editor = new A_Leveleditor(nullptr, layers, nullptr);
+    auto* editor = new A_Leveleditor(shell().view, nullptr, layers, nullptr);
     editor->new_level(side, side);
     editor->setSheet(0);
     paintAll(*editor, 1);

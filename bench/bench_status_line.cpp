@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
   ShellScope current(state);
   if (!al_init()) return 1;
   loom::init(nullptr);
-  General::scale = 3;
-  shell().widgets.levelEditor = new A_Leveleditor(nullptr, 4, nullptr);
+  shell().view.scale = 3;
+  shell().widgets.levelEditor = new A_Leveleditor(shell().view, nullptr, 4, nullptr);
   shell().widgets.levelEditor->size(64, 48);
   for (int g = 0; g < 64; g++)
     shell().widgets.levelEditor->getGroups().push_back({1, 0, g, g, 2, 2});

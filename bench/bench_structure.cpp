@@ -49,14 +49,14 @@ double median(std::vector<double> v) {
 
 // A map of rows x cols x LAYERS with every record holding a tile.
 A_Leveleditor* fullMap(int rows, int cols) {
-  General::areaSize = std::max(rows, cols);
-  auto* editor = new A_Leveleditor(nullptr, LAYERS, nullptr);
+  shell().view.areaSize = std::max(rows, cols);
+  auto* editor = new A_Leveleditor(shell().view, nullptr, LAYERS, nullptr);
   A_Leveleditor::Grid grid;
   for (int y = 0; y < rows; y++) {
     A_Leveleditor::Row row((size_t)cols, LAYERS);
     for (int x = 0; x < cols; x++)
       for (int l = 0; l < LAYERS; l++) {
-        A_Leveleditor::_Tile& t = row[(size_t)x][(size_t)l];
+        A_Leveleditor::Tile& t = row[(size_t)x][(size_t)l];
         t.number = (int16_t)((x + y + l) % 256);
         t.sheet = 0;
         t.sheetX = (uint8_t)(t.number % 16);
@@ -67,7 +67,7 @@ A_Leveleditor* fullMap(int rows, int cols) {
   LevelEditorTestAccess{*editor}.setGrid(std::move(grid), LAYERS);
   LevelEditorTestAccess{*editor}.markedPerRow().assign((size_t)rows, 0);
   LevelEditorTestAccess{*editor}.markedPerColumn().assign((size_t)cols, 0);
-  draw_solids.assign(LAYERS, true);
+  shell().view.draw_solids.assign(LAYERS, true);
   return editor;
 }
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "al_init failed\n");
     return 1;
   }
-  General::startLayers = LAYERS;
+  shell().view.startLayers = LAYERS;
   // As the program does at start-up; without it every insertion pays a page
   // fault per page of fresh row memory. ORVEL_BENCH_RETURN_MEMORY=1 leaves
   // the allocator's default to show that cost.
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
 
   // ---- Time of one column insertion against one memcpy of the records ----
   editor = fullMap(256, 255);
-  const size_t bytes = 256u * 255u * LAYERS * sizeof(A_Leveleditor::_Tile);
+  const size_t bytes = 256u * 255u * LAYERS * sizeof(A_Leveleditor::Tile);
   std::vector<unsigned char> target(bytes, 1);
   std::vector<double> insert, copy, freshCopy;
   for (int i = 0; i < samples; i++) {
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     const auto copyStart = std::chrono::steady_clock::now();
     size_t at = 0;
     for (const A_Leveleditor::Row& row : editor->grid()) {
-      const size_t n = row.size() * row.layers() * sizeof(A_Leveleditor::_Tile);
+      const size_t n = row.size() * row.layers() * sizeof(A_Leveleditor::Tile);
       std::memcpy(target.data() + at, row.data(), n);
       at += n;
     }
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
       std::unique_ptr<unsigned char[]> fresh(new unsigned char[bytes]);
       at = 0;
       for (const A_Leveleditor::Row& row : editor->grid()) {
-        const size_t n = row.size() * row.layers() * sizeof(A_Leveleditor::_Tile);
+        const size_t n = row.size() * row.layers() * sizeof(A_Leveleditor::Tile);
         std::memcpy(fresh.get() + at, row.data(), n);
         at += n;
       }

@@ -52,16 +52,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "al_init failed\n");
     return 1;
   }
-  General::tileSize = 16;
-  General::scale = 1;
-  General::areaSize = SIDE;
-  General::startLayers = LAYERS;
+  shell().view.tileSize = 16;
+  shell().view.scale = 1;
+  shell().view.areaSize = SIDE;
+  shell().view.startLayers = LAYERS;
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
-  blank.assign(16, 16, 1, false);
-  draw_solids.assign(LAYERS, true);
+  shell().view.tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
+  shell().view.blank.assign(16, 16, 1, false);
+  shell().view.draw_solids.assign(LAYERS, true);
 
-  auto* editor = new A_Leveleditor(nullptr, LAYERS, nullptr);
+  auto* editor = new A_Leveleditor(shell().view, nullptr, LAYERS, nullptr);
   {
     LevelEditorTestAccess access{*editor};
     auto cells = access.cells();
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
       A_Leveleditor::Row& row = cells[(size_t)y];
       for (int x = 0; x < SIDE; x++)
         for (int l = 0; l < LAYERS; l++) {
-          A_Leveleditor::_Tile& t = row[(size_t)x][(size_t)l];
+          A_Leveleditor::Tile& t = row[(size_t)x][(size_t)l];
           t.number = (int16_t)((x + y + l) % 256);
           t.sheet = 0;
           t.sheetX = (uint8_t)(t.number % 16);
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 32; i++) {
     editor->setTile(200 + i % 50);
     const int x = (i * 37) % SIDE, y = (i * 8) % SIDE;
-    const int rx = x * General::tileSize + 1, ry = y * General::tileSize + 1;
+    const int rx = x * shell().view.tileSize + 1, ry = y * shell().view.tileSize + 1;
     editor->mouseMove(rx, ry, 0, 0);
     editor->mouseDown(rx, ry, 0, 0, 1);
     editor->mouseUp(rx, ry, 0, 0, 1);
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   std::printf("copy / push_undo:          %10.1f  (target >= 20)\n", copyMedian / pushMedian);
 
   delete editor;
-  al_destroy_bitmap(tileSheets[0]);
-  tileSheets.clear();
+  al_destroy_bitmap(shell().view.tileSheets[0]);
+  shell().view.tileSheets.clear();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "cli/headless_args.h"
 #include "cli/headless_render.h"
 #include "cli/sheet_pixels.h"
+#include "document/document_settings.h"
 #include "map/atomic_file.h"
 #include "map/layout_rules.h"
 #include "map/layouts.h"
@@ -76,7 +77,7 @@ int convert(int argc, char** argv) {
   formats::CodecContext ctx;
   ctx.sheetLoaded = false;
   ctx.tilesPerRow = 0;
-  // ctx.rookLayers keeps its default: the layer count of a new map.
+  ctx.rookLayers = DocumentSettings().startLayers;  // the layers of a new map
   const bool needsSheets = stores_positions(from) != stores_positions(to);
   if (needsSheets) {
     if (o.hasTilesDir) {

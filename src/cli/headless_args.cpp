@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cli/sheet_pixels.h"
+#include "document/document_settings.h"
 #include "map/atomic_file.h"
 #include "map/layout_rules.h"
 #include "map/layouts.h"
@@ -181,7 +182,7 @@ int headless_load(const HeadlessOptions& o, const std::string& src, int tileSize
   formats::CodecContext ctx;
   ctx.sheetLoaded = true;
   ctx.tilesPerRow = sheets.pixels[0].width / tileSize;
-  // ctx.rookLayers keeps its default: the layer count of a new map.
+  ctx.rookLayers = DocumentSettings().startLayers;  // the layers of a new map
   std::vector<uint8_t> bytes;
   if (!atomic_file::read(src, bytes)) return headless_fail(src, "Error opening file!");
   if (!formats::readMap(headless_source_layout(o, src), bytes.data(), bytes.size(), ctx, map,

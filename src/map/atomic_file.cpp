@@ -12,8 +12,6 @@ namespace atomic_file {
 
 namespace {
 
-WriteFn write_hook = nullptr;
-
 // Symbolic links followed before a save gives up on a loop of links.
 const int kMaxLinks = 40;
 // A temporary name keeps at most this much of the target's name, so that it
@@ -23,10 +21,10 @@ const size_t kMaxBaseInTempName = 200;
 // Linux releases the descriptor even when close reports EINTR: never retry.
 void close_quietly(int fd) { ::close(fd); }
 
-bool write_all(int fd, const uint8_t* data, size_t size) {
+bool write_all(WriteFn write, int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     const size_t chunk = std::min(size, (size_t)1 << 30);
-    ssize_t n = write_hook ? write_hook(fd, data, chunk) : ::write(fd, data, chunk);
+    ssize_t n = write ? write(fd, data, chunk) : ::write(fd, data, chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;  // 0 bytes written: the device takes no more
     data += n;
@@ -70,14 +68,13 @@ bool follow_links(const std::string& path, std::string& target) {
 // Creates a new, empty file next to `target` that no other process had, and
 // names it in `temp`. -1 when none could be created.
 int create_temp(const std::string& target, std::string& temp) {
-  static unsigned counter = 0;
   const std::string stem =
       folder_of(target) + "/." + name_of(target).substr(0, kMaxBaseInTempName) + ".tmp-";
   for (int attempt = 0; attempt < 100; attempt++) {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
-    unsigned long mix =
-        ((unsigned long)ts.tv_nsec * 2654435761u) ^ ((unsigned long)::getpid() << 16) ^ ++counter;
+    unsigned long mix = ((unsigned long)ts.tv_nsec * 2654435761u) ^
+                        ((unsigned long)::getpid() << 16) ^ ((unsigned long)attempt * 40503u);
     static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string suffix;
     for (int i = 0; i < 8; i++) {
@@ -107,9 +104,9 @@ void sync_folder(const std::string& folder) {
 // rename happens while the rest is still being produced.
 class FileSink : public formats::ByteSink {
  public:
-  explicit FileSink(int fd) : fd_(fd) {}
+  FileSink(int fd, WriteFn writer) : fd_(fd), write_(writer) {}
   bool write(const uint8_t* data, size_t size) override {
-    ok_ = ok_ && write_all(fd_, data, size);
+    ok_ = ok_ && write_all(write_, fd_, data, size);
     written_ += size;
 #ifdef SYNC_FILE_RANGE_WRITE
     if (ok_ && written_ - started_ >= kStartEvery) {
@@ -125,6 +122,7 @@ class FileSink : public formats::ByteSink {
  private:
   static const size_t kStartEvery = (size_t)4 << 20;
   int fd_;
+  WriteFn write_;
   bool ok_ = true;
   size_t written_ = 0;
   size_t started_ = 0;
@@ -165,11 +163,13 @@ bool read(const std::string& path, std::vector<uint8_t>& out) {
   return true;
 }
 
-bool replace(const std::string& path, const uint8_t* data, size_t size) {
-  return replace(path, [&](formats::ByteSink& sink) { return sink.write(data, size); });
+bool replace(const std::string& path, const uint8_t* data, size_t size, WriteFn write) {
+  return replace(
+      path, [&](formats::ByteSink& sink) { return sink.write(data, size); }, write);
 }
 
-bool replace(const std::string& path, const std::function<bool(formats::ByteSink&)>& produce) {
+bool replace(const std::string& path, const std::function<bool(formats::ByteSink&)>& produce,
+             WriteFn write) {
   std::string target;
   if (path.empty() || !follow_links(path, target) || name_of(target).empty()) return false;
   struct stat old;
@@ -205,7 +205,7 @@ bool replace(const std::string& path, const std::function<bool(formats::ByteSink
     (void)owned;
     if (::fchmod(temp.fd, old.st_mode & 07777) != 0) return false;
   }
-  FileSink sink(temp.fd);
+  FileSink sink(temp.fd, write);
   if (!produce(sink) || !sink.ok() || ::fsync(temp.fd) != 0) return false;
   if (!temp.close()) return false;
   if (::rename(temp.name.c_str(), target.c_str()) != 0) return false;
@@ -213,7 +213,5 @@ bool replace(const std::string& path, const std::function<bool(formats::ByteSink
   sync_folder(folder_of(target));
   return true;
 }
-
-void set_write_for_testing(WriteFn write) { write_hook = write; }
 
 }  // namespace atomic_file

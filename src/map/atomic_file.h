@@ -14,6 +14,10 @@
 
 namespace atomic_file {
 
+// How replace() writes: the contract of ::write. Null is ::write itself;
+// tests pass one that fails.
+using WriteFn = ssize_t (*)(int fd, const void* buffer, size_t count);
+
 // Reads the regular file `path` whole into `out`. Returns false, leaving `out`
 // untouched, when the path cannot be opened, names no regular file (a folder,
 // a device, a pipe; a pipe is never waited on) or a read fails.
@@ -26,21 +30,17 @@ bool read(const std::string& path, std::vector<uint8_t>& out);
 // symbolic link is written through (the file it names is replaced); an
 // existing target's permission bits carry over. On any failure the temporary
 // file is removed, the target is left as it was and false is returned.
-bool replace(const std::string& path, const uint8_t* data, size_t size);
+bool replace(const std::string& path, const uint8_t* data, size_t size, WriteFn write = nullptr);
 // The same with the new contents streamed: `produce` writes them into the
 // sink it is given and returns true, or false to abandon the save (the
 // target stays as it was). A write that fails makes the sink refuse every
 // later block and the save fail. An exception thrown by `produce` (such as
 // std::bad_alloc) passes on to the caller after the temporary file has been
 // closed and removed; the target stays as it was then too.
-bool replace(const std::string& path, const std::function<bool(formats::ByteSink&)>& produce);
+bool replace(const std::string& path, const std::function<bool(formats::ByteSink&)>& produce,
+             WriteFn write = nullptr);
 inline bool replace(const std::string& path, const std::vector<uint8_t>& bytes) {
   return replace(path, bytes.data(), bytes.size());
 }
-
-// Test seam: while set, every write of replace() goes through `write`, which
-// has the contract of ::write. Null restores ::write.
-using WriteFn = ssize_t (*)(int fd, const void* buffer, size_t count);
-void set_write_for_testing(WriteFn write);
 
 }  // namespace atomic_file

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "document/tool.h"
 #include "shell/menus.h"
 #include "shell/panels.h"
 #include "shell/platform.h"
@@ -26,7 +27,6 @@
 #include "view/A_Tileselector.h"
 #include "view/menu_state.h"
 #include "view/sheets.h"
-#include "view/tool.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void track_pointer(Shell& state, const ALLEGRO_EVENT& event) {
   loom::determineAbsolutePosition(w.levelScrollpane, &ax, &ay);
   f.mouse_x = event.mouse.x + w.levelScrollpane->getOffsetX() - ax;
   f.mouse_y = event.mouse.y + w.levelScrollpane->getOffsetY() - ay;
-  const int t = General::tileSize;
+  const int t = shell().view.tileSize;
   f.levelX = ((f.mouse_x - f.mouse_x % t) + t / 2) / t;
   f.levelY = ((f.mouse_y - f.mouse_y % t) + t / 2) / t;
 }
@@ -67,8 +67,8 @@ void feed_current_tile(const ShellWidgets& w, int* tx, int* ty, int* number) {
   *tx = *ty = *number = 0;
   if (!w.tileSelector || !w.levelEditor) return;
   w.tileSelector->getSelected(tx, ty, nullptr, nullptr);
-  if (tileSheets.empty() || General::tileSize < 1) return;
-  *number = *ty * sheet0TilesPerRow() + *tx;
+  if (shell().view.tileSheets.empty() || shell().view.tileSize < 1) return;
+  *number = *ty * sheet0TilesPerRow(shell().view) + *tx;
   w.levelEditor->setTile(*number);
   w.levelEditor->setSheet(w.sheetCombo ? w.sheetCombo->getSelected() : 0);
 }
@@ -119,7 +119,7 @@ void run_event_loop(Shell& state) {
         stop_redraw_timer();
       }
     }
-    if (menu_item_timer_ticking) apply_menu_item_changes();
+    if (shell().view.menus.menu_item_timer_ticking) apply_menu_item_changes(shell().view.menus);
 
     do {
       bool skip_toolkit = false;
@@ -195,8 +195,9 @@ void run_event_loop(Shell& state) {
 
       // Tail of the turn.
       if (quickRef.quickRefFrame) quickRef.quickRefFrame->raise();
-      if (w.levelEditor && w.levelEditor->getToolNum() == TOOL_LAYER_MOVER && layerCombo) {
-        w.levelEditor->setMoverDestLayer(layerCombo->getSelected());
+      if (w.levelEditor && w.levelEditor->getToolNum() == TOOL_LAYER_MOVER &&
+          shell().view.layerCombo) {
+        w.levelEditor->setMoverDestLayer(shell().view.layerCombo->getSelected());
       }
       int tileX = 0, tileY = 0, tileNumber = 0;
       feed_current_tile(w, &tileX, &tileY, &tileNumber);

@@ -34,17 +34,22 @@ void layer_chosen(int index) {
 }
 
 A_Scrollpane* make_scrollpane() {
-  return new A_Scrollpane(al_map_rgb_f(0.5, 0.5, 0.5), al_map_rgb(204, 204, 204));
+  A_Scrollpane* pane = new A_Scrollpane(al_map_rgb_f(0.5, 0.5, 0.5), al_map_rgb(204, 204, 204));
+  // A click on a track scrolls by one map cell on the screen.
+  pane->setTrackStep([] { return shell().view.tileSize * shell().view.scale; });
+  return pane;
 }
 
 }  // namespace
 
 void install_shell_services() {
-  shellServices.setTitle = setTitle;
-  shellServices.flushInput = [] {
+  shell().view.shellServices.setTitle = setTitle;
+  shell().view.shellServices.flushInput = [] {
     if (shell().window.queue) al_flush_event_queue(shell().window.queue);
   };
-  shellServices.addToRecent = [](const std::string& path) { add_to_recent(path, true, false); };
+  shell().view.shellServices.addToRecent = [](const std::string& path) {
+    add_to_recent(path, true, false);
+  };
 }
 
 void build_main_window(Shell& state) {
@@ -63,13 +68,13 @@ void build_main_window(Shell& state) {
   A_Splitter* leftColumn = new A_Splitter(0);
   A_Splitter* rightColumn = new A_Splitter(0);
 
-  layerCombo = make_combobox();
-  layerCombo->set_callback(layer_chosen);
+  shell().view.layerCombo = make_combobox();
+  shell().view.layerCombo->set_callback(layer_chosen);
   w.sheetCombo = make_combobox();
-  for (int i = 0; i < General::startLayers; i++) {
+  for (int i = 0; i < shell().view.startLayers; i++) {
     char text[20];
     std::snprintf(text, sizeof text, "Layer %d", i);
-    layerCombo->addValue(text);
+    shell().view.layerCombo->addValue(text);
   }
 
   loadTileSheets(state.sheets.tile_load_path);
@@ -77,22 +82,23 @@ void build_main_window(Shell& state) {
   w.levelScrollpane = make_scrollpane();
   w.tileScrollpane = make_scrollpane();
   // The panes own the palette and the map view; the shell keeps pointers.
-  auto palette = std::make_unique<A_Tileselector>(tileDrawCallback);
+  auto palette = std::make_unique<A_Tileselector>(shell().view, tileDrawCallback);
   w.tileSelector = palette.get();
   w.tileScrollpane->addScrollable(std::move(palette));
   update_palette_scroll_size();
-  auto map =
-      std::make_unique<A_Leveleditor>(levelDrawCallback, General::startLayers, w.tileSelector);
+  auto map = std::make_unique<A_Leveleditor>(shell().view, levelDrawCallback,
+                                             shell().view.startLayers, w.tileSelector);
   w.levelEditor = map.get();
   w.levelEditor->setTileSizeListener(tile_size_changed);
   w.levelScrollpane->addScrollable(std::move(map));
   install_shell_services();
-  w.levelScrollpane->setScrollSize(w.levelEditor->getWidth() * General::tileSize * General::scale,
-                                   w.levelEditor->getHeight() * General::tileSize * General::scale);
+  w.levelScrollpane->setScrollSize(
+      w.levelEditor->getWidth() * shell().view.tileSize * shell().view.scale,
+      w.levelEditor->getHeight() * shell().view.tileSize * shell().view.scale);
 
   w.statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
   w.statusLabel->setStatus(true);
-  draw_solids.assign((size_t)w.levelEditor->getNumLayers(), true);
+  shell().view.draw_solids.assign((size_t)w.levelEditor->getNumLayers(), true);
   w.toolbar = make_toolbar();
   loom::addPostDrawWidget(w.toolbar);
 
@@ -117,7 +123,7 @@ void build_main_window(Shell& state) {
   w.buffer2->addToSecondPane(new A_Blank(false, true));
   w.mapPaletteSplitter->addToFirstPane(leftColumn);
   w.mapPaletteSplitter->addToSecondPane(rightColumn);
-  leftColumn->addToFirstPane(layerCombo);
+  leftColumn->addToFirstPane(shell().view.layerCombo);
   leftColumn->addToSecondPane(w.levelScrollpane);
   rightColumn->addToFirstPane(w.sheetCombo);
   rightColumn->addToSecondPane(w.tileScrollpane);

@@ -119,10 +119,10 @@ ALLEGRO_MENU* build_main_menu() {
 }
 
 void take_back_pick(int id) {
-  if (!menu) return;
-  const int flags = al_get_menu_item_flags(menu, id);
+  if (!shell().view.menus.menu) return;
+  const int flags = al_get_menu_item_flags(shell().view.menus.menu, id);
   if (flags < 0 || !(flags & ALLEGRO_MENU_ITEM_CHECKBOX)) return;
-  al_set_menu_item_flags(menu, id, flags ^ ALLEGRO_MENU_ITEM_CHECKED);
+  al_set_menu_item_flags(shell().view.menus.menu, id, flags ^ ALLEGRO_MENU_ITEM_CHECKED);
 }
 
 namespace {
@@ -169,9 +169,10 @@ void run_selection_command(A_Leveleditor& map, int id) {
 // already flipped its own mark.
 int checked_group_mask() {
   int mask = 0;
-  if (!menu) return mask;
+  if (!shell().view.menus.menu) return mask;
   for (int n = 1; n <= 32; n++) {
-    if (al_get_menu_item_flags(menu, GROUP_1_ID + n - 1) & ALLEGRO_MENU_ITEM_CHECKED) {
+    if (al_get_menu_item_flags(shell().view.menus.menu, GROUP_1_ID + n - 1) &
+        ALLEGRO_MENU_ITEM_CHECKED) {
       mask |= (int)(1u << (n - 1));
     }
   }
@@ -216,7 +217,7 @@ void layer_command(ShellWidgets& w, int id) {
       w.levelEditor->deleteLayer(layer);
     }
   }
-  if (layerCombo) layerCombo->close_combo();
+  if (shell().view.layerCombo) shell().view.layerCombo->close_combo();
 }
 
 }  // namespace
@@ -276,7 +277,7 @@ bool run_menu_command(Shell& state, int id) {
           map->doRedo();
         }
       }
-      if (layerCombo) layerCombo->close_combo();
+      if (shell().view.layerCombo) shell().view.layerCombo->close_combo();
       return false;
     case EDIT_SELECT_ALL_ID:
     case EDIT_SELECT_NONE_ID:

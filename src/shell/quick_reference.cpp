@@ -179,7 +179,7 @@ ALLEGRO_FONT* help_font_for(int dw, int dh) {
 
 void add_help() {
   if (shell().quickRef.quickRefFrame || !help_font) return;
-  disable_quickref_menu_item();
+  disable_quickref_menu_item(shell().view.menus);
   shell().quickRef.quickRefSplitter = new A_Splitter(0);
   shell().quickRef.quickRefBottomSplitter = new A_Splitter(1);
   shell().quickRef.quickRefContent1 = new A_Label(quick_reference_keys(), al_map_rgb(255, 0, 39));
@@ -238,5 +238,5 @@ void close_help() {
   destroy(shell().quickRef.quickRefSplitter);
   destroy(shell().quickRef.quickRefBottomSplitter);
   destroy(shell().quickRef.quickRefFrame);
-  enable_quickref_menu_item();
+  enable_quickref_menu_item(shell().view.menus);
 }

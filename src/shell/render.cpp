@@ -32,7 +32,7 @@ void draw_cell_box(float left, float top, float right, float bottom) {
 // (cx, cy), magnified k times and by the display scale. k = 0 draws nothing.
 void draw_marker(ALLEGRO_BITMAP* bmp, int cx, int cy, int k) {
   if (!bmp || k <= 0) return;
-  const int t = General::tileSize, scale = General::scale;
+  const int t = shell().view.tileSize, scale = shell().view.scale;
   const int bw = al_get_bitmap_width(bmp), bh = al_get_bitmap_height(bmp);
   al_draw_scaled_bitmap(bmp, 0, 0, (float)bw, (float)bh, cx + (t / 2.0f - bw * k / 2.0f) * scale,
                         cy + (t / 2.0f - bh * k / 2.0f) * scale, (float)(bw * k * scale),
@@ -47,12 +47,12 @@ struct SheetGrid {
 };
 
 std::vector<SheetGrid> sheet_grids(int tileSize) {
-  std::vector<SheetGrid> grids(tileSheets.size());
-  for (size_t i = 0; i < tileSheets.size(); i++) {
-    if (!tileSheets[i]) continue;
-    grids[i].bmp = tileSheets[i];
-    grids[i].cols = al_get_bitmap_width(tileSheets[i]) / tileSize;
-    grids[i].height = al_get_bitmap_height(tileSheets[i]);
+  std::vector<SheetGrid> grids(shell().view.tileSheets.size());
+  for (size_t i = 0; i < shell().view.tileSheets.size(); i++) {
+    if (!shell().view.tileSheets[i]) continue;
+    grids[i].bmp = shell().view.tileSheets[i];
+    grids[i].cols = al_get_bitmap_width(shell().view.tileSheets[i]) / tileSize;
+    grids[i].height = al_get_bitmap_height(shell().view.tileSheets[i]);
   }
   return grids;
 }
@@ -99,8 +99,8 @@ CellWindow visible_cells(int offsetX, int offsetY, int screenX, int screenY, int
 // exactly as a cell-by-cell walk would draw them, while the sheet changes as
 // rarely as possible.
 void draw_cells(A_Leveleditor& map, const CellWindow& w, int firstLayer, int endLayer) {
-  const int t = General::tileSize;
-  const int S = t * General::scale;
+  const int t = shell().view.tileSize;
+  const int S = t * shell().view.scale;
   const std::vector<SheetGrid> sheets = sheet_grids(t);
   const int nSheets = (int)sheets.size();
   const size_t nCells = (size_t)w.cols * (size_t)w.rows;
@@ -109,10 +109,13 @@ void draw_cells(A_Leveleditor& map, const CellWindow& w, int firstLayer, int end
   // Which layers' solid flags make a cell count as solid.
   const int nLayers = map.getLayers();
   const bool perLayerSolids = map.solids_per_layer();
-  const int selectedLayer = layerCombo ? layerCombo->getSelected() : map.getCurrentLayer();
-  const int solidLayers = std::min(layerCombo ? layerCombo->getSize() : nLayers, nLayers);
+  const int selectedLayer =
+      shell().view.layerCombo ? shell().view.layerCombo->getSelected() : map.getCurrentLayer();
+  const int solidLayers =
+      std::min(shell().view.layerCombo ? shell().view.layerCombo->getSize() : nLayers, nLayers);
   const size_t solidsSwitch = (size_t)get_solids_layer(map.getCurrentLayer());
-  const bool showSolids = solidsSwitch < draw_solids.size() && draw_solids[solidsSwitch];
+  const bool showSolids =
+      solidsSwitch < shell().view.draw_solids.size() && shell().view.draw_solids[solidsSwitch];
   const int k = t / 12;
 
   std::vector<int16_t> tileOf(nCells), sheetOf(nCells);
@@ -257,12 +260,14 @@ void draw_selection_outline(A_Leveleditor& map, int offsetX, int offsetY, int sc
 
 void tileDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int, int, int) {
   const ShellWidgets& w = shell().widgets;
-  if (tileSheets.empty() || !w.sheetCombo) return;
+  if (shell().view.tileSheets.empty() || !w.sheetCombo) return;
   const int index = w.sheetCombo->getSelected();
-  if (index < 0 || index >= (int)tileSheets.size() || !tileSheets[(size_t)index]) return;
-  const int t = General::tileSize, scale = General::scale;
+  if (index < 0 || index >= (int)shell().view.tileSheets.size() ||
+      !shell().view.tileSheets[(size_t)index])
+    return;
+  const int t = shell().view.tileSize, scale = shell().view.scale;
   if (t <= 0) return;
-  ALLEGRO_BITMAP* sheet = tileSheets[(size_t)index];
+  ALLEGRO_BITMAP* sheet = shell().view.tileSheets[(size_t)index];
   const int cols = std::min(al_get_bitmap_width(sheet) / t, 256);
   const int rows = std::min(al_get_bitmap_height(sheet) / t, 256);
   if (cols <= 0 || rows <= 0) return;
@@ -289,8 +294,8 @@ void levelDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int v
   const ShellFlags& f = shell().flags;
   if (!w.levelEditor) return;
   A_Leveleditor& map = *w.levelEditor;
-  const int scale = General::scale;
-  const int S = General::tileSize * scale;
+  const int scale = shell().view.scale;
+  const int S = shell().view.tileSize * scale;
   if (S <= 0) return;
   const int mapH = map.getHeight();
   const int mapW = mapH > 0 ? map.getWidth() : 0;
@@ -346,9 +351,9 @@ void levelDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int v
 }
 
 void get_ss(int* w, int* h) {
-  const int t = std::max(General::tileSize, 1);
-  *w = std::min(sheet0TilesPerRow(), 256) * t * General::scale;
-  *h = std::min(sheet0TilesPerColumn(), 256) * t * General::scale;
+  const int t = std::max(shell().view.tileSize, 1);
+  *w = std::min(sheet0TilesPerRow(shell().view), 256) * t * shell().view.scale;
+  *h = std::min(sheet0TilesPerColumn(shell().view), 256) * t * shell().view.scale;
 }
 
 int get_solids_layer(int layer) {
@@ -357,7 +362,7 @@ int get_solids_layer(int layer) {
 }
 
 void update_palette_scroll_size() {
-  if (tileSheets.empty() || !shell().widgets.tileScrollpane) return;
+  if (shell().view.tileSheets.empty() || !shell().widgets.tileScrollpane) return;
   int w = 0, h = 0;
   get_ss(&w, &h);
   shell().widgets.tileScrollpane->setScrollSize(w, h);

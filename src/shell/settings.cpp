@@ -16,7 +16,10 @@
 
 namespace {
 
-ALLEGRO_MENU* recent_menu() { return menu ? al_find_menu(menu, FILE_OPEN_RECENT_ID) : nullptr; }
+ALLEGRO_MENU* recent_menu() {
+  return shell().view.menus.menu ? al_find_menu(shell().view.menus.menu, FILE_OPEN_RECENT_ID)
+                                 : nullptr;
+}
 
 // Puts `path` into `list` (at the end when `append`, else at the front) after
 // taking out an equal entry, and keeps at most NUM_RECENT entries.
@@ -64,11 +67,12 @@ void read_settings(Shell& state, const std::string& path) {
     } else if (key == "tile_size") {
       // A stored size out of range counts as none: the layout's size applies.
       const int size = parse_tile_size(value.c_str());
-      if (size > 0) my_tile_size = state.sheets.save_tile_size = General::tileSize = size;
+      if (size > 0)
+        shell().view.my_tile_size = state.sheets.save_tile_size = shell().view.tileSize = size;
     } else if (key == "last_scale") {
       // A scale outside 1 to 10 would break the display; the default stands.
       const int scale = (n >= 1 && n <= 10) ? n : 3;
-      state.window.last_scale = General::scale = scale;
+      state.window.last_scale = shell().view.scale = scale;
     } else if (key == "tile_path") {
       state.sheets.tile_load_path = state.sheets.save_tile_load_path = value;
     } else if (key.compare(0, 6, "recent") == 0 && key.size() >= 6) {

@@ -4,10 +4,11 @@
 // test (tests/support/shell_globals_guard.h). Nothing of the shell's lives
 // outside it. Everything here is touched only from the event-loop thread.
 //
-// The state shared with the layers below (the display, the help font, the
-// menu, the solids switches, the tile sheets, ...) is declared on those
-// layers (ui/widgets/shell_state.h, view/editor_state.h, view/menu_state.h,
-// view/sheets.h); this header brings those declarations along.
+// What the map view and the palette share with the shell (map settings,
+// display scale, solids switches, tile sheets, menu requests, services) is
+// the state's ViewContext (view/view_context.h), handed to both when they
+// are made; the little the widgets read is declared in
+// ui/widgets/shell_state.h.
 #pragma once
 
 #include <allegro5/allegro.h>
@@ -21,9 +22,9 @@
 
 #include "map/map_data.h"
 #include "ui/widgets/shell_state.h"  // display, reverse_scroll, help_font, mouse_cursor
-#include "view/editor_state.h"       // draw_solids, one_solids_layer, layerCombo, load options
 #include "view/menu_state.h"         // menu, menu_item_timer, menu_item_timer_ticking
 #include "view/sheets.h"
+#include "view/view_context.h"
 
 class A_Combobox;
 class A_Scrollpane;
@@ -114,7 +115,7 @@ struct InputPanels {
 };
 
 // Where the tile sheets come from and what their last load found. The
-// sheets themselves are view/sheets.h's tileSheets.
+// sheets themselves are the view context's tileSheets.
 struct ShellSheets {
   std::string tile_load_path = ".";
   std::string save_tile_load_path = ".";  // what the settings keep
@@ -154,6 +155,8 @@ struct ShellFlags {
 };
 
 struct Shell {
+  // What the map view and the palette share with the shell.
+  ViewContext view;
   ShellWindow window;
   ShellArt art;
   ShellWidgets widgets;

@@ -63,7 +63,7 @@ Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
       if (layer >= shell().widgets.levelEditor->getNumLayers()) return Shortcut::drop;
       if (layer != shell().widgets.levelEditor->getCurrentLayer()) {
         shell().widgets.levelEditor->setLayer(layer);
-        if (layerCombo) layerCombo->setSelected(layer);
+        if (shell().view.layerCombo) shell().view.layerCombo->setSelected(layer);
       } else {
         shell().widgets.levelEditor->toggleLayerVisibility(layer);
       }

@@ -160,7 +160,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
 
   // Settings.
   const std::string settings_path = getUserResource("config.txt");
-  state.window.last_scale = General::scale;
+  state.window.last_scale = shell().view.scale;
   if (!settings_path.empty()) read_settings(state, settings_path);
 
   // The window.
@@ -185,9 +185,9 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   if (!load_icons(state.art)) std::exit(1);
 
   // Menu bar and minimum size.
-  menu = build_main_menu();
+  shell().view.menus.menu = build_main_menu();
   build_recent();
-  if (menu) al_set_display_menu(display, menu);
+  if (shell().view.menus.menu) al_set_display_menu(display, shell().view.menus.menu);
   al_set_window_constraints(display, MIN_WINDOW_W, MIN_WINDOW_H, 0, 0);
   al_apply_window_constraints(display, true);
 
@@ -202,9 +202,10 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_register_event_source(state.window.queue, &evtsrc);
   load_window_images(state.art);
   state.window.timer = al_create_timer((double)0.1f);
-  menu_item_timer = al_create_timer((double)0.1f);
+  shell().view.menus.menu_item_timer = al_create_timer((double)0.1f);
   al_register_event_source(state.window.queue, al_get_timer_event_source(state.window.timer));
-  al_register_event_source(state.window.queue, al_get_timer_event_source(menu_item_timer));
+  al_register_event_source(state.window.queue,
+                           al_get_timer_event_source(shell().view.menus.menu_item_timer));
   al_register_event_source(state.window.queue, al_get_mouse_event_source());
   al_register_event_source(state.window.queue, al_get_keyboard_event_source());
   al_register_event_source(state.window.queue, al_get_display_event_source(display));
@@ -230,11 +231,11 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   (void)argc;
   (void)argv;
   if (cl.tile_size > 0) {
-    my_tile_size = cl.tile_size;
-    General::tileSize = cl.tile_size;
+    shell().view.my_tile_size = cl.tile_size;
+    shell().view.tileSize = cl.tile_size;
   }
-  if (cl.level_type != formats::LAYOUT_WM2) command_line_level_type = cl.level_type;
-  if (cl.filename_based_level_types) use_filename_based_level_types = true;
+  if (cl.level_type != formats::LAYOUT_WM2) shell().view.command_line_level_type = cl.level_type;
+  if (cl.filename_based_level_types) shell().view.use_filename_based_level_types = true;
   if (cl.has_tiles_dir) {
     state.sheets.tile_load_path = cl.tiles_dir;
     state.sheets.tiles_dir_from_command_line = cl.tiles_dir;

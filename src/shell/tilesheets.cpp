@@ -59,26 +59,27 @@ bool tileIsBlank(ALLEGRO_BITMAP* sheet, int column, int row, int T) {
 }
 
 void buildBlank(int T) {
-  blank.clear();
-  if (T < 1 || !tileSheets[0]) return;
-  int columns = al_get_bitmap_width(tileSheets[0]) / T;
-  int rows = al_get_bitmap_height(tileSheets[0]) / T;
+  shell().view.blank.clear();
+  if (T < 1 || !shell().view.tileSheets[0]) return;
+  int columns = al_get_bitmap_width(shell().view.tileSheets[0]) / T;
+  int rows = al_get_bitmap_height(shell().view.tileSheets[0]) / T;
   std::vector<bool> locked;
-  for (ALLEGRO_BITMAP* sheet : tileSheets) {
+  for (ALLEGRO_BITMAP* sheet : shell().view.tileSheets) {
     locked.push_back(
         sheet && al_lock_bitmap(sheet, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY) != nullptr);
   }
-  const int sheets = (int)tileSheets.size();
-  blank.assign(columns, rows, sheets, false);
+  const int sheets = (int)shell().view.tileSheets.size();
+  shell().view.blank.assign(columns, rows, sheets, false);
   for (int row = 0; row < rows; row++) {
     for (int column = 0; column < columns; column++) {
       for (int s = 0; s < sheets; s++) {
-        blank.set(column, row, s, tileIsBlank(tileSheets[(size_t)s], column, row, T));
+        shell().view.blank.set(column, row, s,
+                               tileIsBlank(shell().view.tileSheets[(size_t)s], column, row, T));
       }
     }
   }
-  for (size_t s = 0; s < tileSheets.size(); s++) {
-    if (locked[s]) al_unlock_bitmap(tileSheets[s]);
+  for (size_t s = 0; s < shell().view.tileSheets.size(); s++) {
+    if (locked[s]) al_unlock_bitmap(shell().view.tileSheets[s]);
   }
 }
 
@@ -94,10 +95,10 @@ void loadTileSheets(const char* dir) {
   const ShellWidgets& w = shell().widgets;
   const std::vector<std::string> files = listSheetFiles(dir, &sheets.lastFolderListed);
 
-  for (ALLEGRO_BITMAP* sheet : tileSheets) {
+  for (ALLEGRO_BITMAP* sheet : shell().view.tileSheets) {
     if (sheet) al_destroy_bitmap(sheet);
   }
-  tileSheets.clear();
+  shell().view.tileSheets.clear();
   sheets.unreadableSheets.clear();
   if (w.sheetCombo) w.sheetCombo->clearValues();
 
@@ -107,7 +108,7 @@ void loadTileSheets(const char* dir) {
     // An undecodable sheet keeps its number: the map's tiles refer to the
     // sheets by their place in this list.
     ALLEGRO_BITMAP* sheet = al_load_bitmap(file.c_str());
-    std::string entry = "Sheet " + std::to_string(tileSheets.size());
+    std::string entry = "Sheet " + std::to_string(shell().view.tileSheets.size());
     if (sheet) {
       al_convert_mask_to_alpha(sheet, al_map_rgb(255, 0, 255));
     } else {
@@ -115,20 +116,21 @@ void loadTileSheets(const char* dir) {
       entry += " (unreadable)";
     }
     if (w.sheetCombo) w.sheetCombo->addValue(entry);
-    tileSheets.push_back(sheet);
+    shell().view.tileSheets.push_back(sheet);
   }
 
-  const int T = General::tileSize;
+  const int T = shell().view.tileSize;
   if (w.levelEditor && T > 0) w.levelEditor->tilesLoaded();
-  if (tileSheets.empty()) return;
+  if (shell().view.tileSheets.empty()) return;
   buildBlank(T);
 }
 
 void loadTileSheets(const std::string& dir) { loadTileSheets(dir.c_str()); }
 
 void tile_size_changed() {
-  if (General::tileSize < 1) return;
-  if (!tileSheets.empty() && tileSheets[0]) buildBlank(General::tileSize);
+  if (shell().view.tileSize < 1) return;
+  if (!shell().view.tileSheets.empty() && shell().view.tileSheets[0])
+    buildBlank(shell().view.tileSize);
   if (shell().widgets.levelEditor) {
     shell().widgets.levelEditor->tilesLoaded();
     shell().widgets.levelEditor->resizeScrollpane();
@@ -146,7 +148,7 @@ void report_missing_tile_sheets(const std::string& dir) {
       names += (names.empty() ? "" : ", ") + name;
     }
     const bool one = unreadable.size() == 1;
-    const bool sheet0 = !tileSheets.empty() && !tileSheets[0];
+    const bool sheet0 = !shell().view.tileSheets.empty() && !shell().view.tileSheets[0];
     std::string text = std::string(one ? "This tile sheet" : "These tile sheets") +
                        " in the folder \"" + dir + "\" could not be read: " + names + ".\n\n" +
                        (one ? "Its" : "Their") + " sheet number" + (one ? " stays" : "s stay") +
@@ -165,7 +167,7 @@ void report_missing_tile_sheets(const std::string& dir) {
                          text, 0);
     return;
   }
-  if (!tileSheets.empty()) return;
+  if (!shell().view.tileSheets.empty()) return;
   if (shell().sheets.lastFolderListed)
     std::fprintf(stderr, "no tile sheets in '%s'\n", dir.c_str());
   dialogs::message_box("Load Error", "No tile sheets found!",

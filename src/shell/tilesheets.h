@@ -11,7 +11,7 @@
 
 #include "view/sheets.h"
 
-// `blank` (level/sheets.h) marks tile (column, row) of a sheet when it is fully
+// `blank` marks tile (column, row) of a sheet when it is fully
 // transparent. Its rows and columns are those of sheet 0's tile grid (whole
 // tiles only). On a sheet that does not hold the whole tile (a sheet smaller
 // than sheet 0) the tile counts as blank, so no tool paints a tile the sheet
@@ -43,7 +43,7 @@ std::string selectDir(const std::string& start);
 void loadTileSheets(const char* dir);
 void loadTileSheets(const std::string& dir);
 
-// Rebuilds everything derived from General::tileSize after it changed: the
+// Rebuilds everything derived from tileSize after it changed: the
 // `blank` table (when a sheet is loaded), the map's tile numbers from their
 // sheet positions, and the map's and the palette's scroll sizes. Every change
 // of the tile size after the sheets were first loaded ends here; the map view

@@ -23,7 +23,7 @@ class ShellToolbarHost : public ToolbarHost {
   bool solidsShown() override {
     if (!shell().widgets.levelEditor) return false;
     const size_t i = (size_t)get_solids_layer(shell().widgets.levelEditor->getCurrentLayer());
-    return i < draw_solids.size() && draw_solids[i];
+    return i < shell().view.draw_solids.size() && shell().view.draw_solids[i];
   }
   void sendKey(int keycode) override {
     if (shell().widgets.levelEditor) shell().widgets.levelEditor->keyDown(keycode);
@@ -51,5 +51,6 @@ A_Toolbar* make_toolbar() { return new A_Toolbar(&host); }
 void toggle_current_solids() {
   if (!shell().widgets.levelEditor) return;
   const size_t i = (size_t)get_solids_layer(shell().widgets.levelEditor->getCurrentLayer());
-  if (i < draw_solids.size()) draw_solids[i] = !draw_solids[i];
+  if (i < shell().view.draw_solids.size())
+    shell().view.draw_solids[i] = !shell().view.draw_solids[i];
 }

@@ -88,9 +88,9 @@ void check_real_window_size() {
 }
 
 void toggleCheckboxes(int scale) {
-  if (!menu) return;
+  if (!shell().view.menus.menu) return;
   for (int n = 1; n <= 10; n++) {
-    al_set_menu_item_flags(menu, SCALE_1_ID + n - 1,
+    al_set_menu_item_flags(shell().view.menus.menu, SCALE_1_ID + n - 1,
                            n == scale ? ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED
                                       : ALLEGRO_MENU_ITEM_CHECKBOX);
   }
@@ -143,7 +143,7 @@ bool adopt_real_window_size() {
 }
 
 void apply_scale(int n) {
-  General::scale = n;
+  shell().view.scale = n;
   shell().window.last_scale = n;
   if (shell().widgets.levelEditor) shell().widgets.levelEditor->resizeScrollpane();
   update_palette_scroll_size();
@@ -163,10 +163,10 @@ void refresh_after_new_map() {
   const ShellWidgets& w = shell().widgets;
   A_Leveleditor* const map = w.levelEditor;
   if (!map) return;
-  draw_solids.assign((size_t)map->getNumLayers(), true);
-  if (layerCombo) {
-    layerCombo->setNumItems(map->getNumLayers());
-    layerCombo->setSelected(map->getLayer());
+  shell().view.draw_solids.assign((size_t)map->getNumLayers(), true);
+  if (shell().view.layerCombo) {
+    shell().view.layerCombo->setNumItems(map->getNumLayers());
+    shell().view.layerCombo->setSelected(map->getLayer());
   }
   map->resizeScrollpane();
   map->layer_menu_items();

@@ -1,136 +1,227 @@
 #include "view/A_Leveleditor.h"
 
-#include <algorithm>
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
 
-#include "ui/loom/general.h"
+#include "document/tool.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/A_Combobox.h"
 #include "ui/widgets/A_Scrollpane.h"
+#include "ui/widgets/dialogs.h"
+#include "view/A_Tileselector.h"
+#include "view/menu_ids.h"
 #include "view/menu_state.h"
 #include "view/sheets.h"
-#include "view/tool.h"
+#include "view/shell_services.h"
 
-A_Leveleditor::A_Leveleditor(void (*callback)(int, int, int, int, int, int, int), int layers,
+A_Leveleditor::A_Leveleditor(ViewContext& context,
+                             void (*callback)(int, int, int, int, int, int, int), int,
                              A_Tileselector* selector)
-    : A_Canvas(callback), numLayers(layers), tileSelector(selector) {
-  new_level(General::areaSize, General::areaSize);
+    : A_Canvas(callback), ctx_(context), doc_(DocumentSettings{}), tileSelector(selector) {
+  doc_.setListener(this);
+  new_level(ctx_.areaSize, ctx_.areaSize);
 }
 
 A_Leveleditor::~A_Leveleditor() = default;
 
 void A_Leveleditor::new_level(int cols, int rows) {
-  currentLayer = 0;
-  numLayers = General::startLayers;
-  clear_undoes_redoes();
-  size(cols, rows);
-  loadSavePath.reset(al_create_path(nullptr));
-  lastSaveName.clear();
-  operatingFilename.clear();
-  marquee.clipboardFull = false;
-  marquee.marqueeMarked = false;
-  marquee.marqueeFloating = false;
-  changed = false;
-  marquee.markedCount = 0;
-  level_type = LEVEL_TYPE_NONE;
-  groups.clear();
-  selection_menu_items(false);
-  enable_select_all_menu_item();
+  edit([&](MapDocument& d) { d.new_level(cols, rows); });
 }
 
-void A_Leveleditor::size(int cols, int rows) {
-  cells.clear();
-  visibility.clear();
-  marquee.markedPerRow.clear();
-  marquee.markedPerColumn.clear();
-  clear_undoes_redoes();
-  marquee.markedCount = 0;
-  cells.assign((size_t)std::max(rows, 0), createRow(cols));
-  resetSelection();
-  visibility.assign((size_t)std::max((int)numLayers, 0), true);
+std::string A_Leveleditor::getTool() { return tool_name(doc_.getToolNum()); }
+
+void A_Leveleditor::pullSettings() {
+  DocumentSettings& s = doc_.settings();
+  s.tileSize = ctx_.tileSize;
+  s.fixedTileSize = ctx_.my_tile_size;
+  s.sheetCount = (int)ctx_.tileSheets.size();
+  s.sheet0Loaded = !ctx_.tileSheets.empty() && ctx_.tileSheets[0] != nullptr;
+  s.sheet0Columns = sheet0TilesPerRow(ctx_);
+  s.sheet0Rows = sheet0TilesPerColumn(ctx_);
+  if (!(s.blank == ctx_.blank)) s.blank = ctx_.blank;
+  s.oneSolidsLayer = ctx_.one_solids_layer;
+  s.canAddAndDeleteLayers = ctx_.can_add_and_delete_layers;
+  s.filenameBasedLayouts = ctx_.use_filename_based_level_types;
+  s.commandLineLayout = (formats::Layout)ctx_.command_line_level_type;
+  s.newMapSize = ctx_.areaSize;
+  s.startLayers = ctx_.startLayers;
+  if (doc_.drawSolids() != ctx_.draw_solids) doc_.drawSolids() = ctx_.draw_solids;
+  PaletteSelection palette;
+  if (tileSelector) tileSelector->getSelected(&palette.x, &palette.y, &palette.w, &palette.h);
+  doc_.setPaletteSelection(palette);
 }
 
-A_Leveleditor::Row A_Leveleditor::createRow(int cols) {
-  return Row((size_t)std::max(cols, 0), (size_t)std::max((int)numLayers, 0));
+void A_Leveleditor::pushSettings() {
+  const DocumentSettings& s = doc_.settings();
+  ctx_.tileSize = s.tileSize;
+  ctx_.one_solids_layer = s.oneSolidsLayer;
+  ctx_.can_add_and_delete_layers = s.canAddAndDeleteLayers;
+  if (ctx_.draw_solids != doc_.drawSolids()) ctx_.draw_solids = doc_.drawSolids();
 }
 
-A_Leveleditor::Cell A_Leveleditor::createEmptyTile() {
-  return Cell((size_t)std::max((int)numLayers, 0), createEmpty_Tile());
+Modifiers A_Leveleditor::heldModifiers() {
+  Modifiers mods;
+  mods.shift = loom::isKeyDown(ALLEGRO_KEY_LSHIFT) || loom::isKeyDown(ALLEGRO_KEY_RSHIFT);
+  mods.ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
+  mods.alt = loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR);
+  return mods;
 }
 
-A_Leveleditor::_Tile A_Leveleditor::createEmpty_Tile() { return _Tile(); }
+int A_Leveleditor::cellOf(int rel) const {
+  if (ctx_.tileSize < 1 || ctx_.scale < 1) return -1;
+  return rel / ctx_.tileSize / ctx_.scale;
+}
 
-bool A_Leveleditor::getTile(int col, int row, int layer, int* number, int* sheet, bool* solid,
-                            bool* moved) {
-  const _Tile* shown = &cells[row][col][layer];
-  _Tile blend;
-  const Marquee& m = marquee;
-  bool covered = m.marqueeFloating && (layer == currentLayer || m.clipboardAllLayers) &&
-                 !m.clipboard.empty() && col >= m.floatX &&
-                 col < m.floatX + (int)m.clipboard[0].size() && row >= m.floatY &&
-                 row < m.floatY + (int)m.clipboard.size();
-  if (covered) {
-    const Row::ConstCellRef floating = m.clipboard[row - m.floatY][col - m.floatX];
-    size_t index = m.clipboardAllLayers ? (size_t)layer : 0;
-    if (index < floating.size()) {
-      const _Tile& record = floating[index];
-      if (record.number >= 0) {
-        shown = &record;
-      } else {
-        blend = *shown;
-        blend.solid = record.solid;
-        shown = &blend;
-      }
-    }
+// ---- Pointer input ----
+
+void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
+  if (rx < 0) {
+    pointerLeft();
+    return;
   }
-  if (number) *number = shown->number;
-  if (sheet) *sheet = shown->sheet;
-  if (solid) *solid = shown->solid != 0;
-  *moved =
-      tool == TOOL_LAYER_MOVER && layer == moverDestLayer &&
-      std::find(movedCells.begin(), movedCells.end(), std::make_pair(col, row)) != movedCells.end();
+  pointerMove(cellOf(rx), cellOf(ry), heldModifiers());
+}
+
+void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
+  pointerDown(rx < 0 ? -1 : cellOf(rx), rx < 0 ? -1 : cellOf(ry), button, heldModifiers());
+}
+
+void A_Leveleditor::mouseUp(int, int, int, int, int) { pointerUp(); }
+
+void A_Leveleditor::pointerMove(int col, int row, Modifiers mods) {
+  edit([&](MapDocument& d) { d.pointerMove(col, row, mods); });
+}
+
+void A_Leveleditor::pointerLeft() { doc_.pointerLeft(); }
+
+void A_Leveleditor::pointerDown(int col, int row, int button, Modifiers mods) {
+  edit([&](MapDocument& d) { d.pointerDown(col, row, button, mods); });
+}
+
+void A_Leveleditor::pointerUp() {
+  edit([&](MapDocument& d) { d.pointerUp(); });
+}
+
+// ---- Selection and clipboard ----
+
+void A_Leveleditor::copy_cut(int key, bool allLayers) {
+  edit([&](MapDocument& d) { d.copy_cut(key == ALLEGRO_KEY_X, allLayers); });
+}
+
+void A_Leveleditor::paste() {
+  float offX, offY;
+  scrollOffsets(&offX, &offY);
+  if (offX == selectionScrollX && offY == selectionScrollY) {
+    edit([&](MapDocument& d) { d.paste(); });
+    return;
+  }
+  // The view scrolled since the selection was made: the clipboard floats in
+  // the middle of what the view shows.
+  A_Scrollpane* pane = dynamic_cast<A_Scrollpane*>(getParent());
+  const int S = ctx_.tileSize * ctx_.scale;
+  const MapDocument::Grid& clip = doc_.clipboard();
+  const int rows = (int)clip.size();
+  const int columns = rows ? (int)clip[0].size() : 0;
+  const int paneW = pane ? pane->getWidth() : 0, paneH = pane ? pane->getHeight() : 0;
+  const int px = (int)offX + paneW / 2 - (columns * S) / 2;
+  const int py = (int)offY + paneH / 2 - (rows * S) / 2;
+  const int col = S > 0 ? px / ctx_.tileSize / ctx_.scale : 0;
+  const int row = S > 0 ? py / ctx_.tileSize / ctx_.scale : 0;
+  edit([&](MapDocument& d) { d.pasteAt(col, row); });
+}
+
+void A_Leveleditor::scrollOffsets(float* offX, float* offY) {
+  A_Scrollpane* pane = dynamic_cast<A_Scrollpane*>(getParent());
+  *offX = pane ? (float)pane->getOffsetX() : 0.0f;
+  *offY = pane ? (float)pane->getOffsetY() : 0.0f;
+}
+
+// ---- Map files ----
+
+std::string A_Leveleditor::getLoadSavePath(bool load) {
+  const std::string start = loadSavePath ? al_path_cstr(loadSavePath.get(), '/') : "";
+  const std::vector<std::string> chosen =
+      dialogs::choose_files(start, load ? "Load Area" : "Save Area", "*.*",
+                            load ? ALLEGRO_FILECHOOSER_FILE_MUST_EXIST : ALLEGRO_FILECHOOSER_SAVE);
+  if (chosen.size() != 1) return "";
+  const loom::PathPtr path(al_create_path(chosen[0].c_str()));
+  if (!path) return "";
+  loadSavePath.reset(al_clone_path(path.get()));
+  al_set_path_filename(loadSavePath.get(), nullptr);
+  return al_path_cstr(path.get(), ALLEGRO_NATIVE_PATH_SEP);
+}
+
+bool A_Leveleditor::load() {
+  const std::string path = getLoadSavePath(true);
+  if (path.empty()) return false;
+  setLastSaveName(path);
+  load(path);
   return true;
 }
 
-int A_Leveleditor::getWidth() { return (int)cells[0].size(); }
-
-int A_Leveleditor::getHeight() { return (int)cells.size(); }
-
-std::string A_Leveleditor::getTool() { return tool_name(tool); }
-
-void A_Leveleditor::setLayer(int layer) {
-  int clamped = std::max(0, std::min(layer, (int)numLayers - 1));
-  if (clamped != currentLayer) movedCells.clear();
-  currentLayer = clamped;
-}
-
-void A_Leveleditor::toggleLayerVisibility(int layer) { visibility[layer] = !visibility[layer]; }
-
-void A_Leveleditor::setLastSaveName(std::string name) {
-  lastSaveName = name;
-  operatingFilename.clear();
-  ALLEGRO_PATH* path = al_create_path(name.c_str());
-  if (path) {
-    operatingFilename = al_get_path_filename(path);
-    al_destroy_path(path);
+bool A_Leveleditor::save(bool saveAs) {
+  std::string name;
+  if (!saveAs && !doc_.getLastSaveName().empty()) {
+    name = doc_.getLastSaveName();
+  } else {
+    name = getLoadSavePath(false);
+    if (name.empty()) return false;
   }
-}
-
-void A_Leveleditor::tilesLoaded() {
-  const int tilesPerRow = sheet0TilesPerRow();
-  if (tileSheets.empty() || !tileSheets[0] || General::tileSize < 1) return;
-  for (size_t row = 0; row < cells.size(); row++) {
-    for (size_t col = 0; col < cells[row].size(); col++) {
-      for (size_t layer = 0; layer < cells[row][col].size(); layer++) {
-        const _Tile& record = cells[row][col][layer];
-        if (record.number < 0) continue;
-        const int16_t number = (int16_t)(record.sheetX + record.sheetY * tilesPerRow);
-        if (number != record.number) editTile((int)col, (int)row, (int)layer).number = number;
-      }
-    }
-  }
+  return edit([&](MapDocument& d) { return d.saveAs(name); }) == MapDocument::SaveOutcome::written;
 }
 
 void A_Leveleditor::resizeScrollpane() {
   A_Scrollpane* pane = dynamic_cast<A_Scrollpane*>(getParent());
   if (!pane) return;
-  int span = General::tileSize * General::scale;
+  int span = ctx_.tileSize * ctx_.scale;
   pane->setScrollSize(getWidth() * span, getHeight() * span);
 }
+
+// ---- What the document tells ----
+
+void A_Leveleditor::layersChanged(int count, int current) {
+  if (!ctx_.layerCombo) return;
+  ctx_.layerCombo->setNumItems(count);
+  ctx_.layerCombo->setSelected(current);
+}
+
+void A_Leveleditor::menuItemChanged(DocumentMenuItem item, bool enabled) {
+  // In the order of DocumentMenuItem.
+  const int ids[] = {EDIT_UNDO_ID,   EDIT_REDO_ID,       EDIT_SELECT_ALL_ID, EDIT_SELECT_NONE_ID,
+                     EDIT_COPY_ID,   EDIT_COPY_ALL_ID,   EDIT_CUT_ID,        EDIT_CUT_ALL_ID,
+                     EDIT_DELETE_ID, EDIT_DELETE_ALL_ID, EDIT_PASTE_ID,      LAYER_BEFORE_ID,
+                     LAYER_AFTER_ID, LAYER_DELETE_ID};
+  const int id = ids[(int)item];
+  if (enabled)
+    enable_menu_item(ctx_.menus, id);
+  else
+    disable_menu_item(ctx_.menus, id);
+}
+
+void A_Leveleditor::message(const std::string& title, const std::string& heading,
+                            const std::string& text) {
+  dialogs::message_box(title, heading, text, 0);
+}
+
+bool A_Leveleditor::confirm(const std::string& title, const std::string& heading,
+                            const std::string& text) {
+  return dialogs::message_box(title, heading, text, ALLEGRO_MESSAGEBOX_YES_NO) == 1;
+}
+
+void A_Leveleditor::tileSizeChanged(int) {
+  // The shell's listener reads the tile size from the shared settings.
+  pushSettings();
+  if (tileSizeListener) tileSizeListener();
+}
+
+void A_Leveleditor::fileUsed(const std::string& path) {
+  if (ctx_.shellServices.addToRecent) ctx_.shellServices.addToRecent(path);
+}
+
+void A_Leveleditor::mapReset() { loadSavePath.reset(al_create_path(nullptr)); }
+
+void A_Leveleditor::paletteChanged(const PaletteSelection& selection) {
+  if (tileSelector) tileSelector->setSelected(selection.x, selection.y, selection.w, selection.h);
+}
+
+void A_Leveleditor::selectionStarted() { scrollOffsets(&selectionScrollX, &selectionScrollY); }

@@ -1,188 +1,89 @@
-// The map view and the one map the program edits: a grid of cells with a
-// fixed number of layers, per-layer visibility, groups, the names of the
-// map's file, its level type and its changed flag, plus the editing state
-// (tool, pointer, macro, selection and clipboard, undo and redo) that the
-// editing operations work on. Drawn by the shell's callback through A_Canvas.
+// The map view: the widget that shows the map document (src/document) and
+// turns the pointer and keys into its operations. The shell's callback draws
+// it through A_Canvas. It owns the document, passes it the settings that live
+// in the view and the shell as values before each operation, and turns what
+// the document tells into the layer drop-down, menu requests, message boxes,
+// the palette's selection and the scroll pane's size.
 #pragma once
 
-#include <allegro5/allegro.h>
-
-#include <algorithm>
-#include <climits>
-#include <cstdint>
-#include <deque>
-#include <stack>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "map/layouts.h"
-#include "map/map_data.h"
+#include "document/map_document.h"
 #include "ui/loom/handles.h"
 #include "ui/widgets/A_Canvas.h"
-#include "view/selection_mask.h"
-#include "view/shared_grid.h"
-#include "view/tile_row.h"
+#include "view/view_context.h"
 
 class A_Tileselector;
 
-// The map view's names for the layouts of level/formats/layouts.h.
-// LEVEL_TYPE_NONE: a map neither read nor written; as the argument of a save,
-// "derive the layout from the file name".
-using LEVEL_TYPE = formats::Layout;
-constexpr LEVEL_TYPE LEVEL_TYPE_NONE = formats::LAYOUT_NONE;
-constexpr LEVEL_TYPE LEVEL_TYPE_WM2 = formats::LAYOUT_WM2;
-constexpr LEVEL_TYPE LEVEL_TYPE_KELP = formats::LAYOUT_KELP;
-constexpr LEVEL_TYPE LEVEL_TYPE_ROOK = formats::LAYOUT_ROOK;
-constexpr LEVEL_TYPE LEVEL_TYPE_DUNE = formats::LAYOUT_DUNE;
-
-class A_Leveleditor : public A_Canvas {
+class A_Leveleditor : public A_Canvas, private DocumentListener {
  public:
-  // One layer of one cell, copied by value (see formats::MapTile). A
-  // default record is the empty record; flags live in the layer-0 record.
-  using _Tile = formats::MapTile;
+  using Tile = MapDocument::Tile;
+  using Group = MapDocument::Group;
+  using MacroStep = MapDocument::MacroStep;
+  using Cell = MapDocument::Cell;
+  using Row = MapDocument::Row;
+  using Grid = MapDocument::Grid;
+  using Marquee = MapDocument::Marquee;
+  using Snapshot = MapDocument::Snapshot;
+  using FloodRun = MapDocument::FloodRun;
 
-  // A typed rectangle of cells; `type` is a bit set of the 32 group kinds.
-  using Group = formats::MapGroup;
+  static constexpr int MAX_ROWS = MapDocument::MAX_ROWS;
+  static constexpr int MAX_COLUMNS = MapDocument::MAX_COLUMNS;
+  static constexpr int MAX_LAYERS = MapDocument::MAX_LAYERS;
+  static constexpr size_t MAX_UNDO = MapDocument::MAX_UNDO;
 
-  // One recorded macro step; x, y are its column and row relative to the
-  // macro's origin.
-  struct _TilePlusPlus {
-    int32_t x;
-    int32_t y;
-    int32_t layer;
-    int32_t tile;
-    int32_t sheet;
-    int32_t tool;
-    int32_t selX;
-    int32_t selY;
-    int32_t selW;
-    int32_t selH;
-  };
-
-  // One cell's records as a value (a clipboard hole has none), for building
-  // rows.
-  using Cell = std::vector<_Tile>;
-  using Row = TileRow;
-  // grid[row][column][layer]. Copies share their rows until one of them
-  // writes (see SharedGrid): read with [] or at(), write only through
-  // editRow or editTile, and only when the value really changes.
-  using Grid = SharedGrid<Row>;
-
-  // The selection and clipboard state as one value: the map view holds one,
-  // and every undo snapshot copies it whole, so no field can be left out of
-  // an undo. `selected` marks the selected cells (kept outside the cells, so
-  // selecting never copies a map row); markedPerColumn and markedPerRow count
-  // the selected cells of each column and row; markedCount counts them all.
-  // markSnapshot is the selection as a marquee drag found it.
-  struct Marquee {
-    int32_t markMinX = INT_MAX, markMinY = INT_MAX, markMaxX = INT_MIN, markMaxY = INT_MIN;
-    bool marqueeMarked = false;
-    bool clipboardFull = false;
-    Grid clipboard;  // a cell with no records is a hole
-    bool clipboardAllLayers = false;
-    bool marqueeFloating = false;
-    int32_t floatX = 0, floatY = 0;
-    bool draggingFloat = false;
-    int32_t dragX = 0, dragY = 0;
-    SelectionMask markSnapshot;
-    int32_t anchorX = 0, anchorY = 0, cornerX = 0, cornerY = 0;
-    int32_t markedCount = 0;
-    std::vector<int32_t> markedPerColumn;
-    std::vector<int32_t> markedPerRow;
-    SelectionMask selected;
-  };
-
-  // A point of a flood: column x, row y (truncated when used as indexes).
-  struct ORV_Point {
-    float x;
-    float y;
-  };
-  static ORV_Point mkpoint(int col, int row) { return ORV_Point{(float)col, (float)row}; }
-  // One flood run: its LIFO of points (a vector: the points of a large
-  // region reuse one allocation) and, for the fill, the cells it has
-  // reached (kept here rather than in the cells, so a fill writes only the
-  // rows whose tiles it changes). Made by the caller for one press.
-  struct FloodRun {
-    std::stack<ORV_Point, std::vector<ORV_Point>> points;
-    std::vector<uint8_t> visited;  // row * width + col; sized by the first fill step
-    std::vector<_Tile> pattern;    // the fill's tiles for one palette block, cached
-    std::vector<uint8_t> patternAllowed;
-  };
-
-  // One entry of the undo or redo history: everything an undo restores.
-  struct Snapshot {
-    Grid cells;
-    std::vector<Group> groups;
-    Marquee marquee;
-    std::vector<bool> drawSolids;
-    std::vector<bool> visibility;
-    bool changed = false;
-    int currentLayer = 0;
-    int tool = 0;
-  };
-
-  // Builds the canvas with `callback`, keeps `selector` (not owned) and
-  // starts with new_level(General::areaSize, General::areaSize).
-  A_Leveleditor(void (*callback)(int, int, int, int, int, int, int), int layers,
-                A_Tileselector* selector);
+  // Builds the canvas with `callback`, keeps `context` and `selector` (not
+  // owned; both must outlive it) and starts with new_level(context.areaSize,
+  // context.areaSize).
+  A_Leveleditor(ViewContext& context, void (*callback)(int, int, int, int, int, int, int),
+                int layers, A_Tileselector* selector);
   ~A_Leveleditor() override;
 
-  // Replaces the map with an empty one of `cols` x `rows` cells and
-  // General::startLayers layers: no history, names, groups, selection,
-  // clipboard or level type; unchanged.
-  void new_level(int cols, int rows);
-  // Rebuilds the grid and its companion vectors with `cols` x `rows` cells of
-  // the current numLayers, all empty; empties both histories. Leaves
-  // numLayers and groups.
-  void size(int cols, int rows);
-  // A row of `cols` empty cells of numLayers records each.
-  Row createRow(int cols);
-  Cell createEmptyTile();
-  _Tile createEmpty_Tile();
+  // The document shown; its settings are brought up to date before each
+  // operation of the view.
+  MapDocument& document() { return doc_; }
+  const MapDocument& document() const { return doc_; }
 
-  // What cell (col, row) shows on `layer`, a floating clipboard taken into
-  // account. Null outputs among number, sheet and solid are skipped; `moved`
-  // is required. Requires a cell and layer inside the map. Returns true.
-  bool getTile(int col, int row, int layer, int* number, int* sheet, bool* solid, bool* moved);
-  // The stored record of column `col`, row `row`, layer `layer` (no floating
-  // clipboard taken into account). Requires indexes inside the map.
-  const _Tile& at(int col, int row, int layer) const {
-    const Row& records = cells[(size_t)row];
-    return records.data()[(size_t)col * records.layers() + (size_t)layer];
+  // ---- The map (see MapDocument) ----
+  void new_level(int cols, int rows);
+  void size(int cols, int rows) {
+    edit([&](MapDocument& d) { d.size(cols, rows); });
   }
-  // The whole grid, read-only.
-  const Grid& grid() const { return cells; }
+  Row createRow(int cols) { return doc_.createRow(cols); }
+  Cell createEmptyCell() { return doc_.createEmptyCell(); }
+  bool getTile(int col, int row, int layer, int* number, int* sheet, bool* solid, bool* moved) {
+    return doc_.getTile(col, row, layer, number, sheet, solid, moved);
+  }
+  const Tile& at(int col, int row, int layer) const { return doc_.at(col, row, layer); }
+  const Grid& grid() const { return doc_.grid(); }
   // Columns and rows of the map (these hide the widget's pixel size, which
   // is LOOMWidget::getWidth() and getHeight()).
-  int getWidth();
-  int getHeight();
-  int getLayers() { return numLayers; }
-  int getNumLayers() { return numLayers; }
-  int getLayer() { return currentLayer; }
-  int getCurrentLayer() { return currentLayer; }
-  std::vector<Group>& getGroups() { return groups; }
-  bool isVisible(int layer) { return visibility[layer]; }
-  bool getChanged() { return changed; }
-  LEVEL_TYPE get_level_type() { return level_type; }
-  // True when each layer has solid flags of its own (the map's layout says so).
-  bool solids_per_layer() const {
-    const formats::LayoutInfo* layout = formats::findLayout(level_type);
-    return layout && !layout->oneSolidsLayer;
-  }
-  std::string getLastSaveName() { return lastSaveName; }
-  std::string getOperatingFilename() { return operatingFilename; }
-  int getToolNum() { return tool; }
+  int getWidth() { return doc_.getWidth(); }
+  int getHeight() { return doc_.getHeight(); }
+  int getLayers() { return doc_.getNumLayers(); }
+  int getNumLayers() { return doc_.getNumLayers(); }
+  int getLayer() { return doc_.getCurrentLayer(); }
+  int getCurrentLayer() { return doc_.getCurrentLayer(); }
+  std::vector<Group>& getGroups() { return doc_.getGroups(); }
+  bool isVisible(int layer) { return doc_.isVisible(layer); }
+  bool getChanged() { return doc_.getChanged(); }
+  formats::Layout get_level_type() { return doc_.layout(); }
+  bool solids_per_layer() const { return doc_.solids_per_layer(); }
+  std::string getLastSaveName() { return doc_.getLastSaveName(); }
+  std::string getOperatingFilename() { return doc_.getOperatingFilename(); }
+  int getToolNum() { return doc_.getToolNum(); }
   // The current tool's name ("Pencil" ... "Magic Wand"), "?" for any other
   // value.
   std::string getTool();
-  bool is_marquee_marked() { return marquee.marqueeMarked; }
-  bool is_marquee_floating() { return marquee.marqueeFloating; }
+  bool is_marquee_marked() { return doc_.is_marquee_marked(); }
+  bool is_marquee_floating() { return doc_.is_marquee_floating(); }
   // The map cell (column, row) under the floating clipboard's top-left cell;
   // either pointer may be null.
   void get_marquee_float_xy(int* col, int* row) {
-    if (col) *col = marquee.floatX;
-    if (row) *row = marquee.floatY;
+    if (col) *col = doc_.floatCol();
+    if (row) *row = doc_.floatRow();
   }
   // One outline segment ((x1, y1), (x2, y2)) in map content pixels.
   using Segment = std::pair<std::pair<float, float>, std::pair<float, float>>;
@@ -190,72 +91,71 @@ class A_Leveleditor : public A_Canvas {
   // renderer. The screen and offset arguments do not change the result.
   std::vector<Segment> get_marked_bounds(int screenX, int screenY, int offsetX, int offsetY);
   std::vector<Segment> get_floating_bounds(int screenX, int screenY, int offsetX, int offsetY);
-  bool getRecording() { return recording; }
+  bool getRecording() { return doc_.getRecording(); }
 
   // ---- Selection and clipboard ----
-  bool isSelected(int col, int row) const { return marquee.selected.get(col, row); }
-  int getMarkedCount() const { return marquee.markedCount; }
-  // Select or deselect one cell, keeping the counters and menu items in step.
-  void sel(int col, int row);
-  void unsel(int col, int row);
-  // Deselects every cell; flags and bounding box stay.
-  void selectNone();
-  // Selects every cell (switching to the Marquee unless the wand is chosen).
-  void selectAll();
-  // Inverts the selection; without one, selects every cell.
-  void invertSelection();
-  // Bounding box recomputed from the selected cells, ignoring `cell`.
-  void unmark(std::pair<int, int> cell);
-  // The wand's step for one cell: deselect, or select and widen the box.
-  void add_sub_magic(std::pair<int, int> cell, bool subtract);
-  // The bounding box as a half-open rectangle of columns [col1, col2) and
-  // rows [row1, row2) clipped to the map; any pointer may be null; empty
-  // (col2 <= col1) without a selection.
-  void get_marquee(int* col1, int* row1, int* col2, int* row2);
-  // Drops a floating clipboard into the map and ends the selection; with
-  // onlyIfFloating and nothing floating, returns false and does nothing.
-  bool anchor_marquee(bool onlyIfFloating);
-  // Drops the floating clipboard and selects the map cells it covered.
-  void marquee_float_to_selection();
-  // Empties the selected cells (every layer or the current one).
-  void delete_marquee(bool allLayers, bool pushUndo);
+  bool isSelected(int col, int row) const { return doc_.isSelected(col, row); }
+  int getMarkedCount() const { return doc_.getMarkedCount(); }
+  void sel(int col, int row) {
+    edit([&](MapDocument& d) { d.sel(col, row); });
+  }
+  void unsel(int col, int row) {
+    edit([&](MapDocument& d) { d.unsel(col, row); });
+  }
+  void selectNone() {
+    edit([&](MapDocument& d) { d.selectNone(); });
+  }
+  void selectAll() {
+    edit([&](MapDocument& d) { d.selectAll(); });
+  }
+  void invertSelection() {
+    edit([&](MapDocument& d) { d.invertSelection(); });
+  }
+  void unmark(std::pair<int, int> cell) {
+    edit([&](MapDocument& d) { d.unmark(cell); });
+  }
+  void add_sub_magic(std::pair<int, int> cell, bool subtract) {
+    edit([&](MapDocument& d) { d.add_sub_magic(cell, subtract); });
+  }
+  void get_marquee(int* col1, int* row1, int* col2, int* row2) {
+    doc_.get_marquee(col1, row1, col2, row2);
+  }
+  bool anchor_marquee(bool onlyIfFloating) {
+    return edit([&](MapDocument& d) { return d.anchor_marquee(onlyIfFloating); });
+  }
+  void marquee_float_to_selection() {
+    edit([&](MapDocument& d) { d.marquee_float_to_selection(); });
+  }
+  void delete_marquee(bool allLayers, bool pushUndo) {
+    edit([&](MapDocument& d) { d.delete_marquee(allLayers, pushUndo); });
+  }
   // Copies the selection (ALLEGRO_KEY_X: and cuts it) into the clipboard.
   void copy_cut(int key, bool allLayers);
-  // Floats the clipboard over the map.
+  // Floats the clipboard over the map: where the selection was when the view
+  // has not scrolled since it was made, else in the middle of the view.
   void paste();
-  // G: a group of the group type over the selection's box (remove: Alt+G
-  // removes the first group with that box).
-  void group_selection(bool remove);
+  void group_selection(bool remove) {
+    edit([&](MapDocument& d) { d.group_selection(remove); });
+  }
 
-  // ---- Fill and magic wand ----
-  // One step of the contiguous fill at cell (col, row) of a run started at
-  // (startCol, startRow).
-  void fill(int startCol, int startRow, int layer, int col, int row, int N, int H, FloodRun& run,
-            bool visible, bool clear, int selX, int selY, int selW, int selH);
-  void fill_non_contiguous(int startCol, int startRow, int layer, int N, int H, bool visible,
-                           bool clear, int selX, int selY, int selW, int selH);
-  // One step of the contiguous wand at cell (col, row).
-  void magic(int startCol, int startRow, int layer, int col, int row, int N, int H, FloodRun& run,
-             bool visible, bool subtract);
-  void magic_non_contiguous(int startCol, int startRow, int layer, int N, int H, bool visible,
-                            bool subtract);
-
-  // Clamps to [0, numLayers - 1]; a change of layer forgets the mover's cells.
-  void setLayer(int layer);
-  void setTile(int number) { currentTile = number; }
-  void setSheet(int sheet) { currentSheet = sheet; }
-  void set_group_type(int type) { group_type = type; }
-  int get_group_type() { return group_type; }
-  void setMoverDestLayer(int layer) { moverDestLayer = layer; }
-  // Flips whether `layer` is drawn; not an edit of the map.
-  void toggleLayerVisibility(int layer);
-  // Stores the map's full path and its file-name part.
-  void setLastSaveName(std::string name);
+  void setLayer(int layer) {
+    edit([&](MapDocument& d) { d.setLayer(layer); });
+  }
+  void setTile(int number) { doc_.setTile(number); }
+  void setSheet(int sheet) { doc_.setSheet(sheet); }
+  void set_group_type(int type) { doc_.set_group_type(type); }
+  int get_group_type() { return doc_.get_group_type(); }
+  void setMoverDestLayer(int layer) { doc_.setMoverDestLayer(layer); }
+  void toggleLayerVisibility(int layer) { doc_.toggleLayerVisibility(layer); }
+  void setLastSaveName(std::string name) { doc_.setLastSaveName(name); }
 
   // ---- Map files ----
   // The layout for a file name (by its name with file-name rules on, else by
-  // the command line), setting the layout's globals as a side effect.
-  LEVEL_TYPE get_level_type(const std::string& name);
+  // the command line), setting the layout's rules and tile size as a side
+  // effect.
+  formats::Layout get_level_type(const std::string& name) {
+    return edit([&](MapDocument& d) { return d.layoutForName(name); });
+  }
   // Shows the open ("Load Area") or save ("Save Area") chooser; "" when
   // nothing was chosen.
   std::string getLoadSavePath(bool load);
@@ -263,27 +163,24 @@ class A_Leveleditor : public A_Canvas {
   bool load();
   // Reads `name` into the map; on failure the map is the empty 20 x 20 map
   // and a "Load Error" box was shown. Does not set the map's names.
-  bool load(const std::string& name);
-  // Resets the map and shows the "Load Error" box.
-  void load_error(const std::string& heading, const std::string& text);
-  // File > Save (false) and Save As (true); true when the file was written.
-  // A save that does not write (declined, or the file cannot be written)
-  // leaves the map's names, layout and tile size as they were.
-  bool save(bool saveAs);
-  // Writes the map to `name`; LEVEL_TYPE_NONE makes the layout follow the
-  // name. The file on disk is replaced only by a complete new file. False
-  // when the file was not written, also when the user declined the warning
-  // about a change of layout; a layout that followed the name is then put
-  // back with its settings, tile size and show-solids switches.
-  bool save(const std::string& name, LEVEL_TYPE type) {
-    return saveTo(name, type) == SaveOutcome::written;
+  bool load(const std::string& name) {
+    return edit([&](MapDocument& d) { return d.load(name); });
   }
-  // Recomputes every tile number from sheetX, sheetY and the width of sheet
-  // 0; does nothing while no sheet is loaded. Negative numbers are kept.
-  void tilesLoaded();
+  void load_error(const std::string& heading, const std::string& text) {
+    edit([&](MapDocument& d) { d.load_error(heading, text); });
+  }
+  // File > Save (false) and Save As (true); true when the file was written.
+  bool save(bool saveAs);
+  // Writes the map to `name` (see MapDocument::save).
+  bool save(const std::string& name, formats::Layout type) {
+    return edit([&](MapDocument& d) { return d.save(name, type); });
+  }
+  void tilesLoaded() {
+    edit([&](MapDocument& d) { d.tilesLoaded(); });
+  }
   // Gives the enclosing scroll pane, if any, the map's size in display pixels.
   void resizeScrollpane();
-  // Called whenever a load or a save has changed General::tileSize (a
+  // Called whenever a load or a save has changed the context's tileSize (a
   // declined save that restores it does not count), once the map to show is
   // in place and before anything is written, and again when a save that
   // could not write its file puts the old tile size back; the shell rebuilds
@@ -293,190 +190,133 @@ class A_Leveleditor : public A_Canvas {
   // ---- Tools and pointer input ----
   // Pointer handlers: positions relative to the map's top-left corner
   // (-1, -1: the event happened elsewhere); the display position is unused.
-  // A press with a painting tool takes one undo snapshot and starts a stroke
-  // that moves continue; the release ends it.
   void mouseMove(int rx, int ry, int ax, int ay) override;
   void mouseDown(int rx, int ry, int ax, int ay, int button) override;
   void mouseUp(int rx, int ry, int ax, int ay, int button) override;
-  // The sheet of the tile the last right-button pick took into the palette,
-  // -1 when none was picked since the last call; the shell shows it in the
-  // sheet drop-down.
-  int takePickedSheet() { return std::exchange(pickedSheet, -1); }
+  // The same with the pointer's cell and the held modifiers as values.
+  void pointerMove(int col, int row, Modifiers mods);
+  void pointerLeft();
+  void pointerDown(int col, int row, int button, Modifiers mods);
+  void pointerUp();
+  int takePickedSheet() { return doc_.takePickedSheet(); }
   // Tool choice, undo and redo, and macro recording by key.
   void keyDown(int keycode) override;
-  // Applies the current tool at cell (col, row) (nothing outside the map) and
-  // records the step while a macro is being recorded; `right`: the press was
-  // made with the right button.
-  void placeTile(int col, int row, bool right);
-  // Stamps the palette's whole block with its top-left at cell (col, row),
-  // clipped to the map.
-  void do_big_pencil(int col, int row);
-  // The one place where a tool changes cells. Cell (col, row) must be inside
-  // the map and `layer` a layer of it; (selX, selY, selW, selH) is the
-  // palette selection. Tiles outside the first sheet's grid, fully
-  // transparent tiles and sheets without a table entry are never painted.
+  void placeTile(int col, int row, bool right) {
+    edit([&](MapDocument& d) { d.placeTile(col, row, right, heldModifiers()); });
+  }
+  void do_big_pencil(int col, int row) {
+    edit([&](MapDocument& d) { d.do_big_pencil(col, row, heldModifiers()); });
+  }
   void use_tool(int useTool, int col, int row, int layer, int tile, int sheet, int selX, int selY,
-                int selW, int selH);
+                int selW, int selH) {
+    edit([&](MapDocument& d) {
+      d.use_tool(useTool, col, row, layer, tile, sheet, selX, selY, selW, selH, heldModifiers());
+    });
+  }
 
   // ---- Structure edits ----
-  // The largest map the structure edits make; files may hold larger ones.
-  static const int MAX_ROWS = 256;
-  static const int MAX_COLUMNS = 256;
-  static const int MAX_LAYERS = 16;
-  // Insert an empty row, column or layer before index p, or after the last
-  // one when p is negative. Each takes one undo snapshot, keeps the selection
-  // counters, groups, visibility and draw_solids in step and marks the map
-  // changed; at a limit it shows the limit message and changes nothing, and
-  // a position beyond the count changes nothing.
-  void insertRow(int row);
-  void insertColumn(int column);
-  void insertLayer(int layer);
-  // Delete row, column or layer p. An index outside the map changes nothing;
-  // the only row, column or layer is kept and a message says so. A group
-  // whose last row or column goes is removed with it.
-  void deleteRow(int row);
-  void deleteColumn(int column);
-  void deleteLayer(int layer);
-  // Requests Layer Before, Layer After and Layer Delete enabled or disabled
-  // as the layer count allows.
-  void layer_menu_items();
+  void insertRow(int row) {
+    edit([&](MapDocument& d) { d.insertRow(row); });
+  }
+  void insertColumn(int column) {
+    edit([&](MapDocument& d) { d.insertColumn(column); });
+  }
+  void insertLayer(int layer) {
+    edit([&](MapDocument& d) { d.insertLayer(layer); });
+  }
+  void deleteRow(int row) {
+    edit([&](MapDocument& d) { d.deleteRow(row); });
+  }
+  void deleteColumn(int column) {
+    edit([&](MapDocument& d) { d.deleteColumn(column); });
+  }
+  void deleteLayer(int layer) {
+    edit([&](MapDocument& d) { d.deleteLayer(layer); });
+  }
+  void layer_menu_items() {
+    edit([&](MapDocument& d) { d.layer_menu_items(); });
+  }
 
   // ---- Undo, redo and macros ----
-  // Both histories keep the 32 newest snapshots.
-  static const size_t MAX_UNDO = 32;
-  // Snapshot of the present state onto the undo history (emptying the redo
-  // history first when `clearRedo`); enables Undo.
-  void push_undo(bool clearRedo);
-  // Snapshot of the present state onto the redo history; enables Redo.
-  void push_redo();
-  // Step back or forward one snapshot, the present state going to the other
-  // history; the current tool stays. Nothing when the history is empty.
-  void doUndo();
-  void doRedo();
-  // Requests Copy, Copy All, Cut, Cut All, Delete, Delete All and Select None
-  // enabled (a selection exists) or disabled.
-  static void selection_menu_items(bool enable);
-  // Empty the undo history, the redo history or both, and request their
-  // menu items disabled.
-  void empty_undoes();
-  void empty_redoes();
-  void clear_undoes_redoes();
-  // Starts a new, empty macro or stops recording (keeping its steps).
-  void record();
-  // Replays the macro with its origin at cell (col, row); steps that fall
-  // outside the map or on a layer it does not have are skipped.
-  void doMacro(int col, int row);
+  void push_undo(bool clearRedo) {
+    edit([&](MapDocument& d) { d.push_undo(clearRedo); });
+  }
+  void push_redo() {
+    edit([&](MapDocument& d) { d.push_redo(); });
+  }
+  void doUndo() {
+    edit([&](MapDocument& d) { d.doUndo(); });
+  }
+  void doRedo() {
+    edit([&](MapDocument& d) { d.doRedo(); });
+  }
+  void empty_undoes() {
+    edit([&](MapDocument& d) { d.empty_undoes(); });
+  }
+  void empty_redoes() {
+    edit([&](MapDocument& d) { d.empty_redoes(); });
+  }
+  void clear_undoes_redoes() {
+    edit([&](MapDocument& d) { d.clear_undoes_redoes(); });
+  }
+  void record() { doc_.record(); }
+  void doMacro(int col, int row) {
+    edit([&](MapDocument& d) { d.doMacro(col, row, heldModifiers()); });
+  }
 
  private:
-  friend struct LevelEditorTestAccess;
-  class GridSink;  // how a map file's reader fills the grid
-
-  enum class SaveOutcome { written, declined, failed };
-  // save(name, type), telling a declined layout warning from a failure.
-  SaveOutcome saveTo(const std::string& name, LEVEL_TYPE type);
-
-  void (*tileSizeListener)() = nullptr;
-  // Calls the listener when General::tileSize is no longer `before`.
-  void tileSizeChangedFrom(int before);
-
-  // Record (col, row, layer) for writing (unshares its row); for immediate
-  // use.
-  _Tile& editTile(int col, int row, int layer) {
-    return cells.editRow((size_t)row)[(size_t)col][(size_t)layer];
-  }
-  // Sets the tile fields of a record, leaving its solid and flags; writes only
-  // when something differs.
-  void putTile(int col, int row, int layer, int number, int sheet, int sheetX, int sheetY);
-  // The palette's selection in tiles (null outputs skipped); (0, 0, 1, 1)
-  // without a palette.
-  void paletteSelection(int* selX, int* selY, int* selW, int* selH);
-  void recordStep(int col, int row, int layer, int tile, int sheet, int stepTool, int selX,
-                  int selY, int selW, int selH);
+  // The modifiers held now, from the toolkit's key state: the one place the
+  // view reads it for the document.
+  static Modifiers heldModifiers();
+  // The cell under a position relative to the map: two truncating divisions.
+  int cellOf(int rel) const;
+  // The edge of one cell on the screen in pixels.
+  float cellPixels() const { return (float)(ctx_.tileSize * ctx_.scale); }
   bool insideMap(int col, int row) {
     return col >= 0 && row >= 0 && col < getWidth() && row < getHeight();
   }
   // The row, column and layer keys at the hovered cell; true when `keycode`
   // with the held modifiers is one of them (done or not).
   bool structureKey(int keycode);
-  // Fill and wand helpers: the layer a cell is compared on (-1: none), and
-  // whether the cell matches the target (N, H).
-  int referenceLayer(int col, int row, int layer, int N, bool visible);
-  bool floodMatches(int col, int row, int layer, int N, int H, bool visible);
-  // Where a press starts a fill or wand: the layer of the target tile.
-  int targetLayer(int col, int row, bool visible);
-  // Selects or deselects one cell inside the map and keeps the counters in
-  // step, without menu requests; true when it changed the cell.
-  bool setMark(int col, int row, bool on);
-  // Menu requests that follow the selection as it now is (after a run of
-  // setMark calls).
-  void selectionMenus();
-  // Row `row` of the map is exactly what an all-layers copy of it would hold.
-  bool copiesAsItIs(int row) const;
-  // No cell selected, counters sized to the map, empty bounding box.
-  void resetSelection();
-  // Bounding box from the per-row and per-column counters.
-  void boundsFromCounters();
-  // One cell of a stroke of a tool that works cell by cell (Pencil with one
-  // tile, Clear, Solids, Clone, Layer Mover): Clone first moves the palette
-  // by the cell's offset from the press; nothing outside the map.
-  void strokeCell(int col, int row);
-  void marqueePress(int col, int row);
-  void wandPress(int col, int row, bool wandRight);
-  void marqueeDrag();
-  // Fills run (the press's whole fill at cell (col, row)).
-  void runFill(int fillTool, int col, int row, int layer, int selX, int selY, int selW, int selH);
+
+  // Brings the document's settings, show-solids switches and palette
+  // selection up to date from the view's and the shell's state (pull), and
+  // gives back what the document changed (push).
+  void pullSettings();
+  void pushSettings();
+  // Runs one document operation between a pull and a push.
+  template <typename Op>
+  auto edit(Op op) -> decltype(op(std::declval<MapDocument&>())) {
+    pullSettings();
+    struct Push {
+      A_Leveleditor* view;
+      ~Push() { view->pushSettings(); }
+    } push{this};
+    return op(doc_);
+  }
+
+  // What the document tells.
+  void mapResized() override { resizeScrollpane(); }
+  void layersChanged(int count, int current) override;
+  void menuItemChanged(DocumentMenuItem item, bool enabled) override;
+  void message(const std::string& title, const std::string& heading,
+               const std::string& text) override;
+  bool confirm(const std::string& title, const std::string& heading,
+               const std::string& text) override;
+  void tileSizeChanged(int tileSize) override;
+  void fileUsed(const std::string& path) override;
+  void mapReset() override;
+  void paletteChanged(const PaletteSelection& selection) override;
+  void selectionStarted() override;
+
   // The enclosing scroll pane's offsets in display pixels; 0, 0 without one.
   void scrollOffsets(float* offX, float* offY);
-  Snapshot takeSnapshot();
-  void restoreSnapshot(Snapshot& from);
 
-  int32_t numLayers;
-  bool buttonHeld = false;
-  int32_t currentLayer = 0;
-  int32_t currentTile = -1;
-  int32_t currentSheet = -1;
-  Grid cells;
-  loom::PathPtr loadSavePath;  // the folder the file choosers start in
-  std::string lastSaveName;
-  std::string operatingFilename;
-  std::string previousSaveName;
-  std::string previousOperatingFilename;
-
-  int hoverX = -1, hoverY = -1;
-  int tool = 0;
-  bool recording = false;
-  int macroOriginX = -1, macroOriginY = -1;
-  std::vector<_TilePlusPlus> macro;
-  int cloneAnchorX = -1, cloneAnchorY = -1;
-  int clonePaletteX = 0, clonePaletteY = 0;
-
+  ViewContext& ctx_;
+  MapDocument doc_;
   A_Tileselector* tileSelector;  // not owned
-
-  int moverSourceLayer = 0;
-  int moverDestLayer = -1;
-  std::vector<std::pair<int, int>> movedCells;  // (col, row)
-
-  std::vector<bool> visibility;
-
-  Marquee marquee;  // the selection and the clipboard
+  void (*tileSizeListener)() = nullptr;
+  loom::PathPtr loadSavePath;  // the folder the file choosers start in
+  // The scroll pane's offsets when the selection was started.
   float selectionScrollX = 0, selectionScrollY = 0;
-  std::deque<Snapshot> undoHistory;  // newest at the back
-  std::deque<Snapshot> redoHistory;
-
-  int lastSolidX = -1, lastSolidY = -1;
-
-  bool changed = false;
-  std::vector<Group> groups;
-  int32_t group_type = 0;
-
-  int bigPencilX = -1, bigPencilY = -1;
-  // The pointer's last cell in a stroke of strokeCell's tools (it may lie
-  // beyond the map); -1, -1 when the stroke has none, such as after the
-  // pointer left the map view.
-  int strokeCol = -1, strokeRow = -1;
-  int pickedSheet = -1;
-
-  LEVEL_TYPE level_type = LEVEL_TYPE_NONE;
-
-  bool rightButton = false;
 };

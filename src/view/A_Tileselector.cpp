@@ -1,12 +1,11 @@
 #include "view/A_Tileselector.h"
 
-#include "ui/loom/general.h"
+A_Tileselector::A_Tileselector(const ViewContext& context, DrawCallback callback)
+    : A_Canvas(callback), context_(context) {}
 
-A_Tileselector::A_Tileselector(DrawCallback callback) : A_Canvas(callback) {}
-
-bool A_Tileselector::cellAt(int rel, int* cell) {
-  if (General::tileSize < 1 || General::scale < 1) return false;
-  int c = (rel / General::tileSize) / General::scale;
+bool A_Tileselector::cellAt(int rel, int* cell) const {
+  if (context_.tileSize < 1 || context_.scale < 1) return false;
+  int c = (rel / context_.tileSize) / context_.scale;
   *cell = c < 0 ? 0 : c;
   return true;
 }

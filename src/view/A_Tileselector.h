@@ -8,11 +8,13 @@
 #include <cstdint>
 
 #include "ui/widgets/A_Canvas.h"
+#include "view/view_context.h"
 
 class A_Tileselector : public A_Canvas {
  public:
-  // Selection: the top-left tile, 1 x 1.
-  explicit A_Tileselector(DrawCallback callback);
+  // Selection: the top-left tile, 1 x 1. Reads the tile size and scale from
+  // `context`, which must outlive it.
+  A_Tileselector(const ViewContext& context, DrawCallback callback);
   ~A_Tileselector() override = default;
 
   // A move while a button is held stretches the selection from the start cell
@@ -36,7 +38,7 @@ class A_Tileselector : public A_Canvas {
  protected:
   // The tile cell under a content coordinate at the current tile size and
   // scale; never negative. False when the size or scale cannot divide.
-  static bool cellAt(int rel, int* cell);
+  bool cellAt(int rel, int* cell) const;
 
   int32_t startX = 0;
   int32_t startY = 0;
@@ -45,4 +47,7 @@ class A_Tileselector : public A_Canvas {
   int32_t spanX = 1;
   int32_t spanY = 1;
   bool selecting = false;
+
+ private:
+  const ViewContext& context_;
 };

@@ -4,15 +4,14 @@
 // (save, copy, cut, paste) never fall through to the tool of the same letter.
 #include <allegro5/allegro.h>
 
+#include "document/tool.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
-#include "view/editor_state.h"
 #include "view/shell_services.h"
-#include "view/tool.h"
 
 void A_Leveleditor::keyDown(int keycode) {
-  const bool wasMover = tool == TOOL_LAYER_MOVER;
+  const bool wasMover = doc_.getToolNum() == TOOL_LAYER_MOVER;
   const bool ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
   if (structureKey(keycode)) return;
   const bool shift = loom::isKeyDown(ALLEGRO_KEY_LSHIFT) || loom::isKeyDown(ALLEGRO_KEY_RSHIFT);
@@ -29,26 +28,26 @@ void A_Leveleditor::keyDown(int keycode) {
       if (ctrl) {
         // Save (Shift: under a new name); save() reports its own failures.
         save(shift);
-        if (shellServices.setTitle) shellServices.setTitle();
-        if (shellServices.flushInput) shellServices.flushInput();
+        if (ctx_.shellServices.setTitle) ctx_.shellServices.setTitle();
+        if (ctx_.shellServices.flushInput) ctx_.shellServices.flushInput();
       } else {
-        tool = TOOL_SOLIDS;
+        doc_.setTool(TOOL_SOLIDS);
       }
       break;
     case ALLEGRO_KEY_T:
       // Show or hide the current layer; Ctrl+T is the shell's solids switch.
-      if (!ctrl) toggleLayerVisibility(currentLayer);
+      if (!ctrl) toggleLayerVisibility(doc_.getCurrentLayer());
       break;
     case ALLEGRO_KEY_Z:
       if (ctrl) {
         doUndo();
-        if (layerCombo) layerCombo->close_combo();
+        if (ctx_.layerCombo) ctx_.layerCombo->close_combo();
       }
       break;
     case ALLEGRO_KEY_Y:
       if (ctrl) {
         doRedo();
-        if (layerCombo) layerCombo->close_combo();
+        if (ctx_.layerCombo) ctx_.layerCombo->close_combo();
       }
       break;
     case ALLEGRO_KEY_R:
@@ -63,25 +62,25 @@ void A_Leveleditor::keyDown(int keycode) {
       }
       break;
     case ALLEGRO_KEY_C:
-      tool = TOOL_CLEAR;
+      doc_.setTool(TOOL_CLEAR);
       break;
     case ALLEGRO_KEY_P:
-      tool = TOOL_PENCIL;
+      doc_.setTool(TOOL_PENCIL);
       break;
     case ALLEGRO_KEY_Q:
-      tool = TOOL_MARQUEE;
+      doc_.setTool(TOOL_MARQUEE);
       break;
     case ALLEGRO_KEY_W:
-      tool = TOOL_MAGIC_WAND;
+      doc_.setTool(TOOL_MAGIC_WAND);
       break;
     case ALLEGRO_KEY_M:
-      tool = TOOL_MACRO;
+      doc_.setTool(TOOL_MACRO);
       break;
     case ALLEGRO_KEY_F:
-      tool = TOOL_FILL;
+      doc_.setTool(TOOL_FILL);
       break;
     case ALLEGRO_KEY_K:
-      tool = TOOL_CLONE;
+      doc_.setTool(TOOL_CLONE);
       break;
     case ALLEGRO_KEY_G:
       if (is_marquee_marked()) group_selection(alt);
@@ -90,14 +89,11 @@ void A_Leveleditor::keyDown(int keycode) {
       if (ctrl) {
         paste();
       } else {
-        tool = TOOL_LAYER_MOVER;
-        moverSourceLayer = currentLayer;
-        moverDestLayer = -1;
-        movedCells.clear();
+        doc_.chooseLayerMover();
       }
       break;
     default:
       break;
   }
-  if (wasMover && tool != TOOL_LAYER_MOVER) movedCells.clear();
+  if (wasMover && doc_.getToolNum() != TOOL_LAYER_MOVER) doc_.forgetMovedCells();
 }

@@ -8,34 +8,25 @@
 #include "ui/loom/loom2.h"
 #include "view/menu_ids.h"
 
-ALLEGRO_MENU* menu = nullptr;
-ALLEGRO_TIMER* menu_item_timer = nullptr;
-bool menu_item_timer_ticking = false;
-
-std::vector<EnableDisableMenuItem> enable_menu_items;
-std::vector<EnableDisableMenuItem> disable_menu_items;
-
 namespace {
 
 const double MENU_ITEM_DELAY = 0.1;
 
-void (*menu_item_applier)(int id, int flags) = nullptr;
-
-void set_flags(int id, int flags) {
-  if (menu_item_applier)
-    menu_item_applier(id, flags);
-  else if (menu)
-    al_set_menu_item_flags(menu, id, flags);
+void set_flags(MenuRequests& r, int id, int flags) {
+  if (r.applier)
+    r.applier(id, flags);
+  else if (r.menu)
+    al_set_menu_item_flags(r.menu, id, flags);
 }
 
-void start_menu_item_timer() {
-  if (menu_item_timer) {
-    if (al_get_timer_started(menu_item_timer))
-      al_resume_timer(menu_item_timer);
+void start_menu_item_timer(MenuRequests& r) {
+  if (r.menu_item_timer) {
+    if (al_get_timer_started(r.menu_item_timer))
+      al_resume_timer(r.menu_item_timer);
     else
-      al_start_timer(menu_item_timer);
+      al_start_timer(r.menu_item_timer);
   }
-  menu_item_timer_ticking = true;
+  r.menu_item_timer_ticking = true;
 }
 
 std::vector<EnableDisableMenuItem>::iterator find_id(std::vector<EnableDisableMenuItem>& list,
@@ -45,9 +36,9 @@ std::vector<EnableDisableMenuItem>::iterator find_id(std::vector<EnableDisableMe
 }
 
 // Queues `id` in `wanted` and cancels a pending entry for it in `opposite`.
-void request(std::vector<EnableDisableMenuItem>& wanted,
+void request(MenuRequests& r, std::vector<EnableDisableMenuItem>& wanted,
              std::vector<EnableDisableMenuItem>& opposite, int id) {
-  start_menu_item_timer();
+  start_menu_item_timer(r);
   auto cancelled = find_id(opposite, id);
   if (cancelled != opposite.end()) opposite.erase(cancelled);
   double due = loom::now() + MENU_ITEM_DELAY;
@@ -59,11 +50,11 @@ void request(std::vector<EnableDisableMenuItem>& wanted,
 }
 
 // Applies the due entries of `list` with `flags` and keeps the others.
-void apply_due(std::vector<EnableDisableMenuItem>& list, int flags, double t) {
+void apply_due(MenuRequests& r, std::vector<EnableDisableMenuItem>& list, int flags, double t) {
   std::vector<EnableDisableMenuItem> waiting;
   for (const EnableDisableMenuItem& e : list) {
     if (e.time <= t)
-      set_flags(e.id, flags);
+      set_flags(r, e.id, flags);
     else
       waiting.push_back(e);
   }
@@ -72,50 +63,54 @@ void apply_due(std::vector<EnableDisableMenuItem>& list, int flags, double t) {
 
 }  // namespace
 
-void enable_menu_item(int id) { request(enable_menu_items, disable_menu_items, id); }
-void disable_menu_item(int id) { request(disable_menu_items, enable_menu_items, id); }
+void enable_menu_item(MenuRequests& r, int id) {
+  request(r, r.enable_menu_items, r.disable_menu_items, id);
+}
+void disable_menu_item(MenuRequests& r, int id) {
+  request(r, r.disable_menu_items, r.enable_menu_items, id);
+}
 
-void apply_menu_item_changes() {
+void apply_menu_item_changes(MenuRequests& r) {
   double t = loom::now();
-  apply_due(enable_menu_items, 0, t);
-  apply_due(disable_menu_items, ALLEGRO_MENU_ITEM_DISABLED, t);
-  if (enable_menu_items.empty() && disable_menu_items.empty()) {
-    if (menu_item_timer) al_stop_timer(menu_item_timer);
-    menu_item_timer_ticking = false;
+  apply_due(r, r.enable_menu_items, 0, t);
+  apply_due(r, r.disable_menu_items, ALLEGRO_MENU_ITEM_DISABLED, t);
+  if (r.enable_menu_items.empty() && r.disable_menu_items.empty()) {
+    if (r.menu_item_timer) al_stop_timer(r.menu_item_timer);
+    r.menu_item_timer_ticking = false;
   }
 }
 
-void enable_undo_menu_item() { enable_menu_item(EDIT_UNDO_ID); }
-void disable_undo_menu_item() { disable_menu_item(EDIT_UNDO_ID); }
-void enable_redo_menu_item() { enable_menu_item(EDIT_REDO_ID); }
-void disable_redo_menu_item() { disable_menu_item(EDIT_REDO_ID); }
-void enable_select_all_menu_item() { enable_menu_item(EDIT_SELECT_ALL_ID); }
-void disable_select_all_menu_item() { disable_menu_item(EDIT_SELECT_ALL_ID); }
-void enable_select_none_menu_item() { enable_menu_item(EDIT_SELECT_NONE_ID); }
-void disable_select_none_menu_item() { disable_menu_item(EDIT_SELECT_NONE_ID); }
-void enable_copy_menu_item() { enable_menu_item(EDIT_COPY_ID); }
-void disable_copy_menu_item() { disable_menu_item(EDIT_COPY_ID); }
-void enable_copy_all_menu_item() { enable_menu_item(EDIT_COPY_ALL_ID); }
-void disable_copy_all_menu_item() { disable_menu_item(EDIT_COPY_ALL_ID); }
-void enable_cut_menu_item() { enable_menu_item(EDIT_CUT_ID); }
-void disable_cut_menu_item() { disable_menu_item(EDIT_CUT_ID); }
-void enable_cut_all_menu_item() { enable_menu_item(EDIT_CUT_ALL_ID); }
-void disable_cut_all_menu_item() { disable_menu_item(EDIT_CUT_ALL_ID); }
-void enable_delete_menu_item() { enable_menu_item(EDIT_DELETE_ID); }
-void disable_delete_menu_item() { disable_menu_item(EDIT_DELETE_ID); }
-void enable_delete_all_menu_item() { enable_menu_item(EDIT_DELETE_ALL_ID); }
-void disable_delete_all_menu_item() { disable_menu_item(EDIT_DELETE_ALL_ID); }
-void enable_paste_menu_item() { enable_menu_item(EDIT_PASTE_ID); }
-void disable_paste_menu_item() { disable_menu_item(EDIT_PASTE_ID); }
-void enable_layer_before_menu_item() { enable_menu_item(LAYER_BEFORE_ID); }
-void disable_layer_before_menu_item() { disable_menu_item(LAYER_BEFORE_ID); }
-void enable_layer_after_menu_item() { enable_menu_item(LAYER_AFTER_ID); }
-void disable_layer_after_menu_item() { disable_menu_item(LAYER_AFTER_ID); }
-void enable_layer_delete_menu_item() { enable_menu_item(LAYER_DELETE_ID); }
-void disable_layer_delete_menu_item() { disable_menu_item(LAYER_DELETE_ID); }
-void enable_quickref_menu_item() { enable_menu_item(HELP_QUICK_REFERENCE_ID); }
-void disable_quickref_menu_item() { disable_menu_item(HELP_QUICK_REFERENCE_ID); }
+void enable_undo_menu_item(MenuRequests& r) { enable_menu_item(r, EDIT_UNDO_ID); }
+void disable_undo_menu_item(MenuRequests& r) { disable_menu_item(r, EDIT_UNDO_ID); }
+void enable_redo_menu_item(MenuRequests& r) { enable_menu_item(r, EDIT_REDO_ID); }
+void disable_redo_menu_item(MenuRequests& r) { disable_menu_item(r, EDIT_REDO_ID); }
+void enable_select_all_menu_item(MenuRequests& r) { enable_menu_item(r, EDIT_SELECT_ALL_ID); }
+void disable_select_all_menu_item(MenuRequests& r) { disable_menu_item(r, EDIT_SELECT_ALL_ID); }
+void enable_select_none_menu_item(MenuRequests& r) { enable_menu_item(r, EDIT_SELECT_NONE_ID); }
+void disable_select_none_menu_item(MenuRequests& r) { disable_menu_item(r, EDIT_SELECT_NONE_ID); }
+void enable_copy_menu_item(MenuRequests& r) { enable_menu_item(r, EDIT_COPY_ID); }
+void disable_copy_menu_item(MenuRequests& r) { disable_menu_item(r, EDIT_COPY_ID); }
+void enable_copy_all_menu_item(MenuRequests& r) { enable_menu_item(r, EDIT_COPY_ALL_ID); }
+void disable_copy_all_menu_item(MenuRequests& r) { disable_menu_item(r, EDIT_COPY_ALL_ID); }
+void enable_cut_menu_item(MenuRequests& r) { enable_menu_item(r, EDIT_CUT_ID); }
+void disable_cut_menu_item(MenuRequests& r) { disable_menu_item(r, EDIT_CUT_ID); }
+void enable_cut_all_menu_item(MenuRequests& r) { enable_menu_item(r, EDIT_CUT_ALL_ID); }
+void disable_cut_all_menu_item(MenuRequests& r) { disable_menu_item(r, EDIT_CUT_ALL_ID); }
+void enable_delete_menu_item(MenuRequests& r) { enable_menu_item(r, EDIT_DELETE_ID); }
+void disable_delete_menu_item(MenuRequests& r) { disable_menu_item(r, EDIT_DELETE_ID); }
+void enable_delete_all_menu_item(MenuRequests& r) { enable_menu_item(r, EDIT_DELETE_ALL_ID); }
+void disable_delete_all_menu_item(MenuRequests& r) { disable_menu_item(r, EDIT_DELETE_ALL_ID); }
+void enable_paste_menu_item(MenuRequests& r) { enable_menu_item(r, EDIT_PASTE_ID); }
+void disable_paste_menu_item(MenuRequests& r) { disable_menu_item(r, EDIT_PASTE_ID); }
+void enable_layer_before_menu_item(MenuRequests& r) { enable_menu_item(r, LAYER_BEFORE_ID); }
+void disable_layer_before_menu_item(MenuRequests& r) { disable_menu_item(r, LAYER_BEFORE_ID); }
+void enable_layer_after_menu_item(MenuRequests& r) { enable_menu_item(r, LAYER_AFTER_ID); }
+void disable_layer_after_menu_item(MenuRequests& r) { disable_menu_item(r, LAYER_AFTER_ID); }
+void enable_layer_delete_menu_item(MenuRequests& r) { enable_menu_item(r, LAYER_DELETE_ID); }
+void disable_layer_delete_menu_item(MenuRequests& r) { disable_menu_item(r, LAYER_DELETE_ID); }
+void enable_quickref_menu_item(MenuRequests& r) { enable_menu_item(r, HELP_QUICK_REFERENCE_ID); }
+void disable_quickref_menu_item(MenuRequests& r) { disable_menu_item(r, HELP_QUICK_REFERENCE_ID); }
 
-void set_menu_item_applier_for_testing(void (*apply)(int id, int flags)) {
-  menu_item_applier = apply;
+void set_menu_item_applier_for_testing(MenuRequests& r, void (*apply)(int id, int flags)) {
+  r.applier = apply;
 }

@@ -1,6 +1,5 @@
 // The outline of the selection and of the floating clipboard, as segments in
 // map content pixels for the renderer's marching ants.
-#include "ui/loom/general.h"
 #include "view/A_Leveleditor.h"
 
 namespace {
@@ -14,9 +13,9 @@ using Segment = A_Leveleditor::Segment;
 // the first pixel of the next cell. (originCol, originRow) is the map cell of
 // the area's cell (0, 0).
 template <typename Member>
-std::vector<Segment> outline(int cols, int rows, int originCol, int originRow, Member member) {
+std::vector<Segment> outline(float S, int cols, int rows, int originCol, int originRow,
+                             Member member) {
   std::vector<Segment> out;
-  const float S = (float)(General::tileSize * General::scale);
   auto add = [&out](float x1, float y1, float x2, float y2) {
     out.push_back({{x1, y1}, {x2, y2}});
   };
@@ -39,16 +38,18 @@ std::vector<Segment> outline(int cols, int rows, int originCol, int originRow, M
 std::vector<A_Leveleditor::Segment> A_Leveleditor::get_marked_bounds(int, int, int, int) {
   const int rows = getLayers() > 0 ? getHeight() : 0;
   const int cols = rows > 0 ? getWidth() : 0;
-  return outline(cols, rows, 0, 0, [this](int col, int row) { return isSelected(col, row); });
+  return outline(cellPixels(), cols, rows, 0, 0,
+                 [this](int col, int row) { return isSelected(col, row); });
 }
 
 std::vector<A_Leveleditor::Segment> A_Leveleditor::get_floating_bounds(int, int, int, int) {
-  const int rows = (int)marquee.clipboard.size();
-  const int cols = rows > 0 ? (int)marquee.clipboard[0].size() : 0;
+  const Grid& clipboard = doc_.clipboard();
+  const int rows = (int)clipboard.size();
+  const int cols = rows > 0 ? (int)clipboard[0].size() : 0;
   int floatCol = 0, floatRow = 0;
   get_marquee_float_xy(&floatCol, &floatRow);
-  return outline(cols, rows, floatCol, floatRow, [this](int col, int row) {
-    const Row& records = marquee.clipboard[(size_t)row];
+  return outline(cellPixels(), cols, rows, floatCol, floatRow, [&clipboard](int col, int row) {
+    const Row& records = clipboard[(size_t)row];
     return col < (int)records.size() && !records[(size_t)col].empty();
   });
 }

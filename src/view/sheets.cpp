@@ -3,11 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "ui/loom/general.h"
-
-std::vector<ALLEGRO_BITMAP*> tileSheets;
-BlankTable blank;
-
 int parse_tile_size(const char* text) {
   if (!text) return -1;
   errno = 0;
@@ -17,24 +12,18 @@ int parse_tile_size(const char* text) {
   return (int)n;
 }
 
-void BlankTable::assign(int columns, int rows, int sheets, bool value) {
-  columns_ = columns > 0 ? columns : 0;
-  rows_ = rows > 0 ? rows : 0;
-  sheets_ = sheets > 0 ? sheets : 0;
-  flags_.assign((size_t)columns_ * (size_t)rows_ * (size_t)sheets_, value ? 1 : 0);
-  if (flags_.empty()) columns_ = rows_ = sheets_ = 0;
-}
-
 namespace {
 
-bool haveSheet0() { return !tileSheets.empty() && tileSheets[0] && General::tileSize >= 1; }
+bool haveSheet0(const ViewContext& c) {
+  return !c.tileSheets.empty() && c.tileSheets[0] && c.tileSize >= 1;
+}
 
 }  // namespace
 
-int sheet0TilesPerRow() {
-  return haveSheet0() ? al_get_bitmap_width(tileSheets[0]) / General::tileSize : 0;
+int sheet0TilesPerRow(const ViewContext& c) {
+  return haveSheet0(c) ? al_get_bitmap_width(c.tileSheets[0]) / c.tileSize : 0;
 }
 
-int sheet0TilesPerColumn() {
-  return haveSheet0() ? al_get_bitmap_height(tileSheets[0]) / General::tileSize : 0;
+int sheet0TilesPerColumn(const ViewContext& c) {
+  return haveSheet0(c) ? al_get_bitmap_height(c.tileSheets[0]) / c.tileSize : 0;
 }

@@ -1,5 +1,5 @@
 // Services of the shell that the map view calls but whose home lies above
-// it. The shell fills them in at start-up; each may stay null (tests), and
+// it. The shell fills them in at start-up (in its ViewContext); each may stay null (tests), and
 // then the call does nothing.
 #pragma once
 
@@ -14,5 +14,3 @@ struct ShellServices {
   // rebuilds the Open Recent submenu.
   void (*addToRecent)(const std::string& path) = nullptr;
 };
-
-extern ShellServices shellServices;

@@ -3,19 +3,19 @@
 // layers around the current one (Alt+Up, Alt+Down, Alt+L).
 #include <allegro5/allegro.h>
 
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
-#include "view/editor_state.h"
 
 bool A_Leveleditor::structureKey(int keycode) {
   const bool ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
   const bool alt = loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR);
-  const bool hovered = insideMap(hoverX, hoverY);
-  const bool layerKeys = General::can_add_and_delete_layers;
-  auto closeCombo = [] {
-    if (layerCombo) layerCombo->close_combo();
+  const bool hovered = insideMap(doc_.hoverCol(), doc_.hoverRow());
+  const bool layerKeys = ctx_.can_add_and_delete_layers;
+  const int hoverX = doc_.hoverCol(), hoverY = doc_.hoverRow();
+  const int numLayers = doc_.getNumLayers(), currentLayer = doc_.getCurrentLayer();
+  auto closeCombo = [this] {
+    if (ctx_.layerCombo) ctx_.layerCombo->close_combo();
   };
   switch (keycode) {
     case ALLEGRO_KEY_Y:

@@ -95,23 +95,23 @@ class RenderTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    General::tileSize = 16;
-    General::scale = 1;
-    General::startLayers = 4;
+    shell().view.tileSize = 16;
+    shell().view.scale = 1;
+    shell().view.startLayers = 4;
     loom::init(nullptr);
     loom::setScreenSize(W, H);
     shell().art.solid_bmp = decodePng(solid_png, solid_png_len);
     shell().art.moved_tile_bmp = decodePng(moved_tile_png, moved_tile_png_len);
     ASSERT_TRUE(shell().art.solid_bmp && shell().art.moved_tile_bmp);
-    shell().widgets.tileSelector = new A_Tileselector(nullptr);
-    editor = new A_Leveleditor(nullptr, 4, shell().widgets.tileSelector);
+    shell().widgets.tileSelector = new A_Tileselector(shell().view, nullptr);
+    editor = new A_Leveleditor(shell().view, nullptr, 4, shell().widgets.tileSelector);
     shell().widgets.levelEditor = editor;
-    layerCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
+    shell().view.layerCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
     shell().widgets.sheetCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
-    layerCombo->setNumItems(4);
-    layerCombo->setSelected(0);
+    shell().view.layerCombo->setNumItems(4);
+    shell().view.layerCombo->setSelected(0);
     shell().widgets.sheetCombo->setSelected(0);
-    draw_solids.assign(4, true);
+    shell().view.draw_solids.assign(4, true);
     shell().flags.draw_yellow_and_purple = true;
     shell().flags.mouse_x = shell().flags.mouse_y = -1;
     shell().flags.marquee_v.clear();
@@ -123,10 +123,10 @@ class RenderTest : public ::testing::Test {
   void TearDown() override {
     al_set_target_bitmap(nullptr);
     al_destroy_bitmap(target);
-    for (ALLEGRO_BITMAP* b : tileSheets) al_destroy_bitmap(b);
+    for (ALLEGRO_BITMAP* b : shell().view.tileSheets) al_destroy_bitmap(b);
     delete editor;
     delete shell().widgets.tileSelector;
-    delete layerCombo;
+    delete shell().view.layerCombo;
     delete shell().widgets.sheetCombo;
     al_destroy_bitmap(shell().art.solid_bmp);
     al_destroy_bitmap(shell().art.moved_tile_bmp);
@@ -136,14 +136,14 @@ class RenderTest : public ::testing::Test {
   // A new empty map of w x h cells with `layers` layers; the drop-down and
   // the switches follow, as the shell keeps them.
   void newMap(int w, int h, int layers = 4) {
-    General::startLayers = layers;
+    shell().view.startLayers = layers;
     editor->new_level(w, h);
-    layerCombo->setNumItems(layers);
-    draw_solids.assign((size_t)layers, true);
+    shell().view.layerCombo->setNumItems(layers);
+    shell().view.draw_solids.assign((size_t)layers, true);
   }
 
   void put(int x, int y, int layer, int number, int sheet = 0, bool solid = false) {
-    A_Leveleditor::_Tile& record =
+    A_Leveleditor::Tile& record =
         rowToWrite(access().cells(), (size_t)y, 0)[(size_t)x][(size_t)layer];
     record.number = (int16_t)number;
     record.sheet = (int16_t)sheet;

@@ -35,8 +35,8 @@ const std::vector<std::string>& MOVER_MARKER = marker_art::MOVER;
 }
 
 TEST_F(MapView, TilesLandOnTheirCellsAtScale3WithAScrollOffset) {
-  General::scale = 3;  // S = 48
-  tileSheets = {makeSheet(0, 4, 2, 16), makeSheet(1, 4, 2, 16)};
+  shell().view.scale = 3;  // S = 48
+  shell().view.tileSheets = {makeSheet(0, 4, 2, 16), makeSheet(1, 4, 2, 16)};
   put(2, 1, 0, 5);
   put(3, 1, 0, 1, 1);  // sheet 1
   put(3, 1, 1, 2);     // covers the layer below
@@ -63,7 +63,7 @@ TEST_F(MapView, TilesLandOnTheirCellsAtScale3WithAScrollOffset) {
 }
 
 TEST_F(MapView, SmallMapShowsGreenUnderEmptyCellsAndMagentaBeyond) {
-  General::scale = 2;  // S = 32: the 3 x 2 map is 96 x 64
+  shell().view.scale = 2;  // S = 32: the 3 x 2 map is 96 x 64
   newMap(3, 2);
   drawMap(0, 0, 10, 10, 200, 150);
   EXPECT_TRUE(filled(10, 10, 96, 64, GREEN));
@@ -75,7 +75,7 @@ TEST_F(MapView, SmallMapShowsGreenUnderEmptyCellsAndMagentaBeyond) {
 }
 
 TEST_F(MapView, CellsWithNothingToDrawLeaveTheGreen) {
-  tileSheets = {makeSheet(0, 4, 2, 16)};
+  shell().view.tileSheets = {makeSheet(0, 4, 2, 16)};
   editor->toggleLayerVisibility(2);
   struct Case {
     int number, sheet, layer;
@@ -108,8 +108,8 @@ TEST_F(MapView, SolidMarkerPixelsFollowTheTileSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tile size " << c.tileSize << " scale " << c.scale);
-    General::tileSize = c.tileSize;
-    General::scale = c.scale;
+    shell().view.tileSize = c.tileSize;
+    shell().view.scale = c.scale;
     al_clear_to_color(colour(PAPER));
     newMap(4, 4);
     put(1, 1, 3, -1, -1, true);
@@ -125,7 +125,7 @@ TEST_F(MapView, SolidMarkerPixelsFollowTheTileSize) {
 }
 
 TEST_F(MapView, MoverMarkerOnlyOnTheDestinationLayerWhileTheMoverIsActive) {
-  tileSheets = {makeSheet(0, 4, 2, 16)};
+  shell().view.tileSheets = {makeSheet(0, 4, 2, 16)};
   for (int layer = 0; layer < 4; layer++) put(1, 1, layer, layer);
   put(2, 1, 0, 0);  // a moved cell with no tile on the destination layer
   editor->setMoverDestLayer(2);
@@ -159,25 +159,25 @@ TEST_F(MapView, SolidsFollowTheSelectedLayerOnlyInTheDuneLayout) {
   put(0, 0, 2, -1, -1, true);
   put(1, 0, 0, -1, -1, true);
   struct Case {
-    LEVEL_TYPE type;
+    formats::Layout type;
     int layer;        // current layer and drop-down selection
     int switchedOff;  // draw_solids entry cleared, -1 none
     bool first, second;
   };
   const Case cases[] = {
-      {LEVEL_TYPE_WM2, 0, -1, true, true},   {LEVEL_TYPE_WM2, 2, -1, true, true},
-      {LEVEL_TYPE_WM2, 2, 2, true, true},    {LEVEL_TYPE_WM2, 2, 0, false, false},
-      {LEVEL_TYPE_DUNE, 2, -1, true, false}, {LEVEL_TYPE_DUNE, 0, -1, false, true},
-      {LEVEL_TYPE_DUNE, 2, 2, false, false}, {LEVEL_TYPE_DUNE, 2, 0, true, false},
+      {formats::LAYOUT_WM2, 0, -1, true, true},   {formats::LAYOUT_WM2, 2, -1, true, true},
+      {formats::LAYOUT_WM2, 2, 2, true, true},    {formats::LAYOUT_WM2, 2, 0, false, false},
+      {formats::LAYOUT_DUNE, 2, -1, true, false}, {formats::LAYOUT_DUNE, 0, -1, false, true},
+      {formats::LAYOUT_DUNE, 2, 2, false, false}, {formats::LAYOUT_DUNE, 2, 0, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "type " << c.type << " layer " << c.layer << " off " << c.switchedOff);
     access().setLevelType(c.type);
     editor->setLayer(c.layer);
-    layerCombo->setSelected(c.layer);
-    draw_solids.assign(4, true);
-    if (c.switchedOff >= 0) draw_solids[(size_t)c.switchedOff] = false;
+    shell().view.layerCombo->setSelected(c.layer);
+    shell().view.draw_solids.assign(4, true);
+    if (c.switchedOff >= 0) shell().view.draw_solids[(size_t)c.switchedOff] = false;
     al_clear_to_color(colour(PAPER));
     drawMap(0, 0, 0, 0, W, H);
     // The marker's centre pixel (cell + 2 + 5) is gold.
@@ -187,10 +187,10 @@ TEST_F(MapView, SolidsFollowTheSelectedLayerOnlyInTheDuneLayout) {
 }
 
 TEST_F(MapView, FloatingCellsReplaceTilesAndANegativeOneKeepsTheMapTileWithItsSolidFlag) {
-  tileSheets = {makeSheet(0, 4, 2, 16)};
+  shell().view.tileSheets = {makeSheet(0, 4, 2, 16)};
   put(0, 0, 0, 1);
   put(1, 0, 0, 1);
-  A_Leveleditor::_Tile shown, hole;
+  A_Leveleditor::Tile shown, hole;
   shown.number = 6;
   shown.sheet = 0;
   hole.solid = 1;  // number -1
@@ -227,8 +227,8 @@ TEST_F(MapView, PointerBoxIsThreeOutlinesAroundTheCellUnderThePointer) {
 }
 
 TEST_F(MapView, GroupsAreCyanRectanglesAsThickAsTheScale) {
-  General::tileSize = 8;
-  General::scale = 2;                                 // S = 16
+  shell().view.tileSize = 8;
+  shell().view.scale = 2;                             // S = 16
   editor->getGroups().push_back({1, 3, 1, 1, 2, 1});  // on a layer other than the current
   editor->getGroups().push_back({2, 0, 5, 3, 1, 1});
   drawMap(0, 0, 0, 0, W, H);
@@ -244,7 +244,7 @@ TEST_F(MapView, GroupsAreCyanRectanglesAsThickAsTheScale) {
 
 TEST_F(MapView, WithoutBackgroundsMarkersGroupsAndOutlineStillShow) {
   // The screenshot's way of drawing: backgrounds and pointer box off.
-  tileSheets = {makeSheet(0, 4, 2, 16)};
+  shell().view.tileSheets = {makeSheet(0, 4, 2, 16)};
   put(0, 0, 0, 3, 0, true);
   editor->getGroups().push_back({1, 0, 2, 2, 1, 1});
   select(3, 0);

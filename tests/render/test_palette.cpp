@@ -15,8 +15,8 @@ void drawPalette(int offsetX, int offsetY, int screenX, int screenY) {
 }
 
 TEST_F(Palette, SelectedSheetIsDrawnScaledUnderTheScrollOffset) {
-  General::scale = 2;  // 32 pixels a tile
-  tileSheets = {makeSheet(0, 5, 4, 16), makeSheet(1, 5, 4, 16)};
+  shell().view.scale = 2;  // 32 pixels a tile
+  shell().view.tileSheets = {makeSheet(0, 5, 4, 16), makeSheet(1, 5, 4, 16)};
   shell().widgets.sheetCombo->setSelected(1);
   shell().widgets.tileSelector->setSelected(4, 3, 1, 1);  // box out of the way
   // Content (cx, cy) shows at (10 - 6 + cx, 20 - 4 + cy).
@@ -30,8 +30,8 @@ TEST_F(Palette, SelectedSheetIsDrawnScaledUnderTheScrollOffset) {
 }
 
 TEST_F(Palette, SelectionBoxIsThreeOutlinesCutAtTheSheetsEdge) {
-  General::scale = 2;
-  tileSheets = {makeSheet(0, 5, 4, 16)};
+  shell().view.scale = 2;
+  shell().view.tileSheets = {makeSheet(0, 5, 4, 16)};
   const std::vector<Rgba> ring = {BLACK, GOLD, BLACK};
   struct Case {
     int x, y, w, h;
@@ -60,7 +60,7 @@ TEST_F(Palette, SelectionBoxIsThreeOutlinesCutAtTheSheetsEdge) {
 }
 
 TEST_F(Palette, SelectionStartingBeyondTheSheetDrawsNoBox) {
-  tileSheets = {makeSheet(0, 5, 4, 16)};  // 80 x 64 at scale 1
+  shell().view.tileSheets = {makeSheet(0, 5, 4, 16)};  // 80 x 64 at scale 1
   for (auto [x, y] : {std::pair{5, 0}, {0, 4}, {7, 6}}) {
     al_clear_to_color(colour(PAPER));
     shell().widgets.tileSelector->setSelected(x, y, 2, 2);
@@ -74,8 +74,8 @@ TEST_F(Palette, SelectionStartingBeyondTheSheetDrawsNoBox) {
 }
 
 TEST_F(Palette, SheetsBeyond256TilesAreCut) {
-  General::tileSize = 1;
-  tileSheets = {makeSheet(0, 300, 260, 1)};
+  shell().view.tileSize = 1;
+  shell().view.tileSheets = {makeSheet(0, 300, 260, 1)};
   shell().widgets.tileSelector->setSelected(250, 250, 20, 20);
   al_set_clipping_rectangle(0, 0, W, H);
   drawPalette(0, 0, 0, 0);
@@ -95,12 +95,12 @@ TEST_F(Palette, NothingIsDrawnWithoutASheetToShow) {
     int sheets, index;
   };
   for (Case c : {Case{0, 0}, Case{1, 1}, Case{1, -1}, Case{2, 2}}) {
-    for (int i = 0; i < c.sheets; i++) tileSheets.push_back(makeSheet(i, 2, 2, 16));
+    for (int i = 0; i < c.sheets; i++) shell().view.tileSheets.push_back(makeSheet(i, 2, 2, 16));
     shell().widgets.sheetCombo->setSelected(c.index);
     drawPalette(0, 0, 0, 0);
     EXPECT_TRUE(filled(0, 0, W, H, PAPER)) << c.sheets << " sheets, index " << c.index;
-    for (ALLEGRO_BITMAP* b : tileSheets) al_destroy_bitmap(b);
-    tileSheets.clear();
+    for (ALLEGRO_BITMAP* b : shell().view.tileSheets) al_destroy_bitmap(b);
+    shell().view.tileSheets.clear();
   }
 }
 

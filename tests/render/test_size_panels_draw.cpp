@@ -51,7 +51,7 @@ class PanelDrawing : public ::testing::Test {
 
 TEST_F(PanelDrawing, NewMapPanelMarksTheActiveFieldAndItsCaret) {
   const int lh = 8;  // the builtin font's line height
-  LevelSizeGetter panel(font);
+  LevelSizeGetter panel(font, 20);
   panel.draw(0, 0);
   EXPECT_EQ(at(150, 13), RED);            // width box, active
   EXPECT_EQ(at(150, lh + 23), BLACK);     // height box

@@ -25,7 +25,7 @@
 
 namespace paint_test {
 
-using Tile = A_Leveleditor::_Tile;
+using Tile = A_Leveleditor::Tile;
 const int COLS = 10, ROWS = 4;
 const int BLANK_TILE = 39;  // column 9, row 3
 
@@ -84,19 +84,19 @@ class PaintTest : public ::testing::Test {
   static void TearDownTestSuite() { loom::shutdown(); }
 
   void SetUp() override {
-    General::tileSize = 16;
-    General::scale = 3;
-    General::startLayers = 4;
+    shell().view.tileSize = 16;
+    shell().view.scale = 3;
+    shell().view.startLayers = 4;
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
     sheet = al_create_bitmap(COLS * 16, ROWS * 16);
-    tileSheets = {sheet};
-    blank.assign(COLS, ROWS, 1, false);
-    blank.set(BLANK_TILE % COLS, BLANK_TILE / COLS, 0, true);
-    one_solids_layer = true;
-    draw_solids.assign(4, true);
+    shell().view.tileSheets = {sheet};
+    shell().view.blank.assign(COLS, ROWS, 1, false);
+    shell().view.blank.set(BLANK_TILE % COLS, BLANK_TILE / COLS, 0, true);
+    shell().view.one_solids_layer = true;
+    shell().view.draw_solids.assign(4, true);
     loom::clearKeyState();
-    palette = new A_Tileselector(nullptr);
-    editor = new A_Leveleditor(nullptr, General::startLayers, palette);
+    palette = new A_Tileselector(shell().view, nullptr);
+    editor = new A_Leveleditor(shell().view, nullptr, shell().view.startLayers, palette);
     choose(0, 0);
   }
 
@@ -119,7 +119,7 @@ class PaintTest : public ::testing::Test {
   void chooseTile(int number) { choose(number % COLS, number / COLS); }
 
   // Content position of the centre of a cell at the current scale.
-  static int at(int cell) { return cell * General::tileSize * General::scale + 24; }
+  static int at(int cell) { return cell * shell().view.tileSize * shell().view.scale + 24; }
 
   void move(int x, int y) { editor->mouseMove(at(x), at(y), 0, 0); }
   void press(int x, int y, int button = 1) {

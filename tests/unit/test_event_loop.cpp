@@ -32,7 +32,7 @@ class ShellTest : public ::testing::Test {
     loom::init(nullptr);
     dialogs::set_responder(&responder);
     dialogs::clear_shown();
-    editor = new A_Leveleditor(nullptr, 4, nullptr);
+    editor = new A_Leveleditor(shell().view, nullptr, 4, nullptr);
     shell().widgets.levelEditor = editor;
   }
   void TearDown() override {
@@ -158,14 +158,14 @@ TEST_F(ShellTest, DroppedPickOfACheckboxItemGetsItsMarkBack) {
   SlowResponder slow(clock);
   dialogs::set_responder(&slow);
   dialogs::message_box("Saved", "", "The map has been saved.", 0);  // open from 100 to 102
-  menu = build_main_menu();
-  ASSERT_NE(menu, nullptr);
-  const auto flags = [](int id) { return al_get_menu_item_flags(menu, id); };
+  shell().view.menus.menu = build_main_menu();
+  ASSERT_NE(shell().view.menus.menu, nullptr);
+  const auto flags = [](int id) { return al_get_menu_item_flags(shell().view.menus.menu, id); };
   const int box = ALLEGRO_MENU_ITEM_CHECKBOX, mark = ALLEGRO_MENU_ITEM_CHECKED;
 
   // "1x" and group 5 chosen behind the box have marked themselves.
-  al_set_menu_item_flags(menu, SCALE_1_ID, box | mark);
-  al_set_menu_item_flags(menu, GROUP_1_ID + 4, box | mark);
+  al_set_menu_item_flags(shell().view.menus.menu, SCALE_1_ID, box | mark);
+  al_set_menu_item_flags(shell().view.menus.menu, GROUP_1_ID + 4, box | mark);
   EXPECT_TRUE(drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, SCALE_1_ID)));
   EXPECT_TRUE(
       drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, GROUP_1_ID + 4)));
@@ -173,17 +173,17 @@ TEST_F(ShellTest, DroppedPickOfACheckboxItemGetsItsMarkBack) {
   EXPECT_EQ(flags(SCALE_1_ID + 2), box | mark) << "3x keeps its mark";
   EXPECT_EQ(flags(GROUP_1_ID + 4), box);
   // "3x" chosen behind the box has cleared its own mark.
-  al_set_menu_item_flags(menu, SCALE_1_ID + 2, box);
+  al_set_menu_item_flags(shell().view.menus.menu, SCALE_1_ID + 2, box);
   EXPECT_TRUE(
       drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, SCALE_1_ID + 2)));
   EXPECT_EQ(flags(SCALE_1_ID + 2), box | mark);
   // Other items, and picks made once the box was gone, are left as they are.
   EXPECT_TRUE(drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, EDIT_UNDO_ID)));
   EXPECT_EQ(flags(EDIT_UNDO_ID), ALLEGRO_MENU_ITEM_DISABLED);
-  al_set_menu_item_flags(menu, GROUP_1_ID, box | mark);
+  al_set_menu_item_flags(shell().view.menus.menu, GROUP_1_ID, box | mark);
   EXPECT_FALSE(drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 103, GROUP_1_ID)));
   EXPECT_EQ(flags(GROUP_1_ID), box | mark);
-  al_destroy_menu(menu);
+  al_destroy_menu(shell().view.menus.menu);
 }
 
 TEST_F(ShellTest, ExitMenuCommandEndsTheLoopOnlyWhenConfirmed) {
@@ -198,7 +198,7 @@ TEST_F(ShellTest, ApplyScaleResizesTheMapScrollArea) {
   loom::addWidget(pane);
   pane->addScrollable(std::unique_ptr<A_Canvas>(editor));
   apply_scale(5);
-  EXPECT_EQ(General::scale, 5);
+  EXPECT_EQ(shell().view.scale, 5);
   EXPECT_EQ(shell().window.last_scale, 5);
   EXPECT_EQ(pane->getSizeX(), 20 * 16 * 5);
   EXPECT_EQ(pane->getSizeY(), 20 * 16 * 5);
@@ -216,7 +216,7 @@ TEST_F(ShellTest, UndoAndRedoFromTheMenuCloseTheLayerList) {
   loom::addWidget(column);
   column->addToFirstPane(combo);
   combo->setNumItems(4);
-  layerCombo = combo;
+  shell().view.layerCombo = combo;
   FakeClock clock;
   for (int id : {EDIT_UNDO_ID, EDIT_REDO_ID}) {
     clock.advance(1.0);               // presses closer than 0.05 s apart count as one
@@ -225,7 +225,7 @@ TEST_F(ShellTest, UndoAndRedoFromTheMenuCloseTheLayerList) {
     run_menu_command(shell(), id);
     EXPECT_FALSE(combo->isOpen()) << id;
   }
-  layerCombo = nullptr;
+  shell().view.layerCombo = nullptr;
 }
 
 }  // namespace
@@ -261,7 +261,7 @@ class Shortcuts : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     combo.setNumItems(editor->getNumLayers());
-    layerCombo = &combo;
+    shell().view.layerCombo = &combo;
   }
   void TearDown() override {
     loom::clearKeyState();
@@ -312,10 +312,10 @@ TEST_F(Shortcuts, FunctionKeysPickLayersOnReleaseAndToggleTheCurrentOne) {
 
 // Every F-key names its own layer: F(L+1) picks layer L of a twelve-layer map.
 TEST_F(Shortcuts, EveryFunctionKeyNamesItsLayer) {
-  const int startLayers = General::startLayers;
-  General::startLayers = 12;  // the map view starts with this many layers
-  A_Leveleditor wide(nullptr, 12, nullptr);
-  General::startLayers = startLayers;
+  const int startLayers = shell().view.startLayers;
+  shell().view.startLayers = 12;  // the map view starts with this many layers
+  A_Leveleditor wide(shell().view, nullptr, 12, nullptr);
+  shell().view.startLayers = startLayers;
   ASSERT_EQ(wide.getNumLayers(), 12);
   shell().widgets.levelEditor = &wide;
   combo.setNumItems(12);
@@ -333,19 +333,20 @@ TEST_F(Shortcuts, EveryFunctionKeyNamesItsLayer) {
 TEST_F(Shortcuts, CtrlTTogglesTheSolidsSwitchOfTheLayout) {
   const bool T = true, F = false;
   struct Case {
-    LEVEL_TYPE layout;
+    formats::Layout layout;
     std::vector<bool> after;
   };
-  for (const Case& c : {Case{LEVEL_TYPE_DUNE, {T, T, F, T}}, Case{LEVEL_TYPE_WM2, {F, T, T, T}}}) {
+  for (const Case& c :
+       {Case{formats::LAYOUT_DUNE, {T, T, F, T}}, Case{formats::LAYOUT_WM2, {F, T, T, T}}}) {
     SCOPED_TRACE(c.layout);
     LevelEditorTestAccess{*editor}.setLevelType(c.layout);
     editor->setLayer(2);
-    draw_solids.assign(4, true);
+    shell().view.draw_solids.assign(4, true);
     EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_T)), Shortcut::none);
-    EXPECT_EQ(draw_solids, std::vector<bool>(4, true)) << "without Ctrl";
+    EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(4, true)) << "without Ctrl";
     holdCtrl();
     EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_T)), Shortcut::handled);
-    EXPECT_EQ(draw_solids, c.after);
+    EXPECT_EQ(shell().view.draw_solids, c.after);
     loom::clearKeyState();
   }
 }
@@ -362,13 +363,13 @@ TEST_F(Shortcuts, OtherKeysPassThrough) {
       keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_N, ALLEGRO_KEYMOD_CTRL),
       keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_1),
   };
-  draw_solids.assign(4, true);
+  shell().view.draw_solids.assign(4, true);
   for (const ALLEGRO_EVENT& event : passing) {
     EXPECT_EQ(global_shortcut(event), Shortcut::none)
         << event.type << " " << event.keyboard.keycode;
   }
   EXPECT_EQ(layers(), (LayerState{0, 0, {true, true, true, true}}));
-  EXPECT_EQ(draw_solids, std::vector<bool>(4, true));
+  EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(4, true));
   EXPECT_EQ(shell().window.last_scale, scale);
   EXPECT_TRUE(dialogs::shown().empty());
 }

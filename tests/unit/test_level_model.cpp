@@ -13,7 +13,7 @@
 #include "view/menu_ids.h"
 #include "view/menu_state.h"
 
-using Tile = A_Leveleditor::_Tile;
+using Tile = A_Leveleditor::Tile;
 
 namespace {
 
@@ -40,9 +40,9 @@ class LevelModel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
   void SetUp() override {
-    enable_menu_items.clear();
-    disable_menu_items.clear();
-    editor = new A_Leveleditor(nullptr, General::startLayers, nullptr);
+    shell().view.menus.enable_menu_items.clear();
+    shell().view.menus.disable_menu_items.clear();
+    editor = new A_Leveleditor(shell().view, nullptr, shell().view.startLayers, nullptr);
   }
   void TearDown() override { delete editor; }
   LevelEditorTestAccess access() { return LevelEditorTestAccess{*editor}; }
@@ -55,7 +55,7 @@ TEST_F(LevelModel, ConstructionGivesAnEmptyTwentyByTwentyMapOfFourLayers) {
   ASSERT_EQ(editor->getHeight(), 20);
   ASSERT_EQ(editor->getNumLayers(), 4);
   EXPECT_EQ(editor->getLayers(), 4);
-  const Tile empty = editor->createEmpty_Tile();
+  const Tile empty = editor->createEmptyCell()[0];
   EXPECT_TRUE(same(empty, tile(-1, -1, 0)) && empty.sheetX == 255 && empty.sheetY == 255);
   const A_Leveleditor::Grid& cells = editor->grid();
   for (int y = 0; y < 20; y++)
@@ -65,7 +65,7 @@ TEST_F(LevelModel, ConstructionGivesAnEmptyTwentyByTwentyMapOfFourLayers) {
     }
   for (int l = 0; l < 4; l++) EXPECT_TRUE(editor->isVisible(l)) << l;
   EXPECT_TRUE(editor->getGroups().empty());
-  EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_NONE);
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_NONE);
   EXPECT_FALSE(editor->getChanged());
   EXPECT_EQ(editor->getLastSaveName(), "");
   EXPECT_EQ(editor->getOperatingFilename(), "");
@@ -75,9 +75,9 @@ TEST_F(LevelModel, ConstructionGivesAnEmptyTwentyByTwentyMapOfFourLayers) {
   EXPECT_FALSE(editor->getRecording());
 
   // No history, selection or clipboard: only Select All is offered.
-  EXPECT_EQ(ids(enable_menu_items), std::vector<int>{EDIT_SELECT_ALL_ID});
+  EXPECT_EQ(ids(shell().view.menus.enable_menu_items), std::vector<int>{EDIT_SELECT_ALL_ID});
   EXPECT_EQ(
-      ids(disable_menu_items),
+      ids(shell().view.menus.disable_menu_items),
       (std::vector<int>{EDIT_UNDO_ID, EDIT_REDO_ID, EDIT_COPY_ID, EDIT_COPY_ALL_ID, EDIT_CUT_ID,
                         EDIT_CUT_ALL_ID, EDIT_DELETE_ID, EDIT_DELETE_ALL_ID, EDIT_SELECT_NONE_ID}));
 }
@@ -86,10 +86,10 @@ TEST_F(LevelModel, NewLevelReplacesTheMapWithStartLayersAndResetsItsState) {
   access().dirty();
   editor->setLastSaveName("/tmp/x.wm2");
   editor->setLayer(3);
-  const int saved = General::startLayers;
-  General::startLayers = 2;
+  const int saved = shell().view.startLayers;
+  shell().view.startLayers = 2;
   editor->new_level(1, 1);
-  General::startLayers = saved;
+  shell().view.startLayers = saved;
 
   EXPECT_EQ(editor->getWidth(), 1);
   EXPECT_EQ(editor->getHeight(), 1);
@@ -100,7 +100,7 @@ TEST_F(LevelModel, NewLevelReplacesTheMapWithStartLayersAndResetsItsState) {
   EXPECT_TRUE(editor->isVisible(0) && editor->isVisible(1));
   EXPECT_EQ(editor->getLayer(), 0);
   EXPECT_FALSE(editor->getChanged());
-  EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_NONE);
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_NONE);
   EXPECT_TRUE(editor->getGroups().empty());
   EXPECT_EQ(editor->getLastSaveName(), "");
   EXPECT_FALSE(access().clipboardFull());
@@ -210,14 +210,14 @@ TEST_F(LevelModel, TilesLoadedRecomputesNumbersFromTheFirstSheetsWidth) {
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
   ALLEGRO_BITMAP* sheet = al_create_bitmap(160, 32);
   ASSERT_NE(sheet, nullptr);
-  const auto savedSheets = tileSheets;
-  const int savedTileSize = General::tileSize;
-  tileSheets = {sheet};
-  General::tileSize = 16;
+  const auto savedSheets = shell().view.tileSheets;
+  const int savedTileSize = shell().view.tileSize;
+  shell().view.tileSheets = {sheet};
+  shell().view.tileSize = 16;
   const A_Leveleditor::Grid before = editor->grid();
   editor->tilesLoaded();
-  tileSheets = savedSheets;
-  General::tileSize = savedTileSize;
+  shell().view.tileSheets = savedSheets;
+  shell().view.tileSize = savedTileSize;
   al_destroy_bitmap(sheet);
 
   EXPECT_EQ(editor->at(0, 0, 0).number, 12);
@@ -254,7 +254,7 @@ TEST_F(LevelModel, ResizeScrollpaneGivesTheEnclosingPaneTheMapsDisplaySize) {
   editor->resizeScrollpane();
   int w = 0, h = 0;
   pane.getScrollSize(&w, &h);
-  const int span = General::tileSize * General::scale;
+  const int span = shell().view.tileSize * shell().view.scale;
   EXPECT_EQ(w, 30 * span);
   EXPECT_EQ(h, 12 * span);
   pane.takeContent().release();  // the fixture owns the map view

@@ -108,14 +108,14 @@ class MapFiles : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
     sheet = al_create_bitmap(256, 64);
-    tileSheets = {sheet};
-    General::tileSize = 16;
-    my_tile_size = -1;
-    use_filename_based_level_types = true;
-    command_line_level_type = 1;
+    shell().view.tileSheets = {sheet};
+    shell().view.tileSize = 16;
+    shell().view.my_tile_size = -1;
+    shell().view.use_filename_based_level_types = true;
+    shell().view.command_line_level_type = 1;
     shell().recent_files.clear();
     install_shell_services();  // opens and saves reach the recent list through them
-    editor = new A_Leveleditor(nullptr, 4, nullptr);
+    editor = new A_Leveleditor(shell().view, nullptr, 4, nullptr);
     shell().widgets.levelEditor = editor;
   }
 
@@ -123,7 +123,6 @@ class MapFiles : public ::testing::Test {
     delete editor;
     loom::shutdown();
     dialogs::set_responder(nullptr);
-    atomic_file::set_write_for_testing(nullptr);
     al_destroy_bitmap(sheet);
     std::string cleanup = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(cleanup.c_str()), 0);
@@ -149,7 +148,7 @@ class MapFiles : public ::testing::Test {
     EXPECT_EQ(editor->getWidth(), 20);
     EXPECT_EQ(editor->getHeight(), 20);
     EXPECT_EQ(editor->getNumLayers(), 4);
-    EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_NONE);
+    EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_NONE);
     EXPECT_EQ(editor->getLastSaveName(), "");
     EXPECT_EQ(editor->getOperatingFilename(), "");
     EXPECT_FALSE(editor->getChanged());
@@ -161,7 +160,7 @@ class MapFiles : public ::testing::Test {
 
   // Makes the map count as changed, keeping its level type.
   void markChanged() {
-    const LEVEL_TYPE type = editor->get_level_type();
+    const formats::Layout type = editor->get_level_type();
     LevelEditorTestAccess access{*editor};
     access.dirty();
     access.setLevelType(type);
@@ -178,44 +177,44 @@ class MapFiles : public ::testing::Test {
 TEST_F(MapFiles, TheFileNameChoosesTheLayoutAndItsSettings) {
   struct Case {
     const char* name;
-    LEVEL_TYPE type;
+    formats::Layout type;
     bool oneSolidsLayer, canAddAndDelete;
     int tileSize;
   };
   // Each case starts from settings that no rule gives, so untouched ones show.
   const Case cases[] = {
-      {"maps/area", LEVEL_TYPE_DUNE, false, true, 16},
-      {"maps/x.area", LEVEL_TYPE_ROOK, true, false, 16},
-      {"maps/x.MAP", LEVEL_TYPE_KELP, true, true, 12},
-      {"maps/x.AREA", LEVEL_TYPE_WM2, false, false, 99},
-      {"maps.old/level", LEVEL_TYPE_WM2, false, false, 99},
+      {"maps/area", formats::LAYOUT_DUNE, false, true, 16},
+      {"maps/x.area", formats::LAYOUT_ROOK, true, false, 16},
+      {"maps/x.MAP", formats::LAYOUT_KELP, true, true, 12},
+      {"maps/x.AREA", formats::LAYOUT_WM2, false, false, 99},
+      {"maps.old/level", formats::LAYOUT_WM2, false, false, 99},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    one_solids_layer = false;
-    General::can_add_and_delete_layers = false;
-    General::tileSize = 99;
+    shell().view.one_solids_layer = false;
+    shell().view.can_add_and_delete_layers = false;
+    shell().view.tileSize = 99;
     EXPECT_EQ(editor->get_level_type(c.name), c.type);
-    EXPECT_EQ(one_solids_layer, c.oneSolidsLayer);
-    EXPECT_EQ(General::can_add_and_delete_layers, c.canAddAndDelete);
-    EXPECT_EQ(General::tileSize, c.tileSize);
+    EXPECT_EQ(shell().view.one_solids_layer, c.oneSolidsLayer);
+    EXPECT_EQ(shell().view.can_add_and_delete_layers, c.canAddAndDelete);
+    EXPECT_EQ(shell().view.tileSize, c.tileSize);
   }
 }
 
 TEST_F(MapFiles, WithoutFileNameRulesTheCommandLineDecidesAndAChosenTileSizeStays) {
-  use_filename_based_level_types = false;
-  command_line_level_type = 2;
-  EXPECT_EQ(editor->get_level_type("x.wm2"), LEVEL_TYPE_KELP);
-  EXPECT_EQ(General::tileSize, 12);
-  my_tile_size = 20;
-  General::tileSize = 20;
-  EXPECT_EQ(editor->get_level_type("area"), LEVEL_TYPE_KELP);
-  EXPECT_EQ(General::tileSize, 20);
-  my_tile_size = -1;
+  shell().view.use_filename_based_level_types = false;
+  shell().view.command_line_level_type = 2;
+  EXPECT_EQ(editor->get_level_type("x.wm2"), formats::LAYOUT_KELP);
+  EXPECT_EQ(shell().view.tileSize, 12);
+  shell().view.my_tile_size = 20;
+  shell().view.tileSize = 20;
+  EXPECT_EQ(editor->get_level_type("area"), formats::LAYOUT_KELP);
+  EXPECT_EQ(shell().view.tileSize, 20);
+  shell().view.my_tile_size = -1;
 }
 
 TEST_F(MapFiles, EachLayoutLoadsIntoTheMapAndSavesBackTheSameBytes) {
-  my_tile_size = 16;  // the kelp layout would otherwise bring 12-pixel tiles
+  shell().view.my_tile_size = 16;  // the kelp layout would otherwise bring 12-pixel tiles
   struct Case {
     const char* name;
     int layout;
@@ -230,7 +229,7 @@ TEST_F(MapFiles, EachLayoutLoadsIntoTheMapAndSavesBackTheSameBytes) {
 
     ASSERT_TRUE(editor->load(path(c.name)));
     EXPECT_TRUE(dialogs::shown().empty());
-    EXPECT_EQ(editor->get_level_type(), (LEVEL_TYPE)c.layout);
+    EXPECT_EQ(editor->get_level_type(), (formats::Layout)c.layout);
     EXPECT_EQ(editor->getWidth(), 3);
     EXPECT_EQ(editor->getHeight(), 2);
     EXPECT_EQ(editor->getNumLayers(), c.layers);
@@ -248,7 +247,7 @@ TEST_F(MapFiles, EachLayoutLoadsIntoTheMapAndSavesBackTheSameBytes) {
     const std::string copy = path(std::string("copy-") + c.name);
     const std::string target = c.layout == formats::LAYOUT_DUNE ? path("d/area") : copy;
     mkdir(path("d").c_str(), 0755);
-    ASSERT_TRUE(editor->save(target, LEVEL_TYPE_NONE));
+    ASSERT_TRUE(editor->save(target, formats::LAYOUT_NONE));
     EXPECT_EQ(fileBytes(target), original);
     dialogs::clear_shown();
   }
@@ -258,7 +257,7 @@ TEST_F(MapFiles, WithoutTileSheetsOpenAndSaveGiveBackTheSameBytes) {
   // A map opened while no sheet is loaded keeps every tile through a save:
   // wm2 and kelp tiles keep their sheet positions, rook and dune tiles their
   // numbers.
-  tileSheets.clear();
+  shell().view.tileSheets.clear();
   struct Case {
     const char* name;
     int layout;
@@ -274,7 +273,7 @@ TEST_F(MapFiles, WithoutTileSheetsOpenAndSaveGiveBackTheSameBytes) {
     mkdir(path("d").c_str(), 0755);
     writeBytes(name, original);
     ASSERT_TRUE(editor->load(name));
-    ASSERT_TRUE(editor->save(name, LEVEL_TYPE_NONE));
+    ASSERT_TRUE(editor->save(name, formats::LAYOUT_NONE));
     EXPECT_EQ(fileBytes(name), original);
     dialogs::clear_shown();
   }
@@ -285,7 +284,7 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   al_set_target_bitmap(sheet);
   al_clear_to_color(al_map_rgb(10, 20, 30));
   editor->setTileSizeListener(tile_size_changed);
-  blank.clear();
+  shell().view.blank.clear();
 
   // A kelp map brings 12-pixel tiles: the blank-tile table follows, so the
   // palette's columns 16 to 20 can be painted.
@@ -297,10 +296,10 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   writeBytes(path("level.map"), kelp);
   ASSERT_TRUE(editor->load(path("level.map")));
   editor->setLastSaveName(path("level.map"));
-  ASSERT_EQ(General::tileSize, 12);
-  ASSERT_EQ(blank.rows(), 5);
-  ASSERT_EQ(blank.columns(), 21);
-  EXPECT_FALSE(blank.isBlank(20, 4, 0));
+  ASSERT_EQ(shell().view.tileSize, 12);
+  ASSERT_EQ(shell().view.blank.rows(), 5);
+  ASSERT_EQ(shell().view.blank.columns(), 21);
+  EXPECT_FALSE(shell().view.blank.isBlank(20, 4, 0));
   EXPECT_EQ(numberAt(0, 0, 0), 3 + 21);
 
   // Save As into the wm2 layout brings 16-pixel tiles: the map keeps its
@@ -308,9 +307,9 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   responder.choices = {{path("level.wm2")}};
   responder.answers = {1};  // Yes to the layout warning
   ASSERT_TRUE(editor->save(true));
-  EXPECT_EQ(General::tileSize, 16);
-  EXPECT_EQ(blank.rows(), 4);
-  EXPECT_EQ(blank.columns(), 16);
+  EXPECT_EQ(shell().view.tileSize, 16);
+  EXPECT_EQ(shell().view.blank.rows(), 4);
+  EXPECT_EQ(shell().view.blank.columns(), 16);
   EXPECT_EQ(numberAt(0, 0, 0), 3 + 16);
   EXPECT_EQ(
       fileBytes(path("level.wm2")),
@@ -319,8 +318,8 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   // Opening the kelp map again brings 12 back, even when the load fails.
   writeBytes(path("broken.map"), {1, 0});
   EXPECT_FALSE(editor->load(path("broken.map")));
-  EXPECT_EQ(General::tileSize, 12);
-  EXPECT_EQ(blank.columns(), 21);
+  EXPECT_EQ(shell().view.tileSize, 12);
+  EXPECT_EQ(shell().view.blank.columns(), 21);
 }
 
 TEST_F(MapFiles, EveryBrokenFileFailsWithItsMessageAndLeavesTheEmptyStartMap) {
@@ -343,12 +342,12 @@ TEST_F(MapFiles, EveryBrokenFileFailsWithItsMessageAndLeavesTheEmptyStartMap) {
         formats::readMap(layout, bytes.data(), bytes.size(), sheetContext(), ignored, expected));
     ASSERT_FALSE(expected.empty());
 
-    use_filename_based_level_types = true;
+    shell().view.use_filename_based_level_types = true;
     loadSample("good.wm2", formats::LAYOUT_WM2);
     editor->setLastSaveName(path("good.wm2"));
     shell().recent_files.clear();
-    use_filename_based_level_types = false;
-    command_line_level_type = layout;
+    shell().view.use_filename_based_level_types = false;
+    shell().view.command_line_level_type = layout;
     EXPECT_FALSE(editor->load(bad + "/" + name));
     ASSERT_EQ(dialogs::shown().size(), 1u);
     const dialogs::Shown& box = dialogs::shown()[0];
@@ -410,8 +409,8 @@ TEST_F(MapFiles, OpenOfABrokenFileStillReportsAChoiceAndLeavesAnUnnamedEmptyMap)
 TEST_F(MapFiles, SaveAsWritesTheChosenFileAndReportsIt) {
   markChanged();
   responder.choices = {{path("new.dune")}};
-  use_filename_based_level_types = false;
-  command_line_level_type = 4;
+  shell().view.use_filename_based_level_types = false;
+  shell().view.command_line_level_type = 4;
   EXPECT_TRUE(editor->save(true));
 
   ASSERT_EQ(dialogs::shown().size(), 2u);
@@ -425,7 +424,7 @@ TEST_F(MapFiles, SaveAsWritesTheChosenFileAndReportsIt) {
   EXPECT_FALSE(editor->getChanged());
   EXPECT_EQ(editor->getLastSaveName(), path("new.dune"));
   EXPECT_EQ(editor->getOperatingFilename(), "new.dune");
-  EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_DUNE);
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_DUNE);
   EXPECT_EQ(shell().recent_files.at(0), path("new.dune"));
   EXPECT_EQ(fileBytes(path("new.dune")).size(), 12u + 6u * 20 * 20 * 4);
 
@@ -448,8 +447,8 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   loadSample("level.wm2", formats::LAYOUT_WM2);
   editor->setLastSaveName(path("level.wm2"));
   const Bytes before = fileBytes(path("level.wm2"));
-  draw_solids.assign(4, false);
-  ASSERT_EQ(General::tileSize, 16);
+  shell().view.draw_solids.assign(4, false);
+  ASSERT_EQ(shell().view.tileSize, 16);
 
   responder.choices = {{path("level.map")}};
   responder.answers = {2};  // No
@@ -466,10 +465,10 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
 
   EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
   EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
-  EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_WM2);
-  EXPECT_EQ(General::tileSize, 16);
-  EXPECT_TRUE(one_solids_layer);
-  EXPECT_EQ(draw_solids, std::vector<bool>(4, false));
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_WM2);
+  EXPECT_EQ(shell().view.tileSize, 16);
+  EXPECT_TRUE(shell().view.one_solids_layer);
+  EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(4, false));
   EXPECT_FALSE(access(path("level.map").c_str(), F_OK) == 0);
   EXPECT_EQ(fileBytes(path("level.wm2")), before);
 
@@ -478,9 +477,9 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   responder.choices = {{path("level.map")}};
   responder.answers = {1};
   EXPECT_TRUE(editor->save(true));
-  EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_KELP);
-  EXPECT_EQ(General::tileSize, 12);
-  EXPECT_EQ(draw_solids, std::vector<bool>(4, true));
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_KELP);
+  EXPECT_EQ(shell().view.tileSize, 12);
+  EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(4, true));
   EXPECT_EQ(fileBytes(path("level.map")).size(), 5u + 2u * 3 * 2 * 4);
 }
 
@@ -489,9 +488,9 @@ TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
   loadSample("level.wm2", formats::LAYOUT_WM2);
   editor->setLastSaveName(path("level.wm2"));
   markChanged();
-  draw_solids.assign(4, false);
+  shell().view.draw_solids.assign(4, false);
   tile_size_changed();
-  ASSERT_EQ(blank.columns(), 16);
+  ASSERT_EQ(shell().view.blank.columns(), 16);
   ASSERT_EQ(numberAt(0, 0, 0), 17);  // column 1, row 1 of 16-tile rows
 
   // A kelp name (12-pixel tiles) where no file can be created; Yes to the
@@ -506,13 +505,13 @@ TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
 
   EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
   EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
-  EXPECT_EQ(editor->get_level_type(), LEVEL_TYPE_WM2);
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_WM2);
   EXPECT_TRUE(editor->getChanged());
-  EXPECT_EQ(General::tileSize, 16);
-  EXPECT_TRUE(one_solids_layer);
-  EXPECT_TRUE(General::can_add_and_delete_layers);
-  EXPECT_EQ(draw_solids, std::vector<bool>(4, false));
-  EXPECT_EQ(blank.columns(), 16) << "what derives from the tile size follows it back";
+  EXPECT_EQ(shell().view.tileSize, 16);
+  EXPECT_TRUE(shell().view.one_solids_layer);
+  EXPECT_TRUE(shell().view.can_add_and_delete_layers);
+  EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(4, false));
+  EXPECT_EQ(shell().view.blank.columns(), 16) << "what derives from the tile size follows it back";
   EXPECT_EQ(numberAt(0, 0, 0), 17);
   EXPECT_EQ(numberAt(1, 1, 3), 33);
 
@@ -548,10 +547,10 @@ TEST_F(MapFiles, AFailedSaveKeepsTheOldFileWholeAndTheMapChanged) {
     ASSERT_TRUE(editor->getChanged());
     const std::vector<std::string> entries = folderEntries(dir);
     bytesBeforeFailure = c.writeFailsAfter;
-    if (c.writeFailsAfter != SIZE_MAX) atomic_file::set_write_for_testing(failingWrite);
+    if (c.writeFailsAfter != SIZE_MAX) editor->document().settings().fileWrite = failingWrite;
 
     EXPECT_FALSE(editor->save(false));
-    atomic_file::set_write_for_testing(nullptr);
+    editor->document().settings().fileWrite = nullptr;
     ASSERT_EQ(dialogs::shown().size(), 1u);
     EXPECT_EQ(dialogs::shown()[0].title, "Save Error");
     EXPECT_EQ(dialogs::shown()[0].heading, "Invalid input!");
@@ -584,7 +583,8 @@ TEST_F(MapFiles, OpenAsksBeforeDiscardingChangesAndOnlyYesGoesOn) {
   EXPECT_EQ(dialogs::shown()[1].title, "Load Area");
   EXPECT_EQ(editor->getNumLayers(), 3);
   EXPECT_EQ(editor->getOperatingFilename(), "other.wm2");
-  EXPECT_EQ(draw_solids, std::vector<bool>(3, true)) << "the shell follows the opened map";
+  EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(3, true))
+      << "the shell follows the opened map";
 }
 
 TEST_F(MapFiles, ARecentEntryOpensAndNamesTheMapAndAMissingOneLeavesTheEmptyMap) {
@@ -596,13 +596,13 @@ TEST_F(MapFiles, ARecentEntryOpensAndNamesTheMapAndAMissingOneLeavesTheEmptyMap)
   EXPECT_EQ(editor->getOperatingFilename(), "one.wm2");
   EXPECT_EQ(editor->getNumLayers(), 3);
   EXPECT_EQ(shell().recent_files, (std::vector<std::string>{path("one.wm2"), path("gone.wm2")}));
-  EXPECT_EQ(draw_solids.size(), 3u);
+  EXPECT_EQ(shell().view.draw_solids.size(), 3u);
 
   run_menu_command(shell(), RECENT_ID_START + 1);
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].heading, "Error opening file!");
   expectEmptyStartMap();
-  EXPECT_EQ(draw_solids.size(), 4u);
+  EXPECT_EQ(shell().view.draw_solids.size(), 4u);
 
   // An id beyond the list does nothing.
   dialogs::clear_shown();
@@ -694,8 +694,8 @@ void holdKey(int keycode, bool down) {
 }
 
 TEST_F(MapFiles, CtrlSSavesTheLoadedMapAndCtrlShiftSAsksForANameThenTitleAndFlush) {
-  shellServices.setTitle = [] { titleCalls++; };
-  shellServices.flushInput = [] { flushCalls++; };
+  shell().view.shellServices.setTitle = [] { titleCalls++; };
+  shell().view.shellServices.flushInput = [] { flushCalls++; };
   titleCalls = flushCalls = 0;
   loadSample("keys.wm2", 1);
   editor->setLastSaveName(path("keys.wm2"));

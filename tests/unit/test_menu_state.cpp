@@ -23,14 +23,14 @@ class MenuState : public ::testing::Test {
  protected:
   void SetUp() override {
     reset();
-    set_menu_item_applier_for_testing(record_applied);
+    set_menu_item_applier_for_testing(shell().view.menus, record_applied);
   }
-  void TearDown() override { set_menu_item_applier_for_testing(nullptr); }
+  void TearDown() override { set_menu_item_applier_for_testing(shell().view.menus, nullptr); }
   // No request pending, none applied.
   static void reset() {
-    enable_menu_items.clear();
-    disable_menu_items.clear();
-    menu_item_timer_ticking = false;
+    shell().view.menus.enable_menu_items.clear();
+    shell().view.menus.disable_menu_items.clear();
+    shell().view.menus.menu_item_timer_ticking = false;
     applied.clear();
   }
   static std::vector<int> ids(const std::vector<EnableDisableMenuItem>& list) {
@@ -44,50 +44,50 @@ class MenuState : public ::testing::Test {
 
 TEST_F(MenuState, UndoBecomesAvailableOnlyAfterTheDelay) {
   clock.set(5.0);
-  enable_undo_menu_item();
-  EXPECT_TRUE(menu_item_timer_ticking);
+  enable_undo_menu_item(shell().view.menus);
+  EXPECT_TRUE(shell().view.menus.menu_item_timer_ticking);
 
   clock.set(5.09);
-  apply_menu_item_changes();
+  apply_menu_item_changes(shell().view.menus);
   EXPECT_TRUE(applied.empty());
-  EXPECT_EQ(ids(enable_menu_items), std::vector<int>{EDIT_UNDO_ID});
-  EXPECT_TRUE(menu_item_timer_ticking);
+  EXPECT_EQ(ids(shell().view.menus.enable_menu_items), std::vector<int>{EDIT_UNDO_ID});
+  EXPECT_TRUE(shell().view.menus.menu_item_timer_ticking);
 
   clock.set(5.0 + 0.1);
-  apply_menu_item_changes();
+  apply_menu_item_changes(shell().view.menus);
   EXPECT_EQ(applied, (std::vector<std::pair<int, int>>{{EDIT_UNDO_ID, 0}}));
-  EXPECT_TRUE(enable_menu_items.empty());
-  EXPECT_FALSE(menu_item_timer_ticking);
+  EXPECT_TRUE(shell().view.menus.enable_menu_items.empty());
+  EXPECT_FALSE(shell().view.menus.menu_item_timer_ticking);
 }
 
 TEST_F(MenuState, OppositeRequestWithinTheDelayCancelsThePendingOne) {
   clock.set(1.0);
-  enable_copy_menu_item();
+  enable_copy_menu_item(shell().view.menus);
   clock.set(1.05);
-  disable_copy_menu_item();
-  EXPECT_TRUE(enable_menu_items.empty());
-  EXPECT_EQ(ids(disable_menu_items), std::vector<int>{EDIT_COPY_ID});
+  disable_copy_menu_item(shell().view.menus);
+  EXPECT_TRUE(shell().view.menus.enable_menu_items.empty());
+  EXPECT_EQ(ids(shell().view.menus.disable_menu_items), std::vector<int>{EDIT_COPY_ID});
 
   clock.set(2.0);
-  apply_menu_item_changes();
+  apply_menu_item_changes(shell().view.menus);
   // The item started disabled and is only ever told to stay disabled.
   EXPECT_EQ(applied, (std::vector<std::pair<int, int>>{{EDIT_COPY_ID, DISABLED}}));
 }
 
 TEST_F(MenuState, RepeatedRequestMovesTheDueTimePastTheLastRepetition) {
   clock.set(1.0);
-  enable_paste_menu_item();
+  enable_paste_menu_item(shell().view.menus);
   clock.set(1.08);
-  enable_paste_menu_item();
-  ASSERT_EQ(enable_menu_items.size(), 1u);
-  EXPECT_DOUBLE_EQ(enable_menu_items[0].time, 1.08 + 0.1);
+  enable_paste_menu_item(shell().view.menus);
+  ASSERT_EQ(shell().view.menus.enable_menu_items.size(), 1u);
+  EXPECT_DOUBLE_EQ(shell().view.menus.enable_menu_items[0].time, 1.08 + 0.1);
 
   clock.set(1.1);
-  apply_menu_item_changes();
+  apply_menu_item_changes(shell().view.menus);
   EXPECT_TRUE(applied.empty());
 
   clock.set(1.08 + 0.1);
-  apply_menu_item_changes();
+  apply_menu_item_changes(shell().view.menus);
   EXPECT_EQ(applied, (std::vector<std::pair<int, int>>{{EDIT_PASTE_ID, 0}}));
 }
 
@@ -101,71 +101,73 @@ TEST_F(MenuState, AnIdIsNeverQueuedTwiceNorInBothLists) {
   for (const Step& s : steps) {
     clock.advance(0.01);
     if (s.enable)
-      enable_menu_item(s.id);
+      enable_menu_item(shell().view.menus, s.id);
     else
-      disable_menu_item(s.id);
+      disable_menu_item(shell().view.menus, s.id);
     std::set<int> en, dis;
-    for (const auto& e : enable_menu_items) EXPECT_TRUE(en.insert(e.id).second) << e.id;
-    for (const auto& e : disable_menu_items) EXPECT_TRUE(dis.insert(e.id).second) << e.id;
+    for (const auto& e : shell().view.menus.enable_menu_items)
+      EXPECT_TRUE(en.insert(e.id).second) << e.id;
+    for (const auto& e : shell().view.menus.disable_menu_items)
+      EXPECT_TRUE(dis.insert(e.id).second) << e.id;
     for (int id : en) EXPECT_EQ(dis.count(id), 0u) << id;
   }
   // Only the last request per item survives, in the order of first queueing.
-  EXPECT_EQ(ids(enable_menu_items), (std::vector<int>{17, 13}));
-  EXPECT_EQ(ids(disable_menu_items), (std::vector<int>{12}));
+  EXPECT_EQ(ids(shell().view.menus.enable_menu_items), (std::vector<int>{17, 13}));
+  EXPECT_EQ(ids(shell().view.menus.disable_menu_items), (std::vector<int>{12}));
 }
 
 TEST_F(MenuState, ApplyTakesOnlyDueEntriesEnablesFirstAndStopsWhenEmpty) {
   clock.set(0.0);
-  disable_menu_item(EDIT_CUT_ID);  // due 0.1
-  enable_menu_item(EDIT_UNDO_ID);  // due 0.1
+  disable_menu_item(shell().view.menus, EDIT_CUT_ID);  // due 0.1
+  enable_menu_item(shell().view.menus, EDIT_UNDO_ID);  // due 0.1
   clock.set(0.05);
-  enable_menu_item(EDIT_REDO_ID);  // due 0.15
+  enable_menu_item(shell().view.menus, EDIT_REDO_ID);  // due 0.15
 
   clock.set(0.12);
-  apply_menu_item_changes();
+  apply_menu_item_changes(shell().view.menus);
   EXPECT_EQ(applied,
             (std::vector<std::pair<int, int>>{{EDIT_UNDO_ID, 0}, {EDIT_CUT_ID, DISABLED}}));
-  EXPECT_EQ(ids(enable_menu_items), std::vector<int>{EDIT_REDO_ID});
-  EXPECT_TRUE(disable_menu_items.empty());
-  EXPECT_TRUE(menu_item_timer_ticking);
+  EXPECT_EQ(ids(shell().view.menus.enable_menu_items), std::vector<int>{EDIT_REDO_ID});
+  EXPECT_TRUE(shell().view.menus.disable_menu_items.empty());
+  EXPECT_TRUE(shell().view.menus.menu_item_timer_ticking);
 
   clock.set(0.2);
-  apply_menu_item_changes();
+  apply_menu_item_changes(shell().view.menus);
   EXPECT_EQ(applied.size(), 3u);
   EXPECT_EQ(applied.back(), std::make_pair(EDIT_REDO_ID, 0));
-  EXPECT_FALSE(menu_item_timer_ticking);
+  EXPECT_FALSE(shell().view.menus.menu_item_timer_ticking);
 }
 
 TEST_F(MenuState, TimerRunsOnlyWhileChangesArePending) {
   ASSERT_TRUE(al_init());
   ALLEGRO_TIMER* t = al_create_timer(0.1);
   ASSERT_NE(t, nullptr);
-  menu_item_timer = t;
+  shell().view.menus.menu_item_timer = t;
 
-  apply_menu_item_changes();  // an idle turn: nothing pending
+  apply_menu_item_changes(shell().view.menus);  // an idle turn: nothing pending
   EXPECT_TRUE(applied.empty());
   EXPECT_FALSE(al_get_timer_started(t));
-  EXPECT_FALSE(menu_item_timer_ticking);
+  EXPECT_FALSE(shell().view.menus.menu_item_timer_ticking);
 
   clock.set(3.0);
-  disable_quickref_menu_item();
+  disable_quickref_menu_item(shell().view.menus);
   EXPECT_TRUE(al_get_timer_started(t));
   clock.set(3.2);
-  apply_menu_item_changes();
+  apply_menu_item_changes(shell().view.menus);
   EXPECT_FALSE(al_get_timer_started(t));
-  EXPECT_FALSE(menu_item_timer_ticking);
+  EXPECT_FALSE(shell().view.menus.menu_item_timer_ticking);
 
-  enable_quickref_menu_item();  // a second burst restarts the stopped timer
+  enable_quickref_menu_item(shell().view.menus);  // a second burst restarts the stopped timer
   EXPECT_TRUE(al_get_timer_started(t));
 
-  menu_item_timer = nullptr;
+  shell().view.menus.menu_item_timer = nullptr;
   al_destroy_timer(t);
 }
 
 TEST_F(MenuState, NamedWrappersAddressTheirItems) {
   struct Pair {
-    void (*enable)();
-    void (*disable)();
+    void (*enable)(MenuRequests&);
+    void (*disable)(MenuRequests&);
     int id;
   };
   const Pair pairs[] = {
@@ -187,11 +189,11 @@ TEST_F(MenuState, NamedWrappersAddressTheirItems) {
   };
   for (const Pair& p : pairs) {
     reset();
-    p.enable();
-    EXPECT_EQ(ids(enable_menu_items), std::vector<int>{p.id});
-    p.disable();
-    EXPECT_TRUE(enable_menu_items.empty()) << p.id;
-    EXPECT_EQ(ids(disable_menu_items), std::vector<int>{p.id});
+    p.enable(shell().view.menus);
+    EXPECT_EQ(ids(shell().view.menus.enable_menu_items), std::vector<int>{p.id});
+    p.disable(shell().view.menus);
+    EXPECT_TRUE(shell().view.menus.enable_menu_items.empty()) << p.id;
+    EXPECT_EQ(ids(shell().view.menus.disable_menu_items), std::vector<int>{p.id});
   }
 }
 

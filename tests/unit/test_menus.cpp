@@ -92,11 +92,13 @@ class MenuCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(al_init());
-    menu = build_main_menu();
-    ASSERT_NE(menu, nullptr);
+    shell().view.menus.menu = build_main_menu();
+    ASSERT_NE(shell().view.menus.menu, nullptr);
   }
-  void TearDown() override { al_destroy_menu(menu); }
-  bool checked(int id) { return al_get_menu_item_flags(menu, id) & ALLEGRO_MENU_ITEM_CHECKED; }
+  void TearDown() override { al_destroy_menu(shell().view.menus.menu); }
+  bool checked(int id) {
+    return al_get_menu_item_flags(shell().view.menus.menu, id) & ALLEGRO_MENU_ITEM_CHECKED;
+  }
   ShellGlobalsGuard globals;
 };
 
@@ -108,24 +110,24 @@ TEST_F(MenuCommands, ToggleCheckboxesLeavesExactlyOneMark) {
 }
 
 TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
-  A_Leveleditor editor(nullptr, 4, nullptr);
+  A_Leveleditor editor(shell().view, nullptr, 4, nullptr);
   shell().widgets.levelEditor = &editor;
   // A checkbox item has flipped its own mark when the click arrives.
-  al_set_menu_item_flags(menu, GROUP_MENU_ID + 1,
+  al_set_menu_item_flags(shell().view.menus.menu, GROUP_MENU_ID + 1,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
-  al_set_menu_item_flags(menu, GROUP_MENU_ID + 3,
+  al_set_menu_item_flags(shell().view.menus.menu, GROUP_MENU_ID + 3,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
   run_menu_command(shell(), GROUP_MENU_ID + 3);
   EXPECT_EQ(editor.get_group_type(), 5);
-  al_set_menu_item_flags(menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
-  al_set_menu_item_flags(menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
+  al_set_menu_item_flags(shell().view.menus.menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
+  al_set_menu_item_flags(shell().view.menus.menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
   run_menu_command(shell(), GROUP_MENU_ID + 1);
   EXPECT_EQ(editor.get_group_type(), 0);
   shell().widgets.levelEditor = nullptr;
 }
 
 TEST_F(MenuCommands, EditItemsRunTheSelectionAndClipboardCommands) {
-  A_Leveleditor editor(nullptr, 4, nullptr);
+  A_Leveleditor editor(shell().view, nullptr, 4, nullptr);
   shell().widgets.levelEditor = &editor;
   editor.new_level(6, 4);
   run_menu_command(shell(), EDIT_SELECT_ALL_ID);

@@ -84,8 +84,6 @@ class ScrollpaneTest : public ::testing::Test {
     loom::setScreenSize(800, 600);
     loom::setNewWidgetParent(nullptr);
     loom::clearKeyState();
-    General::tileSize = 16;
-    General::scale = 2;
     A_Scrollpane::warpPointer = recordWarp;
     warps.clear();
     draws.clear();
@@ -101,6 +99,7 @@ class ScrollpaneTest : public ::testing::Test {
   A_Scrollpane* makePane(int px, int py, int w, int h, int scrollW, int scrollH,
                          A_Canvas::DrawCallback cb = nullptr) {
     A_Scrollpane* pane = new A_Scrollpane(track(), thumb());
+    pane->setTrackStep([] { return 16 * 2; });  // one 16-pixel tile at scale 2
     pane->setX(px);
     pane->setY(py);
     pane->setWidth(w);

@@ -38,9 +38,9 @@ class Settings : public ::testing::Test {
     shell().window.window_w = 1280;
     shell().window.window_h = 800;
     shell().window.window_maximized = true;
-    my_tile_size = shell().sheets.save_tile_size = -1;
-    General::tileSize = 16;
-    shell().window.last_scale = General::scale = 3;
+    shell().view.my_tile_size = shell().sheets.save_tile_size = -1;
+    shell().view.tileSize = 16;
+    shell().window.last_scale = shell().view.scale = 3;
     shell().sheets.tile_load_path = shell().sheets.save_tile_load_path = ".";
     shell().recent_files.clear();
   }
@@ -77,9 +77,9 @@ TEST_F(Settings, WrittenFileReadsBackTheSame) {
   EXPECT_EQ(shell().window.window_w, 1000);
   EXPECT_EQ(shell().window.window_h, 700);
   EXPECT_FALSE(shell().window.window_maximized);
-  EXPECT_EQ(my_tile_size, 32);
-  EXPECT_EQ(General::tileSize, 32);
-  EXPECT_EQ(General::scale, 5);
+  EXPECT_EQ(shell().view.my_tile_size, 32);
+  EXPECT_EQ(shell().view.tileSize, 32);
+  EXPECT_EQ(shell().view.scale, 5);
   EXPECT_EQ(shell().sheets.tile_load_path, "/home/me/sheets");
   EXPECT_EQ(shell().recent_files,
             (std::vector<std::string>{"/maps/newest.wm2", "/maps/older.wm2"}));
@@ -114,11 +114,11 @@ TEST_F(Settings, OddValues) {
       "tile_size=0\nwindow_maximized=2\nlast_scale=0\nno equals sign\nwindow_w=abc\n"
       "window_h=640");  // the last line has no line break: not used
   read_settings(shell(), file);
-  EXPECT_EQ(my_tile_size, -1);  // out of range: as if none were stored
+  EXPECT_EQ(shell().view.my_tile_size, -1);  // out of range: as if none were stored
   EXPECT_EQ(shell().sheets.save_tile_size, -1);
-  EXPECT_EQ(General::tileSize, 16);
+  EXPECT_EQ(shell().view.tileSize, 16);
   EXPECT_FALSE(shell().window.window_maximized);
-  EXPECT_EQ(General::scale, 3);  // a scale outside 1 to 10 falls back
+  EXPECT_EQ(shell().view.scale, 3);  // a scale outside 1 to 10 falls back
   EXPECT_EQ(shell().window.window_w, 0);
   EXPECT_EQ(shell().window.window_h, 800);
 }
@@ -132,13 +132,13 @@ TEST_F(Settings, StoredTileSizeIsBounded) {
   const Case cases[] = {{"1", 1},    {"256", 256},       {"0", -1},
                         {"257", -1}, {"1000000000", -1}, {"99999999999999999999", -1}};
   for (const Case& c : cases) {
-    my_tile_size = shell().sheets.save_tile_size = -1;
-    General::tileSize = 16;
+    shell().view.my_tile_size = shell().sheets.save_tile_size = -1;
+    shell().view.tileSize = 16;
     write(std::string("tile_size=") + c.stored + "\n");
     read_settings(shell(), file);
-    EXPECT_EQ(my_tile_size, c.size) << c.stored;
+    EXPECT_EQ(shell().view.my_tile_size, c.size) << c.stored;
     EXPECT_EQ(shell().sheets.save_tile_size, c.size) << c.stored;
-    EXPECT_EQ(General::tileSize, c.size > 0 ? c.size : 16) << c.stored;
+    EXPECT_EQ(shell().view.tileSize, c.size > 0 ? c.size : 16) << c.stored;
   }
 }
 
@@ -162,20 +162,20 @@ TEST_F(Settings, NewPathGoesToTheFrontAndTheOldestDrops) {
 
 TEST_F(Settings, SubmenuFollowsTheListWithShortenedCaptions) {
   ASSERT_TRUE(al_init());
-  menu = build_main_menu();
-  ASSERT_NE(menu, nullptr);
+  shell().view.menus.menu = build_main_menu();
+  ASSERT_NE(shell().view.menus.menu, nullptr);
   const std::string long_path(120, 'p');
   add_to_recent("/a.wm2", true, false);
   add_to_recent(long_path, true, false);
-  EXPECT_STREQ(al_get_menu_item_caption(menu, RECENT_ID_START),
+  EXPECT_STREQ(al_get_menu_item_caption(shell().view.menus.menu, RECENT_ID_START),
                (long_path.substr(0, 100) + "...").c_str());
-  EXPECT_STREQ(al_get_menu_item_caption(menu, RECENT_ID_START + 1), "/a.wm2");
-  EXPECT_EQ(al_get_menu_item_caption(menu, RECENT_ID_START + 2), nullptr);
+  EXPECT_STREQ(al_get_menu_item_caption(shell().view.menus.menu, RECENT_ID_START + 1), "/a.wm2");
+  EXPECT_EQ(al_get_menu_item_caption(shell().view.menus.menu, RECENT_ID_START + 2), nullptr);
   add_to_recent("/a.wm2", true, false);
-  EXPECT_STREQ(al_get_menu_item_caption(menu, RECENT_ID_START), "/a.wm2");
-  EXPECT_EQ(al_get_menu_item_caption(menu, RECENT_ID_START + 2), nullptr);
-  al_destroy_menu(menu);
-  menu = nullptr;
+  EXPECT_STREQ(al_get_menu_item_caption(shell().view.menus.menu, RECENT_ID_START), "/a.wm2");
+  EXPECT_EQ(al_get_menu_item_caption(shell().view.menus.menu, RECENT_ID_START + 2), nullptr);
+  al_destroy_menu(shell().view.menus.menu);
+  shell().view.menus.menu = nullptr;
 }
 
 }  // namespace
@@ -192,8 +192,8 @@ TEST(ShellGlobalsGuardTest, GivesAFreshStateAndPutsBackWhatATestChanged) {
   shell().sheets.unreadableSheets = {"tiles1.png"};
   shell().window.maximize_watch_until = 5;
   shell().flags.status_shown = "Tool: Pencil";
-  const int tileSize = General::tileSize;
-  const std::vector<bool> solids = draw_solids;
+  const int tileSize = shell().view.tileSize;
+  const std::vector<bool> solids = shell().view.draw_solids;
   A_Leveleditor* const editor = shell().widgets.levelEditor;
   {
     ShellGlobalsGuard guard;
@@ -203,17 +203,17 @@ TEST(ShellGlobalsGuardTest, GivesAFreshStateAndPutsBackWhatATestChanged) {
     EXPECT_EQ(shell().window.maximize_watch_until, 0);
     EXPECT_EQ(shell().flags.status_shown, "");
     shell().recent_files.push_back("/maps/b.map");
-    draw_solids.assign(3, false);
+    shell().view.draw_solids.assign(3, false);
     shell().widgets.levelEditor = reinterpret_cast<A_Leveleditor*>(&guard);
-    General::tileSize = tileSize + 1;
+    shell().view.tileSize = tileSize + 1;
   }
   EXPECT_EQ(&shell(), &outer.state());
   EXPECT_EQ(shell().recent_files, std::vector<std::string>{"/maps/a.map"});
   EXPECT_EQ(shell().sheets.unreadableSheets, std::vector<std::string>{"tiles1.png"});
   EXPECT_EQ(shell().window.maximize_watch_until, 5);
-  EXPECT_EQ(draw_solids, solids);
+  EXPECT_EQ(shell().view.draw_solids, solids);
   EXPECT_EQ(shell().widgets.levelEditor, editor);
-  EXPECT_EQ(General::tileSize, tileSize);
+  EXPECT_EQ(shell().view.tileSize, tileSize);
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ class Panels : public ::testing::Test {
   }
 
   void SetUp() override {
-    General::tileSize = 16;
     loom::setScreenSize(1280, 800);
     loom::init(nullptr);
     loom::setNewWidgetParent(nullptr);
@@ -195,7 +194,7 @@ TEST_F(Panels, TileSizeEnterAppliesAValidNewSizeOnceAfterTheWarning) {
 
 TEST_F(Panels, NewMapPanelSwitchesFieldsAndValidatesBothSizes) {
   std::vector<std::pair<int, int>> applied;
-  LevelSizeGetter panel(builtin, [&](int w, int h) { applied.push_back({w, h}); });
+  LevelSizeGetter panel(builtin, 20, [&](int w, int h) { applied.push_back({w, h}); });
   EXPECT_EQ(panel.getHeight(), 3 * lh + 98);
   EXPECT_EQ(panel.getWidthText(), "20");
   EXPECT_EQ(panel.getCursor(), 2);
@@ -219,7 +218,7 @@ TEST_F(Panels, NewMapPanelSwitchesFieldsAndValidatesBothSizes) {
   EXPECT_EQ(applied, (std::vector<std::pair<int, int>>{{201, 7}}));
   EXPECT_TRUE(dialogs::shown().empty());
 
-  LevelSizeGetter big(builtin, [&](int w, int h) { applied.push_back({w, h}); });
+  LevelSizeGetter big(builtin, 20, [&](int w, int h) { applied.push_back({w, h}); });
   for (int k : {ALLEGRO_KEY_BACKSPACE, ALLEGRO_KEY_BACKSPACE, ALLEGRO_KEY_9, ALLEGRO_KEY_9,
                 ALLEGRO_KEY_9, ALLEGRO_KEY_ENTER})
     key(big, k);
@@ -232,7 +231,7 @@ TEST_F(Panels, ButtonsActLikeEnterAndEscapeAndFieldBoxesTakeTheCaret) {
   int applied = 0;
   int x = 0, y = 0;
   {
-    LevelSizeGetter panel(builtin, [&](int, int) { applied++; });
+    LevelSizeGetter panel(builtin, 20, [&](int, int) { applied++; });
     click(panel, 20, 18);        // the "Width:" label: nothing
     click(panel, 150, lh + 26);  // the height box
     EXPECT_EQ(panel.getActiveField(), 1);
@@ -245,7 +244,7 @@ TEST_F(Panels, ButtonsActLikeEnterAndEscapeAndFieldBoxesTakeTheCaret) {
     EXPECT_EQ(closeRequests(), std::vector<void*>{&panel});
   }
   {
-    LevelSizeGetter panel(builtin, [&](int, int) { applied++; });
+    LevelSizeGetter panel(builtin, 20, [&](int, int) { applied++; });
     buttonCentre(true, 2 * lh + 38, &x, &y);
     click(panel, x, 3 * lh + 52);  // just below OK: nothing
     EXPECT_TRUE(closeRequests().empty());
@@ -309,7 +308,7 @@ TEST_F(Panels, TheShellHostsOnePanelOfEachKindAndClosesThemOnTheirRequest) {
 }
 
 TEST_F(Panels, FileNewAsksAboutUnsavedChangesAndThePanelMakesTheMap) {
-  A_Leveleditor editor(nullptr, 4, nullptr);
+  A_Leveleditor editor(shell().view, nullptr, 4, nullptr);
   shell().widgets.levelEditor = &editor;
   LevelEditorTestAccess{editor}.dirty();
   struct Case {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "document/tool.h"
 #include "shell/shell.h"
 #include "shell/status_line.h"
 #include "support/level_access.h"
@@ -12,7 +13,6 @@
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Label.h"
 #include "view/A_Leveleditor.h"
-#include "view/tool.h"
 
 namespace {
 
@@ -124,11 +124,11 @@ class StatusLabelTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(al_init());
     loom::init(nullptr);
-    editor = new A_Leveleditor(nullptr, 4, nullptr);
+    editor = new A_Leveleditor(shell().view, nullptr, 4, nullptr);
     shell().widgets.levelEditor = editor;
     label = new A_Label("Status", al_map_rgb(0, 0, 0));
     shell().widgets.statusLabel = label;
-    General::scale = 1;
+    shell().view.scale = 1;
   }
   void TearDown() override {
     delete editor;

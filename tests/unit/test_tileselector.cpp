@@ -7,11 +7,10 @@
 
 #include <array>
 
-#include "support/shell_globals_guard.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Scrollpane.h"
 #include "view/A_Tileselector.h"
+#include "view/view_context.h"
 
 namespace {
 
@@ -27,18 +26,13 @@ class TileselectorTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
 
-  void SetUp() override {
-    General::tileSize = 16;
-    General::scale = 3;
-  }
-
   // Content position of the middle of cell (cx, cy) at 48 pixels a cell.
   static int mid(int c) { return c * 48 + 24; }
   void press(int cx, int cy, int button = 1) { sel.mouseDown(mid(cx), mid(cy), 0, 0, button); }
   void move(int cx, int cy) { sel.mouseMove(mid(cx), mid(cy), 0, 0); }
 
-  ShellGlobalsGuard globals;
-  A_Tileselector sel{nullptr};
+  ViewContext context;  // 16-pixel tiles at scale 3
+  A_Tileselector sel{context, nullptr};
 };
 
 TEST_F(TileselectorTest, StartsOnTheTopLeftTile) {
@@ -123,8 +117,8 @@ TEST_F(TileselectorTest, NonPositiveTileSizeOrScaleIgnoresThePointer) {
   press(2, 2);
   sel.mouseUp(0, 0, 0, 0, 1);
   for (auto [size, scale] : {std::pair{0, 3}, std::pair{16, 0}}) {
-    General::tileSize = size;
-    General::scale = scale;
+    context.tileSize = size;
+    context.scale = scale;
     sel.mouseDown(100, 100, 0, 0, 1);
     sel.mouseMove(300, 300, 0, 0);
     EXPECT_EQ(selection(sel), (Rect{2, 2, 1, 1}));
@@ -137,7 +131,7 @@ TEST_F(TileselectorTest, PressesThroughTheScrollPaneIncludeTheOffset) {
   void (*savedWarp)(int, int) = A_Scrollpane::warpPointer;
   A_Scrollpane::warpPointer = [](int, int) {};
   A_Scrollpane pane(al_map_rgb(0, 0, 0), al_map_rgb(1, 1, 1));
-  auto* palette = new A_Tileselector(nullptr);
+  auto* palette = new A_Tileselector(context, nullptr);
   pane.addScrollable(std::unique_ptr<A_Canvas>(palette));
   pane.setWidth(220);  // a 200 x 200 view
   pane.setHeight(220);

@@ -77,7 +77,7 @@ ALLEGRO_COLOR opaque() { return al_map_rgb(10, 20, 30); }
 // Each sheet's width tells which file it came from; 0 for an unreadable one.
 std::vector<int> sheetWidths() {
   std::vector<int> w;
-  for (ALLEGRO_BITMAP* b : tileSheets) w.push_back(b ? al_get_bitmap_width(b) : 0);
+  for (ALLEGRO_BITMAP* b : shell().view.tileSheets) w.push_back(b ? al_get_bitmap_width(b) : 0);
   return w;
 }
 
@@ -103,12 +103,12 @@ class TileSheetsTest : public ::testing::Test {
   void SetUp() override {
     dir = makeTempDir("orvel-sheets");
     ASSERT_FALSE(dir.empty());
-    General::tileSize = 16;
+    shell().view.tileSize = 16;
     combo = new A_Combobox(7, opaque(), opaque(), opaque());
     shell().widgets.sheetCombo = combo;
   }
   void TearDown() override {
-    for (ALLEGRO_BITMAP* b : tileSheets) {
+    for (ALLEGRO_BITMAP* b : shell().view.tileSheets) {
       if (b) al_destroy_bitmap(b);
     }
     delete combo;
@@ -225,7 +225,7 @@ TEST_F(TileSheetsTest, UnreadableSheetsKeepTheirSlotsAndOneBoxNamesThem) {
       else
         writeBytes(at(name), kNotAPicture);
     }
-    blank.assign(1, 1, 1, false);
+    shell().view.blank.assign(1, 1, 1, false);
     dialogs::clear_shown();
     testing::internal::CaptureStderr();
     loadTileSheets(dir);
@@ -246,11 +246,11 @@ TEST_F(TileSheetsTest, UnreadableSheetsKeepTheirSlotsAndOneBoxNamesThem) {
     // An unreadable sheet's tiles count as blank, so no tool paints them;
     // without sheet 0 there is no tile grid at all.
     if (c.noSheet0) {
-      EXPECT_TRUE(blank.empty());
+      EXPECT_TRUE(shell().view.blank.empty());
     } else {
-      ASSERT_EQ(blank.sheets(), (int)c.widths.size());
+      ASSERT_EQ(shell().view.blank.sheets(), (int)c.widths.size());
       for (size_t s = 0; s < c.widths.size(); s++)
-        EXPECT_EQ(blank.isBlank(0, 0, (int)s), c.widths[s] == 0) << s;
+        EXPECT_EQ(shell().view.blank.isBlank(0, 0, (int)s), c.widths[s] == 0) << s;
     }
   }
   dialogs::set_responder(nullptr);
@@ -265,9 +265,9 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
   for (const char* name : {"tiles.png", "tiles1.png", "tiles2.png"})
     saveSheet(at(name), 64, 32, opaque());
   loadTileSheets(dir);
-  A_Leveleditor editor(nullptr, 1, nullptr);
+  A_Leveleditor editor(shell().view, nullptr, 1, nullptr);
   shell().widgets.levelEditor = &editor;
-  use_filename_based_level_types = true;
+  shell().view.use_filename_based_level_types = true;
   // One tile on each sheet, at sheet positions (1, 1), (2, 0) and (3, 1) of
   // a 4-tile-wide sheet: tiles 5, 2 and 7.
   const std::string map = at("m.wm2"), saved = at("saved.wm2");
@@ -290,7 +290,7 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
     const std::string good = readBytes(at(broken));
     writeBytes(at(broken), kNotAPicture);
     loadTileSheets(dir);
-    ASSERT_TRUE(editor.save(saved, LEVEL_TYPE_NONE));
+    ASSERT_TRUE(editor.save(saved, formats::LAYOUT_NONE));
     EXPECT_EQ(readBytes(saved), original);
     writeBytes(at(broken), good);
     loadTileSheets(dir);
@@ -302,8 +302,8 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
 TEST_F(TileSheetsTest, UnreadableFolderIsReportedAndEmptiesTheSheetsButKeepsBlank) {
   saveSheet(at("tiles.png"), 32, 16, opaque());
   loadTileSheets(dir);
-  ASSERT_EQ(tileSheets.size(), 1u);
-  auto oldBlank = blank;
+  ASSERT_EQ(shell().view.tileSheets.size(), 1u);
+  auto oldBlank = shell().view.blank;
 
   std::string missing = dir + "/missing";
   testing::internal::CaptureStderr();
@@ -312,9 +312,9 @@ TEST_F(TileSheetsTest, UnreadableFolderIsReportedAndEmptiesTheSheetsButKeepsBlan
   EXPECT_NE(err.find("failed to list directory '" + missing + "': No such file or directory\n"),
             std::string::npos)
       << err;
-  EXPECT_TRUE(tileSheets.empty());
+  EXPECT_TRUE(shell().view.tileSheets.empty());
   EXPECT_TRUE(combo->getValues().empty());
-  EXPECT_EQ(blank, oldBlank);
+  EXPECT_EQ(shell().view.blank, oldBlank);
 }
 
 TEST_F(TileSheetsTest, AFolderWithoutSheetsIsReportedOnceOnStderrAndOnceInAWindow) {
@@ -359,19 +359,20 @@ TEST_F(TileSheetsTest, AFolderWithoutSheetsIsReportedOnceOnStderrAndOnceInAWindo
 TEST_F(TileSheetsTest, BlankTableFollowsWholeTilesOfSheetZero) {
   saveSheet(at("tiles.png"), 100, 70, magenta(), {{17, 3}, {47, 31}, {98, 5}, {5, 68}});
   loadTileSheets(dir);
-  ASSERT_EQ(tileSheets.size(), 1u);
+  ASSERT_EQ(shell().view.tileSheets.size(), 1u);
 
   unsigned char r, g, b, a;
-  al_unmap_rgba(al_get_pixel(tileSheets[0], 0, 0), &r, &g, &b, &a);
+  al_unmap_rgba(al_get_pixel(shell().view.tileSheets[0], 0, 0), &r, &g, &b, &a);
   EXPECT_EQ(a, 0);
 
-  ASSERT_EQ(blank.rows(), 4);
-  ASSERT_EQ(blank.columns(), 6);
-  ASSERT_EQ(blank.sheets(), 1);
+  ASSERT_EQ(shell().view.blank.rows(), 4);
+  ASSERT_EQ(shell().view.blank.columns(), 6);
+  ASSERT_EQ(shell().view.blank.sheets(), 1);
   for (int row = 0; row < 4; row++) {
     for (int col = 0; col < 6; col++) {
       bool solid = (col == 1 && row == 0) || (col == 2 && row == 1);
-      EXPECT_EQ(blank.isBlank(col, row, 0), !solid) << "tile (" << col << ", " << row << ")";
+      EXPECT_EQ(shell().view.blank.isBlank(col, row, 0), !solid)
+          << "tile (" << col << ", " << row << ")";
     }
   }
 }
@@ -383,13 +384,14 @@ TEST_F(TileSheetsTest, SmallerSheetIsNotReadBeyondItsWholeTiles) {
   saveSheet(at("tiles1.png"), 24, 24, opaque());
   saveSheet(at("tiles2.png"), 32, 32, magenta());
   loadTileSheets(dir);
-  ASSERT_EQ(tileSheets.size(), 3u);
-  ASSERT_EQ(blank.rows(), 2);
-  ASSERT_EQ(blank.columns(), 2);
+  ASSERT_EQ(shell().view.tileSheets.size(), 3u);
+  ASSERT_EQ(shell().view.blank.rows(), 2);
+  ASSERT_EQ(shell().view.blank.columns(), 2);
   using Sheets = std::vector<bool>;
   auto sheetsAt = [](int col, int row) {
     Sheets s;
-    for (int i = 0; i < blank.sheets(); i++) s.push_back(blank.isBlank(col, row, i));
+    for (int i = 0; i < shell().view.blank.sheets(); i++)
+      s.push_back(shell().view.blank.isBlank(col, row, i));
     return s;
   };
   EXPECT_EQ(sheetsAt(0, 0), Sheets({false, false, true}));
@@ -402,20 +404,20 @@ TEST_F(TileSheetsTest, NonPositiveTileSizeLoadsSheetsButCutsNoTiles) {
   saveSheet(at("tiles.png"), 32, 32, opaque());
   for (int size : {0, -16}) {
     SCOPED_TRACE(size);
-    General::tileSize = size;
-    blank.assign(1, 1, 1, true);
+    shell().view.tileSize = size;
+    shell().view.blank.assign(1, 1, 1, true);
     loadTileSheets(dir);
-    EXPECT_EQ(tileSheets.size(), 1u);
-    EXPECT_TRUE(blank.empty());
+    EXPECT_EQ(shell().view.tileSheets.size(), 1u);
+    EXPECT_TRUE(shell().view.blank.empty());
   }
 }
 
 // The map's tile numbers follow the new sheet width: a cell at sheet
 // position (1, 1) is tile 5 on a 64-pixel-wide sheet of 16-pixel tiles.
 TEST_F(TileSheetsTest, MapTileNumbersFollowTheNewSheetWidth) {
-  A_Leveleditor editor(nullptr, 1, nullptr);
+  A_Leveleditor editor(shell().view, nullptr, 1, nullptr);
   LevelEditorTestAccess access{editor};
-  A_Leveleditor::_Tile& record = access.cells()[0][0][0];
+  A_Leveleditor::Tile& record = access.cells()[0][0][0];
   record.number = 1;
   record.sheetX = 1;
   record.sheetY = 1;
@@ -445,7 +447,7 @@ TEST_F(TileSheetsTest, TmptilesCopies) {
 
   std::string before = readBytes(tmptiles() + "/tiles.png");
   loadTileSheets(tmptiles());
-  EXPECT_EQ(tileSheets.size(), 2u);
+  EXPECT_EQ(shell().view.tileSheets.size(), 2u);
   EXPECT_EQ(readBytes(tmptiles() + "/tiles.png"), before);
 }
 
@@ -490,7 +492,7 @@ TEST_F(TileSheetsTest, LoadTilesTakesTheChosenFolderAndACancelChangesNothing) {
   run_menu_command(shell(), FILE_LOAD_TILES_ID);  // cancelled
   EXPECT_EQ(shell().sheets.tile_load_path, "/nowhere");
   EXPECT_EQ(shell().sheets.save_tile_load_path, "/nowhere");
-  EXPECT_TRUE(tileSheets.empty());
+  EXPECT_TRUE(shell().view.tileSheets.empty());
   run_menu_command(shell(), FILE_LOAD_TILES_ID);
   dialogs::set_responder(nullptr);
   ASSERT_EQ(dialogs::shown().size(), 2u);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/tool.h"
 #include "shell/shell.h"
 #include "shell/toolbar_host.h"
 #include "support/fake_clock.h"
@@ -14,7 +15,6 @@
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Toolbar.h"
 #include "view/A_Leveleditor.h"
-#include "view/tool.h"
 
 namespace {
 
@@ -122,9 +122,9 @@ class ToolbarHostTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(al_init());
     loom::init(nullptr);
-    editor = new A_Leveleditor(nullptr, 4, nullptr);
+    editor = new A_Leveleditor(shell().view, nullptr, 4, nullptr);
     shell().widgets.levelEditor = editor;
-    draw_solids.assign(4, true);
+    shell().view.draw_solids.assign(4, true);
     bar = make_toolbar();
   }
   void TearDown() override {
@@ -156,12 +156,12 @@ TEST_F(ToolbarHostTest, ToolButtonsChooseToolsAndToggleTheLayer) {
 TEST_F(ToolbarHostTest, SolidsButtonFlipsEntryZeroOrTheLayersInDune) {
   editor->setLayer(2);
   bar->mouseDown(11 * 50 + 5, 5, 0, 0, 1);
-  EXPECT_EQ(draw_solids, (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(shell().view.draw_solids, (std::vector<bool>{false, true, true, true}));
   EXPECT_FALSE(bar->marks().solids);
-  LevelEditorTestAccess{*editor}.setLevelType(LEVEL_TYPE_DUNE);
+  LevelEditorTestAccess{*editor}.setLevelType(formats::LAYOUT_DUNE);
   EXPECT_TRUE(bar->marks().solids);
   bar->mouseDown(11 * 50 + 5, 5, 0, 0, 1);
-  EXPECT_EQ(draw_solids, (std::vector<bool>{false, true, false, true}));
+  EXPECT_EQ(shell().view.draw_solids, (std::vector<bool>{false, true, false, true}));
 }
 
 }  // namespace

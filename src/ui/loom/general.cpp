@@ -2,14 +2,6 @@
 
 #include "ui/loom/loom2.h"
 
-namespace General {
-int areaSize = 20;
-int tileSize = 16;
-int startLayers = 4;
-bool can_add_and_delete_layers = true;
-int scale = 3;
-}  // namespace General
-
 ALLEGRO_EVENT_SOURCE evtsrc;
 
 void pushEvent(int /*kind*/, void* object) {

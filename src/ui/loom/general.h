@@ -1,15 +1,7 @@
-// Shared settings of the level model and the application's GUI user event.
+// The application's GUI user event.
 #pragma once
 
 #include <allegro5/allegro.h>
-
-namespace General {
-extern int areaSize;                    // width and height of a new map, 20
-extern int tileSize;                    // tile edge in pixels, 16
-extern int startLayers;                 // layers of a new map, 4
-extern bool can_add_and_delete_layers;  // true
-extern int scale;                       // integer display scale, 3
-}  // namespace General
 
 // The application's user event source; the shell initialises it with
 // al_init_user_event_source and registers it with its queue.

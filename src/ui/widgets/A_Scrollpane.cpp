@@ -2,7 +2,6 @@
 
 #include <allegro5/allegro_primitives.h>
 
-#include "ui/loom/general.h"
 #include "ui/widgets/A_Scrollable.h"
 #include "ui/widgets/shell_state.h"
 
@@ -188,7 +187,7 @@ void A_Scrollpane::mouseScroll(int z, int w, int dz, int dw) {
 }
 
 void A_Scrollpane::mouseDown(int relX, int relY, int absX, int absY, int button) {
-  int tile = General::tileSize * General::scale;
+  const int tile = trackStep ? trackStep() : 48;
   if (relX > width - BAR) {
     Thumb t = verticalThumb();
     if (relY >= t.pos && relY <= t.pos + t.len) {

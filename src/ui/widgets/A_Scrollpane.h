@@ -13,7 +13,9 @@
 
 #include <allegro5/allegro.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Canvas.h"
@@ -56,6 +58,11 @@ class A_Scrollpane : public loom::LOOMWidget {
   void mouseScroll(int z, int w, int dz, int dw) override;
   ~A_Scrollpane() override;
 
+  // A click on a track beside its thumb scrolls by step() content pixels,
+  // asked at each click (the shell makes it one map cell at the display
+  // scale); 48 while none is set.
+  void setTrackStep(std::function<int()> step) { trackStep = std::move(step); }
+
   // Moves the view by (dx, dy) content pixels, clamped to the content.
   virtual void scrollBy(int dx, int dy);
 
@@ -97,4 +104,5 @@ class A_Scrollpane : public loom::LOOMWidget {
   float spanY();
   Thumb verticalThumb();
   Thumb horizontalThumb();
+  std::function<int()> trackStep;
 };

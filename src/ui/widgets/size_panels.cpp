@@ -168,7 +168,10 @@ bool InputGetter::pressButtons(ALLEGRO_FONT* f, int mx, int my, int px, int top,
 // ---- TileSizeGetter ----
 
 TileSizeGetter::TileSizeGetter(ALLEGRO_FONT* font, int tileSize, std::function<void(int)> onApply)
-    : InputGetter(240, (line_height(font) + 44) * 2), panelFont(font), apply(std::move(onApply)) {
+    : InputGetter(240, (line_height(font) + 44) * 2),
+      panelFont(font),
+      apply(std::move(onApply)),
+      current(tileSize) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%d", tileSize);
   text = buffer;
@@ -184,7 +187,7 @@ std::string TileSizeGetter::validate() {
 
 void TileSizeGetter::set_values() {
   const int v = std::atoi(text.c_str());
-  if (v == General::tileSize) return;
+  if (v == current) return;
   const int answer =
       dialogs::message_box("Warning", "Tile size changes can alter the level structure.",
                            "Continue?", ALLEGRO_MESSAGEBOX_YES_NO);
@@ -210,10 +213,11 @@ void TileSizeGetter::draw(int ax, int ay) {
 
 // ---- LevelSizeGetter ----
 
-LevelSizeGetter::LevelSizeGetter(ALLEGRO_FONT* font, std::function<void(int, int)> onApply)
+LevelSizeGetter::LevelSizeGetter(ALLEGRO_FONT* font, int side,
+                                 std::function<void(int, int)> onApply)
     : InputGetter(240, 3 * line_height(font) + 98), panelFont(font), apply(std::move(onApply)) {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%d", General::areaSize);
+  std::snprintf(buffer, sizeof buffer, "%d", side);
   widthText = heightText = buffer;
   activeField = 0;
   cursor = (int32_t)widthText.size();

@@ -72,7 +72,8 @@ class InputGetter : public loom::LOOMWidget {
   bool closing = false;
 };
 
-// The tile-size panel: one field, starting with the current tile size.
+// The tile-size panel: one field, starting with the current tile size
+// `tileSize`.
 // Confirming a size other than the current one asks "Tile size changes can
 // alter the level structure." and, on Yes, calls `onApply` with the new size.
 class TileSizeGetter : public InputGetter {
@@ -96,16 +97,17 @@ class TileSizeGetter : public InputGetter {
   std::string text;
   ALLEGRO_FONT* panelFont;  // not owned
   std::function<void(int)> apply;
+  int current;  // the tile size when the panel opened
 };
 
-// The new-map panel: width and height fields, each starting at
-// General::areaSize; confirming calls `onApply` with both values.
+// The new-map panel: width and height fields, each starting at `side` (the
+// size of a new map); confirming calls `onApply` with both values.
 class LevelSizeGetter : public InputGetter {
  public:
   static const int MIN_SIDE = 1;
   static const int MAX_SIDE = 256;
 
-  explicit LevelSizeGetter(ALLEGRO_FONT* font, std::function<void(int, int)> onApply = nullptr);
+  LevelSizeGetter(ALLEGRO_FONT* font, int side, std::function<void(int, int)> onApply = nullptr);
 
   void draw(int ax, int ay) override;
   std::string validate() override;

@@ -3,17 +3,11 @@
 // groups made from the selection's box. The selected cells are a mask kept
 // beside the map, so selecting writes no map row; a copy of whole selected
 // rows of every layer shares those rows with the map.
-#include <allegro5/allegro.h>
-
 #include <algorithm>
 #include <climits>
 
-#include "ui/loom/general.h"
-#include "ui/widgets/A_Scrollpane.h"
-#include "view/A_Leveleditor.h"
-#include "view/editor_state.h"
-#include "view/menu_state.h"
-#include "view/tool.h"
+#include "document/map_document.h"
+#include "document/tool.h"
 
 namespace {
 
@@ -27,7 +21,7 @@ struct CellBox {
     minY = std::min(minY, row);
     maxY = std::max(maxY, row);
   }
-  void storeIn(A_Leveleditor::Marquee& m) const {
+  void storeIn(MapDocument::Marquee& m) const {
     m.markMinX = minX;
     m.markMinY = minY;
     m.markMaxX = maxX;
@@ -37,7 +31,7 @@ struct CellBox {
 
 }  // namespace
 
-void A_Leveleditor::resetSelection() {
+void MapDocument::resetSelection() {
   const size_t rows = (size_t)getHeight(), cols = rows ? (size_t)getWidth() : 0;
   marquee.selected.reset(rows);
   marquee.markedCount = 0;
@@ -47,7 +41,7 @@ void A_Leveleditor::resetSelection() {
   marquee.markMaxX = marquee.markMaxY = INT_MIN;
 }
 
-bool A_Leveleditor::setMark(int col, int row, bool on) {
+bool MapDocument::setMark(int col, int row, bool on) {
   if (!insideMap(col, row) || !marquee.selected.set(col, row, on)) return false;
   const int step = on ? 1 : -1;
   marquee.markedCount += step;
@@ -56,32 +50,32 @@ bool A_Leveleditor::setMark(int col, int row, bool on) {
   return true;
 }
 
-void A_Leveleditor::selectionMenus() {
+void MapDocument::selectionMenus() {
   selection_menu_items(marquee.markedCount != 0 || marquee.marqueeFloating);
   if ((long long)marquee.markedCount == (long long)getWidth() * getHeight())
-    disable_select_all_menu_item();
+    menu(DocumentMenuItem::selectAll, false);
   else
-    enable_select_all_menu_item();
+    menu(DocumentMenuItem::selectAll, true);
 }
 
-void A_Leveleditor::sel(int col, int row) {
+void MapDocument::sel(int col, int row) {
   setMark(col, row, true);
   selection_menu_items(true);
   if ((long long)marquee.markedCount == (long long)getWidth() * getHeight())
-    disable_select_all_menu_item();
+    menu(DocumentMenuItem::selectAll, false);
 }
 
-void A_Leveleditor::unsel(int col, int row) {
+void MapDocument::unsel(int col, int row) {
   setMark(col, row, false);
-  enable_select_all_menu_item();
+  menu(DocumentMenuItem::selectAll, true);
   if (marquee.markedCount == 0) selection_menu_items(false);
 }
 
 // Deselecting every cell is the same as starting from a fresh mask: no cell
 // is visited and no row is written.
-void A_Leveleditor::selectNone() {
+void MapDocument::selectNone() {
   selection_menu_items(false);
-  enable_select_all_menu_item();
+  menu(DocumentMenuItem::selectAll, true);
   const int32_t minX = marquee.markMinX, minY = marquee.markMinY;
   const int32_t maxX = marquee.markMaxX, maxY = marquee.markMaxY;
   resetSelection();
@@ -91,19 +85,13 @@ void A_Leveleditor::selectNone() {
   marquee.markMaxY = maxY;
 }
 
-void A_Leveleditor::scrollOffsets(float* offX, float* offY) {
-  A_Scrollpane* pane = dynamic_cast<A_Scrollpane*>(getParent());
-  *offX = pane ? (float)pane->getOffsetX() : 0.0f;
-  *offY = pane ? (float)pane->getOffsetY() : 0.0f;
-}
-
-void A_Leveleditor::selectAll() {
+void MapDocument::selectAll() {
   if (tool != TOOL_MARQUEE && tool != TOOL_MAGIC_WAND) tool = TOOL_MARQUEE;
   if (marquee.marqueeFloating)
     marquee_float_to_selection();
   else
     push_undo(true);
-  scrollOffsets(&selectionScrollX, &selectionScrollY);
+  listener_->selectionStarted();
   const int cols = getWidth(), rows = getHeight();
   marquee.markMinX = marquee.markMinY = 0;
   marquee.markMaxX = cols - 1;
@@ -117,10 +105,10 @@ void A_Leveleditor::selectAll() {
   marquee.markedPerColumn.assign((size_t)cols, rows);
   marquee.marqueeMarked = true;
   selection_menu_items(true);
-  disable_select_all_menu_item();
+  menu(DocumentMenuItem::selectAll, false);
 }
 
-void A_Leveleditor::invertSelection() {
+void MapDocument::invertSelection() {
   if (!marquee.marqueeFloating && !marquee.marqueeMarked) {
     selectAll();
     return;
@@ -140,7 +128,7 @@ void A_Leveleditor::invertSelection() {
   selectionMenus();
 }
 
-void A_Leveleditor::unmark(std::pair<int, int> cell) {
+void MapDocument::unmark(std::pair<int, int> cell) {
   CellBox box;
   const int cols = getWidth(), rows = getHeight();
   for (int row = 0; row < rows; row++) {
@@ -153,7 +141,7 @@ void A_Leveleditor::unmark(std::pair<int, int> cell) {
   box.storeIn(marquee);
 }
 
-void A_Leveleditor::boundsFromCounters() {
+void MapDocument::boundsFromCounters() {
   marquee.markMinX = marquee.markMinY = INT_MAX;
   marquee.markMaxX = marquee.markMaxY = INT_MIN;
   if (marquee.markedCount <= 0) return;
@@ -171,7 +159,7 @@ void A_Leveleditor::boundsFromCounters() {
   }
 }
 
-void A_Leveleditor::add_sub_magic(std::pair<int, int> cell, bool subtract) {
+void MapDocument::add_sub_magic(std::pair<int, int> cell, bool subtract) {
   if (subtract) {
     unsel(cell.first, cell.second);
     return;
@@ -183,7 +171,7 @@ void A_Leveleditor::add_sub_magic(std::pair<int, int> cell, bool subtract) {
   marquee.markMaxY = std::max(marquee.markMaxY, cell.second);
 }
 
-void A_Leveleditor::get_marquee(int* col1, int* row1, int* col2, int* row2) {
+void MapDocument::get_marquee(int* col1, int* row1, int* col2, int* row2) const {
   const Marquee& m = marquee;
   int loCol = 0, loRow = 0, hiCol = 0, hiRow = 0;  // the empty box: an empty rectangle
   if (m.markMinX <= m.markMaxX && m.markMinY <= m.markMaxY) {
@@ -198,7 +186,7 @@ void A_Leveleditor::get_marquee(int* col1, int* row1, int* col2, int* row2) {
   if (row2) *row2 = hiRow;
 }
 
-bool A_Leveleditor::anchor_marquee(bool onlyIfFloating) {
+bool MapDocument::anchor_marquee(bool onlyIfFloating) {
   if (onlyIfFloating && !marquee.marqueeFloating) return false;
   push_undo(true);
   if (marquee.marqueeFloating) {
@@ -222,25 +210,26 @@ bool A_Leveleditor::anchor_marquee(bool onlyIfFloating) {
         const int last = marquee.clipboardAllLayers ? std::min((int)list.size(), (int)numLayers) - 1
                                                     : currentLayer;
         for (int k = first; k <= last; k++) {
-          const _Tile& s = list[marquee.clipboardAllLayers ? (size_t)k : 0];
+          const Tile& s = list[marquee.clipboardAllLayers ? (size_t)k : 0];
           if (s.number >= 0) putTile(col, row, k, s.number, s.sheet, s.sheetX, s.sheetY);
-          const int solidLayer = one_solids_layer ? 0 : k;
-          const uint8_t solid = one_solids_layer ? list[0].solid : s.solid;
+          const int solidLayer = settings_.oneSolidsLayer ? 0 : k;
+          const uint8_t solid = settings_.oneSolidsLayer ? list[0].solid : s.solid;
           if (at(col, row, solidLayer).solid != solid) editTile(col, row, solidLayer).solid = solid;
         }
       }
     }
     changed = true;
+    everythingChanged();
   }
   marquee.marqueeMarked = false;
   marquee.marqueeFloating = false;
   marquee.draggingFloat = false;
   selection_menu_items(false);
-  enable_select_all_menu_item();
+  menu(DocumentMenuItem::selectAll, true);
   return true;
 }
 
-void A_Leveleditor::marquee_float_to_selection() {
+void MapDocument::marquee_float_to_selection() {
   anchor_marquee(false);
   marquee.marqueeFloating = false;
   marquee.marqueeMarked = true;
@@ -260,7 +249,7 @@ void A_Leveleditor::marquee_float_to_selection() {
   selectionMenus();
 }
 
-void A_Leveleditor::delete_marquee(bool allLayers, bool pushUndo) {
+void MapDocument::delete_marquee(bool allLayers, bool pushUndo) {
   if (!marquee.marqueeMarked) return;
   if (pushUndo) push_undo(true);
   int col1, row1, col2, row2;
@@ -273,16 +262,18 @@ void A_Leveleditor::delete_marquee(bool allLayers, bool pushUndo) {
       if (!marquee.selected.get(col, row)) continue;
       for (int k = first; k <= last; k++) {
         putTile(col, row, k, -1, -1, 255, 255);
-        const int solidLayer = one_solids_layer ? 0 : k;
+        const int solidLayer = settings_.oneSolidsLayer ? 0 : k;
         if (at(col, row, solidLayer).solid != 0) editTile(col, row, solidLayer).solid = 0;
       }
       changed = true;
     }
   }
+  listener_->cellsChanged(CellRect{col1, row1, col2 - col1, row2 - row1},
+                          allLayers ? -1 : currentLayer);
   selectNone();
 }
 
-void A_Leveleditor::copy_cut(int key, bool allLayers) {
+void MapDocument::copy_cut(bool cut, bool allLayers) {
   const bool wasFloating = marquee.marqueeFloating;
   if (wasFloating) marquee_float_to_selection();
   if (!marquee.marqueeMarked) return;
@@ -290,7 +281,7 @@ void A_Leveleditor::copy_cut(int key, bool allLayers) {
   const int layers = allLayers ? numLayers : 1;
   marquee.clipboardAllLayers = allLayers;
   marquee.clipboardFull = true;
-  enable_paste_menu_item();
+  menu(DocumentMenuItem::paste, true);
   marquee.clipboard.clear();
   int col1, row1, col2, row2;
   get_marquee(&col1, &row1, &col2, &row2);
@@ -311,60 +302,60 @@ void A_Leveleditor::copy_cut(int key, bool allLayers) {
         continue;
       }
       for (int k = 0; k < layers; k++) {
-        const _Tile& source = at(col, row, first + k);
-        _Tile& copy = out[j][(size_t)k];
+        const Tile& source = at(col, row, first + k);
+        Tile& copy = out[j][(size_t)k];
         copy.number = source.number;
         copy.sheet = source.sheet;
         copy.sheetX = source.sheetX;
         copy.sheetY = source.sheetY;
-        copy.solid = one_solids_layer ? at(col, row, 0).solid : source.solid;
+        copy.solid = settings_.oneSolidsLayer ? at(col, row, 0).solid : source.solid;
       }
     }
     marquee.clipboard.push_back(std::move(out));
   }
-  if (key == ALLEGRO_KEY_X) delete_marquee(allLayers, !wasFloating);
+  if (cut) delete_marquee(allLayers, !wasFloating);
 }
 
-bool A_Leveleditor::copiesAsItIs(int row) const {
+bool MapDocument::copiesAsItIs(int row) const {
   const Row& r = cells[(size_t)row];
   const size_t layers = r.layers();
-  const _Tile* t = r.data();
+  const Tile* t = r.data();
   for (size_t col = 0; col < r.size(); col++, t += layers) {
     for (size_t k = 0; k < layers; k++) {
       // A copy keeps no marks, and with one solids layer gives every record
       // the cell's layer-0 solid.
       if (t[k].flags != 0) return false;
-      if (one_solids_layer && t[k].solid != t[0].solid) return false;
+      if (settings_.oneSolidsLayer && t[k].solid != t[0].solid) return false;
     }
   }
   return true;
 }
 
-void A_Leveleditor::paste() {
+void MapDocument::paste() {
   if (!marquee.clipboardFull) return;
   anchor_marquee(false);
-  float offX, offY;
-  scrollOffsets(&offX, &offY);
-  if (offX == selectionScrollX && offY == selectionScrollY) {
-    get_marquee(&marquee.floatX, &marquee.floatY, nullptr, nullptr);
-  } else {
-    A_Scrollpane* pane = dynamic_cast<A_Scrollpane*>(getParent());
-    const int S = General::tileSize * General::scale;
-    const int rows = (int)marquee.clipboard.size();
-    const int columns = rows ? (int)marquee.clipboard[0].size() : 0;
-    const int paneW = pane ? pane->getWidth() : 0, paneH = pane ? pane->getHeight() : 0;
-    const int px = (int)offX + paneW / 2 - (columns * S) / 2;
-    const int py = (int)offY + paneH / 2 - (rows * S) / 2;
-    marquee.floatX = S > 0 ? px / General::tileSize / General::scale : 0;
-    marquee.floatY = S > 0 ? py / General::tileSize / General::scale : 0;
-  }
+  int col = 0, row = 0;
+  get_marquee(&col, &row, nullptr, nullptr);
+  floatClipboard(col, row);
+}
+
+void MapDocument::pasteAt(int col, int row) {
+  if (!marquee.clipboardFull) return;
+  anchor_marquee(false);
+  floatClipboard(col, row);
+}
+
+void MapDocument::floatClipboard(int col, int row) {
+  marquee.floatX = col;
+  marquee.floatY = row;
   marquee.marqueeFloating = true;
   marquee.marqueeMarked = false;
   selection_menu_items(true);
   if (tool != TOOL_MAGIC_WAND) tool = TOOL_MARQUEE;
+  everythingChanged();
 }
 
-void A_Leveleditor::group_selection(bool remove) {
+void MapDocument::group_selection(bool remove) {
   // A marked selection whose cells were all deleted or deselected has no box
   // to make a group of.
   if (marquee.markMinX > marquee.markMaxX || marquee.markMinY > marquee.markMaxY) return;

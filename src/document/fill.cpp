@@ -4,66 +4,37 @@
 // fill remembers the cells it processed in a mark array of its own run; the
 // wand uses the selection itself as its mark. Cells are compared on the
 // current layer or, for the right button, on the highest visible tile.
-#include <allegro5/allegro.h>
+#include <algorithm>
 
-#include "ui/loom/loom2.h"
-#include "view/A_Leveleditor.h"
-#include "view/tile_rules.h"
-#include "view/tool.h"
+#include "document/map_document.h"
+#include "document/tool.h"
 
 namespace {
 
-using ORV_Point = A_Leveleditor::ORV_Point;
+using CellPos = MapDocument::CellPos;
 
 // Pushes the neighbours of (col, row) that lie inside the cols x rows map
 // and that `wanted` accepts, in the order left, right, below, above (so the
 // cell above is processed next).
 template <typename Wanted>
-void pushNeighbours(int col, int row, int cols, int rows, A_Leveleditor::FloodRun& run,
+void pushNeighbours(int col, int row, int cols, int rows, MapDocument::FloodRun& run,
                     Wanted wanted) {
   const int around[4][2] = {{col - 1, row}, {col + 1, row}, {col, row + 1}, {col, row - 1}};
   for (const auto& n : around) {
     if (n[0] < 0 || n[1] < 0 || n[0] >= cols || n[1] >= rows) continue;
-    if (wanted(n[0], n[1])) run.points.push(A_Leveleditor::mkpoint(n[0], n[1]));
+    if (wanted(n[0], n[1])) run.points.push_back(CellPos{n[0], n[1]});
   }
 }
 
 // The flood routine: seeds the run with (col, row) and calls `step` for every
 // point popped until the run is empty.
 template <typename Step>
-void flood(A_Leveleditor::FloodRun& run, int col, int row, Step step) {
-  run.points.push(A_Leveleditor::mkpoint(col, row));
+void flood(MapDocument::FloodRun& run, int col, int row, Step step) {
+  run.points.push_back(CellPos{col, row});
   while (!run.points.empty()) {
-    const ORV_Point p = run.points.top();
-    run.points.pop();
-    step((int)p.x, (int)p.y);
-  }
-}
-
-bool keyHeld(int a, int b) { return loom::isKeyDown(a) || loom::isKeyDown(b); }
-
-// The fill's tiles for one palette block laid from its top-left: for each
-// offset (ox, oy) of the block the tile, and whether it may be written (inside
-// the first sheet's grid and not fully transparent).
-void buildPattern(A_Leveleditor::FloodRun& run, int selX, int selY, int selW, int selH, int sheet) {
-  int sheetCols, sheetRows;
-  tile_rules::sheetGrid(&sheetCols, &sheetRows);
-  run.pattern.assign((size_t)selW * (size_t)selH, A_Leveleditor::_Tile());
-  run.patternAllowed.assign(run.pattern.size(), 0);
-  if (sheetCols < 1 || sheetRows < 1) return;
-  for (int oy = 0; oy < selH; oy++) {
-    for (int ox = 0; ox < selW; ox++) {
-      const int number = (selX + ox) + sheetCols * (selY + oy);
-      const int tx = number % sheetCols, ty = number / sheetCols;
-      const size_t i = (size_t)oy * (size_t)selW + (size_t)ox;
-      A_Leveleditor::_Tile& t = run.pattern[i];
-      t.number = (int16_t)number;
-      t.sheet = (int16_t)sheet;
-      t.sheetX = (uint8_t)tx;
-      t.sheetY = (uint8_t)ty;
-      run.patternAllowed[i] = tx >= 0 && tx < sheetCols && ty >= 0 && ty < sheetRows &&
-                              tile_rules::paintable(tx, ty, sheet);
-    }
+    const CellPos p = run.points.back();
+    run.points.pop_back();
+    step(p.col, p.row);
   }
 }
 
@@ -75,34 +46,59 @@ int patternOffset(int v, int start, int size) {
 
 }  // namespace
 
-int A_Leveleditor::referenceLayer(int col, int row, int layer, int N, bool visible) {
+// The fill's tiles for one palette block laid from its top-left: for each
+// offset (ox, oy) of the block the tile, and whether it may be written (inside
+// the first sheet's grid and not fully transparent).
+void MapDocument::buildPattern(FloodRun& run, int selX, int selY, int selW, int selH,
+                               int sheet) const {
+  const int sheetCols = settings_.sheet0Columns, sheetRows = settings_.sheet0Rows;
+  run.pattern.assign((size_t)selW * (size_t)selH, Tile());
+  run.patternAllowed.assign(run.pattern.size(), 0);
+  if (sheetCols < 1 || sheetRows < 1) return;
+  for (int oy = 0; oy < selH; oy++) {
+    for (int ox = 0; ox < selW; ox++) {
+      const int number = (selX + ox) + sheetCols * (selY + oy);
+      const int tx = number % sheetCols, ty = number / sheetCols;
+      const size_t i = (size_t)oy * (size_t)selW + (size_t)ox;
+      Tile& t = run.pattern[i];
+      t.number = (int16_t)number;
+      t.sheet = (int16_t)sheet;
+      t.sheetX = (uint8_t)tx;
+      t.sheetY = (uint8_t)ty;
+      run.patternAllowed[i] =
+          tx >= 0 && tx < sheetCols && ty >= 0 && ty < sheetRows && paintable(tx, ty, sheet);
+    }
+  }
+}
+
+int MapDocument::referenceLayer(int col, int row, int layer, int N, bool visible) const {
   if (!visible) return layer;
   for (int l = numLayers - 1; l >= 0; l--) {
-    const _Tile& t = at(col, row, l);
+    const Tile& t = at(col, row, l);
     if (visibility[(size_t)l] && t.number >= 0 && t.sheet >= 0) return l;
   }
   return N < 0 ? 0 : -1;
 }
 
-bool A_Leveleditor::floodMatches(int col, int row, int layer, int N, int H, bool visible) {
+bool MapDocument::floodMatches(int col, int row, int layer, int N, int H, bool visible) const {
   const int L = referenceLayer(col, row, layer, N, visible);
   if (L < 0) return false;
-  const _Tile& t = at(col, row, L);
+  const Tile& t = at(col, row, L);
   return t.number == N && t.sheet == H;
 }
 
-int A_Leveleditor::targetLayer(int col, int row, bool visible) {
+int MapDocument::targetLayer(int col, int row, bool visible) const {
   if (!visible) return currentLayer;
   for (int l = numLayers - 1; l >= 0; l--) {
-    const _Tile& t = at(col, row, l);
+    const Tile& t = at(col, row, l);
     if (visibility[(size_t)l] && t.number >= 0 && t.sheet >= 0) return l;
   }
   return 0;
 }
 
-void A_Leveleditor::fill(int startCol, int startRow, int layer, int col, int row, int N, int H,
-                         FloodRun& run, bool visible, bool clear, int selX, int selY, int selW,
-                         int selH) {
+void MapDocument::fill(int startCol, int startRow, int layer, int col, int row, int N, int H,
+                       FloodRun& run, bool visible, bool clear, int selX, int selY, int selW,
+                       int selH) {
   const int cols = getWidth(), rows = getHeight();
   selW = std::max(selW, 1);
   selH = std::max(selH, 1);
@@ -115,7 +111,7 @@ void A_Leveleditor::fill(int startCol, int startRow, int layer, int col, int row
   // The current-layer comparison inline: it runs for every neighbour.
   auto matches = [&](int c, int r) {
     if (visible) return floodMatches(c, r, layer, N, H, true);
-    const _Tile& t = at(c, r, layer);
+    const Tile& t = at(c, r, layer);
     return t.number == N && t.sheet == H;
   };
   // The region is decided by the tiles as they were: neighbours first. A
@@ -138,7 +134,7 @@ void A_Leveleditor::fill(int startCol, int startRow, int layer, int col, int row
                            : (size_t)patternOffset(row, startRow, selH) * (size_t)selW +
                                  (size_t)patternOffset(col, startCol, selW);
       if (run.patternAllowed[i]) {
-        const _Tile& t = run.pattern[i];
+        const Tile& t = run.pattern[i];
         putTile(col, row, layer, t.number, t.sheet, t.sheetX, t.sheetY);
         changed = true;
       }
@@ -146,9 +142,9 @@ void A_Leveleditor::fill(int startCol, int startRow, int layer, int col, int row
   }
 }
 
-void A_Leveleditor::fill_non_contiguous(int startCol, int startRow, int layer, int N, int H,
-                                        bool visible, bool clear, int selX, int selY, int selW,
-                                        int selH) {
+void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int N, int H,
+                                      bool visible, bool clear, int selX, int selY, int selW,
+                                      int selH) {
   FloodRun run;
   selW = std::max(selW, 1);
   selH = std::max(selH, 1);
@@ -165,15 +161,15 @@ void A_Leveleditor::fill_non_contiguous(int startCol, int startRow, int layer, i
       const size_t i = (size_t)patternOffset(row, startRow, selH) * (size_t)selW +
                        (size_t)patternOffset(col, startCol, selW);
       if (!run.patternAllowed[i]) continue;
-      const _Tile& t = run.pattern[i];
+      const Tile& t = run.pattern[i];
       putTile(col, row, layer, t.number, t.sheet, t.sheetX, t.sheetY);
       changed = true;
     }
   }
 }
 
-void A_Leveleditor::magic(int, int, int layer, int col, int row, int N, int H, FloodRun& run,
-                          bool visible, bool subtract) {
+void MapDocument::magic(int, int, int layer, int col, int row, int N, int H, FloodRun& run,
+                        bool visible, bool subtract) {
   // The selection is the wand's mark: a cell is pushed while it still needs
   // changing.
   pushNeighbours(col, row, getWidth(), getHeight(), run, [&](int c, int r) {
@@ -191,8 +187,8 @@ void A_Leveleditor::magic(int, int, int layer, int col, int row, int N, int H, F
   marquee.markMaxY = std::max(marquee.markMaxY, row);
 }
 
-void A_Leveleditor::magic_non_contiguous(int, int, int layer, int N, int H, bool visible,
-                                         bool subtract) {
+void MapDocument::magic_non_contiguous(int, int, int layer, int N, int H, bool visible,
+                                       bool subtract) {
   const int cols = getWidth(), rows = getHeight();
   for (int row = 0; row < rows; row++) {
     for (int col = 0; col < cols; col++) {
@@ -210,25 +206,26 @@ void A_Leveleditor::magic_non_contiguous(int, int, int layer, int N, int H, bool
   }
 }
 
-void A_Leveleditor::runFill(int fillTool, int col, int row, int layer, int selX, int selY, int selW,
-                            int selH) {
+void MapDocument::runFill(int fillTool, int col, int row, int layer, int selX, int selY, int selW,
+                          int selH, Modifiers mods) {
   const bool visible = fillTool == TOOL_FILL_VISIBLE;
-  const bool clear = keyHeld(ALLEGRO_KEY_ALT, ALLEGRO_KEY_ALTGR);
-  const _Tile& target = at(col, row, visible ? targetLayer(col, row, true) : layer);
+  const bool clear = mods.alt;
+  const Tile& target = at(col, row, visible ? targetLayer(col, row, true) : layer);
   const int N = target.number, H = target.sheet;
-  if (keyHeld(ALLEGRO_KEY_LCTRL, ALLEGRO_KEY_RCTRL)) {
+  if (mods.ctrl) {
     fill_non_contiguous(col, row, layer, N, H, visible, clear, selX, selY, selW, selH);
-    return;
+  } else {
+    FloodRun run;
+    flood(run, col, row, [&](int c, int r) {
+      fill(col, row, layer, c, r, N, H, run, visible, clear, selX, selY, selW, selH);
+    });
   }
-  FloodRun run;
-  flood(run, col, row, [&](int c, int r) {
-    fill(col, row, layer, c, r, N, H, run, visible, clear, selX, selY, selW, selH);
-  });
+  listener_->cellsChanged(CellRect{0, 0, getWidth(), getHeight()}, layer);
 }
 
-void A_Leveleditor::wandPress(int col, int row, bool wandRight) {
-  const bool shift = keyHeld(ALLEGRO_KEY_LSHIFT, ALLEGRO_KEY_RSHIFT);
-  const bool alt = keyHeld(ALLEGRO_KEY_ALT, ALLEGRO_KEY_ALTGR);
+void MapDocument::wandPress(int col, int row, bool wandRight, Modifiers mods) {
+  const bool shift = mods.shift;
+  const bool alt = mods.alt;
   const bool selecting = marquee.marqueeMarked || marquee.marqueeFloating;
   bool add = false, subtract = false;
   if (selecting && (shift || alt)) {
@@ -240,10 +237,10 @@ void A_Leveleditor::wandPress(int col, int row, bool wandRight) {
       push_undo(true);
   } else {
     push_undo(true);
-    scrollOffsets(&selectionScrollX, &selectionScrollY);
+    listener_->selectionStarted();
     selectNone();
   }
-  const _Tile& target = at(col, row, targetLayer(col, row, wandRight));
+  const Tile& target = at(col, row, targetLayer(col, row, wandRight));
   const int H = target.sheet, N = H < 0 ? -1 : target.number;
   if (!add && !subtract) {
     marquee.markMinX = marquee.markMaxX = col;
@@ -254,7 +251,7 @@ void A_Leveleditor::wandPress(int col, int row, bool wandRight) {
     marquee.markMaxX = std::max(marquee.markMaxX, col);
     marquee.markMaxY = std::max(marquee.markMaxY, row);
   }
-  if (keyHeld(ALLEGRO_KEY_LCTRL, ALLEGRO_KEY_RCTRL)) {
+  if (mods.ctrl) {
     magic_non_contiguous(col, row, currentLayer, N, H, wandRight, subtract);
   } else {
     FloodRun run;

@@ -21,8 +21,28 @@ enum TOOL : int {
 // The name a user sees for `tool` ("Pencil" ... "Magic Wand"); "?" for a
 // number that is not one of the nine tools.
 inline const char* tool_name(int tool) {
-  static const char* const names[TOOL_COUNT] = {"Pencil", "Clear",   "Solids",
-                                                "Macro",  "Clone",   "Layer Mover",
-                                                "Fill",   "Marquee", "Magic Wand"};
-  return tool >= 0 && tool < TOOL_COUNT ? names[tool] : "?";
+  // A switch rather than a table of names: a table of pointers would be a
+  // writable object of the program.
+  switch (tool) {
+    case TOOL_PENCIL:
+      return "Pencil";
+    case TOOL_CLEAR:
+      return "Clear";
+    case TOOL_SOLIDS:
+      return "Solids";
+    case TOOL_MACRO:
+      return "Macro";
+    case TOOL_CLONE:
+      return "Clone";
+    case TOOL_LAYER_MOVER:
+      return "Layer Mover";
+    case TOOL_FILL:
+      return "Fill";
+    case TOOL_MARQUEE:
+      return "Marquee";
+    case TOOL_MAGIC_WAND:
+      return "Magic Wand";
+    default:
+      return "?";
+  }
 }

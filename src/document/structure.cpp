@@ -1,29 +1,19 @@
 // Structure edits of the map: inserting and deleting rows, columns and layers.
 // Every edit keeps the grid rectangular and the selection mask, its counters
-// and bounding box, groups, layer visibility, draw_solids and the layer
-// drop-down in step. A row edit
+// and bounding box, groups, layer visibility and the show-solids switches in
+// step. A row edit
 // shares every other row with the undo snapshot; a column or layer edit has
 // to build every row anew, and builds each one in a single pass.
-#include <allegro5/allegro.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "ui/widgets/A_Combobox.h"
-#include "ui/widgets/dialogs.h"
-#include "view/A_Leveleditor.h"
-#include "view/editor_state.h"
-#include "view/menu_state.h"
+#include "document/map_document.h"
 
 namespace {
 
-using Row = A_Leveleditor::Row;
-using Tile = A_Leveleditor::_Tile;
-
-void structure_error(const std::string& text) {
-  dialogs::message_box("Error", "Invalid input!", text, 0);
-}
+using Row = MapDocument::Row;
+using Tile = MapDocument::Tile;
 
 std::string limit_text(const char* format, int limit) {
   char buffer[1024];
@@ -120,12 +110,12 @@ void erase_at(std::vector<T>& list, int position) {
 // Moves the groups after a deleted row (or column) back by one and shrinks
 // the groups that held it. A group that loses its only row or column goes
 // with it rather than stay behind with no cells (undo brings it back).
-void shift_groups_after_deletion(std::vector<A_Leveleditor::Group>& groups, int index,
-                                 int32_t A_Leveleditor::Group::*start,
-                                 int32_t A_Leveleditor::Group::*extent) {
-  std::vector<A_Leveleditor::Group> kept;
+void shift_groups_after_deletion(std::vector<MapDocument::Group>& groups, int index,
+                                 int32_t MapDocument::Group::*start,
+                                 int32_t MapDocument::Group::*extent) {
+  std::vector<MapDocument::Group> kept;
   kept.reserve(groups.size());
-  for (A_Leveleditor::Group g : groups) {
+  for (MapDocument::Group g : groups) {
     if (index < g.*start) {
       g.*start -= 1;
     } else if (index < g.*start + g.*extent) {
@@ -139,10 +129,10 @@ void shift_groups_after_deletion(std::vector<A_Leveleditor::Group>& groups, int 
 
 // A row or column inserted at `index` moves the groups at or after it on by
 // one and stretches the groups it falls inside.
-void shift_groups_after_insertion(std::vector<A_Leveleditor::Group>& groups, int index,
-                                  int32_t A_Leveleditor::Group::*start,
-                                  int32_t A_Leveleditor::Group::*extent) {
-  for (A_Leveleditor::Group& g : groups) {
+void shift_groups_after_insertion(std::vector<MapDocument::Group>& groups, int index,
+                                  int32_t MapDocument::Group::*start,
+                                  int32_t MapDocument::Group::*extent) {
+  for (MapDocument::Group& g : groups) {
     if (index <= g.*start) {
       g.*start += 1;
     } else if (index < g.*start + g.*extent) {
@@ -153,10 +143,10 @@ void shift_groups_after_insertion(std::vector<A_Leveleditor::Group>& groups, int
 
 }  // namespace
 
-void A_Leveleditor::insertRow(int row) {
+void MapDocument::insertRow(int row) {
   const int rows = getHeight();
   if (rows > MAX_ROWS - 1) {
-    structure_error(limit_text("Maps cannot be more than %d rows high!", MAX_ROWS));
+    structureError(limit_text("Maps cannot be more than %d rows high!", MAX_ROWS));
     return;
   }
   if (row > rows) return;
@@ -166,16 +156,17 @@ void A_Leveleditor::insertRow(int row) {
   marquee.selected.insertRow((size_t)r);
   insert_at(marquee.markedPerRow, r, 0);
   if (marquee.markedCount > 0) boundsFromCounters();
-  resizeScrollpane();
+  listener_->mapResized();
   shift_groups_after_insertion(groups, r, &Group::y, &Group::height);
-  if (marquee.markedCount != 0) enable_select_all_menu_item();
+  if (marquee.markedCount != 0) menu(DocumentMenuItem::selectAll, true);
   changed = true;
+  everythingChanged();
 }
 
-void A_Leveleditor::insertColumn(int column) {
+void MapDocument::insertColumn(int column) {
   const int columns = getWidth();
   if (columns > MAX_COLUMNS - 1) {
-    structure_error(limit_text("Maps cannot be more than %d columns wide!", MAX_COLUMNS));
+    structureError(limit_text("Maps cannot be more than %d columns wide!", MAX_COLUMNS));
     return;
   }
   if (column > columns) return;
@@ -186,28 +177,27 @@ void A_Leveleditor::insertColumn(int column) {
   marquee.selected.insertColumn((size_t)c);
   insert_at(marquee.markedPerColumn, c, 0);
   if (marquee.markedCount > 0) boundsFromCounters();
-  resizeScrollpane();
+  listener_->mapResized();
   shift_groups_after_insertion(groups, c, &Group::x, &Group::width);
-  if (marquee.markedCount != 0) enable_select_all_menu_item();
+  if (marquee.markedCount != 0) menu(DocumentMenuItem::selectAll, true);
   changed = true;
+  everythingChanged();
 }
 
-// Select All follows whether every cell is selected; the clipboard items
-// follow whether any is.
-static void follow_selection(int markedCount, long long cellCount) {
-  A_Leveleditor::selection_menu_items(markedCount != 0);
-  if ((long long)markedCount == cellCount) {
-    disable_select_all_menu_item();
-  } else {
-    enable_select_all_menu_item();
-  }
+void MapDocument::structureError(const std::string& text) {
+  listener_->message("Error", "Invalid input!", text);
 }
 
-void A_Leveleditor::deleteRow(int row) {
+void MapDocument::followSelection() {
+  selection_menu_items(marquee.markedCount != 0);
+  selectAllMenu((long long)marquee.markedCount != (long long)getWidth() * getHeight());
+}
+
+void MapDocument::deleteRow(int row) {
   const int rows = getHeight();
   if (row < 0 || row >= rows) return;
   if (rows <= 1) {
-    structure_error("Cannot delete the only row!");
+    structureError("Cannot delete the only row!");
     return;
   }
   // The row's cells leave the selection before the snapshot, so undoing the
@@ -222,17 +212,18 @@ void A_Leveleditor::deleteRow(int row) {
   marquee.selected.eraseRow((size_t)row);
   erase_at(marquee.markedPerRow, row);
   if (marquee.markedCount > 0 || !marquee.marqueeFloating) boundsFromCounters();
-  resizeScrollpane();
-  follow_selection(marquee.markedCount, (long long)getWidth() * getHeight());
+  listener_->mapResized();
+  followSelection();
   shift_groups_after_deletion(groups, row, &Group::y, &Group::height);
   changed = true;
+  everythingChanged();
 }
 
-void A_Leveleditor::deleteColumn(int column) {
+void MapDocument::deleteColumn(int column) {
   const int columns = getWidth();
   if (column < 0 || column >= columns) return;
   if (columns <= 1) {
-    structure_error("Cannot delete the only column!");
+    structureError("Cannot delete the only column!");
     return;
   }
   push_undo(true);
@@ -245,16 +236,17 @@ void A_Leveleditor::deleteColumn(int column) {
   marquee.selected.eraseColumn((size_t)column);
   erase_at(marquee.markedPerColumn, column);
   if (marquee.markedCount > 0 || !marquee.marqueeFloating) boundsFromCounters();
-  resizeScrollpane();
+  listener_->mapResized();
   if (marquee.markedCount == 0 && !marquee.marqueeFloating) marquee.marqueeMarked = false;
-  follow_selection(marquee.markedCount, (long long)getWidth() * getHeight());
+  followSelection();
   shift_groups_after_deletion(groups, column, &Group::x, &Group::width);
   changed = true;
+  everythingChanged();
 }
 
-void A_Leveleditor::insertLayer(int layer) {
+void MapDocument::insertLayer(int layer) {
   if (numLayers > MAX_LAYERS - 1) {
-    structure_error(limit_text("Maps cannot have more than %d layers!", MAX_LAYERS));
+    structureError(limit_text("Maps cannot have more than %d layers!", MAX_LAYERS));
     return;
   }
   if (layer > numLayers) return;
@@ -270,25 +262,23 @@ void A_Leveleditor::insertLayer(int layer) {
   for (size_t row = 0; row < cells.size(); row++)
     cells.replace(row, with_layer(cells[row], at, at == 0));
   insert_at(visibility, (int)at, true);
-  if (layer >= 0 && level_type == LEVEL_TYPE_DUNE) {
-    insert_at(draw_solids, layer, true);
+  if (layer >= 0 && level_type == formats::LAYOUT_DUNE) {
+    insert_at(drawSolids_, layer, true);
   } else {
-    draw_solids.push_back(true);
+    drawSolids_.push_back(true);
   }
   numLayers += 1;
   currentLayer = layer < 0 ? numLayers - 1 : layer;
   movedCells.clear();
-  if (layerCombo) {
-    layerCombo->setNumItems(numLayers);
-    layerCombo->setSelected(currentLayer);
-  }
+  layersChanged();
   layer_menu_items();
   changed = true;
+  everythingChanged();
 }
 
-void A_Leveleditor::deleteLayer(int layer) {
+void MapDocument::deleteLayer(int layer) {
   if (numLayers <= 1) {
-    structure_error("Cannot delete the only layer!");
+    structureError("Cannot delete the only layer!");
     return;
   }
   if (layer < 0 || layer >= numLayers) return;
@@ -303,33 +293,31 @@ void A_Leveleditor::deleteLayer(int layer) {
   for (size_t row = 0; row < cells.size(); row++)
     cells.replace(row, without_layer(cells[row], (size_t)layer, layer == 0));
   erase_at(visibility, layer);
-  if (level_type == LEVEL_TYPE_DUNE) {
-    erase_at(draw_solids, layer);
+  if (level_type == formats::LAYOUT_DUNE) {
+    erase_at(drawSolids_, layer);
   } else {
-    erase_at(draw_solids, 1);
+    erase_at(drawSolids_, 1);
   }
   numLayers -= 1;
   if (currentLayer >= numLayers) currentLayer = numLayers - 1;
   movedCells.clear();
-  if (layerCombo) {
-    layerCombo->setNumItems(numLayers);
-    layerCombo->setSelected(currentLayer);
-  }
+  layersChanged();
   layer_menu_items();
   changed = true;
+  everythingChanged();
 }
 
-void A_Leveleditor::layer_menu_items() {
+void MapDocument::layer_menu_items() {
   if (numLayers > MAX_LAYERS - 1) {
-    disable_layer_before_menu_item();
-    disable_layer_after_menu_item();
+    menu(DocumentMenuItem::layerBefore, false);
+    menu(DocumentMenuItem::layerAfter, false);
   } else {
-    enable_layer_before_menu_item();
-    enable_layer_after_menu_item();
+    menu(DocumentMenuItem::layerBefore, true);
+    menu(DocumentMenuItem::layerAfter, true);
   }
   if (numLayers <= 1) {
-    disable_layer_delete_menu_item();
+    menu(DocumentMenuItem::layerDelete, false);
   } else {
-    enable_layer_delete_menu_item();
+    menu(DocumentMenuItem::layerDelete, true);
   }
 }

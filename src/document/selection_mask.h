@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "view/shared_grid.h"
+#include "document/shared_grid.h"
 
 class SelectionMask {
  public:

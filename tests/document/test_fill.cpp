@@ -1,21 +1,20 @@
-// Flood fill and magic wand through the map view's pointer handlers: maps are
+// Flood fill and magic wand through the document's pointer operations: maps are
 // written as rows of letters, one letter a tile ('.' empty, 'a' tile 0, 'b'
 // tile 1, ...), and a failure names the cell that differs.
-#include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "support/paint_fixture.h"
+#include "support/document_fixture.h"
 
-using namespace paint_test;
+using namespace doc_test;
 
 namespace {
 
 using Rows = std::vector<std::string>;
 
-class Fill : public PaintTest {
+class Fill : public DocumentTest {
  protected:
   // Writes `rows` onto `layer` from (0, 0); the rest of the map stays empty.
   void put(const Rows& rows, int layer = 0) {
@@ -45,35 +44,30 @@ class Fill : public PaintTest {
     }
     return out;
   }
-  void clickWith(int x, int y, int modifier, int button = 1) {
-    if (modifier) key(modifier, true);
-    stroke({{x, y}}, button);
-    if (modifier) key(modifier, false);
-  }
 };
 
 TEST_F(Fill, FillsContiguousNonContiguousAndClear) {
   struct Case {
     const char* what;
-    int modifier;
+    Modifiers modifier;
     int x, y;
     Rows want;
   } cases[] = {
       {"contiguous from an empty cell; diagonals do not connect",
-       0,
+       Modifiers(),
        0,
        0,
        {"hhb..", "hbb.b", "b..b.", ".bb.."}},
-      {"contiguous over tile b", 0, 2, 0, {"..h..", ".hh.b", "b..b.", ".bb.."}},
-      {"Ctrl: every b of the map", ALLEGRO_KEY_LCTRL, 2, 0, {"..h..", ".hh.h", "h..h.", ".hh.."}},
-      {"Alt: clear the region", ALLEGRO_KEY_ALT, 2, 0, {".....", "....b", "b..b.", ".bb.."}},
+      {"contiguous over tile b", Modifiers(), 2, 0, {"..h..", ".hh.b", "b..b.", ".bb.."}},
+      {"Ctrl: every b of the map", ctrl(), 2, 0, {"..h..", ".hh.h", "h..h.", ".hh.."}},
+      {"Alt: clear the region", alt(), 2, 0, {".....", "....b", "b..b.", ".bb.."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     editor->new_level(5, 4);
     put({"..b..", ".bb.b", "b..b.", ".bb.."});
     access().cells()[0][2][0].solid = 1;
-    type(ALLEGRO_KEY_F);
+    editor->setTool(TOOL_FILL);
     chooseTile(7);
     clickWith(c.x, c.y, c.modifier);
     EXPECT_EQ(get(5, 4), c.want);
@@ -86,7 +80,7 @@ TEST_F(Fill, FillsContiguousNonContiguousAndClear) {
 
 TEST_F(Fill, ABlockIsLaidAsAPatternFromThePressedCellRepeatingLeftAndUp) {
   editor->new_level(9, 9);
-  type(ALLEGRO_KEY_F);
+  editor->setTool(TOOL_FILL);
   choose(1, 1, 2, 2);  // tiles 11 12 / 21 22
   stroke({{5, 5}});
   EXPECT_EQ(cell(5, 5).number, 11);
@@ -102,7 +96,7 @@ TEST_F(Fill, ABlockIsLaidAsAPatternFromThePressedCellRepeatingLeftAndUp) {
 
 TEST_F(Fill, ATransparentTileChangesNothingAndAFillOfTheSameTileEnds) {
   editor->new_level(6, 6);
-  type(ALLEGRO_KEY_F);
+  editor->setTool(TOOL_FILL);
   chooseTile(BLANK_TILE);
   stroke({{2, 2}});
   EXPECT_EQ(get(6, 6, 0), Rows(6, "......"));
@@ -121,7 +115,7 @@ TEST_F(Fill, RightButtonFillsByTheTopVisibleTileAndWritesTheCurrentLayer) {
   put({"aaaaa", "aaaaa"}, 0);
   editor->toggleLayerVisibility(3);
   editor->setLayer(1);
-  type(ALLEGRO_KEY_F);
+  editor->setTool(TOOL_FILL);
   chooseTile(4);
   stroke({{0, 0}}, 2);
   EXPECT_EQ(get(5, 2, 1), Rows({"eee..", "....."}));
@@ -131,7 +125,7 @@ TEST_F(Fill, RightButtonFillsByTheTopVisibleTileAndWritesTheCurrentLayer) {
   editor->new_level(4, 1);
   put({"..b."}, 0);
   editor->toggleLayerVisibility(0);
-  type(ALLEGRO_KEY_F);
+  editor->setTool(TOOL_FILL);
   chooseTile(4);
   stroke({{0, 0}}, 2);
   EXPECT_EQ(get(4, 1, 0), Rows({"eeb."}));
@@ -140,25 +134,21 @@ TEST_F(Fill, RightButtonFillsByTheTopVisibleTileAndWritesTheCurrentLayer) {
 TEST_F(Fill, WandSelectsContiguousOrEveryMatchAndAddsAndSubtracts) {
   struct Case {
     const char* what;
-    int modifier;  // for the second press
+    Modifiers modifier;  // for the second press
     int x, y;
     Rows want;
   } cases[] = {
-      {"a new region replaces", 0, 4, 1, {"....#", "....#", ".....", "....."}},
-      {"Shift adds a region", ALLEGRO_KEY_LSHIFT, 4, 1, {"..#.#", ".##.#", ".....", "....."}},
-      {"Alt removes the connected part",
-       ALLEGRO_KEY_ALT,
-       2,
-       1,
-       {".....", ".....", ".....", "....."}},
-      {"Ctrl selects every match", ALLEGRO_KEY_LCTRL, 3, 2, {"..#..", ".##..", "#..#.", ".##.."}},
+      {"a new region replaces", Modifiers(), 4, 1, {"....#", "....#", ".....", "....."}},
+      {"Shift adds a region", shift(), 4, 1, {"..#.#", ".##.#", ".....", "....."}},
+      {"Alt removes the connected part", alt(), 2, 1, {".....", ".....", ".....", "....."}},
+      {"Ctrl selects every match", ctrl(), 3, 2, {"..#..", ".##..", "#..#.", ".##.."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     editor->new_level(5, 4);
     put({"..b..", ".bb.b", "b..b.", ".bb.."});
     put({"....c", "....c"});  // column 4, rows 0 and 1: tile c
-    type(ALLEGRO_KEY_W);
+    editor->setTool(TOOL_MAGIC_WAND);
     stroke({{2, 0}});
     EXPECT_EQ(marks(5, 4), Rows({"..#..", ".##..", ".....", "....."}));
     clickWith(c.x, c.y, c.modifier);
@@ -171,7 +161,7 @@ TEST_F(Fill, WandWithTheRightButtonComparesTheTopVisibleTile) {
   editor->new_level(4, 1);
   put({"b..."}, 0);
   put({".bb."}, 2);
-  type(ALLEGRO_KEY_W);
+  editor->setTool(TOOL_MAGIC_WAND);
   stroke({{0, 0}}, 2);
   EXPECT_EQ(marks(4, 1), Rows({"###."}));
   stroke({{3, 0}}, 2);  // empty everywhere: matches an empty layer 0 only
@@ -183,12 +173,12 @@ TEST_F(Fill, WandWithTheRightButtonComparesTheTopVisibleTile) {
 
 TEST_F(Fill, AFloodAsLargeAsTheMapNeedsNoDeepStack) {
   editor->new_level(1000, 1000);
-  type(ALLEGRO_KEY_F);
+  editor->setTool(TOOL_FILL);
   chooseTile(3);
   stroke({{500, 500}});
   EXPECT_EQ(cell(0, 0).number, 3);
   EXPECT_EQ(cell(999, 999).number, 3);
-  type(ALLEGRO_KEY_W);
+  editor->setTool(TOOL_MAGIC_WAND);
   stroke({{0, 0}});
   EXPECT_EQ(editor->getMarkedCount(), 1000 * 1000);
 }

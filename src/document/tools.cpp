@@ -4,37 +4,14 @@
 // the Magic Wand (which select, or drag the floating clipboard). A press
 // takes one undo snapshot, so a whole drag is undone in one step; every cell
 // change of a painting tool goes through use_tool.
-#include <allegro5/allegro.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
-#include "ui/loom/general.h"
-#include "ui/loom/loom2.h"
-#include "view/A_Leveleditor.h"
-#include "view/A_Tileselector.h"
-#include "view/editor_state.h"
-#include "view/sheets.h"
-#include "view/tile_rules.h"
-#include "view/tool.h"
+#include "document/map_document.h"
+#include "document/tool.h"
 
 namespace {
-
-using tile_rules::paintable;
-using tile_rules::sheetGrid;
-
-bool shiftHeld() {
-  return loom::isKeyDown(ALLEGRO_KEY_LSHIFT) || loom::isKeyDown(ALLEGRO_KEY_RSHIFT);
-}
-
-bool altHeld() { return loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR); }
-
-// The cell under a position relative to the map: two truncating divisions.
-int cellOf(int rel) {
-  if (General::tileSize < 1 || General::scale < 1) return -1;
-  return rel / General::tileSize / General::scale;
-}
 
 // Calls visit(col, row) for every cell of the straight line from
 // (fromCol, fromRow) to (toCol, toRow), the first cell left out, the last
@@ -60,29 +37,20 @@ void forEachCellAfter(int fromCol, int fromRow, int toCol, int toRow, Visit visi
 
 }  // namespace
 
-void A_Leveleditor::paletteSelection(int* selX, int* selY, int* selW, int* selH) {
-  int sx = 0, sy = 0, sw = 1, sh = 1;
-  if (tileSelector) tileSelector->getSelected(&sx, &sy, &sw, &sh);
-  if (selX) *selX = sx;
-  if (selY) *selY = sy;
-  if (selW) *selW = sw;
-  if (selH) *selH = sh;
-}
-
-void A_Leveleditor::putTile(int col, int row, int layer, int number, int sheet, int sheetX,
-                            int sheetY) {
-  const _Tile& now = at(col, row, layer);
+void MapDocument::putTile(int col, int row, int layer, int number, int sheet, int sheetX,
+                          int sheetY) {
+  const Tile& now = at(col, row, layer);
   if (now.number == number && now.sheet == sheet && now.sheetX == sheetX && now.sheetY == sheetY)
     return;
-  _Tile& record = editTile(col, row, layer);
+  Tile& record = editTile(col, row, layer);
   record.number = (int16_t)number;
   record.sheet = (int16_t)sheet;
   record.sheetX = (uint8_t)sheetX;
   record.sheetY = (uint8_t)sheetY;
 }
 
-void A_Leveleditor::recordStep(int col, int row, int layer, int tile, int sheet, int stepTool,
-                               int selX, int selY, int selW, int selH) {
+void MapDocument::recordStep(int col, int row, int layer, int tile, int sheet, int stepTool,
+                             int selX, int selY, int selW, int selH) {
   if (!recording) return;
   if (macroOriginX == -1) {
     macroOriginX = col;
@@ -92,18 +60,16 @@ void A_Leveleditor::recordStep(int col, int row, int layer, int tile, int sheet,
                    selW, selH});
 }
 
-void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
+void MapDocument::pointerDown(int col, int row, int button, Modifiers mods) {
   rightButton = button == 2;
-  if (tileSheets.empty()) return;
+  if (settings_.sheetCount < 1) return;
   if (button != 1 && button != 2) return;
   if (button == 2 && tool != TOOL_MAGIC_WAND && tool != TOOL_FILL && tool != TOOL_PENCIL) return;
-  if (rx < 0) return;
-  const int col = cellOf(rx), row = cellOf(ry);
   if (col < 0) return;
 
   if (tool == TOOL_MARQUEE || tool == TOOL_MAGIC_WAND) {
     if (!insideMap(col, row)) return;
-    const bool modified = shiftHeld() || altHeld();
+    const bool modified = mods.shift || mods.alt;
     if (marquee.marqueeFloating && !modified) {
       const Grid& clip = marquee.clipboard;
       const int i = row - marquee.floatY, j = col - marquee.floatX;
@@ -121,9 +87,9 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
       buttonHeld = true;
       marquee.marqueeMarked = true;
     } else if (tool == TOOL_MARQUEE) {
-      marqueePress(col, row);
+      marqueePress(col, row, mods);
     } else {
-      wandPress(col, row, button == 2);
+      wandPress(col, row, button == 2, mods);
     }
     return;
   }
@@ -131,9 +97,10 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
   if (tool == TOOL_PENCIL && button == 2) {
     if (!insideMap(col, row)) return;
     for (int layer = numLayers - 1; layer >= 0; layer--) {
-      const _Tile& record = at(col, row, layer);
+      const Tile& record = at(col, row, layer);
       if (visibility[(size_t)layer] && record.number >= 0) {
-        if (tileSelector) tileSelector->setSelected(record.sheetX, record.sheetY, 1, 1);
+        palette_ = PaletteSelection{record.sheetX, record.sheetY, 1, 1};
+        listener_->paletteChanged(palette_);
         pickedSheet = record.sheet;
         return;
       }
@@ -145,43 +112,41 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
   if (tool == TOOL_CLONE) {
     cloneAnchorX = hoverX;
     cloneAnchorY = hoverY;
-    paletteSelection(&clonePaletteX, &clonePaletteY, nullptr, nullptr);
+    clonePaletteX = palette_.x;
+    clonePaletteY = palette_.y;
   }
   if (tool == TOOL_SOLIDS) lastSolidX = lastSolidY = -1;
   strokeCol = col;
   strokeRow = row;
-  int sx, sy, sw, sh;
-  paletteSelection(&sx, &sy, &sw, &sh);
-  if (tool == TOOL_PENCIL && (sw > 1 || sh > 1)) {
+  if (tool == TOOL_PENCIL && (palette_.w > 1 || palette_.h > 1)) {
     bigPencilX = col;
     bigPencilY = row;
-    do_big_pencil(col, row);
+    do_big_pencil(col, row, mods);
     return;
   }
-  placeTile(col, row, rightButton);
+  placeTile(col, row, rightButton, mods);
   buttonHeld = true;
 }
 
-void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
-  if (rx < 0) {
-    hoverX = hoverY = -1;
-    strokeCol = strokeRow = -1;
-    return;
-  }
-  hoverX = cellOf(rx);
-  hoverY = cellOf(ry);
-  int sx, sy, sw, sh;
-  paletteSelection(&sx, &sy, &sw, &sh);
+void MapDocument::pointerLeft() {
+  hoverX = hoverY = -1;
+  strokeCol = strokeRow = -1;
+}
+
+void MapDocument::pointerMove(int col, int row, Modifiers mods) {
+  hoverX = col;
+  hoverY = row;
+  const int sw = palette_.w, sh = palette_.h;
   const bool cellTool = tool == TOOL_CLEAR || tool == TOOL_SOLIDS || tool == TOOL_CLONE ||
                         tool == TOOL_LAYER_MOVER || (tool == TOOL_PENCIL && sw == 1 && sh == 1);
   if (buttonHeld && cellTool) {
     // A fast pointer skips cells between its events: the stroke takes every
     // cell on the line from its last cell, the parts beyond the map left out.
-    const int col = hoverX, row = hoverY;
     if (strokeCol >= 0 && (col != strokeCol || row != strokeRow)) {
-      forEachCellAfter(strokeCol, strokeRow, col, row, [&](int c, int r) { strokeCell(c, r); });
+      forEachCellAfter(strokeCol, strokeRow, col, row,
+                       [&](int c, int r) { strokeCell(c, r, mods); });
     } else {
-      strokeCell(col, row);
+      strokeCell(col, row, mods);
     }
     strokeCol = col;
     strokeRow = row;
@@ -196,7 +161,7 @@ void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
       marquee.dragX = hoverX;
       marquee.dragY = hoverY;
     } else if (tool == TOOL_MARQUEE) {
-      marqueeDrag();
+      marqueeDrag(mods);
     }
     return;
   }
@@ -205,33 +170,33 @@ void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
     if (hoverX != bigPencilX || hoverY != bigPencilY) {
       bigPencilX = hoverX;
       bigPencilY = hoverY;
-      do_big_pencil(hoverX, hoverY);
+      do_big_pencil(hoverX, hoverY, mods);
     }
   }
-  placeTile(hoverX, hoverY, rightButton);
+  placeTile(hoverX, hoverY, rightButton, mods);
 }
 
-void A_Leveleditor::strokeCell(int col, int row) {
+void MapDocument::strokeCell(int col, int row, Modifiers mods) {
   if (!insideMap(col, row)) return;
   if (tool == TOOL_CLONE) {
-    int sheetCols, sheetRows;
-    sheetGrid(&sheetCols, &sheetRows);
+    const int sheetCols = settings_.sheet0Columns, sheetRows = settings_.sheet0Rows;
     if (sheetCols > 0 && sheetRows > 0) {
       // C++ remainders take the sign of the dividend: walking left of the
       // palette's first column gives negative columns.
       const int paletteCol = (clonePaletteX + col - cloneAnchorX) % sheetCols;
       const int paletteRow = (clonePaletteY + row - cloneAnchorY) % sheetRows;
-      if (tileSelector) tileSelector->setSelected(paletteCol, paletteRow, 1, 1);
+      palette_ = PaletteSelection{paletteCol, paletteRow, 1, 1};
+      listener_->paletteChanged(palette_);
       currentTile = paletteCol + sheetCols * paletteRow;
     }
   }
-  placeTile(col, row, rightButton);
+  placeTile(col, row, rightButton, mods);
 }
 
-void A_Leveleditor::marqueePress(int col, int row) {
+void MapDocument::marqueePress(int col, int row, Modifiers mods) {
   const bool selecting = marquee.marqueeMarked || marquee.marqueeFloating;
-  if (selecting && (shiftHeld() || altHeld())) {
-    const bool add = shiftHeld();
+  if (selecting && (mods.shift || mods.alt)) {
+    const bool add = mods.shift;
     if (marquee.marqueeFloating)
       marquee_float_to_selection();
     else
@@ -249,7 +214,7 @@ void A_Leveleditor::marqueePress(int col, int row) {
     }
   } else {
     push_undo(true);
-    scrollOffsets(&selectionScrollX, &selectionScrollY);
+    listener_->selectionStarted();
     marquee.markMinX = marquee.markMaxX = col;
     marquee.markMinY = marquee.markMaxY = row;
     selectNone();
@@ -264,9 +229,9 @@ void A_Leveleditor::marqueePress(int col, int row) {
 
 // The rectangle from the anchor to the hovered cell replaces the one to the
 // old corner: cells of the old one get back the state they had at the press.
-void A_Leveleditor::marqueeDrag() {
+void MapDocument::marqueeDrag(Modifiers mods) {
   if (hoverX == marquee.cornerX && hoverY == marquee.cornerY) return;
-  const bool subtract = altHeld();
+  const bool subtract = mods.alt;
   auto each = [this](int toCol, int toRow, auto apply) {
     for (int row = std::min(marquee.anchorY, toRow); row <= std::max(marquee.anchorY, toRow); row++)
       for (int col = std::min(marquee.anchorX, toCol); col <= std::max(marquee.anchorX, toCol);
@@ -285,31 +250,28 @@ void A_Leveleditor::marqueeDrag() {
   selectionMenus();
 }
 
-void A_Leveleditor::mouseUp(int, int, int, int, int) {
+void MapDocument::pointerUp() {
   if (buttonHeld) empty_redoes();
   buttonHeld = false;
   marquee.draggingFloat = false;
   cloneAnchorX = -1;
 }
 
-void A_Leveleditor::placeTile(int col, int row, bool right) {
+void MapDocument::placeTile(int col, int row, bool right, Modifiers mods) {
   if (!insideMap(col, row)) return;
   if (tool == TOOL_MACRO) {
-    doMacro(col, row);
+    doMacro(col, row, mods);
     return;
   }
   const int t = (tool == TOOL_FILL && right) ? TOOL_FILL_VISIBLE : tool;
-  int sx, sy, sw, sh;
-  paletteSelection(&sx, &sy, &sw, &sh);
-  use_tool(t, col, row, currentLayer, currentTile, currentSheet, sx, sy, sw, sh);
+  const int sx = palette_.x, sy = palette_.y, sw = palette_.w, sh = palette_.h;
+  use_tool(t, col, row, currentLayer, currentTile, currentSheet, sx, sy, sw, sh, mods);
   recordStep(col, row, currentLayer, currentTile, currentSheet, t, sx, sy, sw, sh);
 }
 
-void A_Leveleditor::do_big_pencil(int col, int row) {
-  int sx, sy, sw, sh;
-  paletteSelection(&sx, &sy, &sw, &sh);
-  int sheetCols, sheetRows;
-  sheetGrid(&sheetCols, &sheetRows);
+void MapDocument::do_big_pencil(int col, int row, Modifiers mods) {
+  const int sx = palette_.x, sy = palette_.y, sw = palette_.w, sh = palette_.h;
+  const int sheetCols = settings_.sheet0Columns;
   for (int i = 0; i < sh; i++) {
     for (int j = 0; j < sw; j++) {
       if (!insideMap(col + j, row + i)) continue;
@@ -317,41 +279,43 @@ void A_Leveleditor::do_big_pencil(int col, int row) {
       // index would otherwise name a tile of the next sheet row.
       if (sx + j >= sheetCols) continue;
       const int t = (sx + j) + sheetCols * (sy + i);
-      use_tool(tool, col + j, row + i, currentLayer, t, currentSheet, sx, sy, sw, sh);
+      use_tool(tool, col + j, row + i, currentLayer, t, currentSheet, sx, sy, sw, sh, mods);
       recordStep(col + j, row + i, currentLayer, t, currentSheet, tool, sx, sy, sw, sh);
     }
   }
   buttonHeld = true;
 }
 
-void A_Leveleditor::use_tool(int useTool, int col, int row, int layer, int tile, int sheet,
-                             int selX, int selY, int selW, int selH) {
+void MapDocument::use_tool(int useTool, int col, int row, int layer, int tile, int sheet, int selX,
+                           int selY, int selW, int selH, Modifiers mods) {
   switch (useTool) {
     case TOOL_PENCIL:
     case TOOL_CLONE: {
-      int sheetCols, sheetRows;
-      sheetGrid(&sheetCols, &sheetRows);
+      const int sheetCols = settings_.sheet0Columns, sheetRows = settings_.sheet0Rows;
       if (sheetCols < 1 || sheetRows < 1) return;
       const int tx = tile % sheetCols, ty = tile / sheetCols;
       if (tx < 0 || tx >= sheetCols || ty < 0 || ty >= sheetRows || !paintable(tx, ty, sheet))
         return;
       putTile(col, row, layer, tile, sheet, tx, ty);
       changed = true;
+      cellChanged(col, row, layer);
       return;
     }
     case TOOL_CLEAR: {
-      const bool every = shiftHeld();
+      const bool every = mods.shift;
       for (int l = every ? 0 : layer; l < (every ? numLayers : layer + 1); l++)
         putTile(col, row, l, -1, -1, 255, 255);
       changed = true;
+      cellChanged(col, row, every ? -1 : layer);
       return;
     }
     case TOOL_SOLIDS: {
       if (col == lastSolidX && row == lastSolidY) return;
-      editTile(col, row, one_solids_layer ? 0 : layer).solid ^= 1;
+      editTile(col, row, settings_.oneSolidsLayer ? 0 : layer).solid ^= 1;
       lastSolidX = col;
       lastSolidY = row;
       changed = true;
+      cellChanged(col, row, -1);
       return;
     }
     case TOOL_LAYER_MOVER: {
@@ -362,19 +326,20 @@ void A_Leveleditor::use_tool(int useTool, int col, int row, int layer, int tile,
       if (std::find(movedCells.begin(), movedCells.end(), std::make_pair(col, row)) !=
           movedCells.end())
         return;
-      const _Tile source = at(col, row, moverSourceLayer);
+      const Tile source = at(col, row, moverSourceLayer);
       if (source.number == -1 || source.sheet == -1) return;
       movedCells.emplace_back(col, row);
       putTile(col, row, moverDestLayer, source.number, source.sheet, source.sheetX, source.sheetY);
-      _Tile& emptied = editTile(col, row, moverSourceLayer);
+      Tile& emptied = editTile(col, row, moverSourceLayer);
       emptied.number = -1;
       emptied.sheet = -1;
       changed = true;
+      cellChanged(col, row, -1);
       return;
     }
     case TOOL_FILL:
     case TOOL_FILL_VISIBLE:
-      runFill(useTool, col, row, layer, selX, selY, selW, selH);
+      runFill(useTool, col, row, layer, selX, selY, selW, selH, mods);
       return;
     default:
       // Macro, Marquee and Magic Wand change no cell here.

@@ -1,8 +1,8 @@
 // Macros: while recording, every cell the painting tools change is kept as a
 // step relative to the first one; the Macro tool replays the steps at a cell.
-#include "view/A_Leveleditor.h"
+#include "document/map_document.h"
 
-void A_Leveleditor::record() {
+void MapDocument::record() {
   if (!recording) {
     macroOriginX = -1;
     macroOriginY = -1;
@@ -11,11 +11,11 @@ void A_Leveleditor::record() {
   recording = !recording;
 }
 
-void A_Leveleditor::doMacro(int col, int row) {
-  for (const _TilePlusPlus& step : macro) {
-    const int stepCol = col + step.x, stepRow = row + step.y;
+void MapDocument::doMacro(int col, int row, Modifiers mods) {
+  for (const MacroStep& step : macro) {
+    const int stepCol = col + step.col, stepRow = row + step.row;
     if (!insideMap(stepCol, stepRow) || step.layer < 0 || step.layer >= numLayers) continue;
     use_tool(step.tool, stepCol, stepRow, step.layer, step.tile, step.sheet, step.selX, step.selY,
-             step.selW, step.selH);
+             step.selW, step.selH, mods);
   }
 }

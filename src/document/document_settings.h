@@ -1,0 +1,62 @@
+// What the map document is told from outside: its settings (the tile size,
+// the loaded sheets' tile grid and transparent tiles, the layout rules, the
+// size of a new map), the modifier keys held during an operation, and the
+// palette's selection. All plain values: the document reads no global state.
+#pragma once
+
+#include "document/blank_table.h"
+#include "map/atomic_file.h"
+#include "map/layouts.h"
+
+struct DocumentSettings {
+  // Tile edge in pixels; a load or save may change it to the layout's own.
+  int tileSize = 16;
+  // The tile size the user fixed (command line or Set Tile Size); -1 when
+  // none, and then a loaded layout brings its own.
+  int fixedTileSize = -1;
+
+  // The loaded sheets: how many, whether sheet 0 is one, and sheet 0's whole
+  // tiles per row and per column at the tile size (0 without a sheet 0).
+  // Sheet 0's grid numbers the tiles.
+  int sheetCount = 0;
+  bool sheet0Loaded = false;
+  int sheet0Columns = 0;
+  int sheet0Rows = 0;
+  // Which tiles are fully transparent (never painted).
+  BlankTable blank;
+
+  // The layout's rules: solids only in layer 0 (every layout but dune), and
+  // whether the layer keys may add and delete layers. A load or a save sets
+  // both from the layout it uses.
+  bool oneSolidsLayer = true;
+  bool canAddAndDeleteLayers = true;
+  // Map files: the layout follows each file's name when set, otherwise it is
+  // commandLineLayout.
+  bool filenameBasedLayouts = false;
+  formats::Layout commandLineLayout = formats::LAYOUT_WM2;
+
+  // How a save writes the file's bytes (see atomic_file::WriteFn); null is
+  // the system's write. Tests make writes fail with it.
+  atomic_file::WriteFn fileWrite = nullptr;
+
+  // A new map: `newMapSize` x `newMapSize` cells of `startLayers` layers.
+  int newMapSize = 20;
+  int startLayers = 4;
+};
+
+// The modifier keys held when an operation was asked for.
+struct Modifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+// The palette's selection in tiles of sheet 0's grid: left column, top row,
+// columns and rows.
+struct PaletteSelection {
+  int x = 0, y = 0, w = 1, h = 1;
+  bool operator==(const PaletteSelection& o) const {
+    return x == o.x && y == o.y && w == o.w && h == o.h;
+  }
+  bool operator!=(const PaletteSelection& o) const { return !(*this == o); }
+};

@@ -1,0 +1,206 @@
+// The document's file operations: choosing the layout of a file, loading with
+// its checks and messages, and saving. The layouts themselves are the codecs
+// of map/; this file moves the map between them and the document's grid, and
+// the bytes between memory and disk.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/map_document.h"
+#include "map/atomic_file.h"
+#include "map/layout_rules.h"
+#include "map/map_data.h"
+#include "map/map_formats.h"
+
+// What the codecs need to know about the tile sheets at this moment.
+formats::CodecContext MapDocument::codecContext() const {
+  formats::CodecContext ctx;
+  ctx.sheetLoaded = settings_.sheet0Loaded;
+  ctx.tilesPerRow = settings_.sheet0Columns;
+  ctx.rookLayers = settings_.startLayers;
+  return ctx;
+}
+
+// Hands a reader the map's own rows. start() sizes the map and gives every
+// row records of its own, in the memory of the old map's rows where it can
+// (faulting fresh memory in costs more than decoding a map); the reader
+// writes every record.
+class MapDocument::GridSink : public formats::MapSink {
+ public:
+  GridSink(MapDocument& editor, std::vector<Row> spare)
+      : editor_(editor), spare_(std::move(spare)) {}
+  void start(int32_t width, int32_t height, int32_t layers) override {
+    editor_.numLayers = layers;
+    editor_.size(width, height);
+    editor_.cells.clear();
+    for (int32_t y = 0; y < height; y++) {
+      if (spare_.empty()) {
+        editor_.cells.push_back(Row((size_t)width, (size_t)layers));
+        continue;
+      }
+      Row row = std::move(spare_.back());
+      spare_.pop_back();
+      row.resetForOverwrite((size_t)width, (size_t)layers);
+      editor_.cells.push_back(std::move(row));
+    }
+    spare_.clear();
+  }
+  formats::MapTile* row(int32_t y) override { return editor_.cells.editRow((size_t)y).data(); }
+  void addGroup(const formats::MapGroup& group) override { editor_.groups.push_back(group); }
+
+ private:
+  MapDocument& editor_;
+  std::vector<Row> spare_;
+};
+
+formats::Layout MapDocument::layoutForName(const std::string& name) {
+  const formats::LayoutChoice choice =
+      formats::layoutForName(name, settings_.filenameBasedLayouts, settings_.commandLineLayout);
+  if (choice.setsSettings) {
+    settings_.oneSolidsLayer = choice.oneSolidsLayer;
+    settings_.canAddAndDeleteLayers = choice.canAddAndDeleteLayers;
+    if (settings_.fixedTileSize < 0) settings_.tileSize = choice.tileSize;
+  }
+  return choice.type;
+}
+
+void MapDocument::tileSizeChangedFrom(int before) {
+  if (settings_.tileSize != before) listener_->tileSizeChanged(settings_.tileSize);
+}
+
+bool MapDocument::load(const std::string& name) {
+  groups.clear();
+  const int oldTileSize = settings_.tileSize;
+  level_type = layoutForName(name);
+  // The reader already numbers the new map's tiles with the layout's tile
+  // size; what else derives from it follows once the map is in place, loaded
+  // or not.
+  struct TileSizeWatch {
+    MapDocument& document;
+    int before;
+    ~TileSizeWatch() { document.tileSizeChangedFrom(before); }
+  } watch{*this, oldTileSize};
+
+  std::vector<uint8_t> bytes;
+  if (!atomic_file::read(name, bytes)) {
+    load_error("Error opening file!", "");
+    return false;
+  }
+  // The reader decodes straight into the map's own rows. The old map and
+  // its history go first, so that their memory serves the new rows; a read
+  // that fails leaves a partial or empty grid that load_error replaces.
+  clear_undoes_redoes();
+  marquee.markSnapshot.clear();
+  std::string error;
+  GridSink sink(*this, cells.takeRows());
+  if (!formats::readMap(level_type, bytes.data(), bytes.size(), codecContext(), sink, error)) {
+    load_error(error, "");
+    return false;
+  }
+  bytes = std::vector<uint8_t>();
+  listener_->mapResized();
+
+  clear_undoes_redoes();
+  marquee.clipboardFull = false;
+  marquee.marqueeMarked = false;
+  marquee.marqueeFloating = false;
+  resetSelection();
+  selection_menu_items(false);
+  menu(DocumentMenuItem::selectAll, true);
+  changed = false;
+  listener_->fileUsed(name);
+  currentLayer = 0;
+  everythingChanged();
+  return true;
+}
+
+void MapDocument::load_error(const std::string& heading, const std::string& text) {
+  new_level(settings_.newMapSize, settings_.newMapSize);
+  listener_->message("Load Error", heading, text);
+}
+
+MapDocument::SaveOutcome MapDocument::saveAs(const std::string& name) {
+  previousSaveName = lastSaveName;
+  previousOperatingFilename = operatingFilename;
+  setLastSaveName(name);
+  // A declined layout warning is the user's cancel, not a failure: no box.
+  const SaveOutcome outcome = saveTo(name, formats::LAYOUT_NONE);
+  if (outcome == SaveOutcome::failed) {
+    listener_->message("Save Error", "Invalid input!", "File could not be saved at this location!");
+  }
+  return outcome;
+}
+
+MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::Layout type) {
+  // What a save that derives the layout from the name changes before it
+  // writes, put back when it does not write: a file that was never written
+  // must not become the map's name, layout or tile size.
+  struct Before {
+    formats::Layout type;
+    bool oneSolidsLayer;
+    bool canAddAndDelete;
+    int tileSize;
+    std::vector<bool> drawSolids;
+  } before{level_type, settings_.oneSolidsLayer, settings_.canAddAndDeleteLayers,
+           settings_.tileSize, drawSolids_};
+  const bool derived = type == formats::LAYOUT_NONE;
+  bool tileSizeFollowed = false;  // the listener has seen the new tile size
+  auto restore = [&] {
+    const int triedTileSize = settings_.tileSize;
+    level_type = before.type;
+    settings_.oneSolidsLayer = before.oneSolidsLayer;
+    settings_.canAddAndDeleteLayers = before.canAddAndDelete;
+    settings_.tileSize = before.tileSize;
+    drawSolids_ = before.drawSolids;
+    lastSaveName = previousSaveName;
+    operatingFilename = previousOperatingFilename;
+    listener_->namesChanged();
+    // Tile numbers that followed the new tile size go back to the old one.
+    if (tileSizeFollowed) tileSizeChangedFrom(triedTileSize);
+  };
+  if (derived) {
+    level_type = layoutForName(name);
+    if (before.type != formats::LAYOUT_NONE && before.type != level_type) {
+      const bool proceed = listener_->confirm(
+          "Warning",
+          "Changing the level type can cause information loss. We recommend backing up this "
+          "level before proceeding.",
+          "Proceed anyway?");
+      if (!proceed) {
+        restore();
+        return SaveOutcome::declined;
+      }
+    }
+    // The tile numbers follow the new tile size before they are written.
+    tileSizeChangedFrom(before.tileSize);
+    tileSizeFollowed = true;
+    if (formats::layoutOrWm2(level_type).showsSolidsOnSave) {
+      if (drawSolids_.size() < (size_t)numLayers) drawSolids_.resize((size_t)numLayers);
+      for (int32_t i = 0; i < numLayers; i++) drawSolids_[(size_t)i] = true;
+    }
+  }
+
+  // Encoded straight from the map's rows into the new file.
+  formats::MapView view;
+  view.width = getWidth();
+  view.height = getHeight();
+  view.layers = numLayers;
+  view.rows.reserve(cells.size());
+  for (const Row& row : cells) view.rows.push_back(row.data());
+  view.groups = groups.data();
+  view.groupCount = groups.size();
+  const formats::CodecContext ctx = codecContext();
+  const int32_t layout = level_type;
+  const bool written = atomic_file::replace(
+      name, [&](formats::ByteSink& sink) { return formats::writeMap(layout, view, ctx, sink); },
+      settings_.fileWrite);
+  if (!written) {
+    if (derived) restore();
+    return SaveOutcome::failed;
+  }
+
+  changed = false;
+  listener_->message("Saved", "", "The map has been saved.");
+  listener_->fileUsed(name);
+  return SaveOutcome::written;
+}

@@ -1,3 +1,0 @@
-#include "view/shell_services.h"
-
-ShellServices shellServices;

@@ -1,0 +1,246 @@
+// The map document's contract with whoever shows it: settings come in as
+// values, modifiers with each operation, and what changed goes out through
+// the listener (menu states, layer count, messages, palette, tile size,
+// files). No display, no toolkit, no globals.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/document_fixture.h"
+
+using namespace doc_test;
+
+namespace {
+
+class Document : public DocumentTest {};
+
+TEST_F(Document, PressesDoNothingWithoutSheetsAndPaintOnlyTilesTheSettingsAllow) {
+  document.settings().sheetCount = 0;
+  chooseTile(5);
+  stroke({{1, 1}});
+  EXPECT_EQ(cell(1, 1).number, -1);
+  EXPECT_FALSE(document.getChanged());
+
+  document.settings().sheetCount = 1;
+  chooseTile(BLANK_TILE);  // transparent in the settings' table
+  stroke({{1, 1}});
+  EXPECT_EQ(cell(1, 1).number, -1);
+
+  // The tile's number follows sheet 0's grid as the settings give it.
+  document.settings().sheet0Columns = 5;
+  document.settings().blank.assign(5, 8, 1, false);
+  document.setPaletteSelection(PaletteSelection{2, 1, 1, 1});
+  document.setTile(7);
+  stroke({{2, 2}});
+  EXPECT_EQ(cell(2, 2).number, 7);
+  EXPECT_EQ(cell(2, 2).sheetX, 2);
+  EXPECT_EQ(cell(2, 2).sheetY, 1);
+}
+
+TEST_F(Document, ModifiersComeWithEachOperation) {
+  auto cells = access().cells();
+  for (int l = 0; l < 4; l++) cells[3][3][l] = cells[3][4][l] = tile(l + 1);
+  editor->setTool(TOOL_CLEAR);
+  clickWith(3, 3, Modifiers());
+  EXPECT_EQ(cell(3, 3, 0).number, -1);
+  EXPECT_EQ(cell(3, 3, 1).number, 2);
+  clickWith(4, 3, shift());  // every layer
+  for (int l = 0; l < 4; l++) EXPECT_EQ(cell(4, 3, l).number, -1) << l;
+
+  // Marquee: a plain press starts a selection, Shift adds, Alt drags away.
+  editor->setTool(TOOL_MARQUEE);
+  stroke({{0, 0}, {2, 0}});
+  EXPECT_EQ(document.getMarkedCount(), 3);
+  clickWith(5, 5, shift());
+  EXPECT_EQ(document.getMarkedCount(), 4);
+  held = alt();
+  stroke({{0, 0}, {1, 0}});
+  held = Modifiers();
+  EXPECT_EQ(document.getMarkedCount(), 2);
+  EXPECT_TRUE(document.isSelected(2, 0));
+  EXPECT_TRUE(document.isSelected(5, 5));
+}
+
+TEST_F(Document, MenuStatesFollowTheSelectionTheClipboardAndTheHistories) {
+  document.new_level(3, 2);
+  EXPECT_TRUE(told.enabled(DocumentMenuItem::selectAll));
+  EXPECT_FALSE(told.enabled(DocumentMenuItem::copy));
+  EXPECT_FALSE(told.enabled(DocumentMenuItem::undo));
+
+  document.selectAll();
+  EXPECT_FALSE(told.enabled(DocumentMenuItem::selectAll));  // everything is selected
+  for (DocumentMenuItem item : {DocumentMenuItem::copy, DocumentMenuItem::cutAll,
+                                DocumentMenuItem::remove, DocumentMenuItem::selectNone})
+    EXPECT_TRUE(told.enabled(item)) << (int)item;
+  EXPECT_TRUE(told.enabled(DocumentMenuItem::undo));
+  EXPECT_EQ(told.selectionsStarted, 1);
+
+  EXPECT_FALSE(told.enabled(DocumentMenuItem::paste));
+  document.copy_cut(false, true);
+  EXPECT_TRUE(told.enabled(DocumentMenuItem::paste));
+
+  document.doUndo();
+  EXPECT_TRUE(told.enabled(DocumentMenuItem::redo));
+  EXPECT_FALSE(told.enabled(DocumentMenuItem::undo));
+  EXPECT_TRUE(told.enabled(DocumentMenuItem::selectAll));
+  EXPECT_FALSE(told.enabled(DocumentMenuItem::copy));
+}
+
+TEST_F(Document, LayerEditsAndUndoTellTheLayerCountAndLimitsGiveMessages) {
+  document.setLayer(2);
+  document.insertLayer(-1);
+  EXPECT_EQ(told.layerCount, 5);
+  EXPECT_EQ(told.layerCurrent, 4);
+  EXPECT_EQ(document.drawSolids().size(), 5u);
+  document.doUndo();
+  EXPECT_EQ(told.layerCount, 4);
+  EXPECT_EQ(told.layerCurrent, 2);
+  EXPECT_EQ(document.drawSolids().size(), 4u);
+
+  struct Case {
+    const char* what;
+    void (*edit)(MapDocument&);
+    const char* text;
+  } cases[] = {
+      {"the only row", [](MapDocument& d) { d.deleteRow(0); }, "Cannot delete the only row!"},
+      {"the only column", [](MapDocument& d) { d.deleteColumn(0); },
+       "Cannot delete the only column!"},
+      {"the only layer", [](MapDocument& d) { d.deleteLayer(0); }, "Cannot delete the only layer!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    document.settings().startLayers = 1;
+    document.new_level(1, 1);
+    told.messages.clear();
+    c.edit(document);
+    ASSERT_EQ(told.messages.size(), 1u);
+    EXPECT_EQ(told.messages[0].title, "Error");
+    EXPECT_EQ(told.messages[0].text, c.text);
+    EXPECT_EQ(document.getWidth() * document.getHeight() * document.getNumLayers(), 1);
+  }
+  document.settings().startLayers = 4;
+  document.new_level(MapDocument::MAX_COLUMNS, 1);
+  told.messages.clear();
+  document.insertColumn(0);
+  ASSERT_EQ(told.messages.size(), 1u);
+  EXPECT_EQ(told.messages[0].text, "Maps cannot be more than 256 columns wide!");
+  EXPECT_EQ(document.getWidth(), MapDocument::MAX_COLUMNS);
+}
+
+TEST_F(Document, ThePickAndTheCloneMoveThePaletteThroughTheListener) {
+  access().cells()[2][2][1] = tile(23);
+  stroke({{2, 2}}, 2);  // Pencil, right button: pick the top visible tile
+  ASSERT_EQ(told.palettes.size(), 1u);
+  EXPECT_TRUE(told.palettes[0] == (PaletteSelection{3, 2, 1, 1}));
+  EXPECT_EQ(document.takePickedSheet(), 0);
+  EXPECT_EQ(document.takePickedSheet(), -1);
+
+  editor->setTool(TOOL_CLONE);
+  choose(8, 0);
+  told.palettes.clear();
+  // Each cell the stroke moves to moves the palette by its offset from the
+  // press, wrapping at the sheet's last column.
+  stroke({{5, 5}, {6, 5}, {7, 5}});
+  ASSERT_EQ(told.palettes.size(), 2u);
+  EXPECT_TRUE(told.palettes[0] == (PaletteSelection{9, 0, 1, 1}));
+  EXPECT_TRUE(told.palettes[1] == (PaletteSelection{0, 0, 1, 1}));
+  EXPECT_EQ(cell(5, 5).number, 8);
+  EXPECT_EQ(cell(6, 5).number, 9);
+  EXPECT_EQ(cell(7, 5).number, 0);
+}
+
+// Files in a folder of their own under the test's HOME (each test program
+// has one under the build tree), or the temporary folder.
+class DocumentFiles : public DocumentTest {
+ protected:
+  std::string path(const std::string& name) { return folder + "/" + name; }
+  void SetUp() override {
+    const char* home = std::getenv("HOME");
+    folder = (home ? std::string(home) + "/" : ::testing::TempDir()) + "document_files_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::remove(path("a.wm2").c_str());
+    std::remove(path("a.map").c_str());
+    std::remove(folder.c_str());
+    ASSERT_EQ(std::system(("mkdir -p " + folder).c_str()), 0);
+  }
+  void TearDown() override {
+    std::remove(path("a.wm2").c_str());
+    std::remove(path("a.map").c_str());
+    std::remove(folder.c_str());
+  }
+  bool exists(const std::string& p) { return std::ifstream(p).good(); }
+  std::string folder;
+};
+
+TEST_F(DocumentFiles, SaveAndLoadRoundTripAndTellTheirMessagesAndFiles) {
+  document.settings().filenameBasedLayouts = true;
+  access().cells()[1][2][3] = tile(17, 0, 1);
+  document.getGroups().push_back({4, 1, 1, 2, 3, 2});
+  ASSERT_EQ(document.saveAs(path("a.wm2")), MapDocument::SaveOutcome::written);
+  EXPECT_EQ(document.getOperatingFilename(), "a.wm2");
+  ASSERT_EQ(told.messages.size(), 1u);
+  EXPECT_EQ(told.messages[0].title, "Saved");
+  EXPECT_EQ(told.filesUsed, std::vector<std::string>({path("a.wm2")}));
+  EXPECT_FALSE(document.getChanged());
+
+  document.new_level(3, 3);
+  EXPECT_TRUE(document.load(path("a.wm2")));
+  EXPECT_EQ(document.getWidth(), 20);
+  EXPECT_EQ(cell(2, 1, 3).number, 17);
+  EXPECT_EQ(cell(2, 1, 0).solid, 1);
+  ASSERT_EQ(document.getGroups().size(), 1u);
+  EXPECT_EQ(document.getGroups()[0].type, 4);
+  EXPECT_GE(told.resized, 1);
+  EXPECT_EQ(told.filesUsed.size(), 2u);
+
+  told.messages.clear();
+  EXPECT_FALSE(document.load(path("missing.wm2")));
+  ASSERT_EQ(told.messages.size(), 1u);
+  EXPECT_EQ(told.messages[0].title, "Load Error");
+  EXPECT_EQ(document.getWidth(), 20);
+  EXPECT_EQ(document.grid()[0][0][0].number, -1);
+}
+
+TEST_F(DocumentFiles, ALayoutChangeAsksAndADeclineOrAFailureKeepsNamesLayoutAndTileSize) {
+  document.settings().filenameBasedLayouts = true;
+  ASSERT_EQ(document.saveAs(path("a.wm2")), MapDocument::SaveOutcome::written);
+  ASSERT_EQ(document.layout(), formats::LAYOUT_WM2);
+
+  told.answer = false;  // keep wm2
+  told.tileSizes.clear();
+  EXPECT_EQ(document.saveAs(path("a.map")), MapDocument::SaveOutcome::declined);
+  ASSERT_EQ(told.questions.size(), 1u);
+  EXPECT_EQ(told.questions[0].text, "Proceed anyway?");
+  EXPECT_FALSE(exists(path("a.map")));
+  EXPECT_EQ(document.getLastSaveName(), path("a.wm2"));
+  EXPECT_EQ(document.layout(), formats::LAYOUT_WM2);
+  EXPECT_EQ(document.settings().tileSize, 16);
+  EXPECT_TRUE(told.tileSizes.empty());
+
+  // A folder that does not exist: the kelp tile size was told, then put back.
+  told.answer = true;
+  told.messages.clear();
+  EXPECT_EQ(document.saveAs(folder + "/no/such/a.map"), MapDocument::SaveOutcome::failed);
+  ASSERT_EQ(told.messages.size(), 1u);
+  EXPECT_EQ(told.messages[0].title, "Save Error");
+  EXPECT_EQ(told.tileSizes, std::vector<int>({12, 16}));
+  EXPECT_EQ(document.getLastSaveName(), path("a.wm2"));
+  EXPECT_EQ(document.layout(), formats::LAYOUT_WM2);
+
+  // Proceeding writes kelp at its tile size.
+  EXPECT_EQ(document.saveAs(path("a.map")), MapDocument::SaveOutcome::written);
+  EXPECT_EQ(document.layout(), formats::LAYOUT_KELP);
+  EXPECT_EQ(document.settings().tileSize, 12);
+
+  // A tile size the user fixed stays.
+  document.settings().fixedTileSize = 20;
+  document.settings().tileSize = 20;
+  EXPECT_EQ(document.layoutForName("b.wm2"), formats::LAYOUT_WM2);
+  EXPECT_EQ(document.settings().tileSize, 20);
+}
+
+}  // namespace
