@@ -47,17 +47,17 @@ size_t format_status(const StatusInputs& in, char* buf, size_t n) {
 
 void update_status_line(int tileX, int tileY, int tileNumber) {
   if (!levelEditor || !statusLabel) return;
-  A_Leveleditor& e = *levelEditor;
+  const MapDocument::StatusFacts facts = levelEditor->document().statusFacts();
   StatusInputs in;
-  in.tool = e.getToolNum();
-  in.recording = e.getRecording();
-  in.marked = e.is_marquee_marked();
-  in.floating = e.is_marquee_floating();
+  in.tool = facts.tool;
+  in.recording = facts.recording;
+  in.marked = facts.marked;
+  in.floating = facts.floating;
   in.shift = loom::isKeyDown(ALLEGRO_KEY_LSHIFT) || loom::isKeyDown(ALLEGRO_KEY_RSHIFT);
   in.alt = loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR);
   in.ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
-  in.width = e.getWidth();
-  in.height = e.getHeight();
+  in.width = facts.width;
+  in.height = facts.height;
   in.levelX = levelX;
   in.levelY = levelY;
   in.mouseX = mouse_x;
@@ -66,18 +66,8 @@ void update_status_line(int tileX, int tileY, int tileNumber) {
   in.tileX = tileX;
   in.tileY = tileY;
   in.tileNumber = tileNumber;
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  e.get_marquee(&x1, &y1, &x2, &y2);
-  // An empty box (nothing selected) covers no group, not even an empty one.
-  const bool boxed = x2 > x1 && y2 > y1;
-  for (const A_Leveleditor::Group& g : e.getGroups()) {
-    if (boxed && g.x == x1 && g.y == y1 && (int64_t)g.width == (int64_t)x2 - x1 &&
-        (int64_t)g.height == (int64_t)y2 - y1) {
-      in.hasGroup = true;
-      in.groupType = g.type;
-      break;
-    }
-  }
+  in.hasGroup = facts.hasGroup;
+  in.groupType = facts.groupType;
   char text[256];
   format_status(in, text, sizeof text);
   // The label is rewritten only when its text changes (or the label does).
