@@ -199,8 +199,10 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   void pointerDown(int col, int row, int button, Modifiers mods);
   void pointerUp();
   int takePickedSheet() { return doc_.takePickedSheet(); }
-  // Tool choice, undo and redo, and macro recording by key.
-  void keyDown(int keycode) override;
+  // Tool choice, undo and redo, and macro recording by key; keyPressed is
+  // the same with the held modifiers as values.
+  void keyDown(int keycode) override { keyPressed(keycode, heldModifiers()); }
+  void keyPressed(int keycode, Modifiers mods);
   void placeTile(int col, int row, bool right) {
     edit([&](MapDocument& d) { d.placeTile(col, row, right, heldModifiers()); });
   }
@@ -276,8 +278,8 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
     return col >= 0 && row >= 0 && col < getWidth() && row < getHeight();
   }
   // The row, column and layer keys at the hovered cell; true when `keycode`
-  // with the held modifiers is one of them (done or not).
-  bool structureKey(int keycode);
+  // with `mods` is one of them (done or not).
+  bool structureKey(int keycode, Modifiers mods);
 
   // Brings the document's settings, show-solids switches and palette
   // selection up to date from the view's and the shell's state (pull), and

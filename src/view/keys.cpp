@@ -5,17 +5,16 @@
 #include <allegro5/allegro.h>
 
 #include "document/tool.h"
-#include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
 #include "view/shell_services.h"
 
-void A_Leveleditor::keyDown(int keycode) {
+void A_Leveleditor::keyPressed(int keycode, Modifiers mods) {
   const bool wasMover = doc_.getToolNum() == TOOL_LAYER_MOVER;
-  const bool ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
-  if (structureKey(keycode)) return;
-  const bool shift = loom::isKeyDown(ALLEGRO_KEY_LSHIFT) || loom::isKeyDown(ALLEGRO_KEY_RSHIFT);
-  const bool alt = loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR);
+  const bool ctrl = mods.ctrl;
+  if (structureKey(keycode, mods)) return;
+  const bool shift = mods.shift;
+  const bool alt = mods.alt;
   if (ctrl && shift && keycode == ALLEGRO_KEY_I) invertSelection();
   if (ctrl && keycode == ALLEGRO_KEY_A) selectAll();
   if (ctrl && keycode == ALLEGRO_KEY_D) anchor_marquee(false);

@@ -3,13 +3,12 @@
 // layers around the current one (Alt+Up, Alt+Down, Alt+L).
 #include <allegro5/allegro.h>
 
-#include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
 
-bool A_Leveleditor::structureKey(int keycode) {
-  const bool ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
-  const bool alt = loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR);
+bool A_Leveleditor::structureKey(int keycode, Modifiers mods) {
+  const bool ctrl = mods.ctrl;
+  const bool alt = mods.alt;
   const bool hovered = insideMap(doc_.hoverCol(), doc_.hoverRow());
   const bool layerKeys = ctx_.can_add_and_delete_layers;
   const int hoverX = doc_.hoverCol(), hoverY = doc_.hoverRow();

@@ -153,6 +153,32 @@ TEST_F(Document, ThePickAndTheCloneMoveThePaletteThroughTheListener) {
   EXPECT_EQ(cell(7, 5).number, 0);
 }
 
+TEST_F(Document, StatusFactsNameTheGroupWhoseBoxIsTheSelectionsBox) {
+  document.getGroups().push_back({0x10, 0, 2, 1, 3, 2});  // columns 2-4, rows 1-2
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> drag;  // a Marquee drag; empty: no selection
+    bool hasGroup;
+  } cases[] = {
+      {"no selection: an empty box covers no group", {}, false},
+      {"the group's box exactly", {{2, 1}, {4, 2}}, true},
+      {"one column more", {{2, 1}, {5, 2}}, false},
+  };
+  editor->setTool(TOOL_MARQUEE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.drag.empty())
+      document.selectNone();
+    else
+      stroke(c.drag);
+    const MapDocument::StatusFacts facts = document.statusFacts();
+    EXPECT_EQ(facts.hasGroup, c.hasGroup);
+    EXPECT_EQ(facts.groupType, c.hasGroup ? 0x10 : 0);
+    EXPECT_EQ(facts.tool, TOOL_MARQUEE);
+    EXPECT_EQ(facts.width, 20);
+  }
+}
+
 // Files in a folder of their own under the test's HOME (each test program
 // has one under the build tree), or the temporary folder.
 class DocumentFiles : public DocumentTest {

@@ -2,7 +2,7 @@
 // interface cannot set up (see DocumentTestAccess).
 #pragma once
 
-#include "support/document_access.h"
+#include "document_access.h"  // beside this file, for the benchmarks too
 #include "view/A_Leveleditor.h"
 
 struct LevelEditorTestAccess : DocumentTestAccess {

@@ -1,7 +1,8 @@
-// Shared set-up of the editing tests: Allegro without a display, one memory
-// tile sheet of 10 x 4 tiles (tile 39, the last, fully transparent), a real
-// palette, a 20 x 20 map of 4 layers at tile size 16 and scale 3, and helpers
-// that drive the map view through its pointer handlers and the key state.
+// Shared set-up of the map view's editing tests: Allegro without a display,
+// one memory tile sheet of 10 x 4 tiles (tile 39, the last, fully
+// transparent), a real palette, a 20 x 20 map of 4 layers at tile size 16 and
+// scale 3 in a view context of the fixture's own, and helpers that drive the
+// map view through its pointer handlers and the key state.
 #pragma once
 
 #include <allegro5/allegro.h>
@@ -13,15 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "shell/shell.h"
-#include "shell/tilesheets.h"
 #include "support/level_access.h"
-#include "support/shell_globals_guard.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "view/A_Leveleditor.h"
 #include "view/A_Tileselector.h"
 #include "view/menu_state.h"
+#include "view/view_context.h"
 
 namespace paint_test {
 
@@ -84,19 +82,19 @@ class PaintTest : public ::testing::Test {
   static void TearDownTestSuite() { loom::shutdown(); }
 
   void SetUp() override {
-    shell().view.tileSize = 16;
-    shell().view.scale = 3;
-    shell().view.startLayers = 4;
+    context.tileSize = 16;
+    context.scale = 3;
+    context.startLayers = 4;
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
     sheet = al_create_bitmap(COLS * 16, ROWS * 16);
-    shell().view.tileSheets = {sheet};
-    shell().view.blank.assign(COLS, ROWS, 1, false);
-    shell().view.blank.set(BLANK_TILE % COLS, BLANK_TILE / COLS, 0, true);
-    shell().view.one_solids_layer = true;
-    shell().view.draw_solids.assign(4, true);
+    context.tileSheets = {sheet};
+    context.blank.assign(COLS, ROWS, 1, false);
+    context.blank.set(BLANK_TILE % COLS, BLANK_TILE / COLS, 0, true);
+    context.one_solids_layer = true;
+    context.draw_solids.assign(4, true);
     loom::clearKeyState();
-    palette = new A_Tileselector(shell().view, nullptr);
-    editor = new A_Leveleditor(shell().view, nullptr, shell().view.startLayers, palette);
+    palette = new A_Tileselector(context, nullptr);
+    editor = new A_Leveleditor(context, nullptr, context.startLayers, palette);
     choose(0, 0);
   }
 
@@ -119,7 +117,7 @@ class PaintTest : public ::testing::Test {
   void chooseTile(int number) { choose(number % COLS, number / COLS); }
 
   // Content position of the centre of a cell at the current scale.
-  static int at(int cell) { return cell * shell().view.tileSize * shell().view.scale + 24; }
+  int at(int cell) const { return cell * context.tileSize * context.scale + 24; }
 
   void move(int x, int y) { editor->mouseMove(at(x), at(y), 0, 0); }
   void press(int x, int y, int button = 1) {
@@ -158,12 +156,12 @@ class PaintTest : public ::testing::Test {
 
   const Tile& cell(int x, int y, int layer = 0) { return editor->at(x, y, layer); }
 
+  // What the map view shares with the shell; the fixture's own, so a test
+  // needs no shell and leaves nothing behind.
+  ViewContext context;
   A_Tileselector* palette = nullptr;
   A_Leveleditor* editor = nullptr;
   ALLEGRO_BITMAP* sheet = nullptr;
-
- private:
-  ShellGlobalsGuard globals;
 };
 
 }  // namespace paint_test

@@ -50,13 +50,13 @@ class Selection : public PaintTest {
   }
   void box(int* x1, int* y1, int* x2, int* y2) { editor->get_marquee(x1, y1, x2, y2); }
   bool pendingEnable(int id) {
-    return std::any_of(shell().view.menus.enable_menu_items.begin(),
-                       shell().view.menus.enable_menu_items.end(),
+    return std::any_of(context.menus.enable_menu_items.begin(),
+                       context.menus.enable_menu_items.end(),
                        [id](const auto& e) { return e.id == id; });
   }
   bool pendingDisable(int id) {
-    return std::any_of(shell().view.menus.disable_menu_items.begin(),
-                       shell().view.menus.disable_menu_items.end(),
+    return std::any_of(context.menus.disable_menu_items.begin(),
+                       context.menus.disable_menu_items.end(),
                        [id](const auto& e) { return e.id == id; });
   }
   // Tiles 1.. on layer `layer` of a w x h block at (x, y), row by row.

@@ -257,7 +257,7 @@ class SelectionRandom : public PaintTest {
 
   void run(unsigned seed, int steps) {
     const int W = 8, H = 6, L = 3;
-    shell().view.startLayers = L;
+    context.startLayers = L;
     editor->new_level(W, H);
     Ref ref{W, H, L, {}, {}, {}};
     ref.s.cells.assign((size_t)(W * H * L), Tile());

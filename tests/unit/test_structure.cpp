@@ -14,6 +14,7 @@
 
 #include "shell/menus.h"
 #include "support/paint_fixture.h"
+#include "support/shell_globals_guard.h"
 #include "ui/widgets/A_Combobox.h"
 #include "ui/widgets/dialogs.h"
 #include "view/menu_ids.h"
@@ -32,15 +33,15 @@ class Structure : public PaintTest {
     dialogs::clear_shown();
     combo = new A_Combobox(-1, al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
     combo->setNumItems(4);
-    shell().view.layerCombo = combo;
+    context.layerCombo = combo;
     shell().widgets.levelEditor = editor;
-    shell().view.can_add_and_delete_layers = true;
+    context.can_add_and_delete_layers = true;
     // Every cell of layer 0 names its own position: number = col + 100 * row
     // is too large for a sheet, so the records are written directly.
     for (int row = 0; row < editor->getHeight(); row++)
       for (int col = 0; col < editor->getWidth(); col++) mark(col, row, 0, col + 100 * row);
-    shell().view.menus.enable_menu_items.clear();
-    shell().view.menus.disable_menu_items.clear();
+    context.menus.enable_menu_items.clear();
+    context.menus.disable_menu_items.clear();
   }
   void TearDown() override {
     delete combo;
@@ -72,8 +73,8 @@ class Structure : public PaintTest {
   bool requested(const std::vector<EnableDisableMenuItem>& list, int id) {
     return std::any_of(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
   }
-  bool enabled(int id) { return requested(shell().view.menus.enable_menu_items, id); }
-  bool disabled(int id) { return requested(shell().view.menus.disable_menu_items, id); }
+  bool enabled(int id) { return requested(context.menus.enable_menu_items, id); }
+  bool disabled(int id) { return requested(context.menus.disable_menu_items, id); }
 
   // The only message box shown since the last check, as its text.
   std::string message() {
@@ -112,6 +113,7 @@ class Structure : public PaintTest {
   }
 
   dialogs::ScriptedResponder responder;
+  ShellGlobalsGuard globals;  // the shell's menu commands reach levelEditor
   A_Combobox* combo = nullptr;
 };
 
@@ -329,7 +331,7 @@ TEST_F(Structure, InsertAndDeleteLayersKeepRecordsVisibilityLayerListAndCurrentL
     EXPECT_EQ(editor->getLayer(), c.currentAfter) << what;
     EXPECT_EQ(combo->getSize(), c.layersAfter) << what;
     EXPECT_EQ(combo->getSelected(), c.currentAfter) << what;
-    EXPECT_EQ(shell().view.draw_solids.size(), (size_t)c.layersAfter) << what;
+    EXPECT_EQ(context.draw_solids.size(), (size_t)c.layersAfter) << what;
     for (int layer = 0; layer < c.layersAfter; layer++) {
       const int old = c.order[(size_t)layer];
       EXPECT_EQ(number(5, 5, layer), old < 0 ? -1 : 10 + old) << what << " layer " << layer;
@@ -359,7 +361,7 @@ TEST_F(Structure, LayerMenuItemsFollowTheLayerCount) {
   A_Leveleditor::Grid grid;
   grid.assign(2, A_Leveleditor::Row(2, 15));
   access().setGrid(grid, 15);
-  shell().view.draw_solids.assign(15, true);
+  context.draw_solids.assign(15, true);
   editor->setLayer(14);
   editor->insertLayer(-1);
   EXPECT_EQ(editor->getNumLayers(), 16);
@@ -554,7 +556,7 @@ TEST_F(Structure, KeysWorkAtTheHoveredCellAndOnTheCurrentLayer) {
     SetUp();
   }
   // Without permission to change layers the layer keys do nothing.
-  shell().view.can_add_and_delete_layers = false;
+  context.can_add_and_delete_layers = false;
   for (int key : {ALLEGRO_KEY_UP, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_L}) type(key, ALLEGRO_KEY_ALT);
   EXPECT_EQ(editor->getNumLayers(), 4);
   // Ctrl+Y stays redo and Ctrl+X is not a column deletion.

@@ -118,7 +118,7 @@ TEST_F(Tools, SolidsToggleOncePerEntryIntoACell) {
 
   // A new press toggles the cell it starts on even where the last press
   // ended; with per-layer solids the current layer's flag flips.
-  shell().view.one_solids_layer = false;
+  context.one_solids_layer = false;
   stroke({{4, 3}});
   EXPECT_EQ(cell(4, 3, 2).solid, 1);
   EXPECT_EQ(cell(4, 3, 0).solid, 0);
@@ -302,7 +302,7 @@ TEST_F(Tools, IgnoredPressesTakeNoSnapshotAndChangeNothing) {
 
   // Without a tile sheet even the left button does nothing.
   editor->keyDown(ALLEGRO_KEY_P);
-  shell().view.tileSheets.clear();
+  context.tileSheets.clear();
   stroke({{1, 1}});
   EXPECT_TRUE(access().undoHistory().empty());
   EXPECT_EQ(cell(1, 1).number, 3);

@@ -23,8 +23,8 @@ class Undo : public PaintTest {
   bool requested(const std::vector<EnableDisableMenuItem>& list, int id) {
     return std::any_of(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
   }
-  bool enabled(int id) { return requested(shell().view.menus.enable_menu_items, id); }
-  bool disabled(int id) { return requested(shell().view.menus.disable_menu_items, id); }
+  bool enabled(int id) { return requested(context.menus.enable_menu_items, id); }
+  bool disabled(int id) { return requested(context.menus.disable_menu_items, id); }
 };
 
 TEST_F(Undo, ThirtyThreeStrokesKeepThirtyTwoUndosAndTheLastOneDoesNothing) {
@@ -51,7 +51,7 @@ TEST_F(Undo, ThirtyThreeStrokesKeepThirtyTwoUndosAndTheLastOneDoesNothing) {
 
 TEST_F(Undo, RestoresLayersVisibilitySolidsSwitchesSelectionAndLayerListButKeepsTheTool) {
   A_Combobox combo(-1, al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
-  shell().view.layerCombo = &combo;
+  context.layerCombo = &combo;
   combo.setNumItems(4);
   editor->setLayer(2);
   access().setMarked(true);
@@ -62,7 +62,7 @@ TEST_F(Undo, RestoresLayersVisibilitySolidsSwitchesSelectionAndLayerListButKeeps
   access().setGrid(wider, 5);
   editor->setLayer(4);
   editor->toggleLayerVisibility(1);
-  shell().view.draw_solids.assign(5, false);
+  context.draw_solids.assign(5, false);
   access().setMarked(false);
   editor->keyDown(ALLEGRO_KEY_Q);
 
@@ -73,7 +73,7 @@ TEST_F(Undo, RestoresLayersVisibilitySolidsSwitchesSelectionAndLayerListButKeeps
   EXPECT_EQ(combo.getSelected(), 2);
   EXPECT_EQ(editor->getLayer(), 2);
   EXPECT_TRUE(editor->isVisible(1));
-  EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(4, true));
+  EXPECT_EQ(context.draw_solids, std::vector<bool>(4, true));
   EXPECT_TRUE(editor->is_marquee_marked());
   EXPECT_EQ(editor->getTool(), "Marquee");
 
@@ -83,9 +83,9 @@ TEST_F(Undo, RestoresLayersVisibilitySolidsSwitchesSelectionAndLayerListButKeeps
   EXPECT_EQ(combo.getSize(), 5);
   EXPECT_EQ(combo.getSelected(), 4);
   EXPECT_FALSE(editor->isVisible(1));
-  EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(5, false));
+  EXPECT_EQ(context.draw_solids, std::vector<bool>(5, false));
   EXPECT_EQ(editor->getTool(), "Pencil");
-  shell().view.layerCombo = nullptr;
+  context.layerCombo = nullptr;
 }
 
 TEST_F(Undo, ANewStrokeAfterAnUndoEmptiesRedo) {
@@ -141,8 +141,8 @@ TEST_F(Undo, MenusFollowTheRestoredSelectionAndClipboard) {
     editor->push_undo(true);
     access().setMarkedCount(7);
     access().setClipboardFull(!c.clipboard);
-    shell().view.menus.enable_menu_items.clear();
-    shell().view.menus.disable_menu_items.clear();
+    context.menus.enable_menu_items.clear();
+    context.menus.disable_menu_items.clear();
     editor->doUndo();
     for (int id : selectionIds) EXPECT_EQ(enabled(id), c.selectionItems) << c.marked << " " << id;
     EXPECT_EQ(enabled(EDIT_PASTE_ID), c.paste) << c.marked;
@@ -234,7 +234,7 @@ class UndoEquivalence : public Undo {
     ASSERT_EQ(editor->getLayer(), ref.now.layer) << "step " << step;
     for (int l = 0; l < ref.L; l++)
       ASSERT_EQ(editor->isVisible(l), (bool)ref.now.visibility[(size_t)l]) << "step " << step;
-    ASSERT_EQ(shell().view.draw_solids, ref.now.drawSolids) << "step " << step;
+    ASSERT_EQ(context.draw_solids, ref.now.drawSolids) << "step " << step;
     ASSERT_EQ(access().undoHistory().size(), ref.undo.size()) << "step " << step;
     ASSERT_EQ(access().redoHistory().size(), ref.redo.size()) << "step " << step;
   }
@@ -256,11 +256,11 @@ class UndoEquivalence : public Undo {
   void run(unsigned seed, int steps) {
     const int W = 9, H = 7, L = 4;
     editor->new_level(W, H);
-    shell().view.draw_solids.assign(L, true);
+    context.draw_solids.assign(L, true);
     Reference ref{W, H, L, {}, {}, {}};
     ref.now.cells.assign((size_t)(W * H * L), Tile());
     ref.now.visibility.assign(L, true);
-    ref.now.drawSolids = shell().view.draw_solids;
+    ref.now.drawSolids = context.draw_solids;
 
     std::mt19937 rng(seed);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -343,8 +343,8 @@ class UndoEquivalence : public Undo {
         ref.now.visibility[(size_t)l] = !ref.now.visibility[(size_t)l];
       } else if (what < 98) {
         const size_t l = (size_t)pick(0, L - 1);
-        shell().view.draw_solids[l] = !shell().view.draw_solids[l];
-        ref.now.drawSolids[l] = shell().view.draw_solids[l];
+        context.draw_solids[l] = !context.draw_solids[l];
+        ref.now.drawSolids[l] = context.draw_solids[l];
       } else {
         const int l = pick(0, L - 1);
         editor->setLayer(l);
