@@ -274,7 +274,7 @@ void run_event_loop() {
       // while a button is hovered, as it costs a round trip to the X server.
       if (toolbar && toolbar->getHoverIndex() >= 0 && display &&
           platform::pointer_above_client(display)) {
-        toolbar->mouseMove(-1, -1, -1, -1);
+        toolbar->mouseMove(loom::MouseEvent(-1, -1, -1, -1));
       }
 
       if (event.type == ALLEGRO_EVENT_MOUSE_AXES) {
@@ -350,7 +350,7 @@ void run_event_loop() {
       if (!skip_toolkit) loom::handleEvent(&event);
       show_picked_sheet();
       if (rebuild_quick_reference) add_help();
-      update_status_line(tileX, tileY, tileNumber);
+      update_status_line(tileX, tileY, tileNumber, loom::lastModifiers());
 
       if (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE || event.type == ALLEGRO_EVENT_TIMER) {
         sync_margins();

@@ -11,28 +11,20 @@
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
 
-namespace {
-
-// Ctrl as the toolkit's key state sees it, for the shortcuts that act on key
-// down; the character shortcuts read the event's own modifier bits.
-bool ctrl_held() {
-  return loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
-}
-
-}  // namespace
-
 Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
   const int key = event.keyboard.keycode;
+  // Key-down events carry no modifier bits: the toolkit's key state tells.
+  const bool ctrl = loom::modifiersOf(event).ctrl();
   if (event.type == ALLEGRO_EVENT_KEY_DOWN) {
     if (key == ALLEGRO_KEY_ENTER || key == ALLEGRO_KEY_PAD_ENTER) {
       screenshot();
       return Shortcut::handled;
     }
-    if (key == ALLEGRO_KEY_T && ctrl_held()) {
+    if (key == ALLEGRO_KEY_T && ctrl) {
       toggle_current_solids();
       return Shortcut::handled;
     }
-    if (key == ALLEGRO_KEY_H && ctrl_held()) {
+    if (key == ALLEGRO_KEY_H && ctrl) {
       add_help();
       return Shortcut::handled;
     }
@@ -49,11 +41,11 @@ Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
       return Shortcut::handled;
     }
   } else if (event.type == ALLEGRO_EVENT_KEY_CHAR) {
-    if (key == ALLEGRO_KEY_O && (event.keyboard.modifiers & ALLEGRO_KEYMOD_CTRL)) {
+    if (key == ALLEGRO_KEY_O && ctrl) {
       do_open();
       return Shortcut::handled;
     }
-    if (key == ALLEGRO_KEY_N && (event.keyboard.modifiers & ALLEGRO_KEYMOD_CTRL)) {
+    if (key == ALLEGRO_KEY_N && ctrl) {
       new_map();
       return Shortcut::handled;
     }

@@ -21,7 +21,7 @@ class ShellToolbarHost : public ToolbarHost {
     return i < draw_solids.size() && draw_solids[i];
   }
   void sendKey(int keycode) override {
-    if (levelEditor) levelEditor->keyDown(keycode);
+    if (levelEditor) levelEditor->keyDown(loom::KeyEvent(keycode));
   }
   void toggleSolids() override { toggle_current_solids(); }
   void screenshot() override { ::screenshot(); }

@@ -295,15 +295,15 @@ class A_Leveleditor : public A_Canvas {
   // (-1, -1: the event happened elsewhere); the display position is unused.
   // A press with a painting tool takes one undo snapshot and starts a stroke
   // that moves continue; the release ends it.
-  void mouseMove(int rx, int ry, int ax, int ay) override;
-  void mouseDown(int rx, int ry, int ax, int ay, int button) override;
-  void mouseUp(int rx, int ry, int ax, int ay, int button) override;
+  void mouseMove(const loom::MouseEvent& e) override;
+  void mouseDown(const loom::MouseEvent& e) override;
+  void mouseUp(const loom::MouseEvent& e) override;
   // The sheet of the tile the last right-button pick took into the palette,
   // -1 when none was picked since the last call; the shell shows it in the
   // sheet drop-down.
   int takePickedSheet() { return std::exchange(pickedSheet, -1); }
   // Tool choice, undo and redo, and macro recording by key.
-  void keyDown(int keycode) override;
+  void keyDown(const loom::KeyEvent& e) override;
   // Applies the current tool at cell (col, row) (nothing outside the map) and
   // records the step while a macro is being recorded; `right`: the press was
   // made with the right button.
@@ -397,7 +397,7 @@ class A_Leveleditor : public A_Canvas {
   }
   // The row, column and layer keys at the hovered cell; true when `keycode`
   // with the held modifiers is one of them (done or not).
-  bool structureKey(int keycode);
+  bool structureKey(int keycode, loom::Modifiers mods);
   // Fill and wand helpers: the layer a cell is compared on (-1: none), and
   // whether the cell matches the target (N, H).
   int referenceLayer(int col, int row, int layer, int N, bool visible);

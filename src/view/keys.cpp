@@ -11,12 +11,13 @@
 #include "view/shell_services.h"
 #include "view/tool.h"
 
-void A_Leveleditor::keyDown(int keycode) {
+void A_Leveleditor::keyDown(const loom::KeyEvent& e) {
+  const int keycode = e.keycode;
   const bool wasMover = tool == TOOL_LAYER_MOVER;
-  const bool ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
-  if (structureKey(keycode)) return;
-  const bool shift = loom::isKeyDown(ALLEGRO_KEY_LSHIFT) || loom::isKeyDown(ALLEGRO_KEY_RSHIFT);
-  const bool alt = loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR);
+  const bool ctrl = e.modifiers.ctrl();
+  if (structureKey(keycode, e.modifiers)) return;
+  const bool shift = e.modifiers.shift();
+  const bool alt = e.modifiers.alt();
   if (ctrl && shift && keycode == ALLEGRO_KEY_I) invertSelection();
   if (ctrl && keycode == ALLEGRO_KEY_A) selectAll();
   if (ctrl && keycode == ALLEGRO_KEY_D) anchor_marquee(false);

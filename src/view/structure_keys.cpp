@@ -9,9 +9,9 @@
 #include "view/A_Leveleditor.h"
 #include "view/editor_state.h"
 
-bool A_Leveleditor::structureKey(int keycode) {
-  const bool ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
-  const bool alt = loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR);
+bool A_Leveleditor::structureKey(int keycode, loom::Modifiers mods) {
+  const bool ctrl = mods.ctrl();
+  const bool alt = mods.alt();
   const bool hovered = insideMap(hoverX, hoverY);
   const bool layerKeys = General::can_add_and_delete_layers;
   auto closeCombo = [] {

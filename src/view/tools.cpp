@@ -92,7 +92,8 @@ void A_Leveleditor::recordStep(int col, int row, int layer, int tile, int sheet,
                    selW, selH});
 }
 
-void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
+void A_Leveleditor::mouseDown(const loom::MouseEvent& e) {
+  const int rx = e.relX, ry = e.relY, button = e.button;
   rightButton = button == 2;
   if (tileSheets.empty()) return;
   if (button != 1 && button != 2) return;
@@ -162,7 +163,8 @@ void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
   buttonHeld = true;
 }
 
-void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
+void A_Leveleditor::mouseMove(const loom::MouseEvent& e) {
+  const int rx = e.relX, ry = e.relY;
   if (rx < 0) {
     hoverX = hoverY = -1;
     strokeCol = strokeRow = -1;
@@ -285,7 +287,7 @@ void A_Leveleditor::marqueeDrag() {
   selectionMenus();
 }
 
-void A_Leveleditor::mouseUp(int, int, int, int, int) {
+void A_Leveleditor::mouseUp(const loom::MouseEvent&) {
   if (buttonHeld) empty_redoes();
   buttonHeld = false;
   marquee.draggingFloat = false;

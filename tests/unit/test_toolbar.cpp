@@ -64,7 +64,7 @@ TEST(Toolbar, AClickDoesWhatTheSlotsKeyDoes) {
   for (int i = 0; i < A_Toolbar::SLOTS; i++) {
     FakeHost host;
     A_Toolbar bar(&host);
-    bar.mouseDown(50 * i + 25, 10, 0, 0, 1 + i % 3);  // any button
+    bar.mouseDown({50 * i + 25, 10, 0, 0, 1 + i % 3});  // any button
     EXPECT_STREQ(A_Toolbar::tooltip(i), slots[i].tooltip);
     if (slots[i].key) {
       EXPECT_EQ(host.keys, std::vector<int>{slots[i].key}) << i;
@@ -77,11 +77,11 @@ TEST(Toolbar, AClickDoesWhatTheSlotsKeyDoes) {
   // The edges: 649 is still the screenshot, 650 and negative positions nothing.
   FakeHost host;
   A_Toolbar bar(&host);
-  bar.mouseDown(649, 0, 0, 0, 1);
+  bar.mouseDown({649, 0, 0, 0, 1});
   EXPECT_EQ(host.screenshots, 1);
-  bar.mouseDown(650, 0, 0, 0, 1);
-  bar.mouseDown(-1, 5, 0, 0, 1);
-  bar.mouseDown(5, -1, 0, 0, 1);
+  bar.mouseDown({650, 0, 0, 0, 1});
+  bar.mouseDown({-1, 5, 0, 0, 1});
+  bar.mouseDown({5, -1, 0, 0, 1});
   EXPECT_EQ(host.screenshots, 1);
   EXPECT_TRUE(host.keys.empty());
 }
@@ -103,17 +103,17 @@ TEST(Toolbar, TooltipAfterOneSecondOfRestGoneOnAMoveOrLeaving) {
   FakeHost host;
   A_Toolbar bar(&host);
   FakeClock clock(100);
-  bar.mouseMove(5 * 50 + 10, 20, 260, 80);
+  bar.mouseMove({5 * 50 + 10, 20, 260, 80});
   EXPECT_EQ(bar.getHoverIndex(), 5);
   EXPECT_FALSE(bar.tooltipShown(100.99));
   EXPECT_TRUE(bar.tooltipShown(101.0));
   clock.set(101.5);
-  bar.mouseMove(5 * 50 + 11, 20, 261, 80);  // one pixel: the wait starts again
+  bar.mouseMove({5 * 50 + 11, 20, 261, 80});  // one pixel: the wait starts again
   EXPECT_FALSE(bar.tooltipShown(102.0));
   EXPECT_TRUE(bar.tooltipShown(102.5));
-  bar.mouseMove(-1, -1, -1, -1);  // the pointer left the tool bar
+  bar.mouseMove({-1, -1, -1, -1});  // the pointer left the tool bar
   EXPECT_FALSE(bar.tooltipShown(1000));
-  bar.mouseMove(650, 20, 650, 20);  // beyond the last button
+  bar.mouseMove({650, 20, 650, 20});  // beyond the last button
   EXPECT_EQ(bar.getHoverIndex(), -1);
 }
 
@@ -138,16 +138,16 @@ class ToolbarHostTest : public ::testing::Test {
 };
 
 TEST_F(ToolbarHostTest, ToolButtonsChooseToolsAndToggleTheLayer) {
-  bar->mouseDown(3 * 50 + 5, 5, 0, 0, 1);  // Clear
+  bar->mouseDown({3 * 50 + 5, 5, 0, 0, 1});  // Clear
   EXPECT_EQ(editor->getToolNum(), TOOL_CLEAR);
   EXPECT_EQ(bar->marks().toolSlot, 3);
-  bar->mouseDown(2 * 50 + 5, 5, 0, 0, 1);  // Clone
+  bar->mouseDown({2 * 50 + 5, 5, 0, 0, 1});  // Clone
   EXPECT_EQ(editor->getToolNum(), TOOL_CLONE);
   EXPECT_TRUE(bar->marks().layerVisible);
-  bar->mouseDown(10 * 50 + 5, 5, 0, 0, 1);  // Toggle Layer
+  bar->mouseDown({10 * 50 + 5, 5, 0, 0, 1});  // Toggle Layer
   EXPECT_FALSE(editor->isVisible(0));
   EXPECT_FALSE(bar->marks().layerVisible);
-  bar->mouseDown(9 * 50 + 5, 5, 0, 0, 1);  // Record
+  bar->mouseDown({9 * 50 + 5, 5, 0, 0, 1});  // Record
   EXPECT_TRUE(editor->getRecording());
   EXPECT_TRUE(bar->marks().recording);
   EXPECT_FALSE(loom::isKeyDown(ALLEGRO_KEY_R));  // a click is not a key press
@@ -155,12 +155,12 @@ TEST_F(ToolbarHostTest, ToolButtonsChooseToolsAndToggleTheLayer) {
 
 TEST_F(ToolbarHostTest, SolidsButtonFlipsEntryZeroOrTheLayersInDune) {
   editor->setLayer(2);
-  bar->mouseDown(11 * 50 + 5, 5, 0, 0, 1);
+  bar->mouseDown({11 * 50 + 5, 5, 0, 0, 1});
   EXPECT_EQ(draw_solids, (std::vector<bool>{false, true, true, true}));
   EXPECT_FALSE(bar->marks().solids);
   LevelEditorTestAccess{*editor}.setLevelType(LEVEL_TYPE_DUNE);
   EXPECT_TRUE(bar->marks().solids);
-  bar->mouseDown(11 * 50 + 5, 5, 0, 0, 1);
+  bar->mouseDown({11 * 50 + 5, 5, 0, 0, 1});
   EXPECT_EQ(draw_solids, (std::vector<bool>{false, true, false, true}));
 }
 

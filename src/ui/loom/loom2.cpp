@@ -34,6 +34,7 @@ LOOMWidget* focussedWidget = nullptr;
 std::vector<LOOMWidget*> focusOrderList;
 
 bool keyState[ALLEGRO_KEY_MAX] = {};
+Modifiers lastEventModifiers;
 bool joyButtonDown = false;
 int joyButtonDownNum = 0;
 int joyButtonDownCount = 0;
@@ -140,51 +141,53 @@ void joystickRepeatStep() {
   }
 }
 
-void routeMouseMove(const ALLEGRO_MOUSE_EVENT& m) {
+void routeMouseMove(const ALLEGRO_MOUSE_EVENT& m, Modifiers mods) {
+  MouseEvent e = MouseEvent::wheel(m.z, m.w, m.dz, m.dw, mods);
+  e.absX = m.x;
+  e.absY = m.y;
   LOOMWidget* owner = determineTopLevelOwner(m.x, m.y);
   if (owner) {
     int ox, oy;
     determineAbsolutePosition(owner, &ox, &oy);
-    LOOMWidget* receiver =
-        owner->chainMouseMove(m.x - ox, m.y - oy, m.x, m.y, m.z, m.w, m.dz, m.dw);
-    for (LOOMWidget* w : topLevelWidgets()) w->mouseMoveAll(receiver, m.x, m.y);
+    LOOMWidget* receiver = owner->chainMouseMove(e.at(m.x - ox, m.y - oy));
+    for (LOOMWidget* w : topLevelWidgets()) w->mouseMoveAll(receiver, e);
   } else {
     for (LOOMWidget* w : snapshot())
-      if (w) w->mouseMove(-1, -1, m.x, m.y);
+      if (w) w->mouseMove(e.elsewhere());
   }
 }
 
-void routeMouseButton(const ALLEGRO_MOUSE_EVENT& m, bool down) {
-  int button = (int)m.button;
+void routeMouseButton(const ALLEGRO_MOUSE_EVENT& m, bool down, Modifiers mods) {
+  const MouseEvent e(-1, -1, m.x, m.y, (int)m.button, mods);
   LOOMWidget* owner = determineTopLevelOwner(m.x, m.y);
   if (owner) {
     int ox, oy;
     determineAbsolutePosition(owner, &ox, &oy);
     if (down) {
-      LOOMWidget* receiver = owner->chainMouseDown(m.x - ox, m.y - oy, m.x, m.y, button);
+      LOOMWidget* receiver = owner->chainMouseDown(e.at(m.x - ox, m.y - oy));
       setFocus(receiver);
-      for (LOOMWidget* w : topLevelWidgets()) w->mouseDownAll(receiver, m.x, m.y, button);
+      for (LOOMWidget* w : topLevelWidgets()) w->mouseDownAll(receiver, e);
     } else {
-      LOOMWidget* receiver = owner->chainMouseUp(m.x - ox, m.y - oy, m.x, m.y, button);
-      for (LOOMWidget* w : topLevelWidgets()) w->mouseUpAll(receiver, m.x, m.y, button);
+      LOOMWidget* receiver = owner->chainMouseUp(e.at(m.x - ox, m.y - oy));
+      for (LOOMWidget* w : topLevelWidgets()) w->mouseUpAll(receiver, e);
     }
   } else {
     for (LOOMWidget* w : snapshot()) {
       if (!w) continue;
       if (down)
-        w->mouseDown(-1, -1, m.x, m.y, button);
+        w->mouseDown(e);
       else
-        w->mouseUp(-1, -1, m.x, m.y, button);
+        w->mouseUp(e);
     }
   }
 }
 
-void routeKeyChar(int keycode, int unichar) {
+void routeKeyChar(const KeyEvent& e) {
   for (LOOMWidget* w : topLevelWidgets())
-    if (w->chainKeyChar(keycode, unichar)) return;
+    if (w->chainKeyChar(e)) return;
   if (!focussedWidget) return;
   int dx = 0, dy = 0;
-  switch (keycode) {
+  switch (e.keycode) {
     case ALLEGRO_KEY_LEFT:
       dx = -1;
       break;
@@ -308,32 +311,32 @@ void LOOMWidget::lower() {
   for (LOOMWidget* w : findChildren(this)) w->lower();
 }
 
-void LOOMWidget::mouseMove(int, int, int, int) {}
-void LOOMWidget::mouseScroll(int, int, int, int) {}
-void LOOMWidget::mouseDown(int, int, int, int, int) {}
-void LOOMWidget::mouseUp(int, int, int, int, int) {}
-void LOOMWidget::keyDown(int) {}
-void LOOMWidget::keyUp(int) {}
-bool LOOMWidget::keyChar(int, int) { return false; }
+void LOOMWidget::mouseMove(const MouseEvent&) {}
+void LOOMWidget::mouseScroll(const MouseEvent&) {}
+void LOOMWidget::mouseDown(const MouseEvent&) {}
+void LOOMWidget::mouseUp(const MouseEvent&) {}
+void LOOMWidget::keyDown(const KeyEvent&) {}
+void LOOMWidget::keyUp(const KeyEvent&) {}
+bool LOOMWidget::keyChar(const KeyEvent&) { return false; }
 void LOOMWidget::joyButtonDown(int) {}
 void LOOMWidget::joyButtonDownRepeat(int) {}
 void LOOMWidget::joyButtonUp(int) {}
 void LOOMWidget::joyAxis(int, int, float) {}
 bool LOOMWidget::joyAxisRepeat(int, int, float) { return false; }
 
-void LOOMWidget::mouseMoveAll(LOOMWidget* receiver, int absX, int absY) {
-  if (this != receiver) mouseMove(-1, -1, absX, absY);
-  if (child) child->mouseMoveAll(receiver, absX, absY);
+void LOOMWidget::mouseMoveAll(LOOMWidget* receiver, const MouseEvent& e) {
+  if (this != receiver) mouseMove(e.elsewhere());
+  if (child) child->mouseMoveAll(receiver, e);
 }
 
-void LOOMWidget::mouseDownAll(LOOMWidget* receiver, int absX, int absY, int button) {
-  if (this != receiver) mouseDown(-1, -1, absX, absY, button);
-  if (child) child->mouseDownAll(receiver, absX, absY, button);
+void LOOMWidget::mouseDownAll(LOOMWidget* receiver, const MouseEvent& e) {
+  if (this != receiver) mouseDown(e.elsewhere());
+  if (child) child->mouseDownAll(receiver, e);
 }
 
-void LOOMWidget::mouseUpAll(LOOMWidget* receiver, int absX, int absY, int button) {
-  if (this != receiver) mouseUp(-1, -1, absX, absY, button);
-  if (child) child->mouseUpAll(receiver, absX, absY, button);
+void LOOMWidget::mouseUpAll(LOOMWidget* receiver, const MouseEvent& e) {
+  if (this != receiver) mouseUp(e.elsewhere());
+  if (child) child->mouseUpAll(receiver, e);
 }
 
 void LOOMWidget::remove() {
@@ -346,60 +349,59 @@ void LOOMWidget::remove() {
 
 bool LOOMWidget::acceptsFocus() { return false; }
 
-LOOMWidget* LOOMWidget::chainMouseMove(int relX, int relY, int absX, int absY, int z, int w, int dz,
-                                       int dw) {
-  if (child && pointOnWidget(child, absX, absY)) {
+LOOMWidget* LOOMWidget::chainMouseMove(const MouseEvent& e) {
+  if (child && pointOnWidget(child, e.absX, e.absY)) {
     int cx, cy;
     determineAbsolutePosition(child, &cx, &cy);
-    return child->chainMouseMove(absX - cx, absY - cy, absX, absY, z, w, dz, dw);
+    return child->chainMouseMove(e.at(e.absX - cx, e.absY - cy));
   }
-  if (pointOnWidget(this, absX, absY)) {
-    mouseMove(relX, relY, absX, absY);
-    mouseScroll(z, w, dz, dw);
+  if (pointOnWidget(this, e.absX, e.absY)) {
+    mouseMove(e);
+    mouseScroll(e);
     return this;
   }
   return nullptr;
 }
 
-LOOMWidget* LOOMWidget::chainMouseDown(int relX, int relY, int absX, int absY, int button) {
-  if (child && pointOnWidget(child, absX, absY)) {
+LOOMWidget* LOOMWidget::chainMouseDown(const MouseEvent& e) {
+  if (child && pointOnWidget(child, e.absX, e.absY)) {
     int cx, cy;
     determineAbsolutePosition(child, &cx, &cy);
-    return child->chainMouseDown(absX - cx, absY - cy, absX, absY, button);
+    return child->chainMouseDown(e.at(e.absX - cx, e.absY - cy));
   }
-  if (pointOnWidget(this, absX, absY)) {
-    mouseDown(relX, relY, absX, absY, button);
+  if (pointOnWidget(this, e.absX, e.absY)) {
+    mouseDown(e);
     return this;
   }
   return nullptr;
 }
 
-LOOMWidget* LOOMWidget::chainMouseUp(int relX, int relY, int absX, int absY, int button) {
-  if (child && pointOnWidget(child, absX, absY)) {
+LOOMWidget* LOOMWidget::chainMouseUp(const MouseEvent& e) {
+  if (child && pointOnWidget(child, e.absX, e.absY)) {
     int cx, cy;
     determineAbsolutePosition(child, &cx, &cy);
-    return child->chainMouseUp(absX - cx, absY - cy, absX, absY, button);
+    return child->chainMouseUp(e.at(e.absX - cx, e.absY - cy));
   }
-  if (pointOnWidget(this, absX, absY)) {
-    mouseUp(relX, relY, absX, absY, button);
+  if (pointOnWidget(this, e.absX, e.absY)) {
+    mouseUp(e);
     return this;
   }
   return nullptr;
 }
 
-void LOOMWidget::chainKeyDown(int keycode) {
-  keyDown(keycode);
-  if (child) child->chainKeyDown(keycode);
+void LOOMWidget::chainKeyDown(const KeyEvent& e) {
+  keyDown(e);
+  if (child) child->chainKeyDown(e);
 }
 
-void LOOMWidget::chainKeyUp(int keycode) {
-  keyUp(keycode);
-  if (child) child->chainKeyUp(keycode);
+void LOOMWidget::chainKeyUp(const KeyEvent& e) {
+  keyUp(e);
+  if (child) child->chainKeyUp(e);
 }
 
-bool LOOMWidget::chainKeyChar(int keycode, int unichar) {
-  bool used = keyChar(keycode, unichar);
-  if (!used && child) return child->chainKeyChar(keycode, unichar);
+bool LOOMWidget::chainKeyChar(const KeyEvent& e) {
+  bool used = keyChar(e);
+  if (!used && child) return child->chainKeyChar(e);
   return used;
 }
 
@@ -938,27 +940,52 @@ void handleEvent_pretransformed(void* event) {
       joystickButtons(e->joystick.id) == 0)
     return;
   maybe_make_mouse_event(e);
+  // The key state is brought up to date first, so that the modifiers given
+  // with a key event include the key itself when it is one.
+  switch (e->type) {
+    case ALLEGRO_EVENT_KEY_DOWN:
+    case ALLEGRO_EVENT_KEY_UP:
+      if (validKey(e->keyboard.keycode))
+        keyState[e->keyboard.keycode] = e->type == ALLEGRO_EVENT_KEY_DOWN;
+      break;
+    default:
+      break;
+  }
   switch (e->type) {
     case ALLEGRO_EVENT_MOUSE_AXES:
     case ALLEGRO_EVENT_MOUSE_WARPED:
-      routeMouseMove(e->mouse);
+    case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+    case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
+    case ALLEGRO_EVENT_KEY_DOWN:
+    case ALLEGRO_EVENT_KEY_UP:
+    case ALLEGRO_EVENT_KEY_CHAR:
+      lastEventModifiers = modifiersOf(*e);
+      break;
+    default:
+      break;
+  }
+  const KeyEvent key(e->keyboard.keycode, lastEventModifiers,
+                     e->type == ALLEGRO_EVENT_KEY_CHAR ? e->keyboard.unichar : 0,
+                     e->type == ALLEGRO_EVENT_KEY_CHAR && e->keyboard.repeat);
+  switch (e->type) {
+    case ALLEGRO_EVENT_MOUSE_AXES:
+    case ALLEGRO_EVENT_MOUSE_WARPED:
+      routeMouseMove(e->mouse, lastEventModifiers);
       break;
     case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
-      routeMouseButton(e->mouse, true);
+      routeMouseButton(e->mouse, true, lastEventModifiers);
       break;
     case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
-      routeMouseButton(e->mouse, false);
+      routeMouseButton(e->mouse, false, lastEventModifiers);
       break;
     case ALLEGRO_EVENT_KEY_DOWN:
-      if (validKey(e->keyboard.keycode)) keyState[e->keyboard.keycode] = true;
-      for (LOOMWidget* w : topLevelWidgets()) w->chainKeyDown(e->keyboard.keycode);
+      for (LOOMWidget* w : topLevelWidgets()) w->chainKeyDown(key);
       break;
     case ALLEGRO_EVENT_KEY_UP:
-      if (validKey(e->keyboard.keycode)) keyState[e->keyboard.keycode] = false;
-      for (LOOMWidget* w : topLevelWidgets()) w->chainKeyUp(e->keyboard.keycode);
+      for (LOOMWidget* w : topLevelWidgets()) w->chainKeyUp(key);
       break;
     case ALLEGRO_EVENT_KEY_CHAR:
-      routeKeyChar(e->keyboard.keycode, e->keyboard.unichar);
+      routeKeyChar(key);
       break;
     case ALLEGRO_EVENT_JOYSTICK_AXIS:
       routeJoyAxis(e->joystick.stick, e->joystick.axis, e->joystick.pos);
@@ -1015,15 +1042,42 @@ void maybe_make_mouse_event(ALLEGRO_EVENT* e) {
 
 bool isKeyDown(int keycode) { return validKey(keycode) && keyState[keycode]; }
 
+Modifiers modifiersOf(const ALLEGRO_EVENT& event) {
+  unsigned bits = MOD_NONE;
+  switch (event.type) {
+    case ALLEGRO_EVENT_KEY_DOWN:
+    case ALLEGRO_EVENT_KEY_UP:
+    case ALLEGRO_EVENT_KEY_CHAR: {
+      const unsigned m = event.keyboard.modifiers;
+      if (m & ALLEGRO_KEYMOD_SHIFT) bits |= MOD_SHIFT;
+      if (m & ALLEGRO_KEYMOD_CTRL) bits |= MOD_CTRL;
+      if (m & (ALLEGRO_KEYMOD_ALT | ALLEGRO_KEYMOD_ALTGR)) bits |= MOD_ALT;
+      break;
+    }
+    default:
+      break;
+  }
+  if (isKeyDown(ALLEGRO_KEY_LSHIFT) || isKeyDown(ALLEGRO_KEY_RSHIFT)) bits |= MOD_SHIFT;
+  if (isKeyDown(ALLEGRO_KEY_LCTRL) || isKeyDown(ALLEGRO_KEY_RCTRL)) bits |= MOD_CTRL;
+  if (isKeyDown(ALLEGRO_KEY_ALT) || isKeyDown(ALLEGRO_KEY_ALTGR)) bits |= MOD_ALT;
+  if (isKeyDown(ALLEGRO_KEY_SPACE)) bits |= MOD_SPACE;
+  return Modifiers(bits);
+}
+
+Modifiers lastModifiers() { return lastEventModifiers; }
+
 void clearKeyState() {
   for (bool& k : keyState) k = false;
+  lastEventModifiers = Modifiers();
 }
 
 void releaseKeysAndButtons() {
+  lastEventModifiers = Modifiers();
   for (int k = 0; k < ALLEGRO_KEY_MAX; k++) {
     if (!keyState[k]) continue;
     keyState[k] = false;
-    for (LOOMWidget* w : topLevelWidgets()) w->chainKeyUp(k);
+    for (LOOMWidget* w : topLevelWidgets())
+      w->chainKeyUp(KeyEvent(k, modifiersOf(ALLEGRO_EVENT{})));
   }
   if (joyAxisDown) {
     joyAxisDown = false;

@@ -178,16 +178,16 @@ void A_Scrollpane::scrollBy(int dx, int dy) {
   offsetRatioX = clamp01(offsetRatioX);
 }
 
-void A_Scrollpane::mouseScroll(int z, int w, int dz, int dw) {
-  (void)z, (void)w;
+void A_Scrollpane::mouseScroll(const loom::MouseEvent& e) {
   if (reverse_scroll) {
-    scrollBy(25 * dw, -40 * dz);
+    scrollBy(25 * e.dw, -40 * e.dz);
   } else {
-    scrollBy(-25 * dw, 40 * dz);
+    scrollBy(-25 * e.dw, 40 * e.dz);
   }
 }
 
-void A_Scrollpane::mouseDown(int relX, int relY, int absX, int absY, int button) {
+void A_Scrollpane::mouseDown(const loom::MouseEvent& e) {
+  const int relX = e.relX, relY = e.relY, absX = e.absX, absY = e.absY;
   int tile = General::tileSize * General::scale;
   if (relX > width - BAR) {
     Thumb t = verticalThumb();
@@ -219,7 +219,7 @@ void A_Scrollpane::mouseDown(int relX, int relY, int absX, int absY, int button)
       scrollBy(tile, 0);
       if (offsetRatioX < 0) offsetRatioX = 0;
     }
-  } else if (loom::isKeyDown(ALLEGRO_KEY_SPACE) && relX >= 0 && relX <= width - BAR && relY >= 0 &&
+  } else if (e.modifiers.space() && relX >= 0 && relX <= width - BAR && relY >= 0 &&
              relY <= height - BAR) {
     panning = true;
     panStartX = absX;
@@ -230,11 +230,12 @@ void A_Scrollpane::mouseDown(int relX, int relY, int absX, int absY, int button)
     contentPressed = true;
     edgeExcessX = 0;
     edgeExcessY = 0;
-    child->mouseDown(relX + getOffsetX(), relY + getOffsetY(), absX, absY, button);
+    child->mouseDown(e.at(relX + getOffsetX(), relY + getOffsetY()));
   }
 }
 
-void A_Scrollpane::mouseMove(int relX, int relY, int absX, int absY) {
+void A_Scrollpane::mouseMove(const loom::MouseEvent& e) {
+  const int relX = e.relX, relY = e.relY, absX = e.absX, absY = e.absY;
   if (draggingVerticalBar) {
     setFromStart(&offsetRatioY, dragStartRatio, (float)(absY - dragStart),
                  (float)verticalThumb().travel);
@@ -247,7 +248,7 @@ void A_Scrollpane::mouseMove(int relX, int relY, int absX, int absY) {
     setFromStart(&offsetRatioX, panStartRatioX, (float)(panStartX - absX),
                  (float)horizontalThumb().travel);
   } else if (relX >= 0 && child) {
-    child->mouseMove(relX + getOffsetX(), relY + getOffsetY(), absX, absY);
+    child->mouseMove(e.at(relX + getOffsetX(), relY + getOffsetY()));
   }
 
   if (!contentPressed) return;
@@ -269,7 +270,7 @@ void A_Scrollpane::mouseMove(int relX, int relY, int absX, int absY) {
   }
 }
 
-void A_Scrollpane::mouseUp(int relX, int relY, int absX, int absY, int button) {
+void A_Scrollpane::mouseUp(const loom::MouseEvent& e) {
   contentPressed = false;
   panning = false;
   if (draggingHorizontalBar || draggingVerticalBar) {
@@ -277,5 +278,5 @@ void A_Scrollpane::mouseUp(int relX, int relY, int absX, int absY, int button) {
     draggingVerticalBar = false;
     return;
   }
-  if (child) child->mouseUp(relX + getOffsetX(), relY + getOffsetY(), absX, absY, button);
+  if (child) child->mouseUp(e.at(e.relX + getOffsetX(), e.relY + getOffsetY()));
 }

@@ -50,10 +50,13 @@ class A_Scrollpane : public loom::LOOMWidget {
   void draw(int ax, int ay) override;
   // Tracks and thumbs only.
   void draw_self(int ax, int ay);
-  void mouseDown(int relX, int relY, int absX, int absY, int button) override;
-  void mouseMove(int relX, int relY, int absX, int absY) override;
-  void mouseUp(int relX, int relY, int absX, int absY, int button) override;
-  void mouseScroll(int z, int w, int dz, int dw) override;
+  // A press on a bar pages or starts a thumb drag; with Space held, on the
+  // view, it starts panning; otherwise it goes to the content, in content
+  // coordinates.
+  void mouseDown(const loom::MouseEvent& e) override;
+  void mouseMove(const loom::MouseEvent& e) override;
+  void mouseUp(const loom::MouseEvent& e) override;
+  void mouseScroll(const loom::MouseEvent& e) override;
   ~A_Scrollpane() override;
 
   // Moves the view by (dx, dy) content pixels, clamped to the content.

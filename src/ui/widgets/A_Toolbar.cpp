@@ -104,9 +104,9 @@ void A_Toolbar::postDraw(int ax, int /*ay*/) {
   al_draw_text(f, al_map_rgb(0, 0, 0), bx + 5, ty + 5, ALLEGRO_ALIGN_LEFT, text);
 }
 
-void A_Toolbar::mouseDown(int relX, int relY, int, int, int) {
-  if (relX < 0 || relY < 0 || !host) return;
-  const int slot = relX / SLOT_SIZE;
+void A_Toolbar::mouseDown(const loom::MouseEvent& e) {
+  if (e.relX < 0 || e.relY < 0 || !host) return;
+  const int slot = e.relX / SLOT_SIZE;
   if (slot >= SLOTS) return;
   if (slot == SOLIDS_SLOT) {
     host->toggleSolids();
@@ -117,14 +117,14 @@ void A_Toolbar::mouseDown(int relX, int relY, int, int, int) {
   }
 }
 
-void A_Toolbar::mouseMove(int relX, int relY, int, int absY) {
-  if (relX < 0 || relY < 0 || relX / SLOT_SIZE >= SLOTS) {
+void A_Toolbar::mouseMove(const loom::MouseEvent& e) {
+  if (e.relX < 0 || e.relY < 0 || e.relX / SLOT_SIZE >= SLOTS) {
     hoverIndex = -1;
     return;
   }
-  hoverIndex = relX / SLOT_SIZE;
+  hoverIndex = e.relX / SLOT_SIZE;
   hoverTime = loom::now();
-  hoverPointerY = absY;
+  hoverPointerY = e.absY;
 }
 
-void A_Toolbar::mouseUp(int, int, int, int, int) {}
+void A_Toolbar::mouseUp(const loom::MouseEvent&) {}

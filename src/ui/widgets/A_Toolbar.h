@@ -64,11 +64,11 @@ class A_Toolbar : public loom::LOOMWidget {
   void draw(int ax, int ay) override;
   void postDraw(int ax, int ay) override;
   // A press of any button on slot relX / 50 (for relX, relY >= 0) acts.
-  void mouseDown(int relX, int relY, int absX, int absY, int button) override;
+  void mouseDown(const loom::MouseEvent& e) override;
   // A move over a slot restarts the tooltip's wait; a move off the buttons,
   // or (-1, -1), clears it.
-  void mouseMove(int relX, int relY, int absX, int absY) override;
-  void mouseUp(int relX, int relY, int absX, int absY, int button) override;
+  void mouseMove(const loom::MouseEvent& e) override;
+  void mouseUp(const loom::MouseEvent& e) override;
 
  private:
   ToolbarHost* host;
