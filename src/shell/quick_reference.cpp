@@ -12,122 +12,25 @@
 #include "ui/widgets/A_Label.h"
 #include "ui/widgets/A_Splitter.h"
 #include "ui/widgets/A_Titlebar.h"
+#include "view/key_bindings.h"
 #include "view/menu_state.h"
 
 namespace {
 
 const int TITLE_BAR_HEIGHT = 28;
 
-// One row per line of the panel; an empty row separates groups of keys.
-const char* const kKeys[] = {
-    "P",
-    "F",
-    "C",
-    "S",
-    "K",
-    "V",
-    "M",
-    "R",
-    "",
-    "Q",
-    "W",
-    "Ctrl+A",
-    "Ctrl+D",
-    "Ctrl+Shift+I",
-    "Ctrl+C",
-    "Ctrl+X",
-    "Delete",
-    "Ctrl+V",
-    "",
-    "G",
-    "Alt+G",
-    "",
-    "T",
-    "Ctrl+T",
-    "",
-    "F1\xe2\x86\x92"
-    "F12",
-    "1\xe2\x86\x92"
-    "0",
-    "",
-    "Ctrl+Left",
-    "Ctrl+Right",
-    "Alt+X",
-    "Ctrl+Up",
-    "Ctrl+Down",
-    "Alt+Y",
-    "Alt+Up",
-    "Alt+Down",
-    "Alt+L",
-    "",
-    "Ctrl+N",
-    "Ctrl+O",
-    "Ctrl+S",
-    "Ctrl+Shift+S",
-    "",
-    "Ctrl+Z",
-    "Ctrl+Y",
-    "",
-    "Enter",
-};
-
-const char* const kDescriptions[] = {
-    "Switch to the pencil tool (RMB to pick tile)",
-    "Switch to fill tool (Alt for clear fill, Ctrl for non-contiguous, RMB to test visible layers)",
-    "Switch to the clear tool (Shift clears all layers)",
-    "Switch to the solids tool",
-    "Switch to the clone tool",
-    "Switch to the layer mover tool",
-    "Switch to the macro tool",
-    "Start/stop recording a macro",
-    "",
-    "Switch to the marquee tool (Shift to add, Alt to subtract)",
-    "Switch to the magic wand tool (Shift to add, Alt to subtract, Ctrl for non-contiguous, RMB to "
-    "test visible layers)",
-    "Select all",
-    "Select none",
-    "Invert selection",
-    "Copy (Shift for all layers)",
-    "Cut (Shift for all layers)",
-    "Delete (Shift for all layers)",
-    "Paste",
-    "",
-    "Add a group (using marquee)",
-    "Delete a group (using marquee)",
-    "",
-    "Toggle current layer drawing",
-    "Toggle current layer solids drawing",
-    "",
-    "Jump to layer/Toggle layer visibility",
-    "Set the scale factor",
-    "",
-    "Insert a column at the cursor",
-    "Insert a column after the cursor",
-    "Delete the column at the cursor",
-    "Insert a row at the cursor",
-    "Insert a row after the cursor",
-    "Delete the row at the cursor",
-    "Insert a layer before the current layer",
-    "Insert a layer after the current layer",
-    "Delete the current layer",
-    "",
-    "Start a new map",
-    "Open a map",
-    "Save the map",
-    "Save the map with a new name",
-    "",
-    "Undo",
-    "Redo",
-    "",
-    "Save a screenshot as PNG (Orvel-Screenshot-####.png)",
-};
-
-static_assert(sizeof kKeys == sizeof kDescriptions, "the two columns pair up row by row");
-
-// "\n", every line followed by "\n", then one more "\n".
-std::string column_text(const char* const* lines, size_t n) {
+// The panel's lines, one column at a time: "\n", then for every binding of
+// the key table that the panel lists, its key text or its description (an
+// empty line before each new group), then one more "\n".
+std::string column_text(bool keyColumn) {
   std::string text = "\n";
-  for (size_t i = 0; i < n; i++) text.append(lines[i]).append("\n");
+  bool first = true;
+  for (const key_bindings::Binding* b = key_bindings::begin(); b != key_bindings::end(); ++b) {
+    if (!b->help) continue;
+    if (b->newGroup && !first) text += "\n";
+    first = false;
+    text.append(keyColumn ? b->help : b->description).append("\n");
+  }
   return text + "\n";
 }
 
@@ -155,16 +58,9 @@ void destroy(T*& w) {
 
 }  // namespace
 
-const std::string& quick_reference_keys() {
-  static const std::string text = column_text(kKeys, sizeof kKeys / sizeof kKeys[0]);
-  return text;
-}
+std::string quick_reference_keys() { return column_text(true); }
 
-const std::string& quick_reference_descriptions() {
-  static const std::string text =
-      column_text(kDescriptions, sizeof kDescriptions / sizeof kDescriptions[0]);
-  return text;
-}
+std::string quick_reference_descriptions() { return column_text(false); }
 
 void floating_panel_position(int w, int h, int dw, int dh, int* x, int* y) {
   *x = dw / 2 - w / 2;

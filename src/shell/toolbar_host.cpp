@@ -1,36 +1,85 @@
 #include "shell/toolbar_host.h"
 
+#include <string>
+#include <vector>
+
 #include "shell/render.h"
 #include "shell/screenshot.h"
 #include "shell/shell.h"
 #include "ui/widgets/A_Toolbar.h"
 #include "view/A_Leveleditor.h"
+#include "view/key_bindings.h"
 
 namespace {
 
+using key_bindings::Command;
+
+// The tool bar's slots are the bindings that name one; a slot runs its
+// binding's command as the key would, with no modifiers held.
 class ShellToolbarHost : public ToolbarHost {
  public:
-  int toolNumber() override { return levelEditor ? levelEditor->getToolNum() : -1; }
-  bool recording() override { return levelEditor && levelEditor->getRecording(); }
-  bool currentLayerVisible() override {
-    return levelEditor && levelEditor->isVisible(levelEditor->getCurrentLayer());
+  Mark mark(int slot) override {
+    const key_bindings::Binding* b = key_bindings::forSlot(slot);
+    if (!b || !levelEditor) return Mark::none;
+    const int tool = key_bindings::toolOf(b->command);
+    if (tool >= 0) return levelEditor->getToolNum() == tool ? Mark::current : Mark::none;
+    switch (b->command) {
+      case Command::record:
+        return levelEditor->getRecording() ? Mark::recording : Mark::none;
+      case Command::toggleLayer:
+        return levelEditor->isVisible(levelEditor->getCurrentLayer()) ? Mark::shown : Mark::none;
+      case Command::toggleSolids: {
+        const size_t i = (size_t)get_solids_layer(levelEditor->getCurrentLayer());
+        return i < draw_solids.size() && draw_solids[i] ? Mark::shown : Mark::none;
+      }
+      default:
+        return Mark::none;
+    }
   }
-  bool solidsShown() override {
-    if (!levelEditor) return false;
-    const size_t i = (size_t)get_solids_layer(levelEditor->getCurrentLayer());
-    return i < draw_solids.size() && draw_solids[i];
+  void activate(int slot) override {
+    const key_bindings::Binding* b = key_bindings::forSlot(slot);
+    if (!b) return;
+    if (b->scope == key_bindings::Scope::mapView) {
+      if (levelEditor) levelEditor->runKeyCommand(b->command, loom::Modifiers());
+    } else if (b->command == Command::toggleSolids) {
+      toggle_current_solids();
+    } else if (b->command == Command::screenshot) {
+      ::screenshot();
+    }
   }
-  void sendKey(int keycode) override {
-    if (levelEditor) levelEditor->keyDown(loom::KeyEvent(keycode));
-  }
-  void toggleSolids() override { toggle_current_solids(); }
-  void screenshot() override { ::screenshot(); }
   ALLEGRO_BITMAP* icon(int slot) override {
-    ALLEGRO_BITMAP* const icons[] = {
-        pencil_icon,       fill_icon,          clone_icon,     clear_icon, solids_icon,
-        marquee_icon,      magic_wand_icon,    mover_icon,     macro_icon, record_icon,
-        toggle_layer_icon, toggle_solids_icon, screenshot_icon};
-    return slot >= 0 && slot < A_Toolbar::SLOTS ? icons[slot] : nullptr;
+    const key_bindings::Binding* b = key_bindings::forSlot(slot);
+    if (!b) return nullptr;
+    switch (b->command) {
+      case Command::toolPencil:
+        return pencil_icon;
+      case Command::toolFill:
+        return fill_icon;
+      case Command::toolClone:
+        return clone_icon;
+      case Command::toolClear:
+        return clear_icon;
+      case Command::toolSolids:
+        return solids_icon;
+      case Command::toolMarquee:
+        return marquee_icon;
+      case Command::toolMagicWand:
+        return magic_wand_icon;
+      case Command::toolLayerMover:
+        return mover_icon;
+      case Command::toolMacro:
+        return macro_icon;
+      case Command::record:
+        return record_icon;
+      case Command::toggleLayer:
+        return toggle_layer_icon;
+      case Command::toggleSolids:
+        return toggle_solids_icon;
+      case Command::screenshot:
+        return screenshot_icon;
+      default:
+        return nullptr;
+    }
   }
   ALLEGRO_FONT* tooltipFont() override { return help_font; }
 };
@@ -39,7 +88,16 @@ ShellToolbarHost host;
 
 }  // namespace
 
-A_Toolbar* make_toolbar() { return new A_Toolbar(&host); }
+std::vector<std::string> toolbar_tooltips() {
+  std::vector<std::string> out((size_t)key_bindings::slotCount());
+  for (size_t i = 0; i < out.size(); i++) {
+    if (const key_bindings::Binding* b = key_bindings::forSlot((int)i))
+      out[i] = key_bindings::tooltip(*b);
+  }
+  return out;
+}
+
+A_Toolbar* make_toolbar() { return new A_Toolbar(&host, toolbar_tooltips()); }
 
 void toggle_current_solids() {
   if (!levelEditor) return;

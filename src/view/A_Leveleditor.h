@@ -25,6 +25,9 @@
 #include "view/tile_row.h"
 
 class A_Tileselector;
+namespace key_bindings {
+enum class Command : int;
+}
 
 // The map view's names for the layouts of level/formats/layouts.h.
 // LEVEL_TYPE_NONE: a map neither read nor written; as the argument of a save,
@@ -302,8 +305,13 @@ class A_Leveleditor : public A_Canvas {
   // -1 when none was picked since the last call; the shell shows it in the
   // sheet drop-down.
   int takePickedSheet() { return std::exchange(pickedSheet, -1); }
-  // Tool choice, undo and redo, and macro recording by key.
+  // The map view's keys: the binding of the key and its modifiers
+  // (view/key_bindings.h) runs its command.
   void keyDown(const loom::KeyEvent& e) override;
+  // Runs a map-view command of the key table as its key would, with `mods`
+  // held (Shift makes copy, cut and delete act on all layers). The tool bar
+  // runs its buttons' commands here.
+  void runKeyCommand(key_bindings::Command command, loom::Modifiers mods);
   // Applies the current tool at cell (col, row) (nothing outside the map) and
   // records the step while a macro is being recorded; `right`: the press was
   // made with the right button.
@@ -395,9 +403,9 @@ class A_Leveleditor : public A_Canvas {
   bool insideMap(int col, int row) {
     return col >= 0 && row >= 0 && col < getWidth() && row < getHeight();
   }
-  // The row, column and layer keys at the hovered cell; true when `keycode`
-  // with the held modifiers is one of them (done or not).
-  bool structureKey(int keycode, loom::Modifiers mods);
+  // The row, column and layer commands at the hovered cell; true when
+  // `command` is one of them (done or not).
+  bool runStructureCommand(key_bindings::Command command);
   // Fill and wand helpers: the layer a cell is compared on (-1: none), and
   // whether the cell matches the target (N, H).
   int referenceLayer(int col, int row, int layer, int N, bool visible);

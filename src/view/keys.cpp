@@ -1,101 +1,97 @@
-// Keys of the map view: tool choice, saving, layer visibility, undo and redo,
-// macro recording, the selection and clipboard commands and groups. The tool
-// bar sends the same key codes. Keys with Ctrl that name other commands
-// (save, copy, cut, paste) never fall through to the tool of the same letter.
+// Keys of the map view: the key is looked up in the binding table and its
+// command run. Tool choice, saving, layer visibility, undo and redo, macro
+// recording, the selection and clipboard commands and groups live here; the
+// commands that change the map's shape in structure_keys.cpp. The tool bar
+// runs the same commands.
 #include <allegro5/allegro.h>
 
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
 #include "view/editor_state.h"
+#include "view/key_bindings.h"
 #include "view/shell_services.h"
 #include "view/tool.h"
 
+using key_bindings::Command;
+
 void A_Leveleditor::keyDown(const loom::KeyEvent& e) {
-  const int keycode = e.keycode;
+  const key_bindings::Binding* b = key_bindings::find(
+      key_bindings::Scope::mapView, key_bindings::Trigger::press, e.keycode, e.modifiers);
+  if (b) runKeyCommand(b->command, e.modifiers);
+}
+
+void A_Leveleditor::runKeyCommand(Command command, loom::Modifiers mods) {
+  if (runStructureCommand(command)) return;
   const bool wasMover = tool == TOOL_LAYER_MOVER;
-  const bool ctrl = e.modifiers.ctrl();
-  if (structureKey(keycode, e.modifiers)) return;
-  const bool shift = e.modifiers.shift();
-  const bool alt = e.modifiers.alt();
-  if (ctrl && shift && keycode == ALLEGRO_KEY_I) invertSelection();
-  if (ctrl && keycode == ALLEGRO_KEY_A) selectAll();
-  if (ctrl && keycode == ALLEGRO_KEY_D) anchor_marquee(false);
-  if (ctrl && (keycode == ALLEGRO_KEY_C || keycode == ALLEGRO_KEY_X)) {
-    copy_cut(keycode, shift);
-    return;
-  }
-  switch (keycode) {
-    case ALLEGRO_KEY_S:
-      if (ctrl) {
-        // Save (Shift: under a new name); save() reports its own failures.
-        save(shift);
-        if (shellServices.setTitle) shellServices.setTitle();
-        if (shellServices.flushInput) shellServices.flushInput();
-      } else {
-        tool = TOOL_SOLIDS;
-      }
+  const bool allLayers = mods.shift();
+  switch (command) {
+    case Command::toolPencil:
+    case Command::toolFill:
+    case Command::toolClear:
+    case Command::toolSolids:
+    case Command::toolClone:
+    case Command::toolMacro:
+    case Command::toolMarquee:
+    case Command::toolMagicWand:
+      tool = key_bindings::toolOf(command);
       break;
-    case ALLEGRO_KEY_T:
-      // Show or hide the current layer; Ctrl+T is the shell's solids switch.
-      if (!ctrl) toggleLayerVisibility(currentLayer);
+    case Command::toolLayerMover:
+      tool = TOOL_LAYER_MOVER;
+      moverSourceLayer = currentLayer;
+      moverDestLayer = -1;
+      movedCells.clear();
       break;
-    case ALLEGRO_KEY_Z:
-      if (ctrl) {
-        doUndo();
-        if (layerCombo) layerCombo->close_combo();
-      }
-      break;
-    case ALLEGRO_KEY_Y:
-      if (ctrl) {
-        doRedo();
-        if (layerCombo) layerCombo->close_combo();
-      }
-      break;
-    case ALLEGRO_KEY_R:
+    case Command::record:
       record();
       break;
-    case ALLEGRO_KEY_DELETE:
+    case Command::selectAll:
+      selectAll();
+      break;
+    case Command::selectNone:
+      anchor_marquee(false);
+      break;
+    case Command::invertSelection:
+      invertSelection();
+      break;
+    case Command::copy:
+      copy_cut(ALLEGRO_KEY_C, allLayers);
+      break;
+    case Command::cut:
+      copy_cut(ALLEGRO_KEY_X, allLayers);
+      break;
+    case Command::deleteSelection:
       if (is_marquee_floating()) {
         marquee_float_to_selection();
-        delete_marquee(shift, false);
+        delete_marquee(allLayers, false);
       } else {
-        delete_marquee(shift, true);
+        delete_marquee(allLayers, true);
       }
       break;
-    case ALLEGRO_KEY_C:
-      tool = TOOL_CLEAR;
+    case Command::paste:
+      paste();
       break;
-    case ALLEGRO_KEY_P:
-      tool = TOOL_PENCIL;
+    case Command::addGroup:
+    case Command::deleteGroup:
+      if (is_marquee_marked()) group_selection(command == Command::deleteGroup);
       break;
-    case ALLEGRO_KEY_Q:
-      tool = TOOL_MARQUEE;
+    case Command::toggleLayer:
+      toggleLayerVisibility(currentLayer);
       break;
-    case ALLEGRO_KEY_W:
-      tool = TOOL_MAGIC_WAND;
+    case Command::save:
+    case Command::saveAs:
+      // save() reports its own failures.
+      save(command == Command::saveAs);
+      if (shellServices.setTitle) shellServices.setTitle();
+      if (shellServices.flushInput) shellServices.flushInput();
       break;
-    case ALLEGRO_KEY_M:
-      tool = TOOL_MACRO;
+    case Command::undo:
+      doUndo();
+      if (layerCombo) layerCombo->close_combo();
       break;
-    case ALLEGRO_KEY_F:
-      tool = TOOL_FILL;
-      break;
-    case ALLEGRO_KEY_K:
-      tool = TOOL_CLONE;
-      break;
-    case ALLEGRO_KEY_G:
-      if (is_marquee_marked()) group_selection(alt);
-      break;
-    case ALLEGRO_KEY_V:
-      if (ctrl) {
-        paste();
-      } else {
-        tool = TOOL_LAYER_MOVER;
-        moverSourceLayer = currentLayer;
-        moverDestLayer = -1;
-        movedCells.clear();
-      }
+    case Command::redo:
+      doRedo();
+      if (layerCombo) layerCombo->close_combo();
       break;
     default:
       break;
