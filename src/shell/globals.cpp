@@ -1,5 +1,8 @@
 #include "shell/shell.h"
 
+ALLEGRO_DISPLAY* display = nullptr;
+ALLEGRO_FONT* help_font = nullptr;
+ALLEGRO_MOUSE_CURSOR* mouse_cursor = nullptr;
 ALLEGRO_EVENT_QUEUE* queue = nullptr;
 ALLEGRO_TIMER* timer = nullptr;
 int window_x = -1, window_y = -1;

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/widgets/shell_state.h"  // display, reverse_scroll, help_font, mouse_cursor
-#include "view/editor_state.h"       // draw_solids, one_solids_layer, layerCombo, load options
-#include "view/menu_state.h"         // menu, menu_item_timer, menu_item_timer_ticking
+#include "view/editor_state.h"  // draw_solids, one_solids_layer, layerCombo, load options
+#include "view/menu_state.h"    // menu, menu_item_timer, menu_item_timer_ticking
 #include "view/sheets.h"
 
 class A_Combobox;
@@ -31,6 +30,9 @@ const int MIN_WINDOW_W = 960;
 const int MIN_WINDOW_H = 540;
 
 // ---- Window, queue, timers ----
+extern ALLEGRO_DISPLAY* display;            // the main window; null before it exists
+extern ALLEGRO_FONT* help_font;             // the font of the quick-reference table
+extern ALLEGRO_MOUSE_CURSOR* mouse_cursor;  // the editor's pointer
 extern ALLEGRO_EVENT_QUEUE* queue;
 extern ALLEGRO_TIMER* timer;
 extern int window_x, window_y;

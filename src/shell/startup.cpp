@@ -115,6 +115,7 @@ void load_window_images() {
   if (pointer) {
     mouse_cursor = al_create_mouse_cursor(pointer, 0, 0);
     if (mouse_cursor) al_set_mouse_cursor(display, mouse_cursor);
+    loom::setPointerCursor(mouse_cursor);
     al_destroy_bitmap(pointer);
   }
   moved_tile_bmp = decode_png(moved_tile_png, moved_tile_png_len);
@@ -151,7 +152,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_init_ttf_addon();
   al_init_primitives_addon();
   al_init_native_dialog_addon();  // before the display: the menu needs GTK
-  al_init_user_event_source(&evtsrc);
+  al_init_user_event_source(loom::userEventSource());
 
   // Settings.
   const std::string settings_path = getUserResource("config.txt");
@@ -174,6 +175,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
     std::fprintf(stderr, "Orvel: the window could not be created (is DISPLAY set?).\n");
     return 1;
   }
+  dialogs::set_parent(display);
 
   // Tool-bar icons.
   if (!load_icons()) std::exit(1);
@@ -193,7 +195,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
 
   // Queue, window images, timers.
   queue = al_create_event_queue();
-  al_register_event_source(queue, &evtsrc);
+  al_register_event_source(queue, loom::userEventSource());
   load_window_images();
   timer = al_create_timer((double)0.1f);
   menu_item_timer = al_create_timer((double)0.1f);

@@ -1,9 +1,8 @@
 // Puts back every process-wide variable of the shell and the layers below it
 // when a test is done with it: the shell's globals (app/shell.h and the
 // module headers that declare their own), the state it shares with the lower
-// layers (widgets/shell_state.h, level/editor_state.h, level/menu_state.h,
-// the tile sheets, the shell services), the shared level settings
-// (General::) and the scroll pane's pointer warp. A fixture
+// layers (level/editor_state.h, level/menu_state.h, the tile sheets, the
+// shell services) and the shared level settings (General::). A fixture
 // keeps one as a member, so the snapshot is taken before SetUp and put back
 // after TearDown, also when a test fails halfway.
 //
@@ -24,8 +23,6 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "ui/loom/general.h"
-#include "ui/widgets/A_Scrollpane.h"
-#include "ui/widgets/shell_state.h"
 #include "view/editor_state.h"
 #include "view/menu_state.h"
 #include "view/sheets.h"
@@ -59,8 +56,7 @@ class ShellGlobalsGuard {
     // The menu and its deferred item states.
     keep(menu, menu_item_timer_ticking, enable_menu_items, disable_menu_items);
     // Handed down to the lower layers.
-    keep(display, reverse_scroll, help_font, mouse_cursor, shellServices,
-         A_Scrollpane::warpPointer);
+    keep(display, help_font, mouse_cursor, shellServices);
     keep(General::areaSize, General::tileSize, General::startLayers,
          General::can_add_and_delete_layers, General::scale);
   }

@@ -74,9 +74,9 @@ class FrameWidgets : public ::testing::Test {
     ASSERT_TRUE(al_init_font_addon());
     builtin = al_create_builtin_font();
     ASSERT_NE(builtin, nullptr);
-    al_init_user_event_source(&evtsrc);
+    al_init_user_event_source(loom::userEventSource());
     queue = al_create_event_queue();
-    al_register_event_source(queue, &evtsrc);
+    al_register_event_source(queue, loom::userEventSource());
   }
 
   void SetUp() override {
@@ -246,7 +246,7 @@ TEST_F(FrameWidgets, FrameRulesTheTableInGroupsFollowingTheLabelLines) {
 TEST_F(FrameWidgets, FrameWithoutLabelShadesEveryOtherRowWithTheHelpFont) {
   const int lh = al_get_font_line_height(help_font);
   const int fx = 0, fy = 0, w = 100, h = 28 + 4 * lh + lh;  // four rows
-  A_Frame frame(rgb(255, 216, 0), w, h, nullptr);
+  A_Frame frame(rgb(255, 216, 0), w, h, nullptr, help_font);
   ALLEGRO_BITMAP* b = canvas(w + 10, h + 10);
   frame.draw(fx, fy);
   for (int row = 0; row < 4; row++) {

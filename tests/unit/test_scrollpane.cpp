@@ -79,12 +79,13 @@ class ScrollpaneTest : public ::testing::Test {
     loom::clearKeyState();
     General::tileSize = 16;
     General::scale = 2;
-    A_Scrollpane::warpPointer = recordWarp;
+    loom::setPointerWarpForTesting(recordWarp);
     warps.clear();
     draws.clear();
   }
 
   void TearDown() override {
+    loom::setPointerWarpForTesting(nullptr);
     loom::clearKeyState();
     loom::shutdown();
   }
@@ -351,7 +352,7 @@ TEST_F(ScrollpaneTest, WheelDirectionFollowsReverseScroll) {
   for (const Case& c : cases) {
     pane->scrollBy(-10000, -10000);
     pane->scrollBy(256, 256);
-    reverse_scroll = c.reverse;
+    pane->setReverseWheel(c.reverse);
     pane->mouseScroll(loom::MouseEvent::wheel(0, 0, c.dz, c.dw));
     EXPECT_EQ(pane->getOffsetX(), c.offsetX) << "reverse " << c.reverse << " dw " << c.dw;
     EXPECT_EQ(pane->getOffsetY(), c.offsetY) << "reverse " << c.reverse << " dz " << c.dz;

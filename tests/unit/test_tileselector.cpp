@@ -134,8 +134,7 @@ TEST_F(TileselectorTest, NonPositiveTileSizeOrScaleIgnoresThePointer) {
 // In the pane, positions are content positions: the scroll offset counts.
 TEST_F(TileselectorTest, PressesThroughTheScrollPaneIncludeTheOffset) {
   loom::init(nullptr);
-  void (*savedWarp)(int, int) = A_Scrollpane::warpPointer;
-  A_Scrollpane::warpPointer = [](int, int) {};
+  loom::setPointerWarpForTesting([](int, int) {});
   A_Scrollpane pane(al_map_rgb(0, 0, 0), al_map_rgb(1, 1, 1));
   auto* palette = new A_Tileselector(nullptr);
   pane.addScrollable(std::unique_ptr<A_Canvas>(palette));
@@ -151,7 +150,7 @@ TEST_F(TileselectorTest, PressesThroughTheScrollPaneIncludeTheOffset) {
   pane.mouseUp({-1, -1, 900, 900, 1});
   EXPECT_FALSE(palette->isSelecting());
 
-  A_Scrollpane::warpPointer = savedWarp;
+  loom::setPointerWarpForTesting(nullptr);
   loom::shutdown();
 }
 

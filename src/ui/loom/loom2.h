@@ -1,6 +1,7 @@
 // The in-house widget toolkit: the widget base class, the GUI stack, geometry,
 // drawing and clipping, event routing, key state and focus. All toolkit state
-// lives in namespace statics; there is no toolkit object. Single-threaded.
+// lives in one loom::Context object (loom2.cpp), on which the free functions
+// below work. Single-threaded.
 #pragma once
 
 #include <allegro5/allegro.h>
@@ -211,6 +212,19 @@ double now();
 int currentTimeMillis();
 // The widget list of the topmost stack entry (empty before init).
 std::vector<LOOMWidget*>& topWidgets();
+// The application's user event source (the GUI user event, pushEvent); the
+// shell initialises it with al_init_user_event_source and registers it with
+// its queue.
+ALLEGRO_EVENT_SOURCE* userEventSource();
+// The application's own pointer, which widgets that change the pointer's
+// shape (the splitters over their divider) put back; may be null.
+void setPointerCursor(ALLEGRO_MOUSE_CURSOR* cursor);
+ALLEGRO_MOUSE_CURSOR* getPointerCursor();
+// Moves the system pointer to display position (x, y) on the toolkit's
+// display; nothing without a display or an installed mouse.
+void warpPointer(int x, int y);
+// Test seam: what warpPointer does instead; null restores the system pointer.
+void setPointerWarpForTesting(void (*warp)(int x, int y));
 // Test seam: the clock that now() reads, in seconds. Null restores
 // al_get_time.
 void setClockForTesting(double (*now)());

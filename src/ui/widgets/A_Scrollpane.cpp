@@ -4,7 +4,6 @@
 
 #include "ui/loom/general.h"
 #include "ui/widgets/A_Scrollable.h"
-#include "ui/widgets/shell_state.h"
 
 namespace {
 
@@ -21,12 +20,6 @@ void addQuotient(float* ratio, float num, float den) {
 // den is 0.
 void setFromStart(float* ratio, float start, float num, float den) {
   if (den != 0) *ratio = clamp01(start + num / den);
-}
-
-// Moving the system pointer needs a display and an installed mouse; without
-// them (tests, start-up) the warp is skipped.
-void warpSystemPointer(int px, int py) {
-  if (display && al_is_mouse_installed()) al_set_mouse_xy(display, px, py);
 }
 
 // One axis of edge scrolling: given the excess beyond the view at this move
@@ -56,8 +49,6 @@ int edgeStep(int ex, int* excess, bool* warp, bool* warpToFar) {
 }
 
 }  // namespace
-
-void (*A_Scrollpane::warpPointer)(int x, int y) = warpSystemPointer;
 
 A_Scrollpane::A_Scrollpane(ALLEGRO_COLOR backgroundColor, ALLEGRO_COLOR barColor)
     : backgroundColor(backgroundColor), barColor(barColor) {
@@ -179,7 +170,7 @@ void A_Scrollpane::scrollBy(int dx, int dy) {
 }
 
 void A_Scrollpane::mouseScroll(const loom::MouseEvent& e) {
-  if (reverse_scroll) {
+  if (reverseWheel) {
     scrollBy(25 * e.dw, -40 * e.dz);
   } else {
     scrollBy(-25 * e.dw, 40 * e.dz);
@@ -266,7 +257,7 @@ void A_Scrollpane::mouseMove(const loom::MouseEvent& e) {
   if (warpX || warpY) {
     int wx = warpX ? (farX ? (int)(px + width - BAR) : px) : absX;
     int wy = warpY ? (farY ? (int)(py + height - BAR) : py) : absY;
-    if (warpPointer) warpPointer(wx, wy);
+    loom::warpPointer(wx, wy);
   }
 }
 

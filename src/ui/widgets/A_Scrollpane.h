@@ -62,12 +62,12 @@ class A_Scrollpane : public loom::LOOMWidget {
   // Moves the view by (dx, dy) content pixels, clamped to the content.
   virtual void scrollBy(int dx, int dy);
 
-  // Moves the system pointer to display position (x, y) during edge
-  // scrolling. The default warps on the application's display and does
-  // nothing without one; tests put a recorder here.
-  static void (*warpPointer)(int x, int y);
+  // Which way the wheel scrolls: true (the default) moves the view down for
+  // a wheel turned towards the user.
+  void setReverseWheel(bool reverse) { reverseWheel = reverse; }
 
  protected:
+  bool reverseWheel = true;
   int scrollWidth = 0;
   int scrollHeight = 0;
   float offsetRatioY = 0;

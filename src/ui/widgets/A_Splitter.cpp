@@ -3,8 +3,6 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
 
-#include "ui/widgets/shell_state.h"
-
 namespace {
 
 // Neither pane may be dragged shorter than this.
@@ -349,7 +347,8 @@ void A_Splitter::dividerMouseMove(int absX, int absY) {
       cursorKind = wanted;
     }
   } else if (cursorKind != 1) {
-    if (disp && mouse_cursor) al_set_mouse_cursor(disp, mouse_cursor);
+    ALLEGRO_MOUSE_CURSOR* pointer = loom::getPointerCursor();
+    if (disp && pointer) al_set_mouse_cursor(disp, pointer);
     cursorKind = 1;
   }
 }
