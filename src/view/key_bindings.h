@@ -13,6 +13,8 @@
 
 namespace key_bindings {
 
+// The map view's commands come first (up to `redo`), the window's shortcuts
+// after them (up to `scale`, the last).
 enum class Command : int {
   // Map view: tools.
   toolPencil,

@@ -46,6 +46,18 @@ TEST(KeyBindings, EveryBindingIsFoundByItsKeyAndNoKeyIsAnsweredTwice) {
     }
 }
 
+// Every command has a key: the map view's in the map view, the others as
+// window shortcuts.
+TEST(KeyBindings, EveryCommandHasAKeyInItsScope) {
+  for (int c = 0; c <= (int)kb::Command::scale; c++) {
+    const kb::Scope scope = c <= (int)kb::Command::redo ? kb::Scope::mapView : kb::Scope::global;
+    bool found = false;
+    for (const Binding* b = kb::begin(); b != kb::end(); ++b)
+      found = found || ((int)b->command == c && b->scope == scope);
+    EXPECT_TRUE(found) << "command " << c;
+  }
+}
+
 TEST(KeyBindings, MapViewKeysKeepTheirModifierRules) {
   struct Case {
     int key;
