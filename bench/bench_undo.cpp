@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
     editor->setTile(200 + i % 50);
     const int x = (i * 37) % SIDE, y = (i * 8) % SIDE;
     const int rx = x * shell().view.tileSize + 1, ry = y * shell().view.tileSize + 1;
-    editor->mouseMove(rx, ry, 0, 0);
-    editor->mouseDown(rx, ry, 0, 0, 1);
-    editor->mouseUp(rx, ry, 0, 0, 1);
+    editor->mouseMove({rx, ry, 0, 0});
+    editor->mouseDown({rx, ry, 0, 0, 1});
+    editor->mouseUp({rx, ry, 0, 0, 1});
   }
   for (int i = 0; i < 32; i++) editor->doUndo();
   for (int i = 0; i < 32; i++) editor->doRedo();

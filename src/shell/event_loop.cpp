@@ -32,12 +32,12 @@ namespace {
 
 void handle_display_resize(Shell& state, ALLEGRO_EVENT& event) {
   al_acknowledge_resize(event.display.source);
-  int w = al_get_display_width(display);
-  int h = al_get_display_height(display);
+  int w = al_get_display_width(shell().window.display);
+  int h = al_get_display_height(shell().window.display);
   // The window cannot be constrained through the toolkit Allegro sits on, so
   // the minimum size is enforced here.
   if (w < MIN_WINDOW_W || h < MIN_WINDOW_H) {
-    al_resize_display(display, std::max(w, MIN_WINDOW_W), std::max(h, MIN_WINDOW_H));
+    al_resize_display(shell().window.display, std::max(w, MIN_WINDOW_W), std::max(h, MIN_WINDOW_H));
   }
   state.flags.resize = true;
   sync_margins();
@@ -130,9 +130,9 @@ void run_event_loop(Shell& state) {
       // The tool bar drops its hover state once the pointer leaves the
       // client area through its top edge, where it hears no move. Asked only
       // while a button is hovered, as it costs a round trip to the X server.
-      if (w.toolbar && w.toolbar->getHoverIndex() >= 0 && display &&
-          platform::pointer_above_client(display)) {
-        w.toolbar->mouseMove(-1, -1, -1, -1);
+      if (w.toolbar && w.toolbar->getHoverIndex() >= 0 && shell().window.display &&
+          platform::pointer_above_client(shell().window.display)) {
+        w.toolbar->mouseMove(loom::MouseEvent(-1, -1, -1, -1));
       }
 
       if (event.type == ALLEGRO_EVENT_MOUSE_AXES) {
@@ -210,7 +210,7 @@ void run_event_loop(Shell& state) {
       if (!skip_toolkit) loom::handleEvent(&event);
       show_picked_sheet(w);
       if (rebuild_quick_reference) add_help();
-      update_status_line(tileX, tileY, tileNumber);
+      update_status_line(tileX, tileY, tileNumber, loom::lastModifiers());
 
       if (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE || event.type == ALLEGRO_EVENT_TIMER) {
         sync_margins();

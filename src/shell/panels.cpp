@@ -78,8 +78,8 @@ bool take_event(ALLEGRO_EVENT& event, InputGetterDummy* dummy, InputGetter* cont
 }  // namespace
 
 void floating_panel_position(int w, int h, int* x, int* y) {
-  const int dw = display ? al_get_display_width(display) : 0;
-  const int dh = display ? al_get_display_height(display) : 0;
+  const int dw = shell().window.display ? al_get_display_width(shell().window.display) : 0;
+  const int dh = shell().window.display ? al_get_display_height(shell().window.display) : 0;
   *x = dw / 2 - w / 2;
   const int raised = (int)(0.75 * (dh / 2 - h / 2));
   *y = raised < 0 ? 0 : raised;

@@ -12,122 +12,25 @@
 #include "ui/widgets/A_Label.h"
 #include "ui/widgets/A_Splitter.h"
 #include "ui/widgets/A_Titlebar.h"
+#include "view/key_bindings.h"
 #include "view/menu_state.h"
 
 namespace {
 
 const int TITLE_BAR_HEIGHT = 28;
 
-// One row per line of the panel; an empty row separates groups of keys.
-const char* const kKeys[] = {
-    "P",
-    "F",
-    "C",
-    "S",
-    "K",
-    "V",
-    "M",
-    "R",
-    "",
-    "Q",
-    "W",
-    "Ctrl+A",
-    "Ctrl+D",
-    "Ctrl+Shift+I",
-    "Ctrl+C",
-    "Ctrl+X",
-    "Delete",
-    "Ctrl+V",
-    "",
-    "G",
-    "Alt+G",
-    "",
-    "T",
-    "Ctrl+T",
-    "",
-    "F1\xe2\x86\x92"
-    "F12",
-    "1\xe2\x86\x92"
-    "0",
-    "",
-    "Ctrl+Left",
-    "Ctrl+Right",
-    "Alt+X",
-    "Ctrl+Up",
-    "Ctrl+Down",
-    "Alt+Y",
-    "Alt+Up",
-    "Alt+Down",
-    "Alt+L",
-    "",
-    "Ctrl+N",
-    "Ctrl+O",
-    "Ctrl+S",
-    "Ctrl+Shift+S",
-    "",
-    "Ctrl+Z",
-    "Ctrl+Y",
-    "",
-    "Enter",
-};
-
-const char* const kDescriptions[] = {
-    "Switch to the pencil tool (RMB to pick tile)",
-    "Switch to fill tool (Alt for clear fill, Ctrl for non-contiguous, RMB to test visible layers)",
-    "Switch to the clear tool (Shift clears all layers)",
-    "Switch to the solids tool",
-    "Switch to the clone tool",
-    "Switch to the layer mover tool",
-    "Switch to the macro tool",
-    "Start/stop recording a macro",
-    "",
-    "Switch to the marquee tool (Shift to add, Alt to subtract)",
-    "Switch to the magic wand tool (Shift to add, Alt to subtract, Ctrl for non-contiguous, RMB to "
-    "test visible layers)",
-    "Select all",
-    "Select none",
-    "Invert selection",
-    "Copy (Shift for all layers)",
-    "Cut (Shift for all layers)",
-    "Delete (Shift for all layers)",
-    "Paste",
-    "",
-    "Add a group (using marquee)",
-    "Delete a group (using marquee)",
-    "",
-    "Toggle current layer drawing",
-    "Toggle current layer solids drawing",
-    "",
-    "Jump to layer/Toggle layer visibility",
-    "Set the scale factor",
-    "",
-    "Insert a column at the cursor",
-    "Insert a column after the cursor",
-    "Delete the column at the cursor",
-    "Insert a row at the cursor",
-    "Insert a row after the cursor",
-    "Delete the row at the cursor",
-    "Insert a layer before the current layer",
-    "Insert a layer after the current layer",
-    "Delete the current layer",
-    "",
-    "Start a new map",
-    "Open a map",
-    "Save the map",
-    "Save the map with a new name",
-    "",
-    "Undo",
-    "Redo",
-    "",
-    "Save a screenshot as PNG (Orvel-Screenshot-####.png)",
-};
-
-static_assert(sizeof kKeys == sizeof kDescriptions, "the two columns pair up row by row");
-
-// "\n", every line followed by "\n", then one more "\n".
-std::string column_text(const char* const* lines, size_t n) {
+// The panel's lines, one column at a time: "\n", then for every binding of
+// the key table that the panel lists, its key text or its description (an
+// empty line before each new group), then one more "\n".
+std::string column_text(bool keyColumn) {
   std::string text = "\n";
-  for (size_t i = 0; i < n; i++) text.append(lines[i]).append("\n");
+  bool first = true;
+  for (const key_bindings::Binding* b = key_bindings::begin(); b != key_bindings::end(); ++b) {
+    if (!b->help) continue;
+    if (b->newGroup && !first) text += "\n";
+    first = false;
+    text.append(keyColumn ? b->help : b->description).append("\n");
+  }
   return text + "\n";
 }
 
@@ -155,16 +58,9 @@ void destroy(T*& w) {
 
 }  // namespace
 
-const std::string& quick_reference_keys() {
-  static const std::string text = column_text(kKeys, sizeof kKeys / sizeof kKeys[0]);
-  return text;
-}
+std::string quick_reference_keys() { return column_text(true); }
 
-const std::string& quick_reference_descriptions() {
-  static const std::string text =
-      column_text(kDescriptions, sizeof kDescriptions / sizeof kDescriptions[0]);
-  return text;
-}
+std::string quick_reference_descriptions() { return column_text(false); }
 
 void floating_panel_position(int w, int h, int dw, int dh, int* x, int* y) {
   *x = dw / 2 - w / 2;
@@ -178,7 +74,7 @@ ALLEGRO_FONT* help_font_for(int dw, int dh) {
 }
 
 void add_help() {
-  if (shell().quickRef.quickRefFrame || !help_font) return;
+  if (shell().quickRef.quickRefFrame || !shell().art.help_font) return;
   disable_quickref_menu_item(shell().view.menus);
   shell().quickRef.quickRefSplitter = new A_Splitter(0);
   shell().quickRef.quickRefBottomSplitter = new A_Splitter(1);
@@ -187,25 +83,25 @@ void add_help() {
       new A_Label(quick_reference_descriptions(), al_map_rgb(0, 0, 0));
   // 50 lines of the font, but never less than the title bar and every line
   // up to the last key: with the smallest font 50 lines would cut it off.
-  const int lh = al_get_font_line_height(help_font);
+  const int lh = al_get_font_line_height(shell().art.help_font);
   const int h = std::max(50 * lh, TITLE_BAR_HEIGHT + lines_to_last_key() * lh);
-  const int w1 = widest_line(help_font, shell().quickRef.quickRefContent1);
-  const int w2 = widest_line(help_font, shell().quickRef.quickRefContent2);
+  const int w1 = widest_line(shell().art.help_font, shell().quickRef.quickRefContent1);
+  const int w2 = widest_line(shell().art.help_font, shell().quickRef.quickRefContent2);
   const int w = w1 + w2 + 120;
   shell().quickRef.quickRefFrame =
       new A_Frame(al_map_rgb(255, 216, 0), w, h, shell().quickRef.quickRefContent1);
   int dw = 0, dh = 0;
   loom::getScreenSize(&dw, &dh);
-  if (display) {
-    dw = al_get_display_width(display);
-    dh = al_get_display_height(display);
+  if (shell().window.display) {
+    dw = al_get_display_width(shell().window.display);
+    dh = al_get_display_height(shell().window.display);
   }
   int px = 0, py = 0;
   floating_panel_position(w, h, dw, dh, &px, &py);
   shell().quickRef.quickRefFrame->setPosition(px, py);
-  shell().quickRef.quickRefContent1->setFont(help_font);
+  shell().quickRef.quickRefContent1->setFont(shell().art.help_font);
   shell().quickRef.quickRefContent1->setIndent(35);
-  shell().quickRef.quickRefContent2->setFont(help_font);
+  shell().quickRef.quickRefContent2->setFont(shell().art.help_font);
   shell().quickRef.quickRefTitlebar =
       new A_Titlebar(shell().quickRef.quickRefFrame, "Quick Reference", al_map_rgb(0, 0, 0), 1);
   shell().quickRef.quickRefSplitter->addToFirstPane(shell().quickRef.quickRefTitlebar);

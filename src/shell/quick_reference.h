@@ -7,10 +7,10 @@
 
 #include <string>
 
-// The key column's and the description column's label texts; their lines
-// pair up row by row.
-const std::string& quick_reference_keys();
-const std::string& quick_reference_descriptions();
+// The key column's and the description column's label texts, made from the
+// key table; their lines pair up row by row.
+std::string quick_reference_keys();
+std::string quick_reference_descriptions();
 
 // Opens the panel, centred and somewhat above the middle of the display, in
 // the current help font; does nothing while it is open. Disables the Quick

@@ -7,8 +7,7 @@
 // What the map view and the palette share with the shell (map settings,
 // display scale, solids switches, tile sheets, menu requests, services) is
 // the state's ViewContext (view/view_context.h), handed to both when they
-// are made; the little the widgets read is declared in
-// ui/widgets/shell_state.h.
+// are made.
 #pragma once
 
 #include <allegro5/allegro.h>
@@ -21,8 +20,7 @@
 #include <vector>
 
 #include "map/map_data.h"
-#include "ui/widgets/shell_state.h"  // display, reverse_scroll, help_font, mouse_cursor
-#include "view/menu_state.h"         // menu, menu_item_timer, menu_item_timer_ticking
+#include "view/menu_state.h"
 #include "view/sheets.h"
 #include "view/view_context.h"
 
@@ -47,6 +45,8 @@ const int MIN_WINDOW_H = 540;
 // The window's placement (read from and written to the settings), its event
 // queue and redraw timer, and the display scale last chosen.
 struct ShellWindow {
+  ALLEGRO_DISPLAY* display = nullptr;            // the main window; null before it exists
+  ALLEGRO_MOUSE_CURSOR* mouse_cursor = nullptr;  // the editor's pointer
   ALLEGRO_EVENT_QUEUE* queue = nullptr;
   ALLEGRO_TIMER* timer = nullptr;
   int window_x = -1, window_y = -1;
@@ -65,6 +65,7 @@ struct ShellArt {
   ALLEGRO_FONT* help_font_tiny = nullptr;
   ALLEGRO_FONT* help_font_small = nullptr;
   ALLEGRO_FONT* help_font_big = nullptr;
+  ALLEGRO_FONT* help_font = nullptr;  // the quick reference's font: one of the three above
   ALLEGRO_BITMAP *pencil_icon = nullptr, *clear_icon = nullptr, *clone_icon = nullptr,
                  *fill_icon = nullptr, *macro_icon = nullptr, *magic_wand_icon = nullptr,
                  *marquee_icon = nullptr, *mover_icon = nullptr, *record_icon = nullptr,

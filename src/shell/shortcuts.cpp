@@ -10,56 +10,52 @@
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
+#include "view/key_bindings.h"
 
-namespace {
-
-// Ctrl as the toolkit's key state sees it, for the shortcuts that act on key
-// down; the character shortcuts read the event's own modifier bits.
-bool ctrl_held() {
-  return loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
-}
-
-}  // namespace
+using key_bindings::Command;
+using key_bindings::Trigger;
 
 Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
-  const int key = event.keyboard.keycode;
-  if (event.type == ALLEGRO_EVENT_KEY_DOWN) {
-    if (key == ALLEGRO_KEY_ENTER || key == ALLEGRO_KEY_PAD_ENTER) {
+  Trigger trigger;
+  switch (event.type) {
+    case ALLEGRO_EVENT_KEY_DOWN:
+      trigger = Trigger::press;
+      break;
+    case ALLEGRO_EVENT_KEY_CHAR:
+      trigger = Trigger::character;
+      break;
+    case ALLEGRO_EVENT_KEY_UP:
+      trigger = Trigger::release;
+      break;
+    default:
+      return Shortcut::none;
+  }
+  // Key-down events carry no modifier bits: the toolkit's key state tells.
+  const key_bindings::Binding* b = key_bindings::find(
+      key_bindings::Scope::global, trigger, event.keyboard.keycode, loom::modifiersOf(event));
+  if (!b) return Shortcut::none;
+  switch (b->command) {
+    case Command::screenshot:
       screenshot();
-      return Shortcut::handled;
-    }
-    if (key == ALLEGRO_KEY_T && ctrl_held()) {
+      break;
+    case Command::toggleSolids:
       toggle_current_solids();
-      return Shortcut::handled;
-    }
-    if (key == ALLEGRO_KEY_H && ctrl_held()) {
+      break;
+    case Command::quickReference:
       add_help();
-      return Shortcut::handled;
-    }
-    if (key >= ALLEGRO_KEY_1 && key <= ALLEGRO_KEY_9) {
-      apply_scale(key - ALLEGRO_KEY_1 + 1);
-      return Shortcut::handled;
-    }
-    if (key == ALLEGRO_KEY_0 || key == ALLEGRO_KEY_PAD_0) {
-      apply_scale(10);
-      return Shortcut::handled;
-    }
-    if (key >= ALLEGRO_KEY_PAD_1 && key <= ALLEGRO_KEY_PAD_9) {
-      apply_scale(key - ALLEGRO_KEY_PAD_1 + 1);
-      return Shortcut::handled;
-    }
-  } else if (event.type == ALLEGRO_EVENT_KEY_CHAR) {
-    if (key == ALLEGRO_KEY_O && (event.keyboard.modifiers & ALLEGRO_KEYMOD_CTRL)) {
+      break;
+    case Command::scale:
+      apply_scale(b->arg);
+      break;
+    case Command::openMap:
       do_open();
-      return Shortcut::handled;
-    }
-    if (key == ALLEGRO_KEY_N && (event.keyboard.modifiers & ALLEGRO_KEYMOD_CTRL)) {
+      break;
+    case Command::newMap:
       new_map();
-      return Shortcut::handled;
-    }
-  } else if (event.type == ALLEGRO_EVENT_KEY_UP) {
-    if (key >= ALLEGRO_KEY_F1 && key <= ALLEGRO_KEY_F12 && shell().widgets.levelEditor) {
-      int layer = key - ALLEGRO_KEY_F1;
+      break;
+    case Command::layer: {
+      if (!shell().widgets.levelEditor) return Shortcut::none;
+      const int layer = b->arg;
       if (layer >= shell().widgets.levelEditor->getNumLayers()) return Shortcut::drop;
       if (layer != shell().widgets.levelEditor->getCurrentLayer()) {
         shell().widgets.levelEditor->setLayer(layer);
@@ -67,8 +63,10 @@ Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
       } else {
         shell().widgets.levelEditor->toggleLayerVisibility(layer);
       }
-      return Shortcut::handled;
+      break;
     }
+    default:
+      return Shortcut::none;
   }
-  return Shortcut::none;
+  return Shortcut::handled;
 }

@@ -11,9 +11,9 @@
 // layer the map does not have) must reach neither.
 enum class Shortcut { none, handled, drop };
 
-// Runs the shortcut of a key-down, key-char or key-up `event`, if it is one.
-// Enter, Ctrl+T, Ctrl+H and the digits act on key down, Ctrl+O and Ctrl+N on
-// the character (so they repeat), F1 to F12 on release: F(L+1) makes layer L
-// current and the layer drop-down follows, or toggles the layer's visibility
-// when it already is current.
+// Runs the shortcut of a key-down, key-char or key-up `event`, if the key
+// table has a global binding for it. Enter, Ctrl+T, Ctrl+H and the digits act
+// on key down, Ctrl+O and Ctrl+N on the character (so they repeat), F1 to F12
+// on release: F(L+1) makes layer L current and the layer drop-down follows,
+// or toggles the layer's visibility when it already is current.
 Shortcut global_shortcut(const ALLEGRO_EVENT& event);

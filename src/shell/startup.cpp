@@ -110,13 +110,15 @@ bool load_fonts(ShellArt& art) {
 void load_window_images(ShellArt& art) {
   ALLEGRO_BITMAP* icon = decode_png(icon_png, icon_png_len);
   if (icon) {
-    al_set_display_icon(display, icon);
+    al_set_display_icon(shell().window.display, icon);
     al_destroy_bitmap(icon);
   }
   ALLEGRO_BITMAP* pointer = decode_png(mouse_cursor_png, mouse_cursor_png_len);
   if (pointer) {
-    mouse_cursor = al_create_mouse_cursor(pointer, 0, 0);
-    if (mouse_cursor) al_set_mouse_cursor(display, mouse_cursor);
+    shell().window.mouse_cursor = al_create_mouse_cursor(pointer, 0, 0);
+    if (shell().window.mouse_cursor)
+      al_set_mouse_cursor(shell().window.display, shell().window.mouse_cursor);
+    loom::setPointerCursor(shell().window.mouse_cursor);
     al_destroy_bitmap(pointer);
   }
   art.moved_tile_bmp = decode_png(moved_tile_png, moved_tile_png_len);
@@ -156,7 +158,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_init_ttf_addon();
   al_init_primitives_addon();
   al_init_native_dialog_addon();  // before the display: the menu needs GTK
-  al_init_user_event_source(&evtsrc);
+  al_init_user_event_source(loom::userEventSource());
 
   // Settings.
   const std::string settings_path = getUserResource("config.txt");
@@ -175,11 +177,12 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
                           state.window.window_h, monitor.x2, monitor.y2)) {
     al_set_new_window_position(state.window.window_x, state.window.window_y);
   }
-  display = al_create_display(state.window.window_w, state.window.window_h);
-  if (!display) {
+  shell().window.display = al_create_display(state.window.window_w, state.window.window_h);
+  if (!shell().window.display) {
     std::fprintf(stderr, "Orvel: the window could not be created (is DISPLAY set?).\n");
     return 1;
   }
+  dialogs::set_parent(shell().window.display);
 
   // Tool-bar icons.
   if (!load_icons(state.art)) std::exit(1);
@@ -187,19 +190,19 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   // Menu bar and minimum size.
   shell().view.menus.menu = build_main_menu();
   build_recent();
-  if (shell().view.menus.menu) al_set_display_menu(display, shell().view.menus.menu);
-  al_set_window_constraints(display, MIN_WINDOW_W, MIN_WINDOW_H, 0, 0);
-  al_apply_window_constraints(display, true);
+  if (shell().view.menus.menu) al_set_display_menu(shell().window.display, shell().view.menus.menu);
+  al_set_window_constraints(shell().window.display, MIN_WINDOW_W, MIN_WINDOW_H, 0, 0);
+  al_apply_window_constraints(shell().window.display, true);
 
   // Fonts: the program does not go on without its font.
   if (!load_fonts(state.art)) {
-    al_set_display_menu(display, nullptr);
+    al_set_display_menu(shell().window.display, nullptr);
     return 1;
   }
 
   // Queue, window images, timers.
   state.window.queue = al_create_event_queue();
-  al_register_event_source(state.window.queue, &evtsrc);
+  al_register_event_source(state.window.queue, loom::userEventSource());
   load_window_images(state.art);
   state.window.timer = al_create_timer((double)0.1f);
   shell().view.menus.menu_item_timer = al_create_timer((double)0.1f);
@@ -208,23 +211,23 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
                            al_get_timer_event_source(shell().view.menus.menu_item_timer));
   al_register_event_source(state.window.queue, al_get_mouse_event_source());
   al_register_event_source(state.window.queue, al_get_keyboard_event_source());
-  al_register_event_source(state.window.queue, al_get_display_event_source(display));
+  al_register_event_source(state.window.queue, al_get_display_event_source(shell().window.display));
   al_register_event_source(state.window.queue, al_get_default_menu_event_source());
   // The menu bar may already have taken its rows from the drawing area, a
   // resize reported to no one; a later one arrives as an event.
   adopt_real_window_size();
 
   // The toolkit.
-  loom::init(display);
+  loom::init(shell().window.display);
   loom::setFont(state.art.font);
 
   // Maximise through the window manager (Allegro's own call hangs here).
   if (state.window.window_maximized) {
-    platform::request_maximize(display);
+    platform::request_maximize(shell().window.display);
     watch_maximize();
   } else if (placement_ok(state.window.window_x, state.window.window_y, state.window.window_w,
                           state.window.window_h, monitor.x2, monitor.y2)) {
-    al_set_window_position(display, state.window.window_x, state.window.window_y);
+    al_set_window_position(shell().window.display, state.window.window_x, state.window.window_y);
   }
 
   // Command line, tile sheets and the widget tree.
@@ -261,18 +264,19 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
 
   // The event loop, then shutdown.
   run_event_loop(state);
-  al_get_window_position(display, &state.window.window_x, &state.window.window_y);
-  state.window.window_maximized = platform::is_maximized(display);
+  al_get_window_position(shell().window.display, &state.window.window_x, &state.window.window_y);
+  state.window.window_maximized = platform::is_maximized(shell().window.display);
   // The size a display is created at is that of the whole window, menu bar
   // included; store that measure so that a restart gives the same window.
-  if (!platform::toplevel_window_size(display, &state.window.window_w, &state.window.window_h)) {
-    state.window.window_w = al_get_display_width(display);
-    state.window.window_h = al_get_display_height(display);
+  if (!platform::toplevel_window_size(shell().window.display, &state.window.window_w,
+                                      &state.window.window_h)) {
+    state.window.window_w = al_get_display_width(shell().window.display);
+    state.window.window_h = al_get_display_height(shell().window.display);
   }
   destroy_icons(state.art);
   if (!settings_path.empty()) write_settings(state, settings_path);
   // A GTK display must lose its menu before it goes, or later dialogs hang.
-  al_set_display_menu(display, nullptr);
+  al_set_display_menu(shell().window.display, nullptr);
   return 0;
 }
 

@@ -45,7 +45,7 @@ size_t format_status(const StatusInputs& in, char* buf, size_t n) {
   return (size_t)len < n ? (size_t)len : n - 1;
 }
 
-void update_status_line(int tileX, int tileY, int tileNumber) {
+void update_status_line(int tileX, int tileY, int tileNumber, loom::Modifiers held) {
   if (!shell().widgets.levelEditor || !shell().widgets.statusLabel) return;
   const MapDocument::StatusFacts facts = shell().widgets.levelEditor->document().statusFacts();
   StatusInputs in;
@@ -53,9 +53,9 @@ void update_status_line(int tileX, int tileY, int tileNumber) {
   in.recording = facts.recording;
   in.marked = facts.marked;
   in.floating = facts.floating;
-  in.shift = loom::isKeyDown(ALLEGRO_KEY_LSHIFT) || loom::isKeyDown(ALLEGRO_KEY_RSHIFT);
-  in.alt = loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR);
-  in.ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
+  in.shift = held.shift();
+  in.alt = held.alt();
+  in.ctrl = held.ctrl();
   in.width = facts.width;
   in.height = facts.height;
   in.levelX = shell().flags.levelX;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ui/loom/loom2.h"
+
 // Everything the status text is made of.
 struct StatusInputs {
   int tool = 0;  // TOOL_* (level/tool.h)
@@ -27,6 +29,7 @@ struct StatusInputs {
 // n - 1 bytes; 256 bytes always hold the whole text). Returns its length.
 size_t format_status(const StatusInputs& in, char* buf, size_t n);
 
-// Gathers the inputs from the shell's state and rewrites the status label
-// when its text changed. Nothing without a map view or label.
-void update_status_line(int tileX, int tileY, int tileNumber);
+// Gathers the inputs from the shell's state and `held` (the modifiers of the
+// last input event) and rewrites the status label when its text changed.
+// Nothing without a map view or label.
+void update_status_line(int tileX, int tileY, int tileNumber, loom::Modifiers held);

@@ -1,52 +1,109 @@
 #include "shell/toolbar_host.h"
 
+#include <string>
+#include <vector>
+
 #include "shell/render.h"
 #include "shell/screenshot.h"
 #include "shell/shell.h"
 #include "ui/widgets/A_Toolbar.h"
 #include "view/A_Leveleditor.h"
+#include "view/key_bindings.h"
 
 namespace {
 
+using key_bindings::Command;
+
+// The tool bar's slots are the bindings that name one; a slot runs its
+// binding's command as the key would, with no modifiers held.
 class ShellToolbarHost : public ToolbarHost {
  public:
-  int toolNumber() override {
-    return shell().widgets.levelEditor ? shell().widgets.levelEditor->getToolNum() : -1;
+  Mark mark(int slot) override {
+    const key_bindings::Binding* b = key_bindings::forSlot(slot);
+    if (!b || !shell().widgets.levelEditor) return Mark::none;
+    const int tool = key_bindings::toolOf(b->command);
+    if (tool >= 0)
+      return shell().widgets.levelEditor->getToolNum() == tool ? Mark::current : Mark::none;
+    switch (b->command) {
+      case Command::record:
+        return shell().widgets.levelEditor->getRecording() ? Mark::recording : Mark::none;
+      case Command::toggleLayer:
+        return shell().widgets.levelEditor->isVisible(
+                   shell().widgets.levelEditor->getCurrentLayer())
+                   ? Mark::shown
+                   : Mark::none;
+      case Command::toggleSolids: {
+        const size_t i = (size_t)get_solids_layer(shell().widgets.levelEditor->getCurrentLayer());
+        return i < shell().view.draw_solids.size() && shell().view.draw_solids[i] ? Mark::shown
+                                                                                  : Mark::none;
+      }
+      default:
+        return Mark::none;
+    }
   }
-  bool recording() override {
-    return shell().widgets.levelEditor && shell().widgets.levelEditor->getRecording();
+  void activate(int slot) override {
+    const key_bindings::Binding* b = key_bindings::forSlot(slot);
+    if (!b) return;
+    if (b->scope == key_bindings::Scope::mapView) {
+      if (shell().widgets.levelEditor)
+        shell().widgets.levelEditor->runKeyCommand(b->command, loom::Modifiers());
+    } else if (b->command == Command::toggleSolids) {
+      toggle_current_solids();
+    } else if (b->command == Command::screenshot) {
+      ::screenshot();
+    }
   }
-  bool currentLayerVisible() override {
-    return shell().widgets.levelEditor &&
-           shell().widgets.levelEditor->isVisible(shell().widgets.levelEditor->getCurrentLayer());
-  }
-  bool solidsShown() override {
-    if (!shell().widgets.levelEditor) return false;
-    const size_t i = (size_t)get_solids_layer(shell().widgets.levelEditor->getCurrentLayer());
-    return i < shell().view.draw_solids.size() && shell().view.draw_solids[i];
-  }
-  void sendKey(int keycode) override {
-    if (shell().widgets.levelEditor) shell().widgets.levelEditor->keyDown(keycode);
-  }
-  void toggleSolids() override { toggle_current_solids(); }
-  void screenshot() override { ::screenshot(); }
   ALLEGRO_BITMAP* icon(int slot) override {
-    ALLEGRO_BITMAP* const icons[] = {
-        shell().art.pencil_icon,     shell().art.fill_icon,         shell().art.clone_icon,
-        shell().art.clear_icon,      shell().art.solids_icon,       shell().art.marquee_icon,
-        shell().art.magic_wand_icon, shell().art.mover_icon,        shell().art.macro_icon,
-        shell().art.record_icon,     shell().art.toggle_layer_icon, shell().art.toggle_solids_icon,
-        shell().art.screenshot_icon};
-    return slot >= 0 && slot < A_Toolbar::SLOTS ? icons[slot] : nullptr;
+    const key_bindings::Binding* b = key_bindings::forSlot(slot);
+    if (!b) return nullptr;
+    switch (b->command) {
+      case Command::toolPencil:
+        return shell().art.pencil_icon;
+      case Command::toolFill:
+        return shell().art.fill_icon;
+      case Command::toolClone:
+        return shell().art.clone_icon;
+      case Command::toolClear:
+        return shell().art.clear_icon;
+      case Command::toolSolids:
+        return shell().art.solids_icon;
+      case Command::toolMarquee:
+        return shell().art.marquee_icon;
+      case Command::toolMagicWand:
+        return shell().art.magic_wand_icon;
+      case Command::toolLayerMover:
+        return shell().art.mover_icon;
+      case Command::toolMacro:
+        return shell().art.macro_icon;
+      case Command::record:
+        return shell().art.record_icon;
+      case Command::toggleLayer:
+        return shell().art.toggle_layer_icon;
+      case Command::toggleSolids:
+        return shell().art.toggle_solids_icon;
+      case Command::screenshot:
+        return shell().art.screenshot_icon;
+      default:
+        return nullptr;
+    }
   }
-  ALLEGRO_FONT* tooltipFont() override { return help_font; }
+  ALLEGRO_FONT* tooltipFont() override { return shell().art.help_font; }
 };
 
 ShellToolbarHost host;
 
 }  // namespace
 
-A_Toolbar* make_toolbar() { return new A_Toolbar(&host); }
+std::vector<std::string> toolbar_tooltips() {
+  std::vector<std::string> out((size_t)key_bindings::slotCount());
+  for (size_t i = 0; i < out.size(); i++) {
+    if (const key_bindings::Binding* b = key_bindings::forSlot((int)i))
+      out[i] = key_bindings::tooltip(*b);
+  }
+  return out;
+}
+
+A_Toolbar* make_toolbar() { return new A_Toolbar(&host, toolbar_tooltips()); }
 
 void toggle_current_solids() {
   if (!shell().widgets.levelEditor) return;

@@ -1,11 +1,19 @@
-// The shell's side of the tool bar: what the buttons read and do, in terms
-// of the map view and the shell's state.
+// The shell's side of the tool bar: its slots from the key table, and what
+// the buttons read and do, in terms of the map view and the shell's state.
 #pragma once
+
+#include <string>
+#include <vector>
 
 class A_Toolbar;
 
+// The tool bar's slots, made from the key table: one tooltip per slot
+// ("Pencil (P)" ...), in slot order.
+std::vector<std::string> toolbar_tooltips();
+
 // Creates the tool bar wired to the map view (`levelEditor`), the solids
-// switches, the screenshot command, the icons and the help font.
+// switches, the screenshot command, the icons and the help font; its slots
+// are the key table's tool bar bindings.
 A_Toolbar* make_toolbar();
 
 // Inverts the draw_solids entry that governs the current layer (Ctrl+T and

@@ -35,8 +35,9 @@ void start_timer(ALLEGRO_TIMER* t) {
 // Whether the window's real size differs from the display's; `w` and `h`
 // receive the real size. False when the real size cannot be read.
 bool real_size_differs(int* w, int* h) {
-  if (!platform::real_window_size(display, w, h)) return false;
-  return *w != al_get_display_width(display) || *h != al_get_display_height(display);
+  if (!platform::real_window_size(shell().window.display, w, h)) return false;
+  return *w != al_get_display_width(shell().window.display) ||
+         *h != al_get_display_height(shell().window.display);
 }
 
 }  // namespace
@@ -52,8 +53,8 @@ void stop_redraw_timer() {
 }
 
 void sync_margins() {
-  if (!display) return;
-  const bool maximized = platform::is_maximized(display);
+  if (!shell().window.display) return;
+  const bool maximized = platform::is_maximized(shell().window.display);
   if (maximized == shell().window.window_maximized) return;
   shell().window.window_maximized = maximized;
   apply_margins(maximized);
@@ -82,7 +83,7 @@ void check_real_window_size() {
   }
   int w = 0, h = 0;
   if (real_size_differs(&w, &h)) {
-    al_resize_display(display, w, h);
+    al_resize_display(shell().window.display, w, h);
     shell().flags.resize = true;
   }
 }
@@ -105,7 +106,7 @@ void watch_maximize() {
 }
 
 void draw_at_settled_size(double seconds) {
-  if (!display) return;
+  if (!shell().window.display) return;
   if (shell().window.maximize_watch_until > 0) {
     const double until = std::min(al_get_time() + seconds, shell().window.maximize_watch_until);
     // The window manager marks the window maximised and then grows it, and
@@ -113,11 +114,11 @@ void draw_at_settled_size(double seconds) {
     // menu bar's): wait for the mark and a real size that held still for a
     // few polls.
     int w = 0, h = 0, last_w = -1, last_h = -1, still = 0;
-    while (al_get_time() < until && platform::real_window_size(display, &w, &h)) {
+    while (al_get_time() < until && platform::real_window_size(shell().window.display, &w, &h)) {
       still = (w == last_w && h == last_h) ? still + 1 : 0;
       last_w = w;
       last_h = h;
-      if (still >= 3 && platform::is_maximized(display)) break;
+      if (still >= 3 && platform::is_maximized(shell().window.display)) break;
       al_rest(0.01);
     }
     // The resize event may still be on its way (or never come): take the
@@ -132,11 +133,11 @@ void draw_at_settled_size(double seconds) {
 }
 
 bool adopt_real_window_size() {
-  if (!display) return false;
+  if (!shell().window.display) return false;
   int w = 0, h = 0;
   if (!real_size_differs(&w, &h)) return false;
   // Acknowledging reads the window's real size into the display.
-  al_acknowledge_resize(display);
+  al_acknowledge_resize(shell().window.display);
   shell().flags.resize = true;
   choose_help_font();
   return true;
@@ -174,11 +175,11 @@ void refresh_after_new_map() {
 }
 
 void setTitle() {
-  if (!display) return;
+  if (!shell().window.display) return;
   A_Leveleditor* map = shell().widgets.levelEditor;
   std::string name = map ? map->getOperatingFilename() : std::string();
   std::string title = name.empty() ? "Orvel" : "Orvel - " + name;
-  al_set_window_title(display, title.c_str());
+  al_set_window_title(shell().window.display, title.c_str());
 }
 
 void draw(bool black) {
@@ -193,6 +194,7 @@ void draw(bool black) {
 }
 
 void choose_help_font() {
-  if (!display) return;
-  help_font = help_font_for(al_get_display_width(display), al_get_display_height(display));
+  if (!shell().window.display) return;
+  shell().art.help_font = help_font_for(al_get_display_width(shell().window.display),
+                                        al_get_display_height(shell().window.display));
 }

@@ -59,14 +59,6 @@ void A_Leveleditor::pushSettings() {
   if (ctx_.draw_solids != doc_.drawSolids()) ctx_.draw_solids = doc_.drawSolids();
 }
 
-Modifiers A_Leveleditor::heldModifiers() {
-  Modifiers mods;
-  mods.shift = loom::isKeyDown(ALLEGRO_KEY_LSHIFT) || loom::isKeyDown(ALLEGRO_KEY_RSHIFT);
-  mods.ctrl = loom::isKeyDown(ALLEGRO_KEY_LCTRL) || loom::isKeyDown(ALLEGRO_KEY_RCTRL);
-  mods.alt = loom::isKeyDown(ALLEGRO_KEY_ALT) || loom::isKeyDown(ALLEGRO_KEY_ALTGR);
-  return mods;
-}
-
 int A_Leveleditor::cellOf(int rel) const {
   if (ctx_.tileSize < 1 || ctx_.scale < 1) return -1;
   return rel / ctx_.tileSize / ctx_.scale;
@@ -74,19 +66,25 @@ int A_Leveleditor::cellOf(int rel) const {
 
 // ---- Pointer input ----
 
-void A_Leveleditor::mouseMove(int rx, int ry, int, int) {
-  if (rx < 0) {
+void A_Leveleditor::mouseMove(const loom::MouseEvent& e) {
+  noteModifiers(e.modifiers);
+  if (e.relX < 0) {
     pointerLeft();
     return;
   }
-  pointerMove(cellOf(rx), cellOf(ry), heldModifiers());
+  pointerMove(cellOf(e.relX), cellOf(e.relY), heldModifiers());
 }
 
-void A_Leveleditor::mouseDown(int rx, int ry, int, int, int button) {
-  pointerDown(rx < 0 ? -1 : cellOf(rx), rx < 0 ? -1 : cellOf(ry), button, heldModifiers());
+void A_Leveleditor::mouseDown(const loom::MouseEvent& e) {
+  noteModifiers(e.modifiers);
+  const bool off = e.relX < 0;
+  pointerDown(off ? -1 : cellOf(e.relX), off ? -1 : cellOf(e.relY), e.button, heldModifiers());
 }
 
-void A_Leveleditor::mouseUp(int, int, int, int, int) { pointerUp(); }
+void A_Leveleditor::mouseUp(const loom::MouseEvent& e) {
+  noteModifiers(e.modifiers);
+  pointerUp();
+}
 
 void A_Leveleditor::pointerMove(int col, int row, Modifiers mods) {
   edit([&](MapDocument& d) { d.pointerMove(col, row, mods); });

@@ -16,6 +16,9 @@
 #include "view/view_context.h"
 
 class A_Tileselector;
+namespace key_bindings {
+enum class Command : int;
+}
 
 class A_Leveleditor : public A_Canvas, private DocumentListener {
  public:
@@ -190,19 +193,22 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   // ---- Tools and pointer input ----
   // Pointer handlers: positions relative to the map's top-left corner
   // (-1, -1: the event happened elsewhere); the display position is unused.
-  void mouseMove(int rx, int ry, int ax, int ay) override;
-  void mouseDown(int rx, int ry, int ax, int ay, int button) override;
-  void mouseUp(int rx, int ry, int ax, int ay, int button) override;
+  void mouseMove(const loom::MouseEvent& e) override;
+  void mouseDown(const loom::MouseEvent& e) override;
+  void mouseUp(const loom::MouseEvent& e) override;
   // The same with the pointer's cell and the held modifiers as values.
   void pointerMove(int col, int row, Modifiers mods);
   void pointerLeft();
   void pointerDown(int col, int row, int button, Modifiers mods);
   void pointerUp();
   int takePickedSheet() { return doc_.takePickedSheet(); }
-  // Tool choice, undo and redo, and macro recording by key; keyPressed is
-  // the same with the held modifiers as values.
-  void keyDown(int keycode) override { keyPressed(keycode, heldModifiers()); }
-  void keyPressed(int keycode, Modifiers mods);
+  // The map view's keys: the binding of the key and its modifiers
+  // (view/key_bindings.h) runs its command.
+  void keyDown(const loom::KeyEvent& e) override;
+  // Runs a map-view command of the key table as its key would, with `mods`
+  // held (Shift makes copy, cut and delete act on all layers). The tool bar
+  // runs its buttons' commands here.
+  void runKeyCommand(key_bindings::Command command, loom::Modifiers mods);
   void placeTile(int col, int row, bool right) {
     edit([&](MapDocument& d) { d.placeTile(col, row, right, heldModifiers()); });
   }
@@ -267,9 +273,13 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   }
 
  private:
-  // The modifiers held now, from the toolkit's key state: the one place the
-  // view reads it for the document.
-  static Modifiers heldModifiers();
+  // The modifiers held with the last pointer or key event the view was given
+  // (what a direct call such as placeTile or doMacro acts with).
+  Modifiers heldModifiers() const { return held_; }
+  // Takes the modifiers of an event the view was given.
+  void noteModifiers(loom::Modifiers mods) {
+    held_ = Modifiers{mods.shift(), mods.ctrl(), mods.alt()};
+  }
   // The cell under a position relative to the map: two truncating divisions.
   int cellOf(int rel) const;
   // The edge of one cell on the screen in pixels.
@@ -277,9 +287,9 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   bool insideMap(int col, int row) {
     return col >= 0 && row >= 0 && col < getWidth() && row < getHeight();
   }
-  // The row, column and layer keys at the hovered cell; true when `keycode`
-  // with `mods` is one of them (done or not).
-  bool structureKey(int keycode, Modifiers mods);
+  // The row, column and layer commands at the hovered cell; true when
+  // `command` is one of them (done or not).
+  bool runStructureCommand(key_bindings::Command command);
 
   // Brings the document's settings, show-solids switches and palette
   // selection up to date from the view's and the shell's state (pull), and
@@ -316,6 +326,7 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
 
   ViewContext& ctx_;
   MapDocument doc_;
+  Modifiers held_;               // see heldModifiers()
   A_Tileselector* tileSelector;  // not owned
   void (*tileSizeListener)() = nullptr;
   loom::PathPtr loadSavePath;  // the folder the file choosers start in

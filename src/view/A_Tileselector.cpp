@@ -18,8 +18,8 @@ int32_t spanTo(int32_t start, int cell) {
 }
 }  // namespace
 
-void A_Tileselector::mouseDown(int relX, int relY, int absX, int absY, int button) {
-  (void)absX, (void)absY, (void)button;
+void A_Tileselector::mouseDown(const loom::MouseEvent& e) {
+  const int relX = e.relX, relY = e.relY;
   if (relX < 0) return;
   int col, row;
   if (!cellAt(relX, &col) || !cellAt(relY, &row)) return;
@@ -30,8 +30,8 @@ void A_Tileselector::mouseDown(int relX, int relY, int absX, int absY, int butto
   spanY = 1;
 }
 
-void A_Tileselector::mouseMove(int relX, int relY, int absX, int absY) {
-  (void)absX, (void)absY;
+void A_Tileselector::mouseMove(const loom::MouseEvent& e) {
+  const int relX = e.relX, relY = e.relY;
   if (!selecting) return;
   int col, row;
   if (!cellAt(relX, &col) || !cellAt(relY, &row)) return;
@@ -39,10 +39,7 @@ void A_Tileselector::mouseMove(int relX, int relY, int absX, int absY) {
   spanY = spanTo(startY, row);
 }
 
-void A_Tileselector::mouseUp(int relX, int relY, int absX, int absY, int button) {
-  (void)relX, (void)relY, (void)absX, (void)absY, (void)button;
-  selecting = false;
-}
+void A_Tileselector::mouseUp(const loom::MouseEvent&) { selecting = false; }
 
 void A_Tileselector::getSelected(int* left, int* top, int* cols, int* rows) {
   int l = spanX < 0 ? startX + spanX + 1 : startX;

@@ -19,12 +19,12 @@ class A_Tileselector : public A_Canvas {
 
   // A move while a button is held stretches the selection from the start cell
   // to the cell under the pointer, both included.
-  void mouseMove(int relX, int relY, int absX, int absY) override;
+  void mouseMove(const loom::MouseEvent& e) override;
   // Any button, at relX >= 0: starts a selection of the one cell under the
   // pointer.
-  void mouseDown(int relX, int relY, int absX, int absY, int button) override;
+  void mouseDown(const loom::MouseEvent& e) override;
   // Ends the drag, whatever the button and wherever the pointer is.
-  void mouseUp(int relX, int relY, int absX, int absY, int button) override;
+  void mouseUp(const loom::MouseEvent& e) override;
 
   // The selection as left column, top row, columns and rows in tiles; cols
   // and rows are at least 1 after any press or drag. A null pointer is

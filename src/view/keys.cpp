@@ -1,95 +1,93 @@
-// Keys of the map view: tool choice, saving, layer visibility, undo and redo,
-// macro recording, the selection and clipboard commands and groups. The tool
-// bar sends the same key codes. Keys with Ctrl that name other commands
-// (save, copy, cut, paste) never fall through to the tool of the same letter.
+// Keys of the map view: the key is looked up in the binding table and its
+// command run. Tool choice, saving, layer visibility, undo and redo, macro
+// recording, the selection and clipboard commands and groups live here; the
+// commands that change the map's shape in structure_keys.cpp. The tool bar
+// runs the same commands.
 #include <allegro5/allegro.h>
 
 #include "document/tool.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
+#include "view/key_bindings.h"
 #include "view/shell_services.h"
 
-void A_Leveleditor::keyPressed(int keycode, Modifiers mods) {
+using key_bindings::Command;
+
+void A_Leveleditor::keyDown(const loom::KeyEvent& e) {
+  noteModifiers(e.modifiers);
+  const key_bindings::Binding* b = key_bindings::find(
+      key_bindings::Scope::mapView, key_bindings::Trigger::press, e.keycode, e.modifiers);
+  if (b) runKeyCommand(b->command, e.modifiers);
+}
+
+void A_Leveleditor::runKeyCommand(Command command, loom::Modifiers mods) {
+  if (runStructureCommand(command)) return;
   const bool wasMover = doc_.getToolNum() == TOOL_LAYER_MOVER;
-  const bool ctrl = mods.ctrl;
-  if (structureKey(keycode, mods)) return;
-  const bool shift = mods.shift;
-  const bool alt = mods.alt;
-  if (ctrl && shift && keycode == ALLEGRO_KEY_I) invertSelection();
-  if (ctrl && keycode == ALLEGRO_KEY_A) selectAll();
-  if (ctrl && keycode == ALLEGRO_KEY_D) anchor_marquee(false);
-  if (ctrl && (keycode == ALLEGRO_KEY_C || keycode == ALLEGRO_KEY_X)) {
-    copy_cut(keycode, shift);
-    return;
-  }
-  switch (keycode) {
-    case ALLEGRO_KEY_S:
-      if (ctrl) {
-        // Save (Shift: under a new name); save() reports its own failures.
-        save(shift);
-        if (ctx_.shellServices.setTitle) ctx_.shellServices.setTitle();
-        if (ctx_.shellServices.flushInput) ctx_.shellServices.flushInput();
-      } else {
-        doc_.setTool(TOOL_SOLIDS);
-      }
+  const bool allLayers = mods.shift();
+  switch (command) {
+    case Command::toolPencil:
+    case Command::toolFill:
+    case Command::toolClear:
+    case Command::toolSolids:
+    case Command::toolClone:
+    case Command::toolMacro:
+    case Command::toolMarquee:
+    case Command::toolMagicWand:
+      doc_.setTool(key_bindings::toolOf(command));
       break;
-    case ALLEGRO_KEY_T:
-      // Show or hide the current layer; Ctrl+T is the shell's solids switch.
-      if (!ctrl) toggleLayerVisibility(doc_.getCurrentLayer());
+    case Command::toolLayerMover:
+      doc_.chooseLayerMover();
       break;
-    case ALLEGRO_KEY_Z:
-      if (ctrl) {
-        doUndo();
-        if (ctx_.layerCombo) ctx_.layerCombo->close_combo();
-      }
-      break;
-    case ALLEGRO_KEY_Y:
-      if (ctrl) {
-        doRedo();
-        if (ctx_.layerCombo) ctx_.layerCombo->close_combo();
-      }
-      break;
-    case ALLEGRO_KEY_R:
+    case Command::record:
       record();
       break;
-    case ALLEGRO_KEY_DELETE:
+    case Command::selectAll:
+      selectAll();
+      break;
+    case Command::selectNone:
+      anchor_marquee(false);
+      break;
+    case Command::invertSelection:
+      invertSelection();
+      break;
+    case Command::copy:
+      copy_cut(ALLEGRO_KEY_C, allLayers);
+      break;
+    case Command::cut:
+      copy_cut(ALLEGRO_KEY_X, allLayers);
+      break;
+    case Command::deleteSelection:
       if (is_marquee_floating()) {
         marquee_float_to_selection();
-        delete_marquee(shift, false);
+        delete_marquee(allLayers, false);
       } else {
-        delete_marquee(shift, true);
+        delete_marquee(allLayers, true);
       }
       break;
-    case ALLEGRO_KEY_C:
-      doc_.setTool(TOOL_CLEAR);
+    case Command::paste:
+      paste();
       break;
-    case ALLEGRO_KEY_P:
-      doc_.setTool(TOOL_PENCIL);
+    case Command::addGroup:
+    case Command::deleteGroup:
+      if (is_marquee_marked()) group_selection(command == Command::deleteGroup);
       break;
-    case ALLEGRO_KEY_Q:
-      doc_.setTool(TOOL_MARQUEE);
+    case Command::toggleLayer:
+      toggleLayerVisibility(doc_.getCurrentLayer());
       break;
-    case ALLEGRO_KEY_W:
-      doc_.setTool(TOOL_MAGIC_WAND);
+    case Command::save:
+    case Command::saveAs:
+      // save() reports its own failures.
+      save(command == Command::saveAs);
+      if (ctx_.shellServices.setTitle) ctx_.shellServices.setTitle();
+      if (ctx_.shellServices.flushInput) ctx_.shellServices.flushInput();
       break;
-    case ALLEGRO_KEY_M:
-      doc_.setTool(TOOL_MACRO);
+    case Command::undo:
+      doUndo();
+      if (ctx_.layerCombo) ctx_.layerCombo->close_combo();
       break;
-    case ALLEGRO_KEY_F:
-      doc_.setTool(TOOL_FILL);
-      break;
-    case ALLEGRO_KEY_K:
-      doc_.setTool(TOOL_CLONE);
-      break;
-    case ALLEGRO_KEY_G:
-      if (is_marquee_marked()) group_selection(alt);
-      break;
-    case ALLEGRO_KEY_V:
-      if (ctrl) {
-        paste();
-      } else {
-        doc_.chooseLayerMover();
-      }
+    case Command::redo:
+      doRedo();
+      if (ctx_.layerCombo) ctx_.layerCombo->close_combo();
       break;
     default:
       break;

@@ -1,56 +1,54 @@
-// The map view's keys that change the map's shape: rows and columns at the
-// hovered cell (Ctrl with an arrow inserts, Alt+Y and Alt+X delete) and
-// layers around the current one (Alt+Up, Alt+Down, Alt+L).
-#include <allegro5/allegro.h>
-
+// The map view's key commands that change the map's shape: rows and columns
+// at the hovered cell (Ctrl with an arrow inserts, Alt+Y and Alt+X delete)
+// and layers around the current one (Alt+Up, Alt+Down, Alt+L).
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
+#include "view/key_bindings.h"
 
-bool A_Leveleditor::structureKey(int keycode, Modifiers mods) {
-  const bool ctrl = mods.ctrl;
-  const bool alt = mods.alt;
-  const bool hovered = insideMap(doc_.hoverCol(), doc_.hoverRow());
-  const bool layerKeys = ctx_.can_add_and_delete_layers;
+using key_bindings::Command;
+
+bool A_Leveleditor::runStructureCommand(Command command) {
   const int hoverX = doc_.hoverCol(), hoverY = doc_.hoverRow();
+  const bool hovered = insideMap(hoverX, hoverY);
+  const bool layerKeys = ctx_.can_add_and_delete_layers;
   const int numLayers = doc_.getNumLayers(), currentLayer = doc_.getCurrentLayer();
   auto closeCombo = [this] {
     if (ctx_.layerCombo) ctx_.layerCombo->close_combo();
   };
-  switch (keycode) {
-    case ALLEGRO_KEY_Y:
-      if (ctrl || !alt) return false;  // Ctrl+Y is redo
+  switch (command) {
+    case Command::deleteRow:
       if (hovered) deleteRow(hoverY);
       return true;
-    case ALLEGRO_KEY_UP:
-      if (ctrl) {
-        if (hovered) insertRow(hoverY);
-      } else if (alt && layerKeys) {
+    case Command::insertRow:
+      if (hovered) insertRow(hoverY);
+      return true;
+    case Command::insertRowAfter:
+      if (hovered) insertRow(hoverY == getHeight() - 1 ? -1 : hoverY + 1);
+      return true;
+    case Command::insertColumn:
+      if (hovered) insertColumn(hoverX);
+      return true;
+    case Command::insertColumnAfter:
+      // Needs no hovered cell: with the pointer off the map (hoverX -1) the
+      // column goes in at the left edge.
+      if (hoverX < getWidth()) insertColumn(hoverX == getWidth() - 1 ? -1 : hoverX + 1);
+      return true;
+    case Command::deleteColumn:
+      if (hovered) deleteColumn(hoverX);
+      return true;
+    case Command::insertLayerBefore:
+      if (layerKeys) {
         insertLayer(currentLayer);
         closeCombo();
       }
-      return ctrl || alt;
-    case ALLEGRO_KEY_DOWN:
-      if (ctrl) {
-        if (hovered) insertRow(hoverY == getHeight() - 1 ? -1 : hoverY + 1);
-      } else if (alt && layerKeys) {
+      return true;
+    case Command::insertLayerAfter:
+      if (layerKeys) {
         insertLayer(currentLayer == numLayers - 1 ? -1 : currentLayer + 1);
         closeCombo();
       }
-      return ctrl || alt;
-    case ALLEGRO_KEY_LEFT:
-      if (ctrl && hovered) insertColumn(hoverX);
-      return ctrl;
-    case ALLEGRO_KEY_RIGHT:
-      // Needs no hovered cell: with the pointer off the map (hoverX -1) the
-      // column goes in at the left edge.
-      if (ctrl && hoverX < getWidth()) insertColumn(hoverX == getWidth() - 1 ? -1 : hoverX + 1);
-      return ctrl;
-    case ALLEGRO_KEY_X:
-      if (ctrl || !alt) return false;  // Ctrl+X is cut
-      if (hovered) deleteColumn(hoverX);
       return true;
-    case ALLEGRO_KEY_L:
-      if (!alt) return false;
+    case Command::deleteLayer:
       if (layerKeys) {
         deleteLayer(currentLayer);
         closeCombo();

@@ -119,12 +119,19 @@ class PaintTest : public ::testing::Test {
   // Content position of the centre of a cell at the current scale.
   int at(int cell) const { return cell * context.tileSize * context.scale + 24; }
 
-  void move(int x, int y) { editor->mouseMove(at(x), at(y), 0, 0); }
+  // Pointer events as the map view gets them from the toolkit, with the
+  // modifiers that key() holds.
+  static loom::Modifiers held() {
+    ALLEGRO_EVENT e{};
+    e.type = ALLEGRO_EVENT_MOUSE_AXES;
+    return loom::modifiersOf(e);
+  }
+  void move(int x, int y) { editor->mouseMove({at(x), at(y), 0, 0, 0, held()}); }
   void press(int x, int y, int button = 1) {
     move(x, y);
-    editor->mouseDown(at(x), at(y), 0, 0, button);
+    editor->mouseDown({at(x), at(y), 0, 0, button, held()});
   }
-  void release(int button = 1) { editor->mouseUp(0, 0, 0, 0, button); }
+  void release(int button = 1) { editor->mouseUp({0, 0, 0, 0, button, held()}); }
   // Press at the first cell, move through the others, release.
   void stroke(std::initializer_list<std::pair<int, int>> path, int button = 1) {
     stroke(std::vector<std::pair<int, int>>(path), button);
@@ -147,10 +154,18 @@ class PaintTest : public ::testing::Test {
     e.keyboard.keycode = keycode;
     loom::handleEvent(&e);
   }
+  // A key press as the map view gets it from the toolkit, with the
+  // modifiers that key() holds.
+  void pressKey(int keycode) {
+    ALLEGRO_EVENT e{};
+    e.type = ALLEGRO_EVENT_KEY_DOWN;
+    e.keyboard.keycode = keycode;
+    editor->keyDown(loom::KeyEvent(keycode, loom::modifiersOf(e)));
+  }
   // A key press as the map view gets it, with `modifier` held (0: none).
   void type(int keycode, int modifier = 0) {
     if (modifier) key(modifier, true);
-    editor->keyDown(keycode);
+    pressKey(keycode);
     if (modifier) key(modifier, false);
   }
 

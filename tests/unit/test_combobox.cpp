@@ -243,9 +243,9 @@ TEST_F(ComboboxTest, ASecondPressWithinTheWindowIsIgnored) {
 
 TEST_F(ComboboxTest, HoverFollowsThePointer) {
   combo->setNumItems(10);
-  combo->mouseMove(5, 5, 5, 25);
+  combo->mouseMove({5, 5, 5, 25});
   EXPECT_EQ(combo->getHover(), A_Combobox::HOVER_BOX);
-  combo->mouseMove(-1, -1, 5, 300);
+  combo->mouseMove({-1, -1, 5, 300});
   EXPECT_EQ(combo->getHover(), A_Combobox::HOVER_NONE);
 
   openTen(8);  // top 3
@@ -267,7 +267,7 @@ TEST_F(ComboboxTest, HoverFollowsThePointer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
     EXPECT_EQ(combo->getIndex(c.x, c.y), c.index);
-    combo->mouseMove(-1, -1, c.x, c.y);
+    combo->mouseMove({-1, -1, c.x, c.y});
     EXPECT_EQ(combo->getHover(), c.hover);
   }
 }
@@ -325,7 +325,7 @@ TEST_F(ComboboxDrawTest, ClosedBoxShowsTheSelectionWithoutAStar) {
   EXPECT_TRUE(sameColour(at(185, 28), kText()));  // the up arrow
   EXPECT_TRUE(sameColour(at(185, 39), kText()));  // the down arrow
 
-  combo->mouseMove(5, 5, 5, 25);
+  combo->mouseMove({5, 5, 5, 25});
   render();
   EXPECT_TRUE(rowShows(20, kHighlight(), kText(), "Layer 2"));
 }
@@ -347,7 +347,7 @@ TEST_F(ComboboxDrawTest, SelectionBeyondTheEntriesShowsNoText) {
 
 TEST_F(ComboboxDrawTest, OpenListMarksTheSelectionHoverAndUsableArrows) {
   openTen(0);
-  combo->mouseMove(-1, -1, 50, rowY(3));  // hover entry 2
+  combo->mouseMove({-1, -1, 50, rowY(3)});  // hover entry 2
   render();
   const int up = 20, down = 20 + 8 * 28;
   EXPECT_TRUE(sameColour(at(100, up + 18), kHighlight()));  // cannot scroll up
@@ -359,7 +359,7 @@ TEST_F(ComboboxDrawTest, OpenListMarksTheSelectionHoverAndUsableArrows) {
   EXPECT_TRUE(sameColour(at(200, down + 27), kFill()));
 
   for (int i = 0; i < 3; i++) click(50, rowY(8));
-  combo->mouseMove(-1, -1, 50, rowY(8));
+  combo->mouseMove({-1, -1, 50, rowY(8)});
   render();
   EXPECT_TRUE(sameColour(at(100, up + 18), kText()));
   EXPECT_TRUE(sameColour(at(100, down + 10), kHighlight()));

@@ -74,9 +74,9 @@ class FrameWidgets : public ::testing::Test {
     ASSERT_TRUE(al_init_font_addon());
     builtin = al_create_builtin_font();
     ASSERT_NE(builtin, nullptr);
-    al_init_user_event_source(&evtsrc);
+    al_init_user_event_source(loom::userEventSource());
     queue = al_create_event_queue();
-    al_register_event_source(queue, &evtsrc);
+    al_register_event_source(queue, loom::userEventSource());
   }
 
   void SetUp() override {
@@ -84,7 +84,7 @@ class FrameWidgets : public ::testing::Test {
     loom::init(nullptr);
     loom::setNewWidgetParent(nullptr);
     loom::setFont(builtin);
-    help_font = builtin;
+    shell().art.help_font = builtin;
     al_flush_event_queue(queue);
   }
 
@@ -244,9 +244,9 @@ TEST_F(FrameWidgets, FrameRulesTheTableInGroupsFollowingTheLabelLines) {
 }
 
 TEST_F(FrameWidgets, FrameWithoutLabelShadesEveryOtherRowWithTheHelpFont) {
-  const int lh = al_get_font_line_height(help_font);
+  const int lh = al_get_font_line_height(shell().art.help_font);
   const int fx = 0, fy = 0, w = 100, h = 28 + 4 * lh + lh;  // four rows
-  A_Frame frame(rgb(255, 216, 0), w, h, nullptr);
+  A_Frame frame(rgb(255, 216, 0), w, h, nullptr, shell().art.help_font);
   ALLEGRO_BITMAP* b = canvas(w + 10, h + 10);
   frame.draw(fx, fy);
   for (int row = 0; row < 4; row++) {
@@ -260,7 +260,7 @@ TEST_F(FrameWidgets, FrameWithoutLabelShadesEveryOtherRowWithTheHelpFont) {
 }
 
 TEST_F(FrameWidgets, FrameWithoutAnyFontDrawsBodyButNoRows) {
-  help_font = nullptr;
+  shell().art.help_font = nullptr;
   A_Frame frame(rgb(255, 216, 0), 80, 120, nullptr);
   ALLEGRO_BITMAP* b = canvas(100, 140);
   frame.draw(0, 0);
@@ -294,8 +294,8 @@ TEST_F(FrameWidgets, TitlebarPressClosesInTheBoxAndDragsElsewhere) {
     A_Titlebar bar(&panel, "Panel", rgb(0, 0, 0), c.style);
     bar.setWidth(W);
     bar.setHeight(28);
-    bar.mouseDown(c.relX, c.relY, 150, 110, c.button);
-    bar.mouseMove(-1, -1, 160, 115);
+    bar.mouseDown({c.relX, c.relY, 150, 110, c.button});
+    bar.mouseMove({-1, -1, 160, 115});
     std::vector<void*> events = closeRequests();
     EXPECT_EQ(events.size(), c.closes ? 1u : 0u);
     if (c.closes && !events.empty()) {
@@ -344,8 +344,8 @@ TEST_F(FrameWidgets, TitlebarKeepsThePanelReachableInsideTheDisplay) {
     bar.setWidth(c.w);
     bar.setHeight(28);
     const int px0 = 300, py0 = 200;  // pointer well inside the display
-    bar.mouseDown(5, 5, px0, py0, 1);
-    bar.mouseMove(-1, -1, px0 + c.dx, py0 + c.dy);
+    bar.mouseDown({5, 5, px0, py0, 1});
+    bar.mouseMove({-1, -1, px0 + c.dx, py0 + c.dy});
     EXPECT_EQ(panel.getX(), c.moves ? c.x + c.dx : c.x);
     EXPECT_EQ(panel.getY(), c.moves ? c.y + c.dy : c.y);
   }
@@ -357,10 +357,10 @@ TEST_F(FrameWidgets, TitlebarDroppedStepDoesNotSnapBackUnderThePointer) {
   A_Titlebar bar(&panel, "Panel", rgb(0, 0, 0), 0);
   bar.setWidth(100);
   bar.setHeight(28);
-  bar.mouseDown(10, 5, 510, 105, 1);
-  bar.mouseMove(-1, -1, 630, 105);  // would put the left edge at 620
+  bar.mouseDown({10, 5, 510, 105, 1});
+  bar.mouseMove({-1, -1, 630, 105});  // would put the left edge at 620
   EXPECT_EQ(panel.getX(), 500);
-  bar.mouseMove(-1, -1, 530, 105);  // back by 100 from the last pointer position
+  bar.mouseMove({-1, -1, 530, 105});  // back by 100 from the last pointer position
   EXPECT_EQ(panel.getX(), 400);
 }
 
@@ -383,18 +383,18 @@ TEST_F(FrameWidgets, TitlebarDragEndsOnReleaseOrLeavingTheDisplay) {
     A_Titlebar bar(&target, "Panel", rgb(0, 0, 0), 0);
     bar.setWidth(100);
     bar.setHeight(28);
-    bar.mouseDown(5, 5, 200, 200, 1);
+    bar.mouseDown({5, 5, 200, 200, 1});
     if (c.releaseButton) {
-      bar.mouseUp(-1, -1, 50, 50, 2);  // another button does not end it
-      bar.mouseMove(-1, -1, 201, 200);
+      bar.mouseUp({-1, -1, 50, 50, 2});  // another button does not end it
+      bar.mouseMove({-1, -1, 201, 200});
       EXPECT_EQ(target.movedX, 1);
-      bar.mouseUp(-1, -1, 50, 50, c.releaseButton);
+      bar.mouseUp({-1, -1, 50, 50, c.releaseButton});
     } else {
-      bar.mouseMove(-1, -1, c.leaveX, c.leaveY);
+      bar.mouseMove({-1, -1, c.leaveX, c.leaveY});
     }
     const int before = target.movedX;
-    bar.mouseMove(-1, -1, 220, 200);  // back inside: the drag does not resume
-    bar.mouseMove(-1, -1, 240, 200);
+    bar.mouseMove({-1, -1, 220, 200});  // back inside: the drag does not resume
+    bar.mouseMove({-1, -1, 240, 200});
     EXPECT_EQ(target.movedX, before);
     EXPECT_EQ(target.movedY, 0);
   }

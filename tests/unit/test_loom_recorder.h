@@ -64,6 +64,10 @@ class Rec : public loom::LOOMWidget {
   bool eatsChars = false;
   bool eatsAxisRepeat = false;
   std::string name;
+  // The modifiers of the last mouse or key event heard, and whether the last
+  // key character was a repeat.
+  loom::Modifiers mods;
+  bool repeat = false;
 
   bool getAbsoluteChildPosition(loom::LOOMWidget* w, int* ax, int* ay) override {
     if (!placed || w != placed) return false;
@@ -74,22 +78,35 @@ class Rec : public loom::LOOMWidget {
   void draw(int ax, int ay) override { add("draw", {(double)ax, (double)ay}); }
   void preDraw(int ax, int ay) override { add("preDraw", {(double)ax, (double)ay}); }
   void postDraw(int ax, int ay) override { add("postDraw", {(double)ax, (double)ay}); }
-  void mouseMove(int rx, int ry, int ax, int ay) override {
-    add("mouseMove", {(double)rx, (double)ry, (double)ax, (double)ay});
+  void mouseMove(const loom::MouseEvent& e) override {
+    mods = e.modifiers;
+    add("mouseMove", {(double)e.relX, (double)e.relY, (double)e.absX, (double)e.absY});
   }
-  void mouseScroll(int z, int w, int dz, int dw) override {
-    add("mouseScroll", {(double)z, (double)w, (double)dz, (double)dw});
+  void mouseScroll(const loom::MouseEvent& e) override {
+    add("mouseScroll", {(double)e.z, (double)e.w, (double)e.dz, (double)e.dw});
   }
-  void mouseDown(int rx, int ry, int ax, int ay, int b) override {
-    add("mouseDown", {(double)rx, (double)ry, (double)ax, (double)ay, (double)b});
+  void mouseDown(const loom::MouseEvent& e) override {
+    mods = e.modifiers;
+    add("mouseDown",
+        {(double)e.relX, (double)e.relY, (double)e.absX, (double)e.absY, (double)e.button});
   }
-  void mouseUp(int rx, int ry, int ax, int ay, int b) override {
-    add("mouseUp", {(double)rx, (double)ry, (double)ax, (double)ay, (double)b});
+  void mouseUp(const loom::MouseEvent& e) override {
+    mods = e.modifiers;
+    add("mouseUp",
+        {(double)e.relX, (double)e.relY, (double)e.absX, (double)e.absY, (double)e.button});
   }
-  void keyDown(int k) override { add("keyDown", {(double)k}); }
-  void keyUp(int k) override { add("keyUp", {(double)k}); }
-  bool keyChar(int k, int u) override {
-    add("keyChar", {(double)k, (double)u});
+  void keyDown(const loom::KeyEvent& e) override {
+    mods = e.modifiers;
+    add("keyDown", {(double)e.keycode});
+  }
+  void keyUp(const loom::KeyEvent& e) override {
+    mods = e.modifiers;
+    add("keyUp", {(double)e.keycode});
+  }
+  bool keyChar(const loom::KeyEvent& e) override {
+    mods = e.modifiers;
+    repeat = e.repeat;
+    add("keyChar", {(double)e.keycode, (double)e.unichar});
     return eatsChars;
   }
   void joyButtonDown(int b) override { add("joyButtonDown", {(double)b}); }
@@ -180,11 +197,14 @@ inline ALLEGRO_EVENT mouseEvent(ALLEGRO_EVENT_TYPE type, int x, int y, int butto
   return e;
 }
 
-inline ALLEGRO_EVENT keyEvent(ALLEGRO_EVENT_TYPE type, int keycode, int unichar = 0) {
+inline ALLEGRO_EVENT keyEvent(ALLEGRO_EVENT_TYPE type, int keycode, int unichar = 0,
+                              unsigned modifiers = 0, bool repeat = false) {
   ALLEGRO_EVENT e = {};
   e.keyboard.type = type;
   e.keyboard.keycode = keycode;
   e.keyboard.unichar = unichar;
+  e.keyboard.modifiers = modifiers;
+  e.keyboard.repeat = repeat;
   return e;
 }
 

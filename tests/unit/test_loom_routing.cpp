@@ -248,3 +248,55 @@ TEST_F(LoomRouting, ReleaseKeysAndButtonsTellsEveryChain) {
 }
 
 }  // namespace
+
+// Widgets learn the modifiers from the event: key-down, key-up and mouse
+// events from the keys the router has seen held (Allegro gives them no
+// modifier bits), key-char events also from their own bits.
+TEST_F(LoomRouting, EventsCarryTheModifiersHeldWithThem) {
+  using loom::Modifiers;
+  struct Step {
+    ALLEGRO_EVENT event;
+    Modifiers heard;  // by AC, the receiver of the mouse events at (25, 25)
+  };
+  const Step steps[] = {
+      {mouseEvent(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 25, 25), loom::MOD_NONE},
+      {keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_LSHIFT), loom::MOD_SHIFT},
+      {mouseEvent(ALLEGRO_EVENT_MOUSE_AXES, 25, 25), loom::MOD_SHIFT},
+      {keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_RCTRL), loom::MOD_SHIFT | loom::MOD_CTRL},
+      {keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_ALTGR),
+       loom::MOD_SHIFT | loom::MOD_CTRL | loom::MOD_ALT},
+      {keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_LSHIFT), loom::MOD_CTRL | loom::MOD_ALT},
+      {mouseEvent(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 25, 25), loom::MOD_CTRL | loom::MOD_ALT},
+      {keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_RCTRL), loom::MOD_ALT},
+      {keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_ALTGR), loom::MOD_NONE},
+      {keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_SPACE), loom::MOD_SPACE},
+      {mouseEvent(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 25, 25), loom::MOD_SPACE},
+      {keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_SPACE), loom::MOD_NONE},
+      // A character with Ctrl in its own bits, though the toolkit saw no Ctrl.
+      {keyEvent(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_O, 15, ALLEGRO_KEYMOD_CTRL), loom::MOD_CTRL},
+      {keyEvent(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_A, 'A', ALLEGRO_KEYMOD_SHIFT), loom::MOD_SHIFT},
+  };
+  int i = 0;
+  for (const Step& s : steps) {
+    ac->mods = Modifiers(0xff);
+    send(s.event);
+    EXPECT_EQ(ac->mods.bits, s.heard.bits) << "step " << i;
+    EXPECT_EQ(loom::lastModifiers().bits, s.heard.bits) << "step " << i;
+    i++;
+  }
+
+  // Forgetting the keys forgets the modifiers the shell last saw.
+  send(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_LCTRL));
+  loom::clearKeyState();
+  EXPECT_EQ(loom::lastModifiers(), Modifiers());
+  send(mouseEvent(ALLEGRO_EVENT_MOUSE_AXES, 25, 25));
+  EXPECT_EQ(ac->mods, Modifiers());
+}
+
+TEST_F(LoomRouting, KeyCharEventsCarryTheirCharacterAndRepeat) {
+  send(keyEvent(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_LEFT, 0, 0, true));
+  EXPECT_TRUE(bc->repeat);
+  send(keyEvent(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_B, 'b'));
+  EXPECT_FALSE(bc->repeat);
+  EXPECT_EQ(logged("BC.keyChar").back(), "BC.keyChar(2,98)");
+}

@@ -280,9 +280,9 @@ TEST_F(LoomStack, UpdateReportsFirstOrEveryDueWidgetAndTranslateReachesEveryWidg
 }
 
 TEST_F(LoomStack, PushEventQueuesTheGuiUserEvent) {
-  al_init_user_event_source(&evtsrc);
+  al_init_user_event_source(loom::userEventSource());
   ALLEGRO_EVENT_QUEUE* queue = al_create_event_queue();
-  al_register_event_source(queue, &evtsrc);
+  al_register_event_source(queue, loom::userEventSource());
   int marker = 0;
   pushEvent(loom::LOOM_EVENT_OBJECT, &marker);
   ALLEGRO_EVENT ev;
@@ -292,7 +292,7 @@ TEST_F(LoomStack, PushEventQueuesTheGuiUserEvent) {
   EXPECT_EQ(ev.user.data2, (intptr_t)&marker);
   EXPECT_FALSE(al_get_next_event(queue, &ev));
   al_destroy_event_queue(queue);
-  al_destroy_user_event_source(&evtsrc);
+  al_destroy_user_event_source(loom::userEventSource());
 }
 
 }  // namespace

@@ -701,7 +701,7 @@ TEST_F(MapFiles, CtrlSSavesTheLoadedMapAndCtrlShiftSAsksForANameThenTitleAndFlus
   editor->setLastSaveName(path("keys.wm2"));
   markChanged();
   holdKey(ALLEGRO_KEY_LCTRL, true);
-  editor->keyDown(ALLEGRO_KEY_S);
+  editor->keyDown({ALLEGRO_KEY_S, loom::MOD_CTRL});
   ASSERT_EQ(dialogs::shown().size(), 1u);  // no chooser, only "Saved"
   EXPECT_EQ(dialogs::shown()[0].title, "Saved");
   EXPECT_FALSE(editor->getChanged());
@@ -713,7 +713,7 @@ TEST_F(MapFiles, CtrlSSavesTheLoadedMapAndCtrlShiftSAsksForANameThenTitleAndFlus
   dialogs::clear_shown();
   holdKey(ALLEGRO_KEY_LCTRL, true);  // the "Saved" box let go of every key
   holdKey(ALLEGRO_KEY_RSHIFT, true);
-  editor->keyDown(ALLEGRO_KEY_S);
+  editor->keyDown({ALLEGRO_KEY_S, loom::MOD_CTRL | loom::MOD_SHIFT});
   holdKey(ALLEGRO_KEY_RSHIFT, false);
   holdKey(ALLEGRO_KEY_LCTRL, false);
   ASSERT_EQ(dialogs::shown().size(), 1u);
@@ -731,7 +731,7 @@ TEST_F(MapFiles, THidesAndShowsTheCurrentLayerWithoutAnEditAndCtrlTLeavesIt) {
   EXPECT_FALSE(editor->getChanged());
   EXPECT_TRUE(LevelEditorTestAccess{*editor}.undoHistory().empty());
   holdKey(ALLEGRO_KEY_RCTRL, true);
-  editor->keyDown(ALLEGRO_KEY_T);
+  editor->keyDown({ALLEGRO_KEY_T, loom::MOD_CTRL});
   holdKey(ALLEGRO_KEY_RCTRL, false);
   EXPECT_FALSE(editor->isVisible(2));
   editor->keyDown(ALLEGRO_KEY_T);

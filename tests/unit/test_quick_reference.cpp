@@ -43,7 +43,7 @@ class QuickReference : public ::testing::Test {
     loom::init(nullptr);
     loom::setFont(shell().art.help_font_big);
     loom::setScreenSize(1280, 775);  // a 1280 x 800 window under its menu bar
-    help_font = shell().art.help_font_small;
+    shell().art.help_font = shell().art.help_font_small;
     shell().view.menus.enable_menu_items.clear();
     shell().view.menus.disable_menu_items.clear();
   }
@@ -109,7 +109,7 @@ TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
 
   // Nothing is cut off on a 1280 x 800 window: every line fits its column
   // and all lines fit under the title bar.
-  const int lh = al_get_font_line_height(help_font);
+  const int lh = al_get_font_line_height(shell().art.help_font);
   EXPECT_EQ(frame->getHeight(), 50 * lh);
   EXPECT_GE(frame->getY(), 0);
   EXPECT_LE(frame->getY() + frame->getHeight(), 775);
@@ -117,10 +117,10 @@ TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
   EXPECT_LE(frame->getX() + frame->getWidth(), 1280);
   EXPECT_LE(28 + 48 * lh, frame->getHeight());  // up to "Enter"
   for (A_Label* column : {shell().quickRef.quickRefContent1, shell().quickRef.quickRefContent2}) {
-    EXPECT_EQ(column->getFont(), help_font);
+    EXPECT_EQ(column->getFont(), shell().art.help_font);
     int widest = 0;
     for (const std::string& line : column->getLines())
-      widest = std::max(widest, al_get_text_width(help_font, line.c_str()));
+      widest = std::max(widest, al_get_text_width(shell().art.help_font, line.c_str()));
     const int indent = column == shell().quickRef.quickRefContent1 ? 35 : 0;
     EXPECT_LE(indent + widest, column->getWidth());
   }
@@ -144,10 +144,10 @@ TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
 }
 
 TEST_F(QuickReference, WithTheSmallestFontThePanelGrowsToHoldEveryLine) {
-  help_font = shell().art.help_font_tiny;
+  shell().art.help_font = shell().art.help_font_tiny;
   add_help();
   ASSERT_NE(shell().quickRef.quickRefFrame, nullptr);
-  const int lh = al_get_font_line_height(help_font);
+  const int lh = al_get_font_line_height(shell().art.help_font);
   EXPECT_GE(shell().quickRef.quickRefFrame->getHeight(), 50 * lh);
   EXPECT_LE(28 + 48 * lh, shell().quickRef.quickRefFrame->getHeight());
   EXPECT_LE(48 * lh, shell().quickRef.quickRefContent1->getHeight());

@@ -27,14 +27,14 @@ class RecordingCanvas : public A_Canvas {
  public:
   RecordingCanvas() : A_Canvas(nullptr) {}
   explicit RecordingCanvas(DrawCallback cb) : A_Canvas(cb) {}
-  void mouseMove(int rx, int ry, int ax, int ay) override {
-    calls.push_back({0, rx, ry, ax, ay, 0});
+  void mouseMove(const loom::MouseEvent& e) override {
+    calls.push_back({0, e.relX, e.relY, e.absX, e.absY, 0});
   }
-  void mouseUp(int rx, int ry, int ax, int ay, int b) override {
-    calls.push_back({1, rx, ry, ax, ay, b});
+  void mouseUp(const loom::MouseEvent& e) override {
+    calls.push_back({1, e.relX, e.relY, e.absX, e.absY, e.button});
   }
-  void mouseDown(int rx, int ry, int ax, int ay, int b) override {
-    calls.push_back({2, rx, ry, ax, ay, b});
+  void mouseDown(const loom::MouseEvent& e) override {
+    calls.push_back({2, e.relX, e.relY, e.absX, e.absY, e.button});
   }
   int count(int kind) const {
     int n = 0;
@@ -65,13 +65,6 @@ void recordDraw(int ox, int oy, int sx, int sy, int vw, int vh, int layer) {
 ALLEGRO_COLOR track() { return al_map_rgb(128, 128, 128); }
 ALLEGRO_COLOR thumb() { return al_map_rgb(204, 204, 204); }
 
-void pressKey(int keycode, bool down) {
-  ALLEGRO_EVENT ev = {};
-  ev.type = down ? ALLEGRO_EVENT_KEY_DOWN : ALLEGRO_EVENT_KEY_UP;
-  ev.keyboard.keycode = keycode;
-  loom::handleEvent(&ev);
-}
-
 class ScrollpaneTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -84,12 +77,13 @@ class ScrollpaneTest : public ::testing::Test {
     loom::setScreenSize(800, 600);
     loom::setNewWidgetParent(nullptr);
     loom::clearKeyState();
-    A_Scrollpane::warpPointer = recordWarp;
+    loom::setPointerWarpForTesting(recordWarp);
     warps.clear();
     draws.clear();
   }
 
   void TearDown() override {
+    loom::setPointerWarpForTesting(nullptr);
     loom::clearKeyState();
     loom::shutdown();
   }
@@ -175,7 +169,7 @@ TEST_F(ScrollpaneTest, HalfwayThroughTallContentDrawsThumbAndOffsets) {
 TEST_F(ScrollpaneTest, ContentSmallerThanViewHasNoThumbAndNoOffset) {
   A_Scrollpane* pane = makePane(0, 0, 400, 400, 200, 100);
   pane->scrollBy(500, 500);
-  pane->mouseScroll(0, 0, -3, -3);
+  pane->mouseScroll(loom::MouseEvent::wheel(0, 0, -3, -3));
   EXPECT_EQ(pane->getOffsetX(), 0);
   EXPECT_EQ(pane->getOffsetY(), 0);
 
@@ -203,16 +197,16 @@ TEST_F(ScrollpaneTest, ZeroDivisorLeavesRatioUnchanged) {
   pane->scrollBy(310, 310);
   pane->setScrollSize(380, 380);
   pane->scrollBy(100, 100);
-  pane->mouseScroll(0, 0, 2, 2);
+  pane->mouseScroll(loom::MouseEvent::wheel(0, 0, 2, 2));
   pane->setScrollSize(1000, 1000);
   EXPECT_EQ(pane->getOffsetX(), 310);
   EXPECT_EQ(pane->getOffsetY(), 310);
 
   pane->setHeight(21);
   pane->setScrollSize(1000, 0);
-  pane->mouseDown(390, 0, 390, 0, 1);  // on the (empty) vertical thumb: drag
-  pane->mouseMove(390, 10, 390, 10);
-  pane->mouseUp(390, 10, 390, 10, 1);
+  pane->mouseDown({390, 0, 390, 0, 1});  // on the (empty) vertical thumb: drag
+  pane->mouseMove({390, 10, 390, 10});
+  pane->mouseUp({390, 10, 390, 10, 1});
   pane->setHeight(400);
   pane->setScrollSize(1000, 1000);
   EXPECT_EQ(pane->getOffsetY(), 310);
@@ -221,40 +215,40 @@ TEST_F(ScrollpaneTest, ZeroDivisorLeavesRatioUnchanged) {
 TEST_F(ScrollpaneTest, PagingMovesOnePageLessOneTileAndStopsAtTheEnds) {
   // Thumb 144 of travel 235, span 620, tile step 16 x 2 = 32 pixels.
   A_Scrollpane* pane = makePane(0, 0, 400, 400, 1000, 1000);
-  pane->mouseDown(390, 300, 390, 300, 1);  // below the thumb: page down
-  EXPECT_EQ(pane->getOffsetY(), 347);      // 144 / 235 x 620 = 379.9, less 32
-  pane->mouseDown(390, 390, 390, 390, 1);  // again, from the corner
+  pane->mouseDown({390, 300, 390, 300, 1});  // below the thumb: page down
+  EXPECT_EQ(pane->getOffsetY(), 347);        // 144 / 235 x 620 = 379.9, less 32
+  pane->mouseDown({390, 390, 390, 390, 1});  // again, from the corner
   EXPECT_EQ(pane->getOffsetY(), 620);
-  pane->mouseDown(390, 390, 390, 390, 1);  // at the end: stays
+  pane->mouseDown({390, 390, 390, 390, 1});  // at the end: stays
   EXPECT_EQ(pane->getOffsetY(), 620);
-  pane->mouseDown(390, 10, 390, 10, 1);  // above the thumb: page up
-  EXPECT_EQ(pane->getOffsetY(), 272);    // 620 - 379.9 + 32
-  pane->mouseDown(390, 10, 390, 10, 1);
-  pane->mouseDown(390, 10, 390, 10, 1);
+  pane->mouseDown({390, 10, 390, 10, 1});  // above the thumb: page up
+  EXPECT_EQ(pane->getOffsetY(), 272);      // 620 - 379.9 + 32
+  pane->mouseDown({390, 10, 390, 10, 1});
+  pane->mouseDown({390, 10, 390, 10, 1});
   EXPECT_EQ(pane->getOffsetY(), 0);
 
-  pane->mouseDown(300, 390, 300, 390, 1);  // right of the horizontal thumb
+  pane->mouseDown({300, 390, 300, 390, 1});  // right of the horizontal thumb
   EXPECT_EQ(pane->getOffsetX(), 347);
-  pane->mouseDown(10, 390, 10, 390, 1);  // left of it
+  pane->mouseDown({10, 390, 10, 390, 1});  // left of it
   EXPECT_EQ(pane->getOffsetX(), 0);
   EXPECT_EQ(canvas->calls.size(), 0u);
 }
 
 TEST_F(ScrollpaneTest, ThumbDragFollowsPointerAtThumbRate) {
   A_Scrollpane* pane = makePane(100, 50, 400, 400, 1000, 1000);
-  pane->mouseDown(390, 100, 490, 150, 1);  // on the vertical thumb (0..144)
-  pane->mouseMove(-1, -1, 700, 150 + 50);  // the drag goes on off the pane
-  EXPECT_EQ(pane->getOffsetY(), 131);      // 50 / 235 of 620 = 131.9
-  pane->mouseMove(-1, -1, 700, 2000);
+  pane->mouseDown({390, 100, 490, 150, 1});  // on the vertical thumb (0..144)
+  pane->mouseMove({-1, -1, 700, 150 + 50});  // the drag goes on off the pane
+  EXPECT_EQ(pane->getOffsetY(), 131);        // 50 / 235 of 620 = 131.9
+  pane->mouseMove({-1, -1, 700, 2000});
   EXPECT_EQ(pane->getOffsetY(), 620);
-  pane->mouseUp(-1, -1, 700, 2000, 1);
-  pane->mouseMove(10, 10, 110, 60);
+  pane->mouseUp({-1, -1, 700, 2000, 1});
+  pane->mouseMove({10, 10, 110, 60});
   EXPECT_EQ(pane->getOffsetY(), 620);
 
-  pane->mouseDown(100, 390, 200, 440, 1);  // horizontal thumb
-  pane->mouseMove(-1, -1, 200 + 50, 0);
+  pane->mouseDown({100, 390, 200, 440, 1});  // horizontal thumb
+  pane->mouseMove({-1, -1, 200 + 50, 0});
   EXPECT_EQ(pane->getOffsetX(), 131);
-  pane->mouseUp(-1, -1, 250, 0, 1);
+  pane->mouseUp({-1, -1, 250, 0, 1});
 
   // The drag's press and release never reach the content; the free move did.
   EXPECT_EQ(canvas->count(2), 0);
@@ -265,10 +259,10 @@ TEST_F(ScrollpaneTest, ThumbDragFollowsPointerAtThumbRate) {
 TEST_F(ScrollpaneTest, ContentGetsEventsShiftedByTheOffset) {
   A_Scrollpane* pane = makePane(100, 50, 400, 400, 1000, 1000);
   pane->scrollBy(310, 124);
-  pane->mouseDown(10, 20, 110, 70, 3);
-  pane->mouseMove(15, 25, 115, 75);
-  pane->mouseUp(-1, -1, 900, 900, 3);    // released elsewhere: still told
-  pane->mouseDown(-1, -1, 900, 900, 1);  // pressed elsewhere: nothing
+  pane->mouseDown({10, 20, 110, 70, 3});
+  pane->mouseMove({15, 25, 115, 75});
+  pane->mouseUp({-1, -1, 900, 900, 3});    // released elsewhere: still told
+  pane->mouseDown({-1, -1, 900, 900, 1});  // pressed elsewhere: nothing
   ASSERT_EQ(canvas->calls.size(), 3u);
   const Call& d = canvas->calls[0];
   EXPECT_EQ(d.kind, 2);
@@ -286,27 +280,23 @@ TEST_F(ScrollpaneTest, ContentGetsEventsShiftedByTheOffset) {
 TEST_F(ScrollpaneTest, SpaceDragPansWithoutReachingContent) {
   A_Scrollpane* pane = makePane(100, 50, 400, 400, 1000, 1000);
   pane->scrollBy(310, 310);
-  pressKey(ALLEGRO_KEY_SPACE, true);
-  ASSERT_TRUE(loom::isKeyDown(ALLEGRO_KEY_SPACE));
-
-  pane->mouseDown(200, 200, 300, 250, 1);
-  pane->mouseMove(150, 150, 250, 200);  // content follows the pointer
-  EXPECT_EQ(pane->getOffsetX(), 441);   // (0.5 + 50 / 235) x 620 = 441.9
+  pane->mouseDown({200, 200, 300, 250, 1, loom::MOD_SPACE});
+  pane->mouseMove({150, 150, 250, 200});  // content follows the pointer
+  EXPECT_EQ(pane->getOffsetX(), 441);     // (0.5 + 50 / 235) x 620 = 441.9
   EXPECT_EQ(pane->getOffsetY(), 441);
-  pane->mouseMove(-1, -1, 300 + 500, 250 + 500);
+  pane->mouseMove({-1, -1, 300 + 500, 250 + 500});
   EXPECT_EQ(pane->getOffsetX(), 0);
   EXPECT_EQ(pane->getOffsetY(), 0);
   EXPECT_EQ(canvas->count(2), 0);
   EXPECT_EQ(canvas->count(0), 0);
-  pane->mouseUp(-1, -1, 800, 750, 1);
-  pane->mouseMove(10, 10, 110, 60);  // pan over: moves reach the content again
+  pane->mouseUp({-1, -1, 800, 750, 1});
+  pane->mouseMove({10, 10, 110, 60});  // pan over: moves reach the content again
   EXPECT_EQ(pane->getOffsetY(), 0);
   EXPECT_EQ(canvas->count(0), 1);
 
   // Bars keep working with Space held.
-  pane->mouseDown(390, 300, 490, 350, 1);
+  pane->mouseDown({390, 300, 490, 350, 1, loom::MOD_SPACE});
   EXPECT_EQ(pane->getOffsetY(), 347);
-  pressKey(ALLEGRO_KEY_SPACE, false);
 }
 
 TEST_F(ScrollpaneTest, EdgeScrollingScrollsByNewExcessAndWarpsBack) {
@@ -314,35 +304,35 @@ TEST_F(ScrollpaneTest, EdgeScrollingScrollsByNewExcessAndWarpsBack) {
   A_Scrollpane* pane = makePane(100, 50, 400, 400, 892, 892);
   pane->scrollBy(256, 256);
 
-  pane->mouseMove(-1, -1, 200, 50 + 380 + 30);  // no press held: nothing
+  pane->mouseMove({-1, -1, 200, 50 + 380 + 30});  // no press held: nothing
   EXPECT_EQ(pane->getOffsetY(), 256);
   EXPECT_TRUE(warps.empty());
 
-  pane->mouseDown(100, 100, 200, 150, 1);
-  pane->mouseMove(-1, -1, 200, 50 + 380 + 30);  // 30 below the view
+  pane->mouseDown({100, 100, 200, 150, 1});
+  pane->mouseMove({-1, -1, 200, 50 + 380 + 30});  // 30 below the view
   EXPECT_EQ(pane->getOffsetY(), 286);
   ASSERT_EQ(warps.size(), 1u);
   EXPECT_EQ(warps[0].x, 200);
   EXPECT_EQ(warps[0].y, 430);  // the view's bottom edge
 
-  pane->mouseMove(-1, -1, 200, 50 + 380 + 40);  // no warp arrived: only the extra 10
+  pane->mouseMove({-1, -1, 200, 50 + 380 + 40});  // no warp arrived: only the extra 10
   EXPECT_EQ(pane->getOffsetY(), 296);
-  pane->mouseMove(100, 380, 200, 430);  // the warped position: nothing
+  pane->mouseMove({100, 380, 200, 430});  // the warped position: nothing
   EXPECT_EQ(pane->getOffsetY(), 296);
   EXPECT_EQ(warps.size(), 2u);
 
-  pane->mouseMove(-1, -1, 100 - 16, 150);  // 16 left of the view
+  pane->mouseMove({-1, -1, 100 - 16, 150});  // 16 left of the view
   EXPECT_EQ(pane->getOffsetX(), 240);
   ASSERT_EQ(warps.size(), 3u);
   EXPECT_EQ(warps[2].x, 100);
   EXPECT_EQ(warps[2].y, 150);
 
-  pane->mouseMove(-1, -1, 100 + 380 + 8, 150);  // straight to beyond the far side: no warp
+  pane->mouseMove({-1, -1, 100 + 380 + 8, 150});  // straight to beyond the far side: no warp
   EXPECT_EQ(pane->getOffsetX(), 248);
   EXPECT_EQ(warps.size(), 3u);
 
-  pane->mouseUp(-1, -1, 0, 0, 1);
-  pane->mouseMove(-1, -1, 200, 50 + 380 + 90);  // released: edge scrolling over
+  pane->mouseUp({-1, -1, 0, 0, 1});
+  pane->mouseMove({-1, -1, 200, 50 + 380 + 90});  // released: edge scrolling over
   EXPECT_EQ(pane->getOffsetY(), 296);
   EXPECT_EQ(warps.size(), 3u);
 }
@@ -361,8 +351,8 @@ TEST_F(ScrollpaneTest, WheelDirectionFollowsReverseScroll) {
   for (const Case& c : cases) {
     pane->scrollBy(-10000, -10000);
     pane->scrollBy(256, 256);
-    reverse_scroll = c.reverse;
-    pane->mouseScroll(0, 0, c.dz, c.dw);
+    pane->setReverseWheel(c.reverse);
+    pane->mouseScroll(loom::MouseEvent::wheel(0, 0, c.dz, c.dw));
     EXPECT_EQ(pane->getOffsetX(), c.offsetX) << "reverse " << c.reverse << " dw " << c.dw;
     EXPECT_EQ(pane->getOffsetY(), c.offsetY) << "reverse " << c.reverse << " dz " << c.dz;
   }
@@ -417,7 +407,7 @@ TEST_F(ScrollpaneTest, AddScrollableTakesOwnershipAndRefusesNull) {
 
   pane->addScrollable(nullptr);
   EXPECT_EQ(pane->getChild(), nullptr);
-  pane->mouseDown(10, 10, 10, 10, 1);  // no content: ignored
+  pane->mouseDown({10, 10, 10, 10, 1});  // no content: ignored
 
   auto* content = new RecordingCanvas(nullptr);
   pane->addScrollable(std::unique_ptr<A_Canvas>(content));

@@ -109,7 +109,7 @@ TEST_F(Selection, SelectAllNoneAndInvert) {
   // Invert of everything leaves nothing selected and no box.
   hold(ALLEGRO_KEY_LCTRL);
   hold(ALLEGRO_KEY_LSHIFT);
-  editor->keyDown(ALLEGRO_KEY_I);
+  pressKey(ALLEGRO_KEY_I);
   lift(ALLEGRO_KEY_LSHIFT);
   lift(ALLEGRO_KEY_LCTRL);
   EXPECT_EQ(editor->getMarkedCount(), 0);
@@ -162,7 +162,7 @@ TEST_F(Selection, CopyAndCutOnOneLayerAndOnAllLayers) {
     drag(3, 3, 5, 4);
     hold(ALLEGRO_KEY_LCTRL);
     if (c.shift) hold(ALLEGRO_KEY_LSHIFT);
-    editor->keyDown(c.keycode);
+    pressKey(c.keycode);
     if (c.shift) lift(ALLEGRO_KEY_LSHIFT);
     lift(ALLEGRO_KEY_LCTRL);
 
@@ -255,7 +255,7 @@ TEST_F(Selection, HolesAndEmptyRecordsLeaveTheTargetTilesButCarrySolids) {
   EXPECT_EQ(editor->getMarkedCount(), 3);
   hold(ALLEGRO_KEY_LCTRL);
   hold(ALLEGRO_KEY_LSHIFT);
-  editor->keyDown(ALLEGRO_KEY_C);  // all layers
+  pressKey(ALLEGRO_KEY_C);  // all layers
   lift(ALLEGRO_KEY_LSHIFT);
   lift(ALLEGRO_KEY_LCTRL);
   EXPECT_TRUE(access().clipboard()[1][1].empty());  // the hole

@@ -357,7 +357,7 @@ class SelectionRandom : public PaintTest {
       } else if (what < 54) {  // invert
         key(ALLEGRO_KEY_LCTRL, true);
         key(ALLEGRO_KEY_LSHIFT, true);
-        editor->keyDown(ALLEGRO_KEY_I);
+        pressKey(ALLEGRO_KEY_I);
         key(ALLEGRO_KEY_LSHIFT, false);
         key(ALLEGRO_KEY_LCTRL, false);
         if (!ref.s.floating && !ref.s.marked) {
@@ -383,7 +383,7 @@ class SelectionRandom : public PaintTest {
         ref.copyCut(cut, all);
         key(ALLEGRO_KEY_LCTRL, true);
         hold(all ? ALLEGRO_KEY_LSHIFT : 0, true);
-        editor->keyDown(cut ? ALLEGRO_KEY_X : ALLEGRO_KEY_C);
+        pressKey(cut ? ALLEGRO_KEY_X : ALLEGRO_KEY_C);
         hold(all ? ALLEGRO_KEY_LSHIFT : 0, false);
         key(ALLEGRO_KEY_LCTRL, false);
       } else if (what < 72) {  // paste

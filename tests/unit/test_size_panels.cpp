@@ -37,9 +37,9 @@ class Panels : public ::testing::Test {
     ASSERT_TRUE(al_init_primitives_addon());
     ASSERT_TRUE(al_init_font_addon());
     builtin = al_create_builtin_font();
-    al_init_user_event_source(&evtsrc);
+    al_init_user_event_source(loom::userEventSource());
     events = al_create_event_queue();
-    al_register_event_source(events, &evtsrc);
+    al_register_event_source(events, loom::userEventSource());
   }
 
   void SetUp() override {

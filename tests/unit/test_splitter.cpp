@@ -17,17 +17,17 @@ struct Recorder : loom::LOOMWidget {
   int downX = -99, downY = -99, downs = 0;
   int moveX = -99, moveY = -99;
   int scrolls = 0, keys = 0;
-  void mouseDown(int rx, int ry, int, int, int) override {
-    downX = rx;
-    downY = ry;
+  void mouseDown(const loom::MouseEvent& e) override {
+    downX = e.relX;
+    downY = e.relY;
     downs++;
   }
-  void mouseMove(int rx, int ry, int, int) override {
-    moveX = rx;
-    moveY = ry;
+  void mouseMove(const loom::MouseEvent& e) override {
+    moveX = e.relX;
+    moveY = e.relY;
   }
-  void mouseScroll(int, int, int, int) override { scrolls++; }
-  void keyDown(int) override { keys++; }
+  void mouseScroll(const loom::MouseEvent&) override { scrolls++; }
+  void keyDown(const loom::KeyEvent&) override { keys++; }
 };
 
 class SplitterTest : public ::testing::Test {
@@ -251,7 +251,7 @@ TEST_F(SplitterTest, PressGoesToThePaneUnderThePointerOrStartsADrag) {
     s->setSplitSize(100, -1);
     loom::resize(nullptr);
 
-    s->mouseDown(c.x, 7, c.x, 7, 1);
+    s->mouseDown({c.x, 7, c.x, 7, 1});
     EXPECT_EQ(a->downX, c.firstX);
     EXPECT_EQ(a->downY, c.firstX == -1 ? -1 : 7);
     EXPECT_EQ(b->downX, c.secondX);
@@ -310,11 +310,11 @@ TEST_F(SplitterTest, DividerDragKeepsBothPanesAtLeast32Long) {
 
 TEST_F(SplitterTest, DragOfARatioSplitterUpdatesTheRatio) {
   A_Splitter* s = topLevel(1, true, 405, 100);  // 200 + 5 + 200
-  s->mouseDown(202, 5, 202, 5, 1);
-  s->mouseMove(-1, -1, 302, 5);
+  s->mouseDown({202, 5, 202, 5, 1});
+  s->mouseMove({-1, -1, 302, 5});
   EXPECT_FLOAT_EQ(s->getFirstSize(), 300);
   EXPECT_FLOAT_EQ(s->getRatio(), 0.75f);
-  s->mouseUp(-1, -1, 302, 5, 1);
+  s->mouseUp({-1, -1, 302, 5, 1});
   loom::setScreenSize(805, 100);
   loom::resize(nullptr);
   EXPECT_FLOAT_EQ(s->getFirstSize(), 600);
@@ -339,11 +339,11 @@ TEST_F(SplitterTest, ResizeCursorOnlyWhileHoveringTheDivider) {
     s->setSplitSize(100, -1);
     loom::resize(nullptr);
     EXPECT_EQ(s->getCursorKind(), 1);
-    s->mouseMove(-1, -1, 102, 102);
+    s->mouseMove({-1, -1, 102, 102});
     EXPECT_EQ(s->getCursorKind(), c.onDivider);
-    s->mouseMove(-1, -1, 103, 103);
+    s->mouseMove({-1, -1, 103, 103});
     EXPECT_EQ(s->getCursorKind(), c.onDivider);
-    s->mouseMove(-1, -1, 150, 150);
+    s->mouseMove({-1, -1, 150, 150});
     EXPECT_EQ(s->getCursorKind(), 1);
   }
 }
@@ -354,13 +354,20 @@ TEST_F(SplitterTest, WheelAndKeysReachThePanes) {
   content(s, &a, &b);
   loom::resize(nullptr);  // 97.5 + 5 + 97.5
 
-  s->passMouseOn(3, 10, 150, 10, 150, 0, 0, 1, 0, 1);
+  // A wheel turn at (10, 150) and at (10, 99).
+  auto wheelAt = [](int x, int y) {
+    loom::MouseEvent e = loom::MouseEvent::wheel(0, 1, 0, 1).at(x, y);
+    e.absX = x;
+    e.absY = y;
+    return e;
+  };
+  s->passMouseOn(A_Splitter::MouseKind::wheel, wheelAt(10, 150));
   EXPECT_EQ(a->scrolls, 0);
   EXPECT_EQ(b->scrolls, 1);
-  s->passMouseOn(3, 10, 99, 10, 99, 0, 0, 1, 0, 1);  // on the divider: nobody
+  s->passMouseOn(A_Splitter::MouseKind::wheel, wheelAt(10, 99));  // on the divider: nobody
   EXPECT_EQ(a->scrolls + b->scrolls, 1);
   // A top-level splitter without a pointer position ignores the wheel.
-  s->mouseScroll(0, 1, 0, 1);
+  s->mouseScroll(loom::MouseEvent::wheel(0, 1, 0, 1));
   EXPECT_EQ(a->scrolls + b->scrolls, 1);
 
   ALLEGRO_EVENT e = {};

@@ -28,8 +28,8 @@ class TileselectorTest : public ::testing::Test {
 
   // Content position of the middle of cell (cx, cy) at 48 pixels a cell.
   static int mid(int c) { return c * 48 + 24; }
-  void press(int cx, int cy, int button = 1) { sel.mouseDown(mid(cx), mid(cy), 0, 0, button); }
-  void move(int cx, int cy) { sel.mouseMove(mid(cx), mid(cy), 0, 0); }
+  void press(int cx, int cy, int button = 1) { sel.mouseDown({mid(cx), mid(cy), 0, 0, button}); }
+  void move(int cx, int cy) { sel.mouseMove({mid(cx), mid(cy), 0, 0}); }
 
   ViewContext context;  // 16-pixel tiles at scale 3
   A_Tileselector sel{context, nullptr};
@@ -43,16 +43,16 @@ TEST_F(TileselectorTest, StartsOnTheTopLeftTile) {
 // Tile 16 at scale 3: pixels 0..47 are column 0, 48.. column 1. Every button
 // selects; a press left of the content does nothing.
 TEST_F(TileselectorTest, PressSelectsTheCellUnderThePointer) {
-  sel.mouseDown(47, 0, 0, 0, 1);
+  sel.mouseDown({47, 0, 0, 0, 1});
   EXPECT_EQ(selection(sel), (Rect{0, 0, 1, 1}));
-  sel.mouseDown(48, 0, 0, 0, 2);
+  sel.mouseDown({48, 0, 0, 0, 2});
   EXPECT_EQ(selection(sel), (Rect{1, 0, 1, 1}));
-  sel.mouseDown(100, 150, 0, 0, 3);
+  sel.mouseDown({100, 150, 0, 0, 3});
   EXPECT_EQ(selection(sel), (Rect{2, 3, 1, 1}));
   EXPECT_TRUE(sel.isSelecting());
-  sel.mouseUp(0, 0, 0, 0, 3);
+  sel.mouseUp({0, 0, 0, 0, 3});
 
-  sel.mouseDown(-1, 60, 0, 0, 1);
+  sel.mouseDown({-1, 60, 0, 0, 1});
   EXPECT_EQ(selection(sel), (Rect{2, 3, 1, 1}));
   EXPECT_FALSE(sel.isSelecting());
 }
@@ -87,7 +87,7 @@ TEST_F(TileselectorTest, OnlyAHeldButtonDrags) {
 
   press(1, 1);
   move(3, 2);
-  sel.mouseUp(-1, -1, 500, 500, 1);  // released outside the palette
+  sel.mouseUp({-1, -1, 500, 500, 1});  // released outside the palette
   EXPECT_FALSE(sel.isSelecting());
   move(6, 6);
   EXPECT_EQ(selection(sel), (Rect{1, 1, 3, 2}));
@@ -115,12 +115,12 @@ TEST_F(TileselectorTest, SetSelectedReplacesTheSelection) {
 // A tile size or scale that cannot divide makes presses and moves do nothing.
 TEST_F(TileselectorTest, NonPositiveTileSizeOrScaleIgnoresThePointer) {
   press(2, 2);
-  sel.mouseUp(0, 0, 0, 0, 1);
+  sel.mouseUp({0, 0, 0, 0, 1});
   for (auto [size, scale] : {std::pair{0, 3}, std::pair{16, 0}}) {
     context.tileSize = size;
     context.scale = scale;
-    sel.mouseDown(100, 100, 0, 0, 1);
-    sel.mouseMove(300, 300, 0, 0);
+    sel.mouseDown({100, 100, 0, 0, 1});
+    sel.mouseMove({300, 300, 0, 0});
     EXPECT_EQ(selection(sel), (Rect{2, 2, 1, 1}));
   }
 }
@@ -128,8 +128,7 @@ TEST_F(TileselectorTest, NonPositiveTileSizeOrScaleIgnoresThePointer) {
 // In the pane, positions are content positions: the scroll offset counts.
 TEST_F(TileselectorTest, PressesThroughTheScrollPaneIncludeTheOffset) {
   loom::init(nullptr);
-  void (*savedWarp)(int, int) = A_Scrollpane::warpPointer;
-  A_Scrollpane::warpPointer = [](int, int) {};
+  loom::setPointerWarpForTesting([](int, int) {});
   A_Scrollpane pane(al_map_rgb(0, 0, 0), al_map_rgb(1, 1, 1));
   auto* palette = new A_Tileselector(context, nullptr);
   pane.addScrollable(std::unique_ptr<A_Canvas>(palette));
@@ -138,14 +137,14 @@ TEST_F(TileselectorTest, PressesThroughTheScrollPaneIncludeTheOffset) {
   pane.setScrollSize(1200, 1200);
   pane.scrollBy(480, 96);  // ten columns and two rows of 48 pixels
 
-  pane.mouseDown(10, 10, 10, 10, 1);
+  pane.mouseDown({10, 10, 10, 10, 1});
   EXPECT_EQ(selection(*palette), (Rect{10, 2, 1, 1}));
-  pane.mouseMove(110, 60, 110, 60);
+  pane.mouseMove({110, 60, 110, 60});
   EXPECT_EQ(selection(*palette), (Rect{10, 2, 3, 2}));
-  pane.mouseUp(-1, -1, 900, 900, 1);
+  pane.mouseUp({-1, -1, 900, 900, 1});
   EXPECT_FALSE(palette->isSelecting());
 
-  A_Scrollpane::warpPointer = savedWarp;
+  loom::setPointerWarpForTesting(nullptr);
   loom::shutdown();
 }
 

@@ -1,6 +1,7 @@
 // The tool bar: slots, clicks, coloured squares and the tooltip's timing,
 // against a recording host; and the shell's host against the map view.
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_primitives.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,102 +19,77 @@
 
 namespace {
 
+using Mark = ToolbarHost::Mark;
+
 struct FakeHost : ToolbarHost {
-  int tool = 0;
-  bool rec = false, visible = false, solids = false;
-  std::vector<int> keys;
-  int solidToggles = 0, screenshots = 0;
-  int toolNumber() override { return tool; }
-  bool recording() override { return rec; }
-  bool currentLayerVisible() override { return visible; }
-  bool solidsShown() override { return solids; }
-  void sendKey(int keycode) override { keys.push_back(keycode); }
-  void toggleSolids() override { solidToggles++; }
-  void screenshot() override { screenshots++; }
+  std::vector<Mark> marks = std::vector<Mark>(4, Mark::none);
+  std::vector<int> activated;
+  Mark mark(int slot) override { return marks[(size_t)slot]; }
+  void activate(int slot) override { activated.push_back(slot); }
   ALLEGRO_BITMAP* icon(int) override { return nullptr; }
   ALLEGRO_FONT* tooltipFont() override { return nullptr; }
 };
 
-TEST(Toolbar, EveryToolHasItsSlotAndTheOthersNone) {
-  const int slotOfTool[TOOL_COUNT] = {0, 3, 4, 8, 2, 7, 1, 5, 6};
-  for (int tool = 0; tool < TOOL_COUNT; tool++) {
-    EXPECT_EQ(A_Toolbar::getToolIndex(tool), slotOfTool[tool]) << tool_name(tool);
-  }
-  for (int other : {-1, (int)TOOL_COUNT, (int)TOOL_FILL_VISIBLE})
-    EXPECT_EQ(A_Toolbar::getToolIndex(other), -1);
+std::vector<std::string> fourSlots() { return {"A (1)", "B (2)", "C (3)", "D (4)"}; }
+
+TEST(Toolbar, AClickOnASlotActivatesItWithAnyButton) {
+  FakeHost host;
+  A_Toolbar bar(&host, fourSlots());
+  for (int i = 0; i < 4; i++) bar.mouseDown({50 * i + 25, 10, 0, 0, 1 + i % 3});
+  EXPECT_EQ(host.activated, (std::vector<int>{0, 1, 2, 3}));
+  // The edges: 199 is still the last slot, 200 and negative positions nothing.
+  host.activated.clear();
+  bar.mouseDown({199, 0, 0, 0, 1});
+  bar.mouseDown({200, 0, 0, 0, 1});
+  bar.mouseDown({-1, 5, 0, 0, 1});
+  bar.mouseDown({5, -1, 0, 0, 1});
+  EXPECT_EQ(host.activated, std::vector<int>{3});
+  EXPECT_EQ(bar.tooltip(2), "C (3)");
+  EXPECT_EQ(bar.tooltip(4), "");
+  EXPECT_EQ(bar.tooltip(-1), "");
 }
 
-TEST(Toolbar, AClickDoesWhatTheSlotsKeyDoes) {
-  struct Slot {
-    int key;
-    const char* tooltip;
-  };
-  const Slot slots[A_Toolbar::SLOTS] = {{ALLEGRO_KEY_P, "Pencil (P)"},
-                                        {ALLEGRO_KEY_F, "Fill (F)"},
-                                        {ALLEGRO_KEY_K, "Clone (K)"},
-                                        {ALLEGRO_KEY_C, "Clear (C)"},
-                                        {ALLEGRO_KEY_S, "Solids (S)"},
-                                        {ALLEGRO_KEY_Q, "Marquee (Q)"},
-                                        {ALLEGRO_KEY_W, "Magic Wand (W)"},
-                                        {ALLEGRO_KEY_V, "Layer Mover (V)"},
-                                        {ALLEGRO_KEY_M, "Macro (M)"},
-                                        {ALLEGRO_KEY_R, "Record (R)"},
-                                        {ALLEGRO_KEY_T, "Toggle Layer (T)"},
-                                        {0, "Toggle Solids (Ctrl+T)"},
-                                        {0, "Screenshot (Enter)"}};
-  for (int i = 0; i < A_Toolbar::SLOTS; i++) {
-    FakeHost host;
-    A_Toolbar bar(&host);
-    bar.mouseDown(50 * i + 25, 10, 0, 0, 1 + i % 3);  // any button
-    EXPECT_STREQ(A_Toolbar::tooltip(i), slots[i].tooltip);
-    if (slots[i].key) {
-      EXPECT_EQ(host.keys, std::vector<int>{slots[i].key}) << i;
-    } else {
-      EXPECT_TRUE(host.keys.empty()) << i;
-    }
-    EXPECT_EQ(host.solidToggles, i == 11 ? 1 : 0) << i;
-    EXPECT_EQ(host.screenshots, i == 12 ? 1 : 0) << i;
+TEST(Toolbar, SquaresAreDrawnWhereTheHostMarks) {
+  ASSERT_TRUE(al_init());
+  ASSERT_TRUE(al_init_primitives_addon());
+  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+  ALLEGRO_BITMAP* target = al_create_bitmap(200, 52);
+  al_set_target_bitmap(target);
+  al_clear_to_color(al_map_rgb(0, 0, 0));
+  FakeHost host;
+  host.marks = {Mark::none, Mark::current, Mark::recording, Mark::shown};
+  A_Toolbar bar(&host, fourSlots());
+  bar.draw(0, 0);
+  const struct {
+    int slot;
+    unsigned char r, g, b;
+  } want[] = {{0, 0, 0, 0}, {1, 128, 128, 255}, {2, 255, 128, 128}, {3, 128, 255, 128}};
+  for (const auto& w : want) {
+    unsigned char r, g, b;
+    al_unmap_rgb(al_get_pixel(target, 50 * w.slot + 25, 25), &r, &g, &b);
+    EXPECT_NEAR(r, w.r, 1) << w.slot;
+    EXPECT_NEAR(g, w.g, 1) << w.slot;
+    EXPECT_NEAR(b, w.b, 1) << w.slot;
   }
-  // The edges: 649 is still the screenshot, 650 and negative positions nothing.
-  FakeHost host;
-  A_Toolbar bar(&host);
-  bar.mouseDown(649, 0, 0, 0, 1);
-  EXPECT_EQ(host.screenshots, 1);
-  bar.mouseDown(650, 0, 0, 0, 1);
-  bar.mouseDown(-1, 5, 0, 0, 1);
-  bar.mouseDown(5, -1, 0, 0, 1);
-  EXPECT_EQ(host.screenshots, 1);
-  EXPECT_TRUE(host.keys.empty());
-}
-
-TEST(Toolbar, SquaresFollowTheToolAndTheToggles) {
-  FakeHost host;
-  A_Toolbar bar(&host);
-  host.tool = TOOL_MACRO;
-  EXPECT_EQ(bar.marks().toolSlot, 8);
-  EXPECT_FALSE(bar.marks().recording || bar.marks().layerVisible || bar.marks().solids);
-  host.tool = -1;
-  host.rec = host.visible = host.solids = true;
-  A_Toolbar::Marks m = bar.marks();
-  EXPECT_EQ(m.toolSlot, -1);
-  EXPECT_TRUE(m.recording && m.layerVisible && m.solids);
+  al_set_target_bitmap(nullptr);
+  al_destroy_bitmap(target);
 }
 
 TEST(Toolbar, TooltipAfterOneSecondOfRestGoneOnAMoveOrLeaving) {
   FakeHost host;
-  A_Toolbar bar(&host);
+  A_Toolbar bar(&host, fourSlots());
   FakeClock clock(100);
-  bar.mouseMove(5 * 50 + 10, 20, 260, 80);
-  EXPECT_EQ(bar.getHoverIndex(), 5);
+  bar.mouseMove({3 * 50 + 10, 20, 260, 80});
+  EXPECT_EQ(bar.getHoverIndex(), 3);
   EXPECT_FALSE(bar.tooltipShown(100.99));
   EXPECT_TRUE(bar.tooltipShown(101.0));
   clock.set(101.5);
-  bar.mouseMove(5 * 50 + 11, 20, 261, 80);  // one pixel: the wait starts again
+  bar.mouseMove({3 * 50 + 11, 20, 261, 80});  // one pixel: the wait starts again
   EXPECT_FALSE(bar.tooltipShown(102.0));
   EXPECT_TRUE(bar.tooltipShown(102.5));
-  bar.mouseMove(-1, -1, -1, -1);  // the pointer left the tool bar
+  bar.mouseMove({-1, -1, -1, -1});  // the pointer left the tool bar
   EXPECT_FALSE(bar.tooltipShown(1000));
-  bar.mouseMove(650, 20, 650, 20);  // beyond the last button
+  bar.mouseMove({200, 20, 200, 20});  // beyond the last button
   EXPECT_EQ(bar.getHoverIndex(), -1);
 }
 
@@ -137,30 +113,62 @@ class ToolbarHostTest : public ::testing::Test {
   ShellGlobalsGuard globals;
 };
 
+// The shell's tool bar: its slots, tooltips, icons' order and clicks come
+// from the key table.
+TEST_F(ToolbarHostTest, SlotsAreTheKeyTablesToolBarBindings) {
+  const char* const tooltips[] = {"Pencil (P)",        "Fill (F)",         "Clone (K)",
+                                  "Clear (C)",         "Solids (S)",       "Marquee (Q)",
+                                  "Magic Wand (W)",    "Layer Mover (V)",  "Macro (M)",
+                                  "Record (R)",        "Toggle Layer (T)", "Toggle Solids (Ctrl+T)",
+                                  "Screenshot (Enter)"};
+  ASSERT_EQ(bar->slotCount(), 13);
+  for (int i = 0; i < 13; i++) EXPECT_EQ(bar->tooltip(i), tooltips[i]) << i;
+  const int slotOfTool[TOOL_COUNT] = {0, 3, 4, 8, 2, 7, 1, 5, 6};
+  for (int tool = 0; tool < TOOL_COUNT; tool++) {
+    bar->mouseDown({slotOfTool[tool] * 50 + 5, 5, 0, 0, 1});
+    EXPECT_EQ(editor->getToolNum(), tool) << tool_name(tool);
+    for (int slot = 0; slot < 13; slot++)
+      EXPECT_EQ(bar->mark(slot) == Mark::current, slot == slotOfTool[tool]) << slot;
+  }
+}
+
+// A click runs the slot's command with no modifiers, whatever keys are held:
+// Ctrl held over the Solids button chooses the tool and does not save.
+TEST_F(ToolbarHostTest, AClickIgnoresTheHeldModifiers) {
+  ALLEGRO_EVENT e{};
+  e.type = ALLEGRO_EVENT_KEY_DOWN;
+  e.keyboard.keycode = ALLEGRO_KEY_LCTRL;
+  loom::handleEvent(&e);
+  bar->mouseDown({4 * 50 + 5, 5, 0, 0, 1});
+  EXPECT_EQ(editor->getToolNum(), TOOL_SOLIDS);
+  loom::clearKeyState();
+}
+
 TEST_F(ToolbarHostTest, ToolButtonsChooseToolsAndToggleTheLayer) {
-  bar->mouseDown(3 * 50 + 5, 5, 0, 0, 1);  // Clear
+  bar->mouseDown({3 * 50 + 5, 5, 0, 0, 1});  // Clear
   EXPECT_EQ(editor->getToolNum(), TOOL_CLEAR);
-  EXPECT_EQ(bar->marks().toolSlot, 3);
-  bar->mouseDown(2 * 50 + 5, 5, 0, 0, 1);  // Clone
+  EXPECT_EQ(bar->mark(3), Mark::current);
+  bar->mouseDown({2 * 50 + 5, 5, 0, 0, 1});  // Clone
   EXPECT_EQ(editor->getToolNum(), TOOL_CLONE);
-  EXPECT_TRUE(bar->marks().layerVisible);
-  bar->mouseDown(10 * 50 + 5, 5, 0, 0, 1);  // Toggle Layer
+  EXPECT_EQ(bar->mark(10), Mark::shown);
+  EXPECT_EQ(bar->mark(9), Mark::none);
+  bar->mouseDown({10 * 50 + 5, 5, 0, 0, 1});  // Toggle Layer
   EXPECT_FALSE(editor->isVisible(0));
-  EXPECT_FALSE(bar->marks().layerVisible);
-  bar->mouseDown(9 * 50 + 5, 5, 0, 0, 1);  // Record
+  EXPECT_EQ(bar->mark(10), Mark::none);
+  bar->mouseDown({9 * 50 + 5, 5, 0, 0, 1});  // Record
   EXPECT_TRUE(editor->getRecording());
-  EXPECT_TRUE(bar->marks().recording);
+  EXPECT_EQ(bar->mark(9), Mark::recording);
   EXPECT_FALSE(loom::isKeyDown(ALLEGRO_KEY_R));  // a click is not a key press
 }
 
 TEST_F(ToolbarHostTest, SolidsButtonFlipsEntryZeroOrTheLayersInDune) {
   editor->setLayer(2);
-  bar->mouseDown(11 * 50 + 5, 5, 0, 0, 1);
+  bar->mouseDown({11 * 50 + 5, 5, 0, 0, 1});
   EXPECT_EQ(shell().view.draw_solids, (std::vector<bool>{false, true, true, true}));
-  EXPECT_FALSE(bar->marks().solids);
+  EXPECT_EQ(bar->mark(11), Mark::none);
   LevelEditorTestAccess{*editor}.setLevelType(formats::LAYOUT_DUNE);
-  EXPECT_TRUE(bar->marks().solids);
-  bar->mouseDown(11 * 50 + 5, 5, 0, 0, 1);
+  EXPECT_EQ(bar->mark(11), Mark::shown);
+  bar->mouseDown({11 * 50 + 5, 5, 0, 0, 1});
   EXPECT_EQ(shell().view.draw_solids, (std::vector<bool>{false, true, false, true}));
 }
 

@@ -160,7 +160,7 @@ TEST_F(Tools, FastStrokesTakeEveryCellOnTheLineBetweenPointerCells) {
       for (size_t i = 1; i < c.path.size(); i++) {
         const auto [col, row] = c.path[i];
         if (col < 0)
-          editor->mouseMove(-1, -1, 0, 0);
+          editor->mouseMove({-1, -1, 0, 0});
         else
           move(col, row);
       }

@@ -2,12 +2,10 @@
 
 #include "ui/loom/loom2.h"
 
-ALLEGRO_EVENT_SOURCE evtsrc;
-
 void pushEvent(int /*kind*/, void* object) {
   ALLEGRO_EVENT ev = {};
   ev.user.type = LOOM_EVENT_TYPE;
   ev.user.data1 = loom::LOOM_EVENT_OBJECT;
   ev.user.data2 = (intptr_t)object;
-  al_emit_user_event(&evtsrc, &ev, nullptr);
+  al_emit_user_event(loom::userEventSource(), &ev, nullptr);
 }

@@ -8,55 +8,67 @@
 
 namespace loom {
 
-namespace {
-
 // ---- Module state ----
 
-ALLEGRO_DISPLAY* display = nullptr;
-std::vector<LOOM*> stack;  // index 0 is the topmost entry
-std::vector<LOOMWidget*> stackFocus;
-LOOMWidget* currentParent = nullptr;
-int screenWidth = 0;
-int screenHeight = 0;
-float x_scale = 1.0f;
-float y_scale = 1.0f;
-float x_offset = 0.0f;
-float y_offset = 0.0f;
-int screenSizeOverrideX = -1;
-int screenSizeOverrideY = -1;
-ALLEGRO_FONT* font = nullptr;
-bool clipSet = false;
-std::vector<LOOMWidget*> preDrawWidgets;
-std::vector<LOOMWidget*> postDrawWidgets;
-std::vector<LOOMWidget*> noWidgets;  // what topWidgets() hands out before init
+// Everything the toolkit keeps between calls, in one object: the GUI stack
+// and its registrations, the geometry and drawing settings, the focus, the
+// input state, the application's settings for widgets and the test seams.
+struct Context {
+  ALLEGRO_DISPLAY* display = nullptr;
+  std::vector<LOOM*> stack;  // index 0 is the topmost entry
+  std::vector<LOOMWidget*> stackFocus;
+  LOOMWidget* currentParent = nullptr;
+  int screenWidth = 0;
+  int screenHeight = 0;
+  float x_scale = 1.0f;
+  float y_scale = 1.0f;
+  float x_offset = 0.0f;
+  float y_offset = 0.0f;
+  int screenSizeOverrideX = -1;
+  int screenSizeOverrideY = -1;
+  ALLEGRO_FONT* font = nullptr;
+  bool clipSet = false;
+  std::vector<LOOMWidget*> preDrawWidgets;
+  std::vector<LOOMWidget*> postDrawWidgets;
+  std::vector<LOOMWidget*> noWidgets;  // what topWidgets() hands out before init
 
-LOOMWidget* focussedWidget = nullptr;
-std::vector<LOOMWidget*> focusOrderList;
+  LOOMWidget* focussedWidget = nullptr;
+  std::vector<LOOMWidget*> focusOrderList;
 
-bool keyState[ALLEGRO_KEY_MAX] = {};
-bool joyButtonDown = false;
-int joyButtonDownNum = 0;
-int joyButtonDownCount = 0;
-double joyButtonDownTime = 0;
-bool joyAxisDown = false;
-int joyAxisStick = 0;
-int joyAxisAxis = 0;
-int joyAxisDownCount = 0;
-int joyAxisDownXdir = 0;
-int joyAxisDownYdir = 0;
-double joyAxisDownTime = 0;
+  bool keyState[ALLEGRO_KEY_MAX] = {};
+  Modifiers lastEventModifiers;
+  bool joyButtonDown = false;
+  int joyButtonDownNum = 0;
+  int joyButtonDownCount = 0;
+  double joyButtonDownTime = 0;
+  bool joyAxisDown = false;
+  int joyAxisStick = 0;
+  int joyAxisAxis = 0;
+  int joyAxisDownCount = 0;
+  int joyAxisDownXdir = 0;
+  int joyAxisDownYdir = 0;
+  double joyAxisDownTime = 0;
+
+  ALLEGRO_EVENT_SOURCE userEvents = {};
+  ALLEGRO_MOUSE_CURSOR* pointerCursor = nullptr;
+
+  // Test seams.
+  double (*clockFn)() = nullptr;
+  int (*buttonCountFn)(ALLEGRO_JOYSTICK*) = nullptr;
+  void (*warpFn)(int x, int y) = nullptr;
+};
+
+namespace {
+
+Context ctx;
 
 const double REPEAT_DELAY_FIRST = 0.3;
 const double REPEAT_DELAY_NEXT = 0.15;
 const float AXIS_PRESS = 0.5f;
 const float AXIS_RELEASE = 0.25f;
 
-double (*clockFn)() = nullptr;
-
-int (*buttonCountFn)(ALLEGRO_JOYSTICK*) = nullptr;
-
 int joystickButtons(ALLEGRO_JOYSTICK* joy) {
-  return buttonCountFn ? buttonCountFn(joy) : al_get_joystick_num_buttons(joy);
+  return ctx.buttonCountFn ? ctx.buttonCountFn(joy) : al_get_joystick_num_buttons(joy);
 }
 
 bool validKey(int keycode) { return keycode >= 0 && keycode < ALLEGRO_KEY_MAX; }
@@ -76,27 +88,27 @@ void eraseAll(std::vector<LOOMWidget*>& list, LOOMWidget* w) {
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
 }
 
-// Deletes an entry that is no longer on the stack. No toolkit list, the focus
+// Deletes an entry that is no longer on the ctx.stack. No toolkit list, the focus
 // or the new-widget parent is left pointing at one of its deleted widgets.
 void discard(LOOM* entry) {
   for (LOOMWidget* w : entry->widgets) {
     if (!w) continue;
-    eraseAll(preDrawWidgets, w);
-    eraseAll(postDrawWidgets, w);
-    eraseAll(focusOrderList, w);
-    if (focussedWidget == w) focussedWidget = nullptr;
-    if (currentParent == w) currentParent = nullptr;
+    eraseAll(ctx.preDrawWidgets, w);
+    eraseAll(ctx.postDrawWidgets, w);
+    eraseAll(ctx.focusOrderList, w);
+    if (ctx.focussedWidget == w) ctx.focussedWidget = nullptr;
+    if (ctx.currentParent == w) ctx.currentParent = nullptr;
   }
   delete entry;
 }
 
 void discardAll() {
-  while (!stack.empty()) {
-    LOOM* entry = stack.front();
-    stack.erase(stack.begin());
+  while (!ctx.stack.empty()) {
+    LOOM* entry = ctx.stack.front();
+    ctx.stack.erase(ctx.stack.begin());
     discard(entry);
   }
-  stackFocus.clear();
+  ctx.stackFocus.clear();
 }
 
 // Candidates of a directional search for one band, in widget-list order.
@@ -120,71 +132,73 @@ int centreDistance(float fromPos, int fromSize, float pos, int size) {
 
 void joystickRepeatStep() {
   double t = now();
-  if (joyButtonDown) {
-    double delay = joyButtonDownCount == 0 ? REPEAT_DELAY_FIRST : REPEAT_DELAY_NEXT;
-    if (t - delay > joyButtonDownTime) {
-      joyButtonDownCount++;
-      joyButtonDownTime = t;
-      for (LOOMWidget* w : topLevelWidgets()) w->chainJoyButtonDownRepeat(joyButtonDownNum);
+  if (ctx.joyButtonDown) {
+    double delay = ctx.joyButtonDownCount == 0 ? REPEAT_DELAY_FIRST : REPEAT_DELAY_NEXT;
+    if (t - delay > ctx.joyButtonDownTime) {
+      ctx.joyButtonDownCount++;
+      ctx.joyButtonDownTime = t;
+      for (LOOMWidget* w : topLevelWidgets()) w->chainJoyButtonDownRepeat(ctx.joyButtonDownNum);
     }
   }
-  if (joyAxisDown) {
-    double delay = joyAxisDownCount == 0 ? REPEAT_DELAY_FIRST : REPEAT_DELAY_NEXT;
-    if (t - delay > joyAxisDownTime) {
-      joyAxisDownCount++;
-      joyAxisDownTime = t;
-      int axis = joyAxisDownXdir != 0 ? 0 : 1;
-      float pos = (float)(joyAxisDownXdir != 0 ? joyAxisDownXdir : joyAxisDownYdir);
+  if (ctx.joyAxisDown) {
+    double delay = ctx.joyAxisDownCount == 0 ? REPEAT_DELAY_FIRST : REPEAT_DELAY_NEXT;
+    if (t - delay > ctx.joyAxisDownTime) {
+      ctx.joyAxisDownCount++;
+      ctx.joyAxisDownTime = t;
+      int axis = ctx.joyAxisDownXdir != 0 ? 0 : 1;
+      float pos = (float)(ctx.joyAxisDownXdir != 0 ? ctx.joyAxisDownXdir : ctx.joyAxisDownYdir);
       handleJoyAxisRepeat(0, axis, pos);
     }
   }
 }
 
-void routeMouseMove(const ALLEGRO_MOUSE_EVENT& m) {
+void routeMouseMove(const ALLEGRO_MOUSE_EVENT& m, Modifiers mods) {
+  MouseEvent e = MouseEvent::wheel(m.z, m.w, m.dz, m.dw, mods);
+  e.absX = m.x;
+  e.absY = m.y;
   LOOMWidget* owner = determineTopLevelOwner(m.x, m.y);
   if (owner) {
     int ox, oy;
     determineAbsolutePosition(owner, &ox, &oy);
-    LOOMWidget* receiver =
-        owner->chainMouseMove(m.x - ox, m.y - oy, m.x, m.y, m.z, m.w, m.dz, m.dw);
-    for (LOOMWidget* w : topLevelWidgets()) w->mouseMoveAll(receiver, m.x, m.y);
+    LOOMWidget* receiver = owner->chainMouseMove(e.at(m.x - ox, m.y - oy));
+    for (LOOMWidget* w : topLevelWidgets()) w->mouseMoveAll(receiver, e);
   } else {
     for (LOOMWidget* w : snapshot())
-      if (w) w->mouseMove(-1, -1, m.x, m.y);
+      if (w) w->mouseMove(e.elsewhere());
   }
 }
 
-void routeMouseButton(const ALLEGRO_MOUSE_EVENT& m, bool down) {
-  int button = (int)m.button;
+void routeMouseButton(const ALLEGRO_MOUSE_EVENT& m, bool down, Modifiers mods) {
+  const MouseEvent e(-1, -1, m.x, m.y, (int)m.button, mods);
   LOOMWidget* owner = determineTopLevelOwner(m.x, m.y);
   if (owner) {
     int ox, oy;
     determineAbsolutePosition(owner, &ox, &oy);
     if (down) {
-      LOOMWidget* receiver = owner->chainMouseDown(m.x - ox, m.y - oy, m.x, m.y, button);
+      LOOMWidget* receiver = owner->chainMouseDown(e.at(m.x - ox, m.y - oy));
       setFocus(receiver);
-      for (LOOMWidget* w : topLevelWidgets()) w->mouseDownAll(receiver, m.x, m.y, button);
+      for (LOOMWidget* w : topLevelWidgets()) w->mouseDownAll(receiver, e);
     } else {
-      LOOMWidget* receiver = owner->chainMouseUp(m.x - ox, m.y - oy, m.x, m.y, button);
-      for (LOOMWidget* w : topLevelWidgets()) w->mouseUpAll(receiver, m.x, m.y, button);
+      LOOMWidget* receiver = owner->chainMouseUp(e.at(m.x - ox, m.y - oy));
+      for (LOOMWidget* w : topLevelWidgets()) w->mouseUpAll(receiver, e);
     }
   } else {
     for (LOOMWidget* w : snapshot()) {
       if (!w) continue;
       if (down)
-        w->mouseDown(-1, -1, m.x, m.y, button);
+        w->mouseDown(e);
       else
-        w->mouseUp(-1, -1, m.x, m.y, button);
+        w->mouseUp(e);
     }
   }
 }
 
-void routeKeyChar(int keycode, int unichar) {
+void routeKeyChar(const KeyEvent& e) {
   for (LOOMWidget* w : topLevelWidgets())
-    if (w->chainKeyChar(keycode, unichar)) return;
-  if (!focussedWidget) return;
+    if (w->chainKeyChar(e)) return;
+  if (!ctx.focussedWidget) return;
   int dx = 0, dy = 0;
-  switch (keycode) {
+  switch (e.keycode) {
     case ALLEGRO_KEY_LEFT:
       dx = -1;
       break;
@@ -200,42 +214,42 @@ void routeKeyChar(int keycode, int unichar) {
     default:
       return;
   }
-  LOOMWidget* target = getWidgetInDirection(focussedWidget, dx, dy);
+  LOOMWidget* target = getWidgetInDirection(ctx.focussedWidget, dx, dy);
   if (target) setFocusLosingGaining(target);
 }
 
 void routeJoyAxis(int stick, int axis, float pos) {
   float mag = std::fabs(pos);
-  if (stick == 0 && joyAxisDown && mag <= AXIS_RELEASE &&
-      ((axis == 0 && joyAxisDownXdir != 0) || (axis == 1 && joyAxisDownYdir != 0))) {
-    joyAxisDown = false;
-  } else if (!joyAxisDown && mag >= AXIS_PRESS && stick == 0) {
+  if (stick == 0 && ctx.joyAxisDown && mag <= AXIS_RELEASE &&
+      ((axis == 0 && ctx.joyAxisDownXdir != 0) || (axis == 1 && ctx.joyAxisDownYdir != 0))) {
+    ctx.joyAxisDown = false;
+  } else if (!ctx.joyAxisDown && mag >= AXIS_PRESS && stick == 0) {
     int dir = pos <= -AXIS_PRESS ? -1 : 1;
-    joyAxisDownXdir = axis == 0 ? dir : 0;
-    joyAxisDownYdir = axis == 0 ? 0 : dir;
-    joyAxisDown = true;
-    joyAxisStick = stick;
-    joyAxisAxis = axis;
-    joyAxisDownCount = 0;
-    joyAxisDownTime = now();
+    ctx.joyAxisDownXdir = axis == 0 ? dir : 0;
+    ctx.joyAxisDownYdir = axis == 0 ? 0 : dir;
+    ctx.joyAxisDown = true;
+    ctx.joyAxisStick = stick;
+    ctx.joyAxisAxis = axis;
+    ctx.joyAxisDownCount = 0;
+    ctx.joyAxisDownTime = now();
     handleJoyAxisRepeat(stick, axis, pos);
   }
   for (LOOMWidget* w : topLevelWidgets()) w->chainJoyAxis(stick, axis, pos);
 }
 
 void routeJoyButtonDown(int button) {
-  if (!joyButtonDown) {
-    joyButtonDown = true;
-    joyButtonDownCount = 0;
-    joyButtonDownNum = button;
-    joyButtonDownTime = now();
+  if (!ctx.joyButtonDown) {
+    ctx.joyButtonDown = true;
+    ctx.joyButtonDownCount = 0;
+    ctx.joyButtonDownNum = button;
+    ctx.joyButtonDownTime = now();
   }
   for (LOOMWidget* w : topLevelWidgets()) w->chainJoyButtonDown(button);
   for (LOOMWidget* w : topLevelWidgets()) w->chainJoyButtonDownRepeat(button);
 }
 
 void routeJoyButtonUp(int button) {
-  if (joyButtonDown && button == joyButtonDownNum) joyButtonDown = false;
+  if (ctx.joyButtonDown && button == ctx.joyButtonDownNum) ctx.joyButtonDown = false;
   for (LOOMWidget* w : topLevelWidgets()) w->chainJoyButtonUp(button);
 }
 
@@ -308,98 +322,97 @@ void LOOMWidget::lower() {
   for (LOOMWidget* w : findChildren(this)) w->lower();
 }
 
-void LOOMWidget::mouseMove(int, int, int, int) {}
-void LOOMWidget::mouseScroll(int, int, int, int) {}
-void LOOMWidget::mouseDown(int, int, int, int, int) {}
-void LOOMWidget::mouseUp(int, int, int, int, int) {}
-void LOOMWidget::keyDown(int) {}
-void LOOMWidget::keyUp(int) {}
-bool LOOMWidget::keyChar(int, int) { return false; }
+void LOOMWidget::mouseMove(const MouseEvent&) {}
+void LOOMWidget::mouseScroll(const MouseEvent&) {}
+void LOOMWidget::mouseDown(const MouseEvent&) {}
+void LOOMWidget::mouseUp(const MouseEvent&) {}
+void LOOMWidget::keyDown(const KeyEvent&) {}
+void LOOMWidget::keyUp(const KeyEvent&) {}
+bool LOOMWidget::keyChar(const KeyEvent&) { return false; }
 void LOOMWidget::joyButtonDown(int) {}
 void LOOMWidget::joyButtonDownRepeat(int) {}
 void LOOMWidget::joyButtonUp(int) {}
 void LOOMWidget::joyAxis(int, int, float) {}
 bool LOOMWidget::joyAxisRepeat(int, int, float) { return false; }
 
-void LOOMWidget::mouseMoveAll(LOOMWidget* receiver, int absX, int absY) {
-  if (this != receiver) mouseMove(-1, -1, absX, absY);
-  if (child) child->mouseMoveAll(receiver, absX, absY);
+void LOOMWidget::mouseMoveAll(LOOMWidget* receiver, const MouseEvent& e) {
+  if (this != receiver) mouseMove(e.elsewhere());
+  if (child) child->mouseMoveAll(receiver, e);
 }
 
-void LOOMWidget::mouseDownAll(LOOMWidget* receiver, int absX, int absY, int button) {
-  if (this != receiver) mouseDown(-1, -1, absX, absY, button);
-  if (child) child->mouseDownAll(receiver, absX, absY, button);
+void LOOMWidget::mouseDownAll(LOOMWidget* receiver, const MouseEvent& e) {
+  if (this != receiver) mouseDown(e.elsewhere());
+  if (child) child->mouseDownAll(receiver, e);
 }
 
-void LOOMWidget::mouseUpAll(LOOMWidget* receiver, int absX, int absY, int button) {
-  if (this != receiver) mouseUp(-1, -1, absX, absY, button);
-  if (child) child->mouseUpAll(receiver, absX, absY, button);
+void LOOMWidget::mouseUpAll(LOOMWidget* receiver, const MouseEvent& e) {
+  if (this != receiver) mouseUp(e.elsewhere());
+  if (child) child->mouseUpAll(receiver, e);
 }
 
 void LOOMWidget::remove() {
-  if (!stack.empty()) eraseAll(stack.front()->widgets, this);
-  eraseAll(preDrawWidgets, this);
-  eraseAll(postDrawWidgets, this);
+  if (!ctx.stack.empty()) eraseAll(ctx.stack.front()->widgets, this);
+  eraseAll(ctx.preDrawWidgets, this);
+  eraseAll(ctx.postDrawWidgets, this);
   if (child) child->remove();
-  if (focussedWidget == this) setFocus(nullptr);
+  if (ctx.focussedWidget == this) setFocus(nullptr);
 }
 
 bool LOOMWidget::acceptsFocus() { return false; }
 
-LOOMWidget* LOOMWidget::chainMouseMove(int relX, int relY, int absX, int absY, int z, int w, int dz,
-                                       int dw) {
-  if (child && pointOnWidget(child, absX, absY)) {
+LOOMWidget* LOOMWidget::chainMouseMove(const MouseEvent& e) {
+  if (child && pointOnWidget(child, e.absX, e.absY)) {
     int cx, cy;
     determineAbsolutePosition(child, &cx, &cy);
-    return child->chainMouseMove(absX - cx, absY - cy, absX, absY, z, w, dz, dw);
+    return child->chainMouseMove(e.at(e.absX - cx, e.absY - cy));
   }
-  if (pointOnWidget(this, absX, absY)) {
-    mouseMove(relX, relY, absX, absY);
-    mouseScroll(z, w, dz, dw);
+  if (pointOnWidget(this, e.absX, e.absY)) {
+    mouseMove(e);
+    mouseScroll(e);
     return this;
   }
   return nullptr;
 }
 
-LOOMWidget* LOOMWidget::chainMouseDown(int relX, int relY, int absX, int absY, int button) {
-  if (child && pointOnWidget(child, absX, absY)) {
+LOOMWidget* LOOMWidget::chainMouseDown(const MouseEvent& e) {
+  if (child && pointOnWidget(child, e.absX, e.absY)) {
     int cx, cy;
     determineAbsolutePosition(child, &cx, &cy);
-    return child->chainMouseDown(absX - cx, absY - cy, absX, absY, button);
+    return child->chainMouseDown(e.at(e.absX - cx, e.absY - cy));
   }
-  if (pointOnWidget(this, absX, absY)) {
-    mouseDown(relX, relY, absX, absY, button);
+  if (pointOnWidget(this, e.absX, e.absY)) {
+    mouseDown(e);
     return this;
   }
   return nullptr;
 }
 
-LOOMWidget* LOOMWidget::chainMouseUp(int relX, int relY, int absX, int absY, int button) {
-  if (child && pointOnWidget(child, absX, absY)) {
+LOOMWidget* LOOMWidget::chainMouseUp(const MouseEvent& e) {
+  if (child && pointOnWidget(child, e.absX, e.absY)) {
     int cx, cy;
     determineAbsolutePosition(child, &cx, &cy);
-    return child->chainMouseUp(absX - cx, absY - cy, absX, absY, button);
+    return child->chainMouseUp(e.at(e.absX - cx, e.absY - cy));
   }
-  if (pointOnWidget(this, absX, absY)) {
-    mouseUp(relX, relY, absX, absY, button);
+  if (pointOnWidget(this, e.absX, e.absY)) {
+    mouseUp(e);
     return this;
   }
   return nullptr;
 }
 
-void LOOMWidget::chainKeyDown(int keycode) {
-  keyDown(keycode);
-  if (child) child->chainKeyDown(keycode);
+void LOOMWidget::chainKeyDown(const KeyEvent& e) {
+  keyDown(e);
+  if (child) child->chainKeyDown(e);
 }
 
-void LOOMWidget::chainKeyUp(int keycode) {
-  keyUp(keycode);
-  if (child) child->chainKeyUp(keycode);
+void LOOMWidget::chainKeyUp(const KeyEvent& e) {
+  keyUp(e);
+  if (child) child->chainKeyUp(e);
 }
 
-bool LOOMWidget::chainKeyChar(int keycode, int unichar) {
-  bool used = keyChar(keycode, unichar);
-  if (!used && child) return child->chainKeyChar(keycode, unichar);
+bool LOOMWidget::chainKeyChar(const KeyEvent& e) {
+  bool used = keyChar(e);
+  if (!used && child) return child->chainKeyChar(e);
   return used;
 }
 
@@ -452,72 +465,91 @@ LOOM::~LOOM() {
 // ---- Lifecycle and registration ----
 
 void init(ALLEGRO_DISPLAY* d) {
-  display = d;
+  ctx.display = d;
   discardAll();
-  stack.insert(stack.begin(), new LOOM());
-  stackFocus.insert(stackFocus.begin(), nullptr);
-  getScreenSize(&screenWidth, &screenHeight);
+  ctx.stack.insert(ctx.stack.begin(), new LOOM());
+  ctx.stackFocus.insert(ctx.stackFocus.begin(), nullptr);
+  getScreenSize(&ctx.screenWidth, &ctx.screenHeight);
 }
 
 void shutdown() {
   discardAll();
-  preDrawWidgets.clear();
-  postDrawWidgets.clear();
+  ctx.preDrawWidgets.clear();
+  ctx.postDrawWidgets.clear();
 }
 
 void push() {
-  stack.insert(stack.begin(), new LOOM());
-  stackFocus.insert(stackFocus.begin(), focussedWidget);
+  ctx.stack.insert(ctx.stack.begin(), new LOOM());
+  ctx.stackFocus.insert(ctx.stackFocus.begin(), ctx.focussedWidget);
   setFocus(nullptr);
 }
 
 bool pop() {
-  if (stack.empty()) return false;
-  LOOM* entry = stack.front();
-  stack.erase(stack.begin());
+  if (ctx.stack.empty()) return false;
+  LOOM* entry = ctx.stack.front();
+  ctx.stack.erase(ctx.stack.begin());
   discard(entry);
-  LOOMWidget* saved = stackFocus.empty() ? nullptr : stackFocus.front();
+  LOOMWidget* saved = ctx.stackFocus.empty() ? nullptr : ctx.stackFocus.front();
   setFocus(saved);
-  if (!stackFocus.empty()) stackFocus.erase(stackFocus.begin());
+  if (!ctx.stackFocus.empty()) ctx.stackFocus.erase(ctx.stackFocus.begin());
   return true;
 }
 
 void hide() {
-  if (!stack.empty()) stack.front()->hidden = true;
+  if (!ctx.stack.empty()) ctx.stack.front()->hidden = true;
 }
 
 void unhide() {
-  if (!stack.empty()) stack.front()->hidden = false;
+  if (!ctx.stack.empty()) ctx.stack.front()->hidden = false;
 }
 
 void addWidget(LOOMWidget* w) {
   if (!w) return;
-  if (!w->getParent()) w->setParent(currentParent);
-  if (currentParent) currentParent->setChild(w);
-  if (!stack.empty()) stack.front()->widgets.push_back(w);
+  if (!w->getParent()) w->setParent(ctx.currentParent);
+  if (ctx.currentParent) ctx.currentParent->setChild(w);
+  if (!ctx.stack.empty()) ctx.stack.front()->widgets.push_back(w);
 }
 
-void setNewWidgetParent(LOOMWidget* p) { currentParent = p; }
-LOOMWidget* getNewWidgetParent() { return currentParent; }
-void addPreDrawWidget(LOOMWidget* w) { preDrawWidgets.push_back(w); }
-void addPostDrawWidget(LOOMWidget* w) { postDrawWidgets.push_back(w); }
-ALLEGRO_DISPLAY* getDisplay() { return display; }
-void setFont(ALLEGRO_FONT* f) { font = f; }
-ALLEGRO_FONT* getFont() { return font; }
-double now() { return clockFn ? clockFn() : al_get_time(); }
+void setNewWidgetParent(LOOMWidget* p) { ctx.currentParent = p; }
+LOOMWidget* getNewWidgetParent() { return ctx.currentParent; }
+void addPreDrawWidget(LOOMWidget* w) { ctx.preDrawWidgets.push_back(w); }
+void addPostDrawWidget(LOOMWidget* w) { ctx.postDrawWidgets.push_back(w); }
+ALLEGRO_DISPLAY* getDisplay() { return ctx.display; }
+void setFont(ALLEGRO_FONT* f) { ctx.font = f; }
+ALLEGRO_FONT* getFont() { return ctx.font; }
+double now() { return ctx.clockFn ? ctx.clockFn() : al_get_time(); }
 int currentTimeMillis() { return (int)(now() * 1000.0); }
 
 std::vector<LOOMWidget*>& topWidgets() {
-  if (stack.empty()) {
-    noWidgets.clear();
-    return noWidgets;
+  if (ctx.stack.empty()) {
+    ctx.noWidgets.clear();
+    return ctx.noWidgets;
   }
-  return stack.front()->widgets;
+  return ctx.stack.front()->widgets;
 }
 
-void setClockForTesting(double (*nowFn)()) { clockFn = nowFn; }
+void setClockForTesting(double (*nowFn)()) { ctx.clockFn = nowFn; }
 
-void setJoystickButtonCountForTesting(int (*count)(ALLEGRO_JOYSTICK*)) { buttonCountFn = count; }
+ALLEGRO_EVENT_SOURCE* userEventSource() { return &ctx.userEvents; }
+
+void setPointerCursor(ALLEGRO_MOUSE_CURSOR* cursor) { ctx.pointerCursor = cursor; }
+ALLEGRO_MOUSE_CURSOR* getPointerCursor() { return ctx.pointerCursor; }
+
+void warpPointer(int px, int py) {
+  if (ctx.warpFn) {
+    ctx.warpFn(px, py);
+    return;
+  }
+  // Moving the system pointer needs a display and an installed mouse; without
+  // them (no window yet, or a test) nothing moves.
+  if (ctx.display && al_is_mouse_installed()) al_set_mouse_xy(ctx.display, px, py);
+}
+
+void setPointerWarpForTesting(void (*warp)(int x, int y)) { ctx.warpFn = warp; }
+
+void setJoystickButtonCountForTesting(int (*count)(ALLEGRO_JOYSTICK*)) {
+  ctx.buttonCountFn = count;
+}
 
 // ---- Geometry ----
 
@@ -625,7 +657,7 @@ std::vector<LOOMWidget*> updateAll() {
 // ---- Drawing and clipping ----
 
 void draw() {
-  for (LOOMWidget* w : std::vector<LOOMWidget*>(preDrawWidgets)) {
+  for (LOOMWidget* w : std::vector<LOOMWidget*>(ctx.preDrawWidgets)) {
     int ax, ay;
     determineAbsolutePosition(w, &ax, &ay);
     w->preDraw(ax, ay);
@@ -633,12 +665,12 @@ void draw() {
   int sw, sh;
   getScreenSize(&sw, &sh);
   drawRect(0, 0, sw, sh);
-  if (focussedWidget && focussedWidget->getDrawFocus()) {
+  if (ctx.focussedWidget && ctx.focussedWidget->getDrawFocus()) {
     int ax, ay;
-    determineAbsolutePosition(focussedWidget, &ax, &ay);
-    drawFocusRectangle(ax, ay, focussedWidget->getWidth(), focussedWidget->getHeight());
+    determineAbsolutePosition(ctx.focussedWidget, &ax, &ay);
+    drawFocusRectangle(ax, ay, ctx.focussedWidget->getWidth(), ctx.focussedWidget->getHeight());
   }
-  for (LOOMWidget* w : std::vector<LOOMWidget*>(postDrawWidgets)) {
+  for (LOOMWidget* w : std::vector<LOOMWidget*>(ctx.postDrawWidgets)) {
     int ax, ay;
     determineAbsolutePosition(w, &ax, &ay);
     w->postDraw(ax, ay);
@@ -646,9 +678,9 @@ void draw() {
 }
 
 void drawRect(int, int, int, int) {
-  for (size_t i = stack.size(); i-- > 0;) {
-    if (i >= stack.size() || stack[i]->hidden) continue;
-    std::vector<LOOMWidget*> list = stack[i]->widgets;
+  for (size_t i = ctx.stack.size(); i-- > 0;) {
+    if (i >= ctx.stack.size() || ctx.stack[i]->hidden) continue;
+    std::vector<LOOMWidget*> list = ctx.stack[i]->widgets;
     for (LOOMWidget* w : list)
       if (w && !w->getParent()) w->chainDraw();
   }
@@ -667,14 +699,14 @@ void setClip(int cx, int cy, int cw, int ch) {
     tx = t->m[3][0];
     ty = t->m[3][1];
   }
-  int x1 = (int)(cx * x_scale);
-  int y1 = (int)(cy * y_scale);
+  int x1 = (int)(cx * ctx.x_scale);
+  int y1 = (int)(cy * ctx.y_scale);
   x1 = (int)(x1 + tx);
   y1 = (int)(y1 + ty);
-  int w1 = (int)std::ceil(cw * x_scale);
-  int h1 = (int)std::ceil(ch * y_scale);
+  int w1 = (int)std::ceil(cw * ctx.x_scale);
+  int h1 = (int)std::ceil(ch * ctx.y_scale);
   if (al_get_target_bitmap()) al_set_clipping_rectangle(x1, y1, w1, h1);
-  clipSet = true;
+  ctx.clipSet = true;
 }
 
 void setClippedClip(int x, int y, int w, int h) {
@@ -698,7 +730,7 @@ void setClippedClip(int x, int y, int w, int h) {
 }
 
 void clearClip() {
-  clipSet = false;
+  ctx.clipSet = false;
   int sw, sh;
   getScreenSize(&sw, &sh);
   if (al_get_target_bitmap()) al_set_clipping_rectangle(0, 0, sw, sh);
@@ -713,79 +745,79 @@ void getClip(int* cx, int* cy, int* cw, int* ch) {
   if (ch) *ch = h;
 }
 
-bool isClipSet() { return clipSet; }
+bool isClipSet() { return ctx.clipSet; }
 
 // ---- Screen and scale ----
 
 void setScreenSize(int w, int h) {
-  screenSizeOverrideX = w;
-  screenSizeOverrideY = h;
+  ctx.screenSizeOverrideX = w;
+  ctx.screenSizeOverrideY = h;
 }
 
 void getScreenSize(int* w, int* h) {
   int rw, rh;
-  if (screenSizeOverrideX > 0) {
-    rw = screenSizeOverrideX;
-    rh = screenSizeOverrideY;
+  if (ctx.screenSizeOverrideX > 0) {
+    rw = ctx.screenSizeOverrideX;
+    rh = ctx.screenSizeOverrideY;
   } else {
     ALLEGRO_DISPLAY* current = al_get_current_display();
     if (current) {
       ALLEGRO_BITMAP* buffer = al_get_backbuffer(current);
-      screenWidth = al_get_bitmap_width(buffer);
-      screenHeight = al_get_bitmap_height(buffer);
+      ctx.screenWidth = al_get_bitmap_width(buffer);
+      ctx.screenHeight = al_get_bitmap_height(buffer);
     } else {
-      screenWidth = -1;
-      screenHeight = -1;
+      ctx.screenWidth = -1;
+      ctx.screenHeight = -1;
     }
-    rw = screenWidth;
-    rh = screenHeight;
+    rw = ctx.screenWidth;
+    rh = ctx.screenHeight;
   }
   if (w) *w = rw;
   if (h) *h = rh;
 }
 
 void setScale(float sx, float sy) {
-  x_scale = sx;
-  y_scale = sy;
+  ctx.x_scale = sx;
+  ctx.y_scale = sy;
 }
 
 void setOffset(float ox, float oy) {
-  x_offset = ox;
-  y_offset = oy;
+  ctx.x_offset = ox;
+  ctx.y_offset = oy;
 }
 
 void convertMousePosition(int* px, int* py) {
-  int x = (int)(*px / x_scale);
-  int y = (int)(*py / y_scale);
-  *px = (int)(x - x_offset);
-  *py = (int)(y - y_offset);
+  int x = (int)(*px / ctx.x_scale);
+  int y = (int)(*py / ctx.y_scale);
+  *px = (int)(x - ctx.x_offset);
+  *py = (int)(y - ctx.y_offset);
 }
 
 void bufferToScreenPos(int* px, int* py) {
-  *px = (int)(*px * x_scale + x_offset);
-  *py = (int)(*py * y_scale + y_offset);
+  *px = (int)(*px * ctx.x_scale + ctx.x_offset);
+  *py = (int)(*py * ctx.y_scale + ctx.y_offset);
 }
 
 // ---- Focus and directional navigation ----
 
 void setFocus(LOOMWidget* w) {
-  if (!w || w->acceptsFocus()) focussedWidget = w;
+  if (!w || w->acceptsFocus()) ctx.focussedWidget = w;
 }
 
 void setFocusLosingGaining(LOOMWidget* w) {
-  if (focussedWidget) focussedWidget->losingFocus();
+  if (ctx.focussedWidget) ctx.focussedWidget->losingFocus();
   if (w) w->gainingFocus();
   setFocus(w);
 }
 
-LOOMWidget* getFocussedWidget() { return focussedWidget; }
+LOOMWidget* getFocussedWidget() { return ctx.focussedWidget; }
 
-void setFocusOrder(const std::vector<LOOMWidget*>& order) { focusOrderList = order; }
+void setFocusOrder(const std::vector<LOOMWidget*>& order) { ctx.focusOrderList = order; }
 
 void focusNext() {
-  LOOMWidget* start = focussedWidget;
+  LOOMWidget* start = ctx.focussedWidget;
   if (!start) return;
-  std::vector<LOOMWidget*> order = focusOrderList;
+  std::vector<LOOMWidget*> order = ctx.focusOrderList;
   for (size_t i = 0; i < order.size(); i++) {
     if (order[i] != start) continue;
     if (i + 1 == order.size()) break;
@@ -794,9 +826,9 @@ void focusNext() {
 }
 
 void focusPrevious() {
-  LOOMWidget* start = focussedWidget;
+  LOOMWidget* start = ctx.focussedWidget;
   if (!start) return;
-  std::vector<LOOMWidget*> order = focusOrderList;
+  std::vector<LOOMWidget*> order = ctx.focusOrderList;
   for (size_t i = 0; i < order.size(); i++) {
     if (order[i] != start) continue;
     if (i == 0) break;
@@ -902,7 +934,7 @@ LOOMWidget* getWidgetInDirection(LOOMWidget* from, int dx, int dy) {
 void handleJoyAxisRepeat(int stick, int axis, float pos) {
   for (LOOMWidget* w : topLevelWidgets())
     if (w->chainJoyAxisRepeat(stick, axis, pos)) return;
-  if (!focussedWidget) return;
+  if (!ctx.focussedWidget) return;
   int dx = 0, dy = 0;
   int dir = pos <= -AXIS_PRESS ? -1 : pos >= AXIS_PRESS ? 1 : 0;
   if (dir == 0) return;
@@ -910,7 +942,7 @@ void handleJoyAxisRepeat(int stick, int axis, float pos) {
     dx = dir;
   else
     dy = dir;
-  LOOMWidget* target = getWidgetInDirection(focussedWidget, dx, dy);
+  LOOMWidget* target = getWidgetInDirection(ctx.focussedWidget, dx, dy);
   if (target) setFocusLosingGaining(target);
 }
 
@@ -938,27 +970,52 @@ void handleEvent_pretransformed(void* event) {
       joystickButtons(e->joystick.id) == 0)
     return;
   maybe_make_mouse_event(e);
+  // The key state is brought up to date first, so that the modifiers given
+  // with a key event include the key itself when it is one.
+  switch (e->type) {
+    case ALLEGRO_EVENT_KEY_DOWN:
+    case ALLEGRO_EVENT_KEY_UP:
+      if (validKey(e->keyboard.keycode))
+        ctx.keyState[e->keyboard.keycode] = e->type == ALLEGRO_EVENT_KEY_DOWN;
+      break;
+    default:
+      break;
+  }
   switch (e->type) {
     case ALLEGRO_EVENT_MOUSE_AXES:
     case ALLEGRO_EVENT_MOUSE_WARPED:
-      routeMouseMove(e->mouse);
+    case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+    case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
+    case ALLEGRO_EVENT_KEY_DOWN:
+    case ALLEGRO_EVENT_KEY_UP:
+    case ALLEGRO_EVENT_KEY_CHAR:
+      ctx.lastEventModifiers = modifiersOf(*e);
+      break;
+    default:
+      break;
+  }
+  const KeyEvent key(e->keyboard.keycode, ctx.lastEventModifiers,
+                     e->type == ALLEGRO_EVENT_KEY_CHAR ? e->keyboard.unichar : 0,
+                     e->type == ALLEGRO_EVENT_KEY_CHAR && e->keyboard.repeat);
+  switch (e->type) {
+    case ALLEGRO_EVENT_MOUSE_AXES:
+    case ALLEGRO_EVENT_MOUSE_WARPED:
+      routeMouseMove(e->mouse, ctx.lastEventModifiers);
       break;
     case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
-      routeMouseButton(e->mouse, true);
+      routeMouseButton(e->mouse, true, ctx.lastEventModifiers);
       break;
     case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
-      routeMouseButton(e->mouse, false);
+      routeMouseButton(e->mouse, false, ctx.lastEventModifiers);
       break;
     case ALLEGRO_EVENT_KEY_DOWN:
-      if (validKey(e->keyboard.keycode)) keyState[e->keyboard.keycode] = true;
-      for (LOOMWidget* w : topLevelWidgets()) w->chainKeyDown(e->keyboard.keycode);
+      for (LOOMWidget* w : topLevelWidgets()) w->chainKeyDown(key);
       break;
     case ALLEGRO_EVENT_KEY_UP:
-      if (validKey(e->keyboard.keycode)) keyState[e->keyboard.keycode] = false;
-      for (LOOMWidget* w : topLevelWidgets()) w->chainKeyUp(e->keyboard.keycode);
+      for (LOOMWidget* w : topLevelWidgets()) w->chainKeyUp(key);
       break;
     case ALLEGRO_EVENT_KEY_CHAR:
-      routeKeyChar(e->keyboard.keycode, e->keyboard.unichar);
+      routeKeyChar(key);
       break;
     case ALLEGRO_EVENT_JOYSTICK_AXIS:
       routeJoyAxis(e->joystick.stick, e->joystick.axis, e->joystick.pos);
@@ -1013,31 +1070,59 @@ void maybe_make_mouse_event(ALLEGRO_EVENT* e) {
   e->mouse.pressure = type == ALLEGRO_EVENT_MOUSE_BUTTON_UP ? 0.0f : 1.0f;
 }
 
-bool isKeyDown(int keycode) { return validKey(keycode) && keyState[keycode]; }
+bool isKeyDown(int keycode) { return validKey(keycode) && ctx.keyState[keycode]; }
+
+Modifiers modifiersOf(const ALLEGRO_EVENT& event) {
+  unsigned bits = MOD_NONE;
+  switch (event.type) {
+    case ALLEGRO_EVENT_KEY_DOWN:
+    case ALLEGRO_EVENT_KEY_UP:
+    case ALLEGRO_EVENT_KEY_CHAR: {
+      const unsigned m = event.keyboard.modifiers;
+      if (m & ALLEGRO_KEYMOD_SHIFT) bits |= MOD_SHIFT;
+      if (m & ALLEGRO_KEYMOD_CTRL) bits |= MOD_CTRL;
+      if (m & (ALLEGRO_KEYMOD_ALT | ALLEGRO_KEYMOD_ALTGR)) bits |= MOD_ALT;
+      break;
+    }
+    default:
+      break;
+  }
+  if (isKeyDown(ALLEGRO_KEY_LSHIFT) || isKeyDown(ALLEGRO_KEY_RSHIFT)) bits |= MOD_SHIFT;
+  if (isKeyDown(ALLEGRO_KEY_LCTRL) || isKeyDown(ALLEGRO_KEY_RCTRL)) bits |= MOD_CTRL;
+  if (isKeyDown(ALLEGRO_KEY_ALT) || isKeyDown(ALLEGRO_KEY_ALTGR)) bits |= MOD_ALT;
+  if (isKeyDown(ALLEGRO_KEY_SPACE)) bits |= MOD_SPACE;
+  return Modifiers(bits);
+}
+
+Modifiers lastModifiers() { return ctx.lastEventModifiers; }
 
 void clearKeyState() {
-  for (bool& k : keyState) k = false;
+  for (bool& k : ctx.keyState) k = false;
+  ctx.lastEventModifiers = Modifiers();
 }
 
 void releaseKeysAndButtons() {
+  ctx.lastEventModifiers = Modifiers();
   for (int k = 0; k < ALLEGRO_KEY_MAX; k++) {
-    if (!keyState[k]) continue;
-    keyState[k] = false;
-    for (LOOMWidget* w : topLevelWidgets()) w->chainKeyUp(k);
+    if (!ctx.keyState[k]) continue;
+    ctx.keyState[k] = false;
+    for (LOOMWidget* w : topLevelWidgets())
+      w->chainKeyUp(KeyEvent(k, modifiersOf(ALLEGRO_EVENT{})));
   }
-  if (joyAxisDown) {
-    joyAxisDown = false;
-    for (LOOMWidget* w : topLevelWidgets()) w->chainJoyAxis(joyAxisStick, joyAxisAxis, 0.0f);
+  if (ctx.joyAxisDown) {
+    ctx.joyAxisDown = false;
+    for (LOOMWidget* w : topLevelWidgets())
+      w->chainJoyAxis(ctx.joyAxisStick, ctx.joyAxisAxis, 0.0f);
   }
-  if (joyButtonDown) {
-    joyButtonDown = false;
-    for (LOOMWidget* w : topLevelWidgets()) w->chainJoyButtonUp(joyButtonDownNum);
+  if (ctx.joyButtonDown) {
+    ctx.joyButtonDown = false;
+    for (LOOMWidget* w : topLevelWidgets()) w->chainJoyButtonUp(ctx.joyButtonDownNum);
   }
 }
 
 void flush() {
-  joyButtonDown = false;
-  joyAxisDown = false;
+  ctx.joyButtonDown = false;
+  ctx.joyAxisDown = false;
 }
 
 }  // namespace loom

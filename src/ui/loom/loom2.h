@@ -1,6 +1,7 @@
 // The in-house widget toolkit: the widget base class, the GUI stack, geometry,
 // drawing and clipping, event routing, key state and focus. All toolkit state
-// lives in namespace statics; there is no toolkit object. Single-threaded.
+// lives in one loom::Context object (loom2.cpp), on which the free functions
+// below work. Single-threaded.
 #pragma once
 
 #include <allegro5/allegro.h>
@@ -9,6 +10,86 @@
 #include <vector>
 
 namespace loom {
+
+// The modifier keys held with an input event, as a bit set. Space counts as a
+// modifier because a scroll pane pans while it is held.
+enum ModifierBit : unsigned {
+  MOD_NONE = 0,
+  MOD_SHIFT = 1u << 0,
+  MOD_CTRL = 1u << 1,
+  MOD_ALT = 1u << 2,  // either Alt key (Alt Gr included)
+  MOD_SPACE = 1u << 3,
+};
+
+struct Modifiers {
+  unsigned bits = MOD_NONE;
+
+  constexpr Modifiers() = default;
+  // From an OR of ModifierBit values.
+  constexpr Modifiers(unsigned b) : bits(b) {}  // NOLINT: implicit by design
+  constexpr bool shift() const { return (bits & MOD_SHIFT) != 0; }
+  constexpr bool ctrl() const { return (bits & MOD_CTRL) != 0; }
+  constexpr bool alt() const { return (bits & MOD_ALT) != 0; }
+  constexpr bool space() const { return (bits & MOD_SPACE) != 0; }
+  // The Shift, Ctrl and Alt bits only: what a key binding names.
+  constexpr Modifiers keyChord() const {
+    return Modifiers(bits & (MOD_SHIFT | MOD_CTRL | MOD_ALT));
+  }
+  constexpr bool operator==(Modifiers o) const { return bits == o.bits; }
+  constexpr bool operator!=(Modifiers o) const { return bits != o.bits; }
+};
+
+// A pointer event as a widget receives it. relX, relY are relative to the
+// receiving widget's top-left, or -1, -1 when the event happened elsewhere
+// (outside the widget or on another widget); absX, absY are the display
+// position. `button` is Allegro's button number (1 left, 2 right, 3 middle)
+// for presses and releases, 0 for moves. The wheel fields are the positions
+// and deltas of the wheel axes, set for moves.
+struct MouseEvent {
+  int relX = -1, relY = -1;
+  int absX = 0, absY = 0;
+  int button = 0;
+  int z = 0, w = 0, dz = 0, dw = 0;
+  Modifiers modifiers;
+
+  constexpr MouseEvent() = default;
+  constexpr MouseEvent(int rx, int ry, int ax, int ay, int b = 0, Modifiers m = {})
+      : relX(rx), relY(ry), absX(ax), absY(ay), button(b), modifiers(m) {}
+  // A wheel turn: positions z, w and deltas dz, dw.
+  static constexpr MouseEvent wheel(int z, int w, int dz, int dw, Modifiers m = {}) {
+    MouseEvent e;
+    e.z = z;
+    e.w = w;
+    e.dz = dz;
+    e.dw = dw;
+    e.modifiers = m;
+    return e;
+  }
+  // The same event with other relative coordinates.
+  constexpr MouseEvent at(int rx, int ry) const {
+    MouseEvent e = *this;
+    e.relX = rx;
+    e.relY = ry;
+    return e;
+  }
+  // The same event as heard by a widget it did not happen on.
+  constexpr MouseEvent elsewhere() const { return at(-1, -1); }
+};
+
+// A keyboard event: the Allegro key code, the character for key-char events
+// (0 otherwise), the modifiers held, and whether a key-char event is a
+// repeat. Converts from a bare key code (no modifiers), so a key press reads
+// as its key.
+struct KeyEvent {
+  int keycode = 0;
+  Modifiers modifiers;
+  int unichar = 0;
+  bool repeat = false;
+
+  constexpr KeyEvent() = default;
+  constexpr KeyEvent(int code, Modifiers m = {}, int ch = 0, bool rep = false)  // NOLINT
+      : keycode(code), modifiers(m), unichar(ch), repeat(rep) {}
+};
 
 // Base of every widget: a rectangle in display pixels, one non-owning parent
 // and one non-owning child link, and the virtual hooks through which the
@@ -51,31 +132,33 @@ class LOOMWidget {
   virtual void translate(int dx, int dy);
   virtual void raise();
   virtual void lower();
-  virtual void mouseMove(int relX, int relY, int absX, int absY);
-  virtual void mouseScroll(int z, int w, int dz, int dw);
-  virtual void mouseDown(int relX, int relY, int absX, int absY, int button);
-  virtual void mouseUp(int relX, int relY, int absX, int absY, int button);
-  virtual void keyDown(int keycode);
-  virtual void keyUp(int keycode);
+  virtual void mouseMove(const MouseEvent& e);
+  // The wheel fields of a move that reached this widget (deltas may be 0).
+  virtual void mouseScroll(const MouseEvent& e);
+  virtual void mouseDown(const MouseEvent& e);
+  virtual void mouseUp(const MouseEvent& e);
+  virtual void keyDown(const KeyEvent& e);
+  virtual void keyUp(const KeyEvent& e);
   // True when the character was consumed.
-  virtual bool keyChar(int keycode, int unichar);
+  virtual bool keyChar(const KeyEvent& e);
   virtual void joyButtonDown(int button);
   virtual void joyButtonDownRepeat(int button);
   virtual void joyButtonUp(int button);
   virtual void joyAxis(int stick, int axis, float pos);
   virtual bool joyAxisRepeat(int stick, int axis, float pos);
-  virtual void mouseMoveAll(LOOMWidget* receiver, int absX, int absY);
-  virtual void mouseDownAll(LOOMWidget* receiver, int absX, int absY, int button);
-  virtual void mouseUpAll(LOOMWidget* receiver, int absX, int absY, int button);
+  // Every widget of the chain but `receiver` hears e.elsewhere().
+  virtual void mouseMoveAll(LOOMWidget* receiver, const MouseEvent& e);
+  virtual void mouseDownAll(LOOMWidget* receiver, const MouseEvent& e);
+  virtual void mouseUpAll(LOOMWidget* receiver, const MouseEvent& e);
   virtual void remove();
   virtual bool acceptsFocus();
-  virtual LOOMWidget* chainMouseMove(int relX, int relY, int absX, int absY, int z, int w, int dz,
-                                     int dw);
-  virtual LOOMWidget* chainMouseDown(int relX, int relY, int absX, int absY, int button);
-  virtual LOOMWidget* chainMouseUp(int relX, int relY, int absX, int absY, int button);
-  virtual void chainKeyDown(int keycode);
-  virtual void chainKeyUp(int keycode);
-  virtual bool chainKeyChar(int keycode, int unichar);
+  // e.relX, e.relY are relative to this widget; returns the receiver.
+  virtual LOOMWidget* chainMouseMove(const MouseEvent& e);
+  virtual LOOMWidget* chainMouseDown(const MouseEvent& e);
+  virtual LOOMWidget* chainMouseUp(const MouseEvent& e);
+  virtual void chainKeyDown(const KeyEvent& e);
+  virtual void chainKeyUp(const KeyEvent& e);
+  virtual bool chainKeyChar(const KeyEvent& e);
   virtual void chainJoyButtonDown(int button);
   virtual void chainJoyButtonDownRepeat(int button);
   virtual void chainJoyButtonUp(int button);
@@ -129,6 +212,19 @@ double now();
 int currentTimeMillis();
 // The widget list of the topmost stack entry (empty before init).
 std::vector<LOOMWidget*>& topWidgets();
+// The application's user event source (the GUI user event, pushEvent); the
+// shell initialises it with al_init_user_event_source and registers it with
+// its queue.
+ALLEGRO_EVENT_SOURCE* userEventSource();
+// The application's own pointer, which widgets that change the pointer's
+// shape (the splitters over their divider) put back; may be null.
+void setPointerCursor(ALLEGRO_MOUSE_CURSOR* cursor);
+ALLEGRO_MOUSE_CURSOR* getPointerCursor();
+// Moves the system pointer to display position (x, y) on the toolkit's
+// display; nothing without a display or an installed mouse.
+void warpPointer(int x, int y);
+// Test seam: what warpPointer does instead; null restores the system pointer.
+void setPointerWarpForTesting(void (*warp)(int x, int y));
 // Test seam: the clock that now() reads, in seconds. Null restores
 // al_get_time.
 void setClockForTesting(double (*now)());
@@ -185,6 +281,13 @@ void handleEvent(void* event);
 void handleEvent_pretransformed(void* event);
 void maybe_make_mouse_event(ALLEGRO_EVENT* e);
 bool isKeyDown(int keycode);
+// The modifiers of `event` as the router gives them to widgets: the event's
+// own modifier bits (key-char events carry them) together with the keys the
+// toolkit has seen held (key-down, key-up and mouse events carry none).
+Modifiers modifiersOf(const ALLEGRO_EVENT& event);
+// The modifiers of the last keyboard or mouse event routed, none after
+// clearKeyState() and releaseKeysAndButtons().
+Modifiers lastModifiers();
 void clearKeyState();
 void releaseKeysAndButtons();
 void flush();

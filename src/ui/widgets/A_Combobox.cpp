@@ -73,8 +73,8 @@ int A_Combobox::getIndex(int absX, int absY) {
   return row - 1;
 }
 
-void A_Combobox::mouseDown(int relX, int, int absX, int absY, int button) {
-  if (button != 1) return;
+void A_Combobox::mouseDown(const loom::MouseEvent& e) {
+  if (e.button != 1) return;
   const double t = loom::now();
   if (t < ignoreUntil) return;
   ignoreUntil = t + REPEAT_PRESS_WINDOW;
@@ -82,7 +82,7 @@ void A_Combobox::mouseDown(int relX, int, int absX, int absY, int button) {
   int n = getSize();
   int show = getShow();
   if (!open) {
-    if (relX < 0) return;
+    if (e.relX < 0) return;
     loom::LOOMWidget* topLevel = loom::getTopLevelParent(this);
     if (topLevel) topLevel->raise();
     height = (show + 2) * ROW_HEIGHT;
@@ -94,7 +94,7 @@ void A_Combobox::mouseDown(int relX, int, int absX, int absY, int button) {
     return;
   }
 
-  int i = getIndex(absX, absY);
+  int i = getIndex(e.absX, e.absY);
   if (i == HOVER_SCROLL_UP) {
     if (top > 0) top--;
   } else if (i == HOVER_SCROLL_DOWN) {
@@ -108,12 +108,12 @@ void A_Combobox::mouseDown(int relX, int, int absX, int absY, int button) {
   }
 }
 
-void A_Combobox::mouseMove(int relX, int, int absX, int absY) {
+void A_Combobox::mouseMove(const loom::MouseEvent& e) {
   if (!open) {
-    hover = relX >= 0 ? HOVER_BOX : HOVER_NONE;
+    hover = e.relX >= 0 ? HOVER_BOX : HOVER_NONE;
     return;
   }
-  int i = getIndex(absX, absY);
+  int i = getIndex(e.absX, e.absY);
   hover = i < 0 ? i : top + i;
 }
 

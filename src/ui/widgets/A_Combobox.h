@@ -57,10 +57,10 @@ class A_Combobox : public loom::LOOMWidget {
 
   // Draws over its pane's clip, so an open list is never cut.
   void draw(int ax, int ay) override;
-  void mouseMove(int relX, int relY, int absX, int absY) override;
+  void mouseMove(const loom::MouseEvent& e) override;
   // Button 1 only. One press can arrive several times through nested
   // splitters; presses within 0.05 s of a handled one are ignored.
-  void mouseDown(int relX, int relY, int absX, int absY, int button) override;
+  void mouseDown(const loom::MouseEvent& e) override;
 
  protected:
   // Closes the list and shrinks the owning splitter's first pane to 28.

@@ -4,10 +4,9 @@
 #include <allegro5/allegro_primitives.h>
 
 #include "ui/widgets/A_Label.h"
-#include "ui/widgets/shell_state.h"
 
-A_Frame::A_Frame(ALLEGRO_COLOR color, int w, int h, A_Label* label)
-    : frameColor(color), label(label) {
+A_Frame::A_Frame(ALLEGRO_COLOR color, int w, int h, A_Label* label, ALLEGRO_FONT* rowFont)
+    : frameColor(color), label(label), rowFont(rowFont) {
   width = w;
   height = h;
 }
@@ -39,7 +38,7 @@ void A_Frame::draw(int ax, int ay) {
   al_draw_filled_rectangle(fx + 5, fy + 5, fx + w + 5, fy + h + 5, al_map_rgba(0, 0, 0, 100));
   al_draw_filled_rectangle(fx, fy, fx + w, fy + h, al_map_rgb(255, 255, 255));
 
-  ALLEGRO_FONT* f = label ? label->getFont() : help_font;
+  ALLEGRO_FONT* f = label ? label->getFont() : rowFont;
   const int lh = f ? al_get_font_line_height(f) : 0;
   // The rows need a positive line height; without a font there is no table.
   if (lh > 0) {

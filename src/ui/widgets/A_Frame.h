@@ -5,6 +5,7 @@
 #pragma once
 
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
 
 #include "ui/loom/loom2.h"
 
@@ -13,8 +14,11 @@ class A_Label;
 class A_Frame : public loom::LOOMWidget {
  public:
   // `label` lays out the table rows (its lines and font); it may be null, and
-  // is not owned. `color` is kept but not used for drawing.
-  A_Frame(ALLEGRO_COLOR color, int width, int height, A_Label* label);
+  // is not owned. Without a label the rows follow `rowFont` over the whole
+  // frame (none without a font either). `color` is kept but not used for
+  // drawing.
+  A_Frame(ALLEGRO_COLOR color, int width, int height, A_Label* label,
+          ALLEGRO_FONT* rowFont = nullptr);
 
   void setPosition(int px, int py);
   // The frame's own absolute position for its child; otherwise whatever the
@@ -29,4 +33,5 @@ class A_Frame : public loom::LOOMWidget {
  protected:
   ALLEGRO_COLOR frameColor;
   A_Label* label;
+  ALLEGRO_FONT* rowFont;
 };

@@ -3,7 +3,6 @@
 #include <allegro5/allegro_primitives.h>
 
 #include "ui/widgets/A_Scrollable.h"
-#include "ui/widgets/shell_state.h"
 
 namespace {
 
@@ -20,12 +19,6 @@ void addQuotient(float* ratio, float num, float den) {
 // den is 0.
 void setFromStart(float* ratio, float start, float num, float den) {
   if (den != 0) *ratio = clamp01(start + num / den);
-}
-
-// Moving the system pointer needs a display and an installed mouse; without
-// them (tests, start-up) the warp is skipped.
-void warpSystemPointer(int px, int py) {
-  if (display && al_is_mouse_installed()) al_set_mouse_xy(display, px, py);
 }
 
 // One axis of edge scrolling: given the excess beyond the view at this move
@@ -55,8 +48,6 @@ int edgeStep(int ex, int* excess, bool* warp, bool* warpToFar) {
 }
 
 }  // namespace
-
-void (*A_Scrollpane::warpPointer)(int x, int y) = warpSystemPointer;
 
 A_Scrollpane::A_Scrollpane(ALLEGRO_COLOR backgroundColor, ALLEGRO_COLOR barColor)
     : backgroundColor(backgroundColor), barColor(barColor) {
@@ -177,16 +168,16 @@ void A_Scrollpane::scrollBy(int dx, int dy) {
   offsetRatioX = clamp01(offsetRatioX);
 }
 
-void A_Scrollpane::mouseScroll(int z, int w, int dz, int dw) {
-  (void)z, (void)w;
-  if (reverse_scroll) {
-    scrollBy(25 * dw, -40 * dz);
+void A_Scrollpane::mouseScroll(const loom::MouseEvent& e) {
+  if (reverseWheel) {
+    scrollBy(25 * e.dw, -40 * e.dz);
   } else {
-    scrollBy(-25 * dw, 40 * dz);
+    scrollBy(-25 * e.dw, 40 * e.dz);
   }
 }
 
-void A_Scrollpane::mouseDown(int relX, int relY, int absX, int absY, int button) {
+void A_Scrollpane::mouseDown(const loom::MouseEvent& e) {
+  const int relX = e.relX, relY = e.relY, absX = e.absX, absY = e.absY;
   const int tile = trackStep ? trackStep() : 48;
   if (relX > width - BAR) {
     Thumb t = verticalThumb();
@@ -218,7 +209,7 @@ void A_Scrollpane::mouseDown(int relX, int relY, int absX, int absY, int button)
       scrollBy(tile, 0);
       if (offsetRatioX < 0) offsetRatioX = 0;
     }
-  } else if (loom::isKeyDown(ALLEGRO_KEY_SPACE) && relX >= 0 && relX <= width - BAR && relY >= 0 &&
+  } else if (e.modifiers.space() && relX >= 0 && relX <= width - BAR && relY >= 0 &&
              relY <= height - BAR) {
     panning = true;
     panStartX = absX;
@@ -229,11 +220,12 @@ void A_Scrollpane::mouseDown(int relX, int relY, int absX, int absY, int button)
     contentPressed = true;
     edgeExcessX = 0;
     edgeExcessY = 0;
-    child->mouseDown(relX + getOffsetX(), relY + getOffsetY(), absX, absY, button);
+    child->mouseDown(e.at(relX + getOffsetX(), relY + getOffsetY()));
   }
 }
 
-void A_Scrollpane::mouseMove(int relX, int relY, int absX, int absY) {
+void A_Scrollpane::mouseMove(const loom::MouseEvent& e) {
+  const int relX = e.relX, relY = e.relY, absX = e.absX, absY = e.absY;
   if (draggingVerticalBar) {
     setFromStart(&offsetRatioY, dragStartRatio, (float)(absY - dragStart),
                  (float)verticalThumb().travel);
@@ -246,7 +238,7 @@ void A_Scrollpane::mouseMove(int relX, int relY, int absX, int absY) {
     setFromStart(&offsetRatioX, panStartRatioX, (float)(panStartX - absX),
                  (float)horizontalThumb().travel);
   } else if (relX >= 0 && child) {
-    child->mouseMove(relX + getOffsetX(), relY + getOffsetY(), absX, absY);
+    child->mouseMove(e.at(relX + getOffsetX(), relY + getOffsetY()));
   }
 
   if (!contentPressed) return;
@@ -264,11 +256,11 @@ void A_Scrollpane::mouseMove(int relX, int relY, int absX, int absY) {
   if (warpX || warpY) {
     int wx = warpX ? (farX ? (int)(px + width - BAR) : px) : absX;
     int wy = warpY ? (farY ? (int)(py + height - BAR) : py) : absY;
-    if (warpPointer) warpPointer(wx, wy);
+    loom::warpPointer(wx, wy);
   }
 }
 
-void A_Scrollpane::mouseUp(int relX, int relY, int absX, int absY, int button) {
+void A_Scrollpane::mouseUp(const loom::MouseEvent& e) {
   contentPressed = false;
   panning = false;
   if (draggingHorizontalBar || draggingVerticalBar) {
@@ -276,5 +268,5 @@ void A_Scrollpane::mouseUp(int relX, int relY, int absX, int absY, int button) {
     draggingVerticalBar = false;
     return;
   }
-  if (child) child->mouseUp(relX + getOffsetX(), relY + getOffsetY(), absX, absY, button);
+  if (child) child->mouseUp(e.at(e.relX + getOffsetX(), e.relY + getOffsetY()));
 }

@@ -52,10 +52,13 @@ class A_Scrollpane : public loom::LOOMWidget {
   void draw(int ax, int ay) override;
   // Tracks and thumbs only.
   void draw_self(int ax, int ay);
-  void mouseDown(int relX, int relY, int absX, int absY, int button) override;
-  void mouseMove(int relX, int relY, int absX, int absY) override;
-  void mouseUp(int relX, int relY, int absX, int absY, int button) override;
-  void mouseScroll(int z, int w, int dz, int dw) override;
+  // A press on a bar pages or starts a thumb drag; with Space held, on the
+  // view, it starts panning; otherwise it goes to the content, in content
+  // coordinates.
+  void mouseDown(const loom::MouseEvent& e) override;
+  void mouseMove(const loom::MouseEvent& e) override;
+  void mouseUp(const loom::MouseEvent& e) override;
+  void mouseScroll(const loom::MouseEvent& e) override;
   ~A_Scrollpane() override;
 
   // A click on a track beside its thumb scrolls by step() content pixels,
@@ -66,12 +69,12 @@ class A_Scrollpane : public loom::LOOMWidget {
   // Moves the view by (dx, dy) content pixels, clamped to the content.
   virtual void scrollBy(int dx, int dy);
 
-  // Moves the system pointer to display position (x, y) during edge
-  // scrolling. The default warps on the application's display and does
-  // nothing without one; tests put a recorder here.
-  static void (*warpPointer)(int x, int y);
+  // Which way the wheel scrolls: true (the default) moves the view down for
+  // a wheel turned towards the user.
+  void setReverseWheel(bool reverse) { reverseWheel = reverse; }
 
  protected:
+  bool reverseWheel = true;
   int scrollWidth = 0;
   int scrollHeight = 0;
   float offsetRatioY = 0;

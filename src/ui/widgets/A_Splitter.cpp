@@ -3,8 +3,6 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
 
-#include "ui/widgets/shell_state.h"
-
 namespace {
 
 // Neither pane may be dragged shorter than this.
@@ -51,20 +49,20 @@ void A_Splitter_Panel::postDraw(int ax, int ay) {
   loom::setClip(cx, cy, cw, ch);
 }
 
-void A_Splitter_Panel::mouseMove(int relX, int relY, int absX, int absY) {
-  if (child) child->mouseMove(relX, relY, absX, absY);
+void A_Splitter_Panel::mouseMove(const loom::MouseEvent& e) {
+  if (child) child->mouseMove(e);
 }
 
-void A_Splitter_Panel::mouseDown(int relX, int relY, int absX, int absY, int button) {
-  if (child) child->mouseDown(relX, relY, absX, absY, button);
+void A_Splitter_Panel::mouseDown(const loom::MouseEvent& e) {
+  if (child) child->mouseDown(e);
 }
 
-void A_Splitter_Panel::mouseUp(int relX, int relY, int absX, int absY, int button) {
-  if (child) child->mouseUp(relX, relY, absX, absY, button);
+void A_Splitter_Panel::mouseUp(const loom::MouseEvent& e) {
+  if (child) child->mouseUp(e);
 }
 
-void A_Splitter_Panel::mouseScroll(int z, int w, int dz, int dw) {
-  if (child) child->mouseScroll(z, w, dz, dw);
+void A_Splitter_Panel::mouseScroll(const loom::MouseEvent& e) {
+  if (child) child->mouseScroll(e);
 }
 
 void A_Splitter_Panel::translate(int, int) {}
@@ -238,19 +236,13 @@ void A_Splitter::postDraw(int ax, int ay) {
     second->postDraw((int)(ax + off), ay);
 }
 
-void A_Splitter::mouseMove(int relX, int relY, int absX, int absY) {
-  passMouseOn(0, relX, relY, absX, absY, 0);
-}
+void A_Splitter::mouseMove(const loom::MouseEvent& e) { passMouseOn(MouseKind::move, e); }
 
-void A_Splitter::mouseDown(int relX, int relY, int absX, int absY, int button) {
-  passMouseOn(2, relX, relY, absX, absY, button);
-}
+void A_Splitter::mouseDown(const loom::MouseEvent& e) { passMouseOn(MouseKind::press, e); }
 
-void A_Splitter::mouseUp(int relX, int relY, int absX, int absY, int button) {
-  passMouseOn(1, relX, relY, absX, absY, button);
-}
+void A_Splitter::mouseUp(const loom::MouseEvent& e) { passMouseOn(MouseKind::release, e); }
 
-void A_Splitter::mouseScroll(int z, int w, int dz, int dw) {
+void A_Splitter::mouseScroll(const loom::MouseEvent& e) {
   // The wheel event carries no position; without a mouse driver (no display)
   // there is no pointer to route by.
   if (!parent || !al_is_mouse_installed()) return;
@@ -258,11 +250,14 @@ void A_Splitter::mouseScroll(int z, int w, int dz, int dw) {
   al_get_mouse_state(&state);
   int px = 0, py = 0;
   loom::determineAbsolutePosition(parent, &px, &py);
-  passMouseOn(3, state.x - px, state.y - py, state.x, state.y, 0, z, w, dz, dw);
+  loom::MouseEvent at = e.at(state.x - px, state.y - py);
+  at.absX = state.x;
+  at.absY = state.y;
+  passMouseOn(MouseKind::wheel, at);
 }
 
-void A_Splitter::passMouseOn(int kind, int relX, int relY, int absX, int absY, int button, int z,
-                             int w, int dz, int dw) {
+void A_Splitter::passMouseOn(MouseKind kind, const loom::MouseEvent& e) {
+  const int relX = e.relX, relY = e.relY;
   int div = get_div_size();
   int along = orientation == 0 ? relY : relX;
   loom::LOOMWidget* target;
@@ -275,42 +270,38 @@ void A_Splitter::passMouseOn(int kind, int relX, int relY, int absX, int absY, i
   else
     target = this;
 
-  int selfX = -1, selfY = -1, firstX = -1, firstY = -1, secondX = -1, secondY = -1;
-  if (target == this) {
-    selfX = relX;
-    selfY = relY;
-  } else if (target == first) {
+  // The divider itself works on absolute positions.
+  int firstX = -1, firstY = -1, secondX = -1, secondY = -1;
+  if (target == first) {
     firstX = relX;
     firstY = relY;
-  } else {
+  } else if (target == second) {
     int shift = (int)(firstSize + div);
     secondX = orientation == 0 ? relX : relX - shift;
     secondY = orientation == 0 ? relY - shift : relY;
   }
 
   switch (kind) {
-    case 3:
+    case MouseKind::wheel:
       if (target == first)
-        first->mouseScroll(z, w, dz, dw);
+        first->mouseScroll(e.at(firstX, firstY));
       else if (target == second)
-        second->mouseScroll(z, w, dz, dw);
+        second->mouseScroll(e.at(secondX, secondY));
       break;
-    case 0:
-      _mouseMove(selfX, selfY, absX, absY);
-      first->mouseMove(firstX, firstY, absX, absY);
-      second->mouseMove(secondX, secondY, absX, absY);
+    case MouseKind::move:
+      dividerMouseMove(e.absX, e.absY);
+      first->mouseMove(e.at(firstX, firstY));
+      second->mouseMove(e.at(secondX, secondY));
       break;
-    case 1:
-      _mouseUp(selfX, selfY, absX, absY, button);
-      first->mouseUp(firstX, firstY, absX, absY, button);
-      second->mouseUp(secondX, secondY, absX, absY, button);
+    case MouseKind::release:
+      dividerMouseUp();
+      first->mouseUp(e.at(firstX, firstY));
+      second->mouseUp(e.at(secondX, secondY));
       break;
-    case 2:
-      _mouseDown(selfX, selfY, absX, absY, button);
-      first->mouseDown(firstX, firstY, absX, absY, button);
-      second->mouseDown(secondX, secondY, absX, absY, button);
-      break;
-    default:
+    case MouseKind::press:
+      dividerMouseDown(e.absX, e.absY);
+      first->mouseDown(e.at(firstX, firstY));
+      second->mouseDown(e.at(secondX, secondY));
       break;
   }
 }
@@ -325,16 +316,16 @@ bool A_Splitter::onDivider(int absX, int absY) {
   return sy <= absY && absY < sy + height && sx + firstSize <= absX && absX < sx + firstSize + div;
 }
 
-void A_Splitter::_mouseDown(int, int, int absX, int absY, int) {
+void A_Splitter::dividerMouseDown(int absX, int absY) {
   if (resizable && onDivider(absX, absY)) {
     dragging = true;
     dragLast = orientation == 0 ? absY : absX;
   }
 }
 
-void A_Splitter::_mouseUp(int, int, int, int, int) { dragging = false; }
+void A_Splitter::dividerMouseUp() { dragging = false; }
 
-void A_Splitter::_mouseMove(int, int, int absX, int absY) {
+void A_Splitter::dividerMouseMove(int absX, int absY) {
   if (dragging) {
     int d = (orientation == 0 ? absY : absX) - dragLast;
     if (firstSize + d >= MIN_PANE_LENGTH && secondSize - d >= MIN_PANE_LENGTH) {
@@ -356,19 +347,20 @@ void A_Splitter::_mouseMove(int, int, int absX, int absY) {
       cursorKind = wanted;
     }
   } else if (cursorKind != 1) {
-    if (disp && mouse_cursor) al_set_mouse_cursor(disp, mouse_cursor);
+    ALLEGRO_MOUSE_CURSOR* pointer = loom::getPointerCursor();
+    if (disp && pointer) al_set_mouse_cursor(disp, pointer);
     cursorKind = 1;
   }
 }
 
-void A_Splitter::chainKeyDown(int keycode) {
-  first->chainKeyDown(keycode);
-  second->chainKeyDown(keycode);
+void A_Splitter::chainKeyDown(const loom::KeyEvent& e) {
+  first->chainKeyDown(e);
+  second->chainKeyDown(e);
 }
 
-void A_Splitter::chainKeyUp(int keycode) {
-  first->chainKeyUp(keycode);
-  second->chainKeyUp(keycode);
+void A_Splitter::chainKeyUp(const loom::KeyEvent& e) {
+  first->chainKeyUp(e);
+  second->chainKeyUp(e);
 }
 
 void A_Splitter::raise() {

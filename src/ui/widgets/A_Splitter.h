@@ -33,10 +33,10 @@ class A_Splitter_Panel : public loom::LOOMWidget {
   void draw(int ax, int ay) override;
   void postDraw(int ax, int ay) override;
   // Mouse events go to the content unchanged.
-  void mouseMove(int relX, int relY, int absX, int absY) override;
-  void mouseDown(int relX, int relY, int absX, int absY, int button) override;
-  void mouseUp(int relX, int relY, int absX, int absY, int button) override;
-  void mouseScroll(int z, int w, int dz, int dw) override;
+  void mouseMove(const loom::MouseEvent& e) override;
+  void mouseDown(const loom::MouseEvent& e) override;
+  void mouseUp(const loom::MouseEvent& e) override;
+  void mouseScroll(const loom::MouseEvent& e) override;
   // Panes are placed by their splitter, never moved on their own.
   void translate(int dx, int dy) override;
 
@@ -90,30 +90,30 @@ class A_Splitter : public A_Splitter_Resizable {
   // Draws itself (both panes) but not its child chain.
   void chainDraw() override;
   void postDraw(int ax, int ay) override;
-  void mouseMove(int relX, int relY, int absX, int absY) override;
-  void mouseDown(int relX, int relY, int absX, int absY, int button) override;
-  void mouseUp(int relX, int relY, int absX, int absY, int button) override;
+  void mouseMove(const loom::MouseEvent& e) override;
+  void mouseDown(const loom::MouseEvent& e) override;
+  void mouseUp(const loom::MouseEvent& e) override;
   // Routes the wheel to the pane under the pointer; ignored without a parent.
-  void mouseScroll(int z, int w, int dz, int dw) override;
-  void chainKeyDown(int keycode) override;
-  void chainKeyUp(int keycode) override;
+  void mouseScroll(const loom::MouseEvent& e) override;
+  void chainKeyDown(const loom::KeyEvent& e) override;
+  void chainKeyUp(const loom::KeyEvent& e) override;
   void raise() override;
   void lower() override;
   void remove() override;
 
-  // Delivers a mouse event (kind 0 move, 1 release, 2 press, 3 wheel) to the
-  // divider handling and to both panes; only the pane under the pointer gets
-  // real coordinates (the second pane's made relative to it), the others get
-  // (-1, -1). A wheel event goes only to the pane under the pointer.
-  void passMouseOn(int kind, int relX, int relY, int absX, int absY, int button, int z = 0,
-                   int w = 0, int dz = 0, int dw = 0);
+  enum class MouseKind { move, release, press, wheel };
+  // Delivers a mouse event to the divider handling and to both panes; only
+  // the pane under the pointer (by e.relX, e.relY) gets real coordinates (the
+  // second pane's made relative to it), the others get (-1, -1). A wheel
+  // event goes only to the pane under the pointer.
+  void passMouseOn(MouseKind kind, const loom::MouseEvent& e);
 
  protected:
   // Divider handling on absolute coordinates: start, follow and end a drag,
   // and the resize cursor while hovering the divider.
-  void _mouseMove(int relX, int relY, int absX, int absY);
-  void _mouseDown(int relX, int relY, int absX, int absY, int button);
-  void _mouseUp(int relX, int relY, int absX, int absY, int button);
+  void dividerMouseMove(int absX, int absY);
+  void dividerMouseDown(int absX, int absY);
+  void dividerMouseUp();
   bool onDivider(int absX, int absY);
   // The splitter's length along the split axis less the divider.
   float availableLength();

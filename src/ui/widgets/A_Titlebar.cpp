@@ -27,18 +27,20 @@ void A_Titlebar::draw(int ax, int ay) {
   }
 }
 
-void A_Titlebar::mouseDown(int relX, int relY, int absX, int absY, int button) {
-  if (button != 1 || relX < 0) return;
+void A_Titlebar::mouseDown(const loom::MouseEvent& e) {
+  const int relX = e.relX, relY = e.relY;
+  if (e.button != 1 || relX < 0) return;
   if ((style & 1) && relX >= width - 24 && relX < width - 6 && relY >= 5 && relY <= 22) {
     pushEvent(loom::LOOM_EVENT_OBJECT, this);
     return;
   }
   moving = true;
-  lastMouseX = absX;
-  lastMouseY = absY;
+  lastMouseX = e.absX;
+  lastMouseY = e.absY;
 }
 
-void A_Titlebar::mouseMove(int /*relX*/, int /*relY*/, int absX, int absY) {
+void A_Titlebar::mouseMove(const loom::MouseEvent& e) {
+  const int absX = e.absX, absY = e.absY;
   // The application's display bounds the drag; without one (no window yet),
   // the toolkit's screen size stands in so a drag can never read a null display.
   int sw = -1, sh = -1;
@@ -63,10 +65,10 @@ void A_Titlebar::mouseMove(int /*relX*/, int /*relY*/, int absX, int absY) {
   if (nx + tw > 31 && nx < sw - 32 && ny >= 0 && ny < sh - 28) target->translate(dx, dy);
 }
 
-void A_Titlebar::mouseUp(int /*relX*/, int /*relY*/, int /*absX*/, int /*absY*/, int button) {
-  if (button == 1) moving = false;
+void A_Titlebar::mouseUp(const loom::MouseEvent& e) {
+  if (e.button == 1) moving = false;
 }
 
-void A_Titlebar::keyDown(int keycode) {
-  if (keycode == ALLEGRO_KEY_ESCAPE) pushEvent(loom::LOOM_EVENT_OBJECT, this);
+void A_Titlebar::keyDown(const loom::KeyEvent& e) {
+  if (e.keycode == ALLEGRO_KEY_ESCAPE) pushEvent(loom::LOOM_EVENT_OBJECT, this);
 }

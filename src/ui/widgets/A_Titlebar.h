@@ -18,16 +18,16 @@ class A_Titlebar : public loom::LOOMWidget {
   void draw(int ax, int ay) override;
   // A button-1 press in the close box emits the close event; anywhere else on
   // the bar it starts a drag.
-  void mouseDown(int relX, int relY, int absX, int absY, int button) override;
+  void mouseDown(const loom::MouseEvent& e) override;
   // Moves the target by the pointer's step while dragging, as long as at least
   // 32 pixels of it stay inside the display horizontally and its top stays
   // between 0 and the display height - 29. A pointer outside the display ends
   // the drag.
-  void mouseMove(int relX, int relY, int absX, int absY) override;
+  void mouseMove(const loom::MouseEvent& e) override;
   // A button-1 release anywhere ends a drag.
-  void mouseUp(int relX, int relY, int absX, int absY, int button) override;
+  void mouseUp(const loom::MouseEvent& e) override;
   // Escape emits the close event.
-  void keyDown(int keycode) override;
+  void keyDown(const loom::KeyEvent& e) override;
 
  protected:
   loom::LOOMWidget* target;

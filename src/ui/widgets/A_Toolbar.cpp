@@ -2,36 +2,9 @@
 
 #include <allegro5/allegro_primitives.h>
 
+#include <utility>
+
 namespace {
-
-// Slot i shows the tool of entry i; the last four slots show no tool. The
-// numbers are the editor's tool numbers, which map files and macros share.
-const int kSlotTools[A_Toolbar::SLOTS] = {0, 6, 4, 1, 2, 7, 8, 5, 3, -1, -1, -1, -1};
-
-const char* const kTooltips[A_Toolbar::SLOTS] = {
-    "Pencil (P)",        "Fill (F)",    "Clone (K)",        "Clear (C)",
-    "Solids (S)",        "Marquee (Q)", "Magic Wand (W)",   "Layer Mover (V)",
-    "Macro (M)",         "Record (R)",  "Toggle Layer (T)", "Toggle Solids (Ctrl+T)",
-    "Screenshot (Enter)"};
-
-const int kSlotKeys[A_Toolbar::SLOTS] = {ALLEGRO_KEY_P,
-                                         ALLEGRO_KEY_F,
-                                         ALLEGRO_KEY_K,
-                                         ALLEGRO_KEY_C,
-                                         ALLEGRO_KEY_S,
-                                         ALLEGRO_KEY_Q,
-                                         ALLEGRO_KEY_W,
-                                         ALLEGRO_KEY_V,
-                                         ALLEGRO_KEY_M,
-                                         ALLEGRO_KEY_R,
-                                         ALLEGRO_KEY_T,
-                                         0,
-                                         0};
-
-const int SOLIDS_SLOT = 11;
-const int SCREENSHOT_SLOT = 12;
-const int RECORD_SLOT = 9;
-const int LAYER_SLOT = 10;
 
 void square(int ax, int ay, int slot, ALLEGRO_COLOR color) {
   const int left = ax + A_Toolbar::SLOT_SIZE * slot;
@@ -40,33 +13,19 @@ void square(int ax, int ay, int slot, ALLEGRO_COLOR color) {
 
 }  // namespace
 
-A_Toolbar::A_Toolbar(ToolbarHost* toolbarHost) : host(toolbarHost) {
+A_Toolbar::A_Toolbar(ToolbarHost* toolbarHost, std::vector<std::string> slotTooltips)
+    : host(toolbarHost), tooltips(std::move(slotTooltips)) {
   x = 0;
   y = 0;
 }
 
-int A_Toolbar::getToolIndex(int tool) {
-  if (tool < 0) return -1;  // -1 in the table marks a slot without a tool
-  for (int i = 0; i < SLOTS; i++) {
-    if (kSlotTools[i] == tool) return i;
-  }
-  return -1;
+std::string A_Toolbar::tooltip(int slot) const {
+  return slot >= 0 && slot < slotCount() ? tooltips[(size_t)slot] : std::string();
 }
 
-const char* A_Toolbar::tooltip(int slot) {
-  return slot >= 0 && slot < SLOTS ? kTooltips[slot] : "";
-}
-
-int A_Toolbar::slotKey(int slot) { return slot >= 0 && slot < SLOTS ? kSlotKeys[slot] : 0; }
-
-A_Toolbar::Marks A_Toolbar::marks() {
-  Marks m;
-  if (!host) return m;
-  m.toolSlot = getToolIndex(host->toolNumber());
-  m.recording = host->recording();
-  m.layerVisible = host->currentLayerVisible();
-  m.solids = host->solidsShown();
-  return m;
+ToolbarHost::Mark A_Toolbar::mark(int slot) {
+  if (!host || slot < 0 || slot >= slotCount()) return ToolbarHost::Mark::none;
+  return host->mark(slot);
 }
 
 bool A_Toolbar::tooltipShown(double now) const {
@@ -75,13 +34,23 @@ bool A_Toolbar::tooltipShown(double now) const {
 
 void A_Toolbar::draw(int ax, int ay) {
   al_draw_line(ax, ay + 51, ax + width, ay + 51, al_map_rgb(0, 0, 0), 1);
-  const Marks m = marks();
-  if (m.toolSlot >= 0) square(ax, ay, m.toolSlot, al_map_rgb_f(0.5, 0.5, 1));
-  if (m.recording) square(ax, ay, RECORD_SLOT, al_map_rgb_f(1, 0.5, 0.5));
-  if (m.solids) square(ax, ay, SOLIDS_SLOT, al_map_rgb_f(0.5, 1, 0.5));
-  if (m.layerVisible) square(ax, ay, LAYER_SLOT, al_map_rgb_f(0.5, 1, 0.5));
   if (!host) return;
-  for (int i = 0; i < SLOTS; i++) {
+  for (int i = 0; i < slotCount(); i++) {
+    switch (host->mark(i)) {
+      case ToolbarHost::Mark::current:
+        square(ax, ay, i, al_map_rgb_f(0.5, 0.5, 1));
+        break;
+      case ToolbarHost::Mark::recording:
+        square(ax, ay, i, al_map_rgb_f(1, 0.5, 0.5));
+        break;
+      case ToolbarHost::Mark::shown:
+        square(ax, ay, i, al_map_rgb_f(0.5, 1, 0.5));
+        break;
+      case ToolbarHost::Mark::none:
+        break;
+    }
+  }
+  for (int i = 0; i < slotCount(); i++) {
     ALLEGRO_BITMAP* bmp = host->icon(i);
     if (!bmp) continue;
     al_draw_scaled_bitmap(bmp, 0, 0, (float)al_get_bitmap_width(bmp),
@@ -94,7 +63,8 @@ void A_Toolbar::postDraw(int ax, int /*ay*/) {
   if (!tooltipShown(loom::now()) || !host) return;
   ALLEGRO_FONT* f = host->tooltipFont();
   if (!f) return;
-  const char* text = kTooltips[hoverIndex];
+  const std::string tip = tooltip(hoverIndex);
+  const char* text = tip.c_str();
   const int tw = al_get_text_width(f, text);
   const int lh = al_get_font_line_height(f);
   const float bx = (float)(ax + SLOT_SIZE * hoverIndex + 5);
@@ -104,27 +74,20 @@ void A_Toolbar::postDraw(int ax, int /*ay*/) {
   al_draw_text(f, al_map_rgb(0, 0, 0), bx + 5, ty + 5, ALLEGRO_ALIGN_LEFT, text);
 }
 
-void A_Toolbar::mouseDown(int relX, int relY, int, int, int) {
-  if (relX < 0 || relY < 0 || !host) return;
-  const int slot = relX / SLOT_SIZE;
-  if (slot >= SLOTS) return;
-  if (slot == SOLIDS_SLOT) {
-    host->toggleSolids();
-  } else if (slot == SCREENSHOT_SLOT) {
-    host->screenshot();
-  } else {
-    host->sendKey(kSlotKeys[slot]);
-  }
+void A_Toolbar::mouseDown(const loom::MouseEvent& e) {
+  if (e.relX < 0 || e.relY < 0 || !host) return;
+  const int slot = e.relX / SLOT_SIZE;
+  if (slot < slotCount()) host->activate(slot);
 }
 
-void A_Toolbar::mouseMove(int relX, int relY, int, int absY) {
-  if (relX < 0 || relY < 0 || relX / SLOT_SIZE >= SLOTS) {
+void A_Toolbar::mouseMove(const loom::MouseEvent& e) {
+  if (e.relX < 0 || e.relY < 0 || e.relX / SLOT_SIZE >= slotCount()) {
     hoverIndex = -1;
     return;
   }
-  hoverIndex = relX / SLOT_SIZE;
+  hoverIndex = e.relX / SLOT_SIZE;
   hoverTime = loom::now();
-  hoverPointerY = absY;
+  hoverPointerY = e.absY;
 }
 
-void A_Toolbar::mouseUp(int, int, int, int, int) {}
+void A_Toolbar::mouseUp(const loom::MouseEvent&) {}

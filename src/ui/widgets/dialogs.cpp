@@ -7,27 +7,32 @@
 #include <utility>
 
 #include "ui/loom/loom2.h"
-#include "ui/widgets/shell_state.h"  // display
 
 namespace dialogs {
 
 namespace {
-Responder* responder = nullptr;
-std::vector<Shown> log;
-std::function<void()> before_box;
-
-// Logs what is shown while a responder answers (only tests read the log).
-void note(const Shown& what) {
-  if (responder) log.push_back(what);
-}
 
 // When the last dialogs opened and closed, oldest first. Events are handled
 // soon after they arrive, so a few periods cover every event still waiting.
 struct OpenPeriod {
   double opened, closed;
 };
-std::deque<OpenPeriod> open_periods;
 constexpr size_t REMEMBERED_PERIODS = 16;
+
+// Everything the dialogs keep between calls.
+struct State {
+  ALLEGRO_DISPLAY* parent = nullptr;  // the window the dialogs belong to
+  Responder* responder = nullptr;
+  std::vector<Shown> log;
+  std::function<void()> before_box;
+  std::deque<OpenPeriod> open_periods;
+};
+State state;
+
+// Logs what is shown while a responder answers (only tests read the log).
+void note(const Shown& what) {
+  if (state.responder) state.log.push_back(what);
+}
 
 // Shows a dialog through `show` and remembers while it was open. A native
 // dialog swallows the key releases of the keys that closed it (and a scripted
@@ -39,8 +44,8 @@ auto while_open(Show show) {
   const double opened = timed ? loom::now() : 0;
   auto answer = show();
   if (timed) {
-    open_periods.push_back({opened, loom::now()});
-    if (open_periods.size() > REMEMBERED_PERIODS) open_periods.pop_front();
+    state.open_periods.push_back({opened, loom::now()});
+    if (state.open_periods.size() > REMEMBERED_PERIODS) state.open_periods.pop_front();
   }
   loom::clearKeyState();
   return answer;
@@ -48,7 +53,7 @@ auto while_open(Show show) {
 
 int native_message(const Shown& box) {
   if (!al_is_native_dialog_addon_initialized()) return 0;
-  return al_show_native_message_box(display, box.title.c_str(), box.heading.c_str(),
+  return al_show_native_message_box(state.parent, box.title.c_str(), box.heading.c_str(),
                                     box.text.c_str(), nullptr, box.flags);
 }
 
@@ -60,7 +65,7 @@ std::vector<std::string> native_choose(const Shown& chooser) {
       chooser.text.empty() ? nullptr : chooser.text.c_str(), chooser.flags);
   if (!fc) return result;
   // The GTK chooser reports success even when cancelled: the count tells.
-  if (al_show_native_file_dialog(display, fc)) {
+  if (al_show_native_file_dialog(state.parent, fc)) {
     int n = al_get_native_file_dialog_count(fc);
     for (int i = 0; i < n; i++) {
       const char* p = al_get_native_file_dialog_path(fc, i);
@@ -87,28 +92,33 @@ std::vector<std::string> ScriptedResponder::choose(const Shown&) {
 }
 
 bool open_at(double time) {
-  for (const OpenPeriod& p : open_periods) {
+  for (const OpenPeriod& p : state.open_periods) {
     if (p.opened <= time && time <= p.closed) return true;
   }
   return false;
 }
 
-void set_responder(Responder* r) { responder = r; }
-const std::vector<Shown>& shown() { return log; }
-void clear_shown() { log.clear(); }
+void set_parent(ALLEGRO_DISPLAY* window) { state.parent = window; }
 
-void before_next_message_box(std::function<void()> prepare) { before_box = std::move(prepare); }
+void set_responder(Responder* r) { state.responder = r; }
+const std::vector<Shown>& shown() { return state.log; }
+void clear_shown() { state.log.clear(); }
+
+void before_next_message_box(std::function<void()> prepare) {
+  state.before_box = std::move(prepare);
+}
 
 int message_box(const std::string& title, const std::string& heading, const std::string& text,
                 int flags) {
-  if (before_box) {
-    std::function<void()> prepare = std::move(before_box);
-    before_box = nullptr;
+  if (state.before_box) {
+    std::function<void()> prepare = std::move(state.before_box);
+    state.before_box = nullptr;
     prepare();
   }
   Shown box{"message", title, heading, text, flags};
   note(box);
-  return while_open([&] { return responder ? responder->message(box) : native_message(box); });
+  return while_open(
+      [&] { return state.responder ? state.responder->message(box) : native_message(box); });
 }
 
 std::vector<std::string> choose_files(const std::string& start, const std::string& title,
@@ -116,14 +126,14 @@ std::vector<std::string> choose_files(const std::string& start, const std::strin
   Shown chooser{"file", title, start, patterns, flags};
   note(chooser);
   return while_open(
-      [&] { return responder ? responder->choose(chooser) : native_choose(chooser); });
+      [&] { return state.responder ? state.responder->choose(chooser) : native_choose(chooser); });
 }
 
 std::string choose_folder(const std::string& start, const std::string& title) {
   Shown chooser{"folder", title, start, "", ALLEGRO_FILECHOOSER_FOLDER};
   note(chooser);
-  std::vector<std::string> r =
-      while_open([&] { return responder ? responder->choose(chooser) : native_choose(chooser); });
+  std::vector<std::string> r = while_open(
+      [&] { return state.responder ? state.responder->choose(chooser) : native_choose(chooser); });
   return r.empty() ? std::string() : r.front();
 }
 

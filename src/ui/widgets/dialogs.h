@@ -3,6 +3,8 @@
 // back what would have been shown.
 #pragma once
 
+#include <allegro5/allegro.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +39,9 @@ class ScriptedResponder : public Responder {
   int message(const Shown& box) override;
   std::vector<std::string> choose(const Shown& chooser) override;
 };
+
+// The window the native dialogs belong to (null: none, before it exists).
+void set_parent(ALLEGRO_DISPLAY* window);
 
 // Installs a responder (not owned); null restores the native dialogs.
 void set_responder(Responder* r);
