@@ -124,6 +124,9 @@ class MapDocument {
   // Starts with new_level(settings.newMapSize, settings.newMapSize).
   // `listener` may be null (nothing is told) and is not owned.
   explicit MapDocument(DocumentSettings settings, DocumentListener* listener = nullptr);
+  // One document, told to one listener: not copied.
+  MapDocument(const MapDocument&) = delete;
+  MapDocument& operator=(const MapDocument&) = delete;
 
   // ---- Settings and listener ----
   // The settings as they now are; a load or a save changes the tile size,

@@ -11,7 +11,7 @@
 
 // Everything the status text is made of.
 struct StatusInputs {
-  int tool = 0;  // TOOL_* (level/tool.h)
+  int tool = 0;  // TOOL_* (document/tool.h)
   bool recording = false;
   bool marked = false;    // a selection is marked
   bool floating = false;  // the selection floats

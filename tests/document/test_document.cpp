@@ -153,6 +153,48 @@ TEST_F(Document, ThePickAndTheCloneMoveThePaletteThroughTheListener) {
   EXPECT_EQ(cell(7, 5).number, 0);
 }
 
+TEST_F(Document, EditsTellWhichCellsChanged) {
+  struct Case {
+    const char* what;
+    void (*edit)(DocumentTest&);
+    CellRect rect;
+    int layer;
+  } cases[] = {
+      {"a pencil cell",
+       [](DocumentTest& t) {
+         t.stroke({{3, 4}});
+       },
+       {3, 4, 1, 1},
+       0},
+      {"Solids: the cell on every layer",
+       [](DocumentTest& t) {
+         t.editor->setTool(TOOL_SOLIDS);
+         t.stroke({{5, 6}});
+       },
+       {5, 6, 1, 1},
+       -1},
+      {"a fill: the map on the layer",
+       [](DocumentTest& t) {
+         t.editor->setTool(TOOL_FILL);
+         t.stroke({{0, 0}});
+       },
+       {0, 0, 20, 20},
+       0},
+      {"an undo: everything", [](DocumentTest& t) { t.editor->doUndo(); }, {0, 0, 20, 20}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    chooseTile(2);
+    document.push_undo(true);
+    told.changes.clear();
+    c.edit(*this);
+    ASSERT_FALSE(told.changes.empty());
+    const auto& [rect, layer] = told.changes.back();
+    EXPECT_EQ(std::vector<int>({rect.col, rect.row, rect.cols, rect.rows, layer}),
+              std::vector<int>({c.rect.col, c.rect.row, c.rect.cols, c.rect.rows, c.layer}));
+  }
+}
+
 TEST_F(Document, StatusFactsNameTheGroupWhoseBoxIsTheSelectionsBox) {
   document.getGroups().push_back({0x10, 0, 2, 1, 3, 2});  // columns 2-4, rows 1-2
   struct Case {

@@ -96,7 +96,7 @@ inline DocumentSettings fixtureSettings() {
 }
 
 class DocumentTest : public ::testing::Test {
- protected:
+ public:  // the tests' tables of edits reach the helpers too
   DocumentTest() : document(fixtureSettings(), &told), editor(&document) {
     document.drawSolids().assign(4, true);
     choose(0, 0);
