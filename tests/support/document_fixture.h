@@ -16,24 +16,15 @@
 #include "document/map_document.h"
 #include "document/tool.h"
 #include "support/document_access.h"
+#include "support/test_tiles.h"
 
 namespace doc_test {
 
 using Tile = MapDocument::Tile;
-const int COLS = 10, ROWS = 4;
-const int BLANK_TILE = 39;  // column 9, row 3
-
-inline Tile tile(int number, int sheet = 0, int solid = 0) {
-  Tile t;
-  t.number = (int16_t)number;
-  t.sheet = (int16_t)sheet;
-  t.solid = (uint8_t)solid;
-  if (number >= 0) {
-    t.sheetX = (uint8_t)(number % COLS);
-    t.sheetY = (uint8_t)(number / COLS);
-  }
-  return t;
-}
+using test_tiles::BLANK_TILE;
+using test_tiles::COLS;
+using test_tiles::ROWS;
+using test_tiles::tile;
 
 // What the document told, in order where order matters.
 struct RecordingListener : DocumentListener {

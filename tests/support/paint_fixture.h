@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/level_access.h"
+#include "support/test_tiles.h"
 #include "ui/loom/loom2.h"
 #include "view/A_Leveleditor.h"
 #include "view/A_Tileselector.h"
@@ -24,20 +25,10 @@
 namespace paint_test {
 
 using Tile = A_Leveleditor::Tile;
-const int COLS = 10, ROWS = 4;
-const int BLANK_TILE = 39;  // column 9, row 3
-
-inline Tile tile(int number, int sheet = 0, int solid = 0) {
-  Tile t;
-  t.number = (int16_t)number;
-  t.sheet = (int16_t)sheet;
-  t.solid = (uint8_t)solid;
-  if (number >= 0) {
-    t.sheetX = (uint8_t)(number % COLS);
-    t.sheetY = (uint8_t)(number / COLS);
-  }
-  return t;
-}
+using test_tiles::BLANK_TILE;
+using test_tiles::COLS;
+using test_tiles::ROWS;
+using test_tiles::tile;
 
 inline bool same(const Tile& a, const Tile& b) {
   return a.number == b.number && a.sheet == b.sheet && a.solid == b.solid && a.sheetX == b.sheetX &&
