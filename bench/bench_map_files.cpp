@@ -206,6 +206,8 @@ using bench_support::Collector;
 }  // namespace
 
 int main(int argc, char** argv) {
+  Shell state;  // what the map view shares with the shell lives here
+  ShellScope current(state);
   if (!al_init()) return 1;
   loom::init(nullptr);
   dialogs::set_responder(&responder);

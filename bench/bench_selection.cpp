@@ -245,6 +245,8 @@ int partC(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Shell state;  // what the map view shares with the shell lives here
+  ShellScope current(state);
   const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   if (setUp() != 0) return 1;
   int failed = 0;

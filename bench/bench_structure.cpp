@@ -74,6 +74,8 @@ A_Leveleditor* fullMap(int rows, int cols) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Shell state;  // what the map view shares with the shell lives here
+  ShellScope current(state);
   const int samples = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
   if (!al_init()) {
     std::fprintf(stderr, "al_init failed\n");

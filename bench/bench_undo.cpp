@@ -47,6 +47,8 @@ std::vector<A_Leveleditor::Row> fullCopy(const A_Leveleditor::Grid& grid) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Shell state;  // what the map view shares with the shell lives here
+  ShellScope current(state);
   const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   if (!al_init()) {
     std::fprintf(stderr, "al_init failed\n");

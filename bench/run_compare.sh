@@ -4,12 +4,16 @@
 # load: each program runs old, new, old, new and prints its output labelled.
 # Both builds need -DORVEL_BENCH=ON (Release). The programs that draw run in a
 # private Xvfb.
-# Usage: bench/run_compare.sh OLD_BUILD NEW_BUILD [ROUNDS]
+# Usage: bench/run_compare.sh OLD_BUILD NEW_BUILD [ROUNDS [PROGRAM...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 old=$1
 new=$2
 rounds=${3:-2}
+shift $(($# < 3 ? $# : 3))
+programs=("$@")
+[ ${#programs[@]} -gt 0 ] || programs=(bench_undo bench_selection bench_structure bench_map_files
+  bench_status_line bench_screenshot bench_render bench_startup)
 tmp=$(mktemp -d)
 export HOME=$tmp XDG_CONFIG_HOME=$tmp/config
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
@@ -36,8 +40,7 @@ run() {  # run BUILD PROGRAM ARGS...
   esac
 }
 
-for program in bench_undo bench_selection bench_structure bench_map_files bench_status_line \
-  bench_screenshot bench_render bench_startup; do
+for program in "${programs[@]}"; do
   for round in $(seq 1 "$rounds"); do
     for side in old new; do
       build=$old
