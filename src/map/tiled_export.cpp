@@ -119,7 +119,8 @@ bool escapeJson(const std::string& text, std::string& out) {
         break;
     }
     if (cp < 0x20) {
-      char buffer[8];
+      // Room for any unsigned value, so the compiler can see nothing is cut.
+      char buffer[16];
       std::snprintf(buffer, sizeof buffer, "\\u%04x", (unsigned)cp);
       o += buffer;
     } else if (cp < 0x80) {
