@@ -58,11 +58,16 @@ bool TileCache::Look::operator==(const Look& o) const {
 TileCache::~TileCache() { clear(); }
 
 void TileCache::clear() {
+  dropChunks();
+  look_ = Look{};  // the next frame lays the chunks out again
+  everything_ = true;
+}
+
+void TileCache::dropChunks() {
   for (Chunk& c : chunks_) release(c);
   chunks_.clear();
   chunksX_ = chunksY_ = 0;
   cellPixels_ = 0;
-  everything_ = true;
 }
 
 void TileCache::release(Chunk& chunk) {
@@ -84,7 +89,7 @@ CellRect TileCache::chunkCells(int cx, int cy) const {
 
 void TileCache::layout(int width, int height, int cellPixels) {
   if (cellPixels != cellPixels_) {
-    clear();
+    dropChunks();
     cellPixels_ = cellPixels;
     chunkCells_ = std::max(1, CHUNK_PIXELS / std::max(cellPixels, 1));
   }
@@ -257,6 +262,9 @@ bool TileCache::allocate(Chunk& chunk, const CellRect& keep) {
 
 void TileCache::rebuild(const MapDocument& doc, int cx, int cy, const CellRect& limit) {
   Chunk& chunk = chunkAt(cx, cy);
+  // A dirty rectangle may reach past a map that has since lost rows or
+  // columns.
+  chunk.dirty = intersect(chunk.dirty, chunkCells(cx, cy));
   const CellRect region = intersect(chunk.dirty, limit);
   if (isEmpty(region)) return;
   const int S = cellPixels_, C = chunkCells_;
@@ -338,7 +346,8 @@ void TileCache::draw(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>&
       stats_.chunksDirect++;
     }
 
-  // What is left of the budget prepares the chunks around the view.
+  // What is left of the budget prepares the chunks around the view, a band
+  // of rows at a time so that one chunk cannot overrun the budget by much.
   for (int cy = std::max(cy0 - 1, 0); cy <= std::min(cy1 + 1, chunksY_ - 1) && inBudget(); cy++)
     for (int cx = std::max(cx0 - 1, 0); cx <= std::min(cx1 + 1, chunksX_ - 1) && inBudget(); cx++) {
       Chunk& chunk = chunkAt(cx, cy);
@@ -346,8 +355,10 @@ void TileCache::draw(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>&
         if (!allocate(chunk, keep)) continue;
         chunk.dirty = chunkCells(cx, cy);
       }
-      if (isEmpty(chunk.dirty)) continue;
-      rebuild(doc, cx, cy, chunk.dirty);
+      while (!isEmpty(chunk.dirty) && inBudget()) {
+        const CellRect& d = chunk.dirty;
+        rebuild(doc, cx, cy, CellRect{d.col, d.row, d.cols, std::max(1, C / 8)});
+      }
       al_set_target_bitmap(target);
     }
 }

@@ -13,7 +13,8 @@
 //
 // Chunks are rebuilt lazily: the visible ones first, within a time budget per
 // frame; a visible chunk left dirty when the budget runs out is drawn
-// directly that frame, so every frame shows the map as it is. The chunks'
+// directly that frame, so every frame shows the map as it is; what is left of
+// the budget prepares the chunks next to the view. The chunks'
 // pixels never exceed the memory bound: the chunks farthest from the view go
 // first, and a view that needs more than the bound draws the rest directly.
 // Event-loop thread only.
@@ -34,7 +35,9 @@ class TileCache {
   static constexpr size_t DEFAULT_MEMORY_BOUND = (size_t)128 << 20;
   // The target edge of a chunk in display pixels (a chunk is at least one
   // cell).
-  static constexpr int CHUNK_PIXELS = 256;
+  static constexpr int CHUNK_PIXELS = 512;
+  // Seconds a frame may spend redrawing chunks by default.
+  static constexpr double DEFAULT_TIME_BUDGET = 0.008;
 
   TileCache() = default;
   TileCache(const TileCache&) = delete;
@@ -102,6 +105,7 @@ class TileCache {
   // The changed cells of `rect` between the rows last drawn and the map.
   void diffRows(const MapDocument& doc, const CellRect& rect);
   void layout(int width, int height, int cellPixels);
+  void dropChunks();
   Chunk& chunkAt(int cx, int cy) { return chunks_[(size_t)cy * (size_t)chunksX_ + (size_t)cx]; }
   CellRect chunkCells(int cx, int cy) const;
   // Gives the chunk its bitmap, freeing far chunks if the bound needs it;
@@ -122,7 +126,7 @@ class TileCache {
   int tileSize_ = 0, scale_ = 0;
   size_t bound_ = DEFAULT_MEMORY_BOUND;
   size_t bytes_ = 0, peakBytes_ = 0;
-  double budget_ = 0.008;
+  double budget_ = DEFAULT_TIME_BUDGET;
   unsigned long frame_ = 0;
   FrameStats stats_;
 };

@@ -188,6 +188,10 @@ std::string randomStep(TileCacheTest& t, std::mt19937& rng, Viewport& v) {
       return "tile size " + std::to_string(shell().view.tileSize);
     }
     case 17:
+      if (pick(4) == 0) {
+        e.tileCache().clear();
+        return "chunks dropped";
+      }
       t.loadSheets(pick(100));
       return "sheet reload";
     default:
@@ -237,7 +241,7 @@ TEST_F(TileCacheTest, CachedViewEqualsDirectDrawingAfterEveryRandomStep) {
 // an undo of it redraws the same cell, and a visibility change the view.
 TEST_F(TileCacheTest, AnEditRedrawsOnlyTheCellsThatChanged) {
   loadSheets(0);
-  newMap(64, 64, 4);
+  newMap(64, 128, 4);
   shell().view.scale = 1;
   TileCache& cache = editor->tileCache();
   cache.setTimeBudget(-1);
@@ -275,8 +279,9 @@ TEST_F(TileCacheTest, AnEditRedrawsOnlyTheCellsThatChanged) {
   editor->pointerDown(9, 9, 1, Modifiers{});
   editor->pointerUp();
   EXPECT_EQ(frame(), 0);
-  // Inserting a row below the view changes none of its cells.
-  editor->insertRow(60);
+  // Inserting a row far below the view changes none of its cells nor of the
+  // chunks around it.
+  editor->insertRow(120);
   EXPECT_EQ(frame(), 0);
 }
 
