@@ -155,6 +155,23 @@ void TileCache::diffRows(const MapDocument& doc, const CellRect& rect) {
   }
 }
 
+void TileCache::cellsWithTiles(const MapDocument& doc, int layer) {
+  const MapDocument::Grid& grid = doc.grid();
+  for (int row = 0; row < look_.height; row++) {
+    const MapDocument::Row& cells = grid[(size_t)row];
+    const size_t layers = cells.layers();
+    if ((size_t)layer >= layers) continue;
+    int first = -1, last = -1;
+    for (int col = 0; col < (int)cells.size(); col++) {
+      const MapDocument::Tile& t = cells.data()[(size_t)col * layers + (size_t)layer];
+      if (t.number < 0 || t.sheet < 0) continue;
+      if (first < 0) first = col;
+      last = col;
+    }
+    if (first >= 0) markDirty(CellRect{first, row, last - first + 1, 1});
+  }
+}
+
 void TileCache::sync(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets,
                      unsigned sheetsGeneration, int tileSize, int scale) {
   Look look;
@@ -173,10 +190,20 @@ void TileCache::sync(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>&
                           look.layers == look_.layers &&
                           look.sheetsGeneration == look_.sheetsGeneration &&
                           look.sheets == look_.sheets && look.visibility == look_.visibility;
+    const bool onlyVisibility =
+        look.tileSize == look_.tileSize && look.scale == look_.scale &&
+        look.layers == look_.layers && look.width == look_.width && look.height == look_.height &&
+        look.sheetsGeneration == look_.sheetsGeneration && look.sheets == look_.sheets;
     // Rows or columns inserted or deleted: the chunks keep their place and
     // the cells that now show something else are found by comparing rows.
     if (onlySize) pending_ = CellRect{0, 0, look.width, look.height};
-    if (!onlySize) everything_ = true;
+    // A layer shown or hidden: the cells that have a tile on it.
+    if (onlyVisibility) {
+      for (int l = 0; l < look.layers; l++)
+        if (look.visibility[(size_t)l] != look_.visibility[(size_t)l]) cellsWithTiles(doc, l);
+      if (float_.floating) markDirty(CellRect{float_.col, float_.row, float_.cols, float_.rows});
+    }
+    if (!onlySize && !onlyVisibility) everything_ = true;
     look_ = std::move(look);
     layout(look_.width, look_.height, tileSize * scale);
   }

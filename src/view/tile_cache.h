@@ -105,6 +105,9 @@ class TileCache {
   // The changed cells of `rect` between the rows last drawn and the map.
   void diffRows(const MapDocument& doc, const CellRect& rect);
   void layout(int width, int height, int cellPixels);
+  // Marks the cells of the map that have a tile on `layer` (look_ is the
+  // map's).
+  void cellsWithTiles(const MapDocument& doc, int layer);
   void dropChunks();
   Chunk& chunkAt(int cx, int cy) { return chunks_[(size_t)cy * (size_t)chunksX_ + (size_t)cx]; }
   CellRect chunkCells(int cx, int cy) const;

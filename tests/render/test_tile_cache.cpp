@@ -238,7 +238,8 @@ TEST_F(TileCacheTest, CachedViewEqualsDirectDrawingAfterEveryRandomStep) {
 }
 
 // A one-cell edit redraws that cell of one chunk, not the chunk or the view;
-// an undo of it redraws the same cell, and a visibility change the view.
+// an undo of it redraws the same cell, and showing or hiding a layer the
+// cells that have a tile on it.
 TEST_F(TileCacheTest, AnEditRedrawsOnlyTheCellsThatChanged) {
   loadSheets(0);
   newMap(64, 128, 4);
@@ -271,14 +272,20 @@ TEST_F(TileCacheTest, AnEditRedrawsOnlyTheCellsThatChanged) {
   editor->pointerDown(0, 0, 1, Modifiers{});
   editor->pointerUp();
   EXPECT_GT(frame(), 300);
-  // A cell of a hidden layer shows nothing.
+  // Hiding an empty layer changes nothing; a cell painted on a hidden layer
+  // shows nothing until the layer is shown, which redraws the cells that
+  // have a tile on it.
   editor->toggleLayerVisibility(3);
-  EXPECT_GT(frame(), 300);
+  EXPECT_EQ(frame(), 0);
   editor->setLayer(3);
   editor->document().setTool(TOOL_PENCIL);
   editor->pointerDown(9, 9, 1, Modifiers{});
   editor->pointerUp();
   EXPECT_EQ(frame(), 0);
+  editor->toggleLayerVisibility(3);
+  EXPECT_EQ(frame(), 1);
+  editor->toggleLayerVisibility(0);
+  EXPECT_GT(frame(), 300);
   // Inserting a row far below the view changes none of its cells nor of the
   // chunks around it.
   editor->insertRow(120);
