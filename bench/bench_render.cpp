@@ -5,6 +5,13 @@
 // blits and does nothing else; and the same view over a 20 x 20 map, whose
 // cost should match the big map's (the cost follows the view, not the map).
 //
+// The map view draws through its cache of drawn chunks: LevelDraw is a frame
+// with the chunks in place, Direct the same frame with the cache off, Edit a
+// frame after a one-cell edit in the view (pencil, alternating two tiles),
+// FirstFrame the first frame after the map was opened (no chunks), and Scroll
+// a frame while scrolling diagonally across the whole map, a few cells a
+// frame. The chunks' peak memory is printed at the end.
+//
 // Meaningful only with a display (software OpenGL under Xvfb, see
 // bench/run_render_bench.sh); without DISPLAY it draws into a memory bitmap.
 // Prints the medians and the ratios after the benchmark table.
@@ -15,12 +22,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "document/tool.h"
 #include "shell/render.h"
 #include "shell/shell.h"
 #include "tests/support/level_access.h"
@@ -100,6 +109,7 @@ void buildSheet() {
     tileBitmaps.push_back(
         al_create_sub_bitmap(sheet, n % SHEET_TILES * TILE, n / SHEET_TILES * TILE, TILE, TILE));
   shell().view.tileSheets = {sheet};
+  shell().view.blank.assign(SHEET_TILES, SHEET_TILES, 1, false);  // every tile can be painted
 }
 
 // Waits until everything drawn so far has reached the target: reading one
@@ -121,13 +131,91 @@ void prepare(BenchMap& m, int scale) {
   al_set_clipping_rectangle(VIEW_X, VIEW_Y, VIEW_W, VIEW_H);
 }
 
+void frame(int offsetX = OFFSET, int offsetY = OFFSET) {
+  levelDrawCallback(offsetX, offsetY, VIEW_X, VIEW_Y, VIEW_W, VIEW_H, -1);
+  finish();
+}
+
+size_t peakCacheBytes = 0;
+void notePeak(BenchMap& m) {
+  peakCacheBytes = std::max(peakCacheBytes, m.editor->tileCache().peakBytes());
+}
+
+// The chunks of the view and around it are in place (another run may have
+// dropped them) before the first measured frame.
+void warm(BenchMap& m) {
+  m.editor->tileCache().setTimeBudget(-1);
+  frame();
+  m.editor->tileCache().setTimeBudget(TileCache::DEFAULT_TIME_BUDGET);
+}
+
 void BM_LevelDraw(benchmark::State& state) {
   BenchMap& m = state.range(0) == 256 ? bigMap : smallMap;
   prepare(m, (int)state.range(1));
+  warm(m);
+  for (auto _ : state) frame();
+  notePeak(m);
+}
+
+void BM_Direct(benchmark::State& state) {
+  BenchMap& m = state.range(0) == 256 ? bigMap : smallMap;
+  prepare(m, (int)state.range(1));
+  m.editor->setTileCacheEnabled(false);
+  for (auto _ : state) frame();
+  m.editor->setTileCacheEnabled(true);
+}
+
+// A pencil click on a cell in the middle of the view, then the frame.
+void BM_Edit(benchmark::State& state) {
+  BenchMap& m = state.range(0) == 256 ? bigMap : smallMap;
+  const int scale = (int)state.range(1);
+  prepare(m, scale);
+  const int S = TILE * scale;
+  const int col = (OFFSET + VIEW_W / 2) / S, row = (OFFSET + VIEW_H / 2) / S;
+  MapDocument& doc = m.editor->document();
+  doc.setTool(TOOL_PENCIL);
+  m.editor->setSheet(0);
+  warm(m);
+  int n = 0;
   for (auto _ : state) {
-    levelDrawCallback(OFFSET, OFFSET, VIEW_X, VIEW_Y, VIEW_W, VIEW_H, -1);
-    finish();
+    m.editor->setTile(n++ % 2 ? 17 : 18);
+    m.editor->pointerDown(col, row, 1, Modifiers{});
+    m.editor->pointerUp();
+    frame();
   }
+  m.editor->doUndo();  // leaves the map as the other runs see it
+  m.editor->clear_undoes_redoes();
+  notePeak(m);
+}
+
+// The first frame of a map just opened: no chunk is drawn yet.
+void BM_FirstFrame(benchmark::State& state) {
+  BenchMap& m = state.range(0) == 256 ? bigMap : smallMap;
+  prepare(m, (int)state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.editor->tileCache().clear();
+    state.ResumeTiming();
+    frame();
+  }
+  notePeak(m);
+}
+
+// Scrolling diagonally from the top-left corner to the bottom-right one and
+// back, 3 cells a frame.
+void BM_Scroll(benchmark::State& state) {
+  BenchMap& m = state.range(0) == 256 ? bigMap : smallMap;
+  const int scale = (int)state.range(1);
+  prepare(m, scale);
+  const int S = TILE * scale;
+  const int span = std::max(std::min(m.size * S - VIEW_W, m.size * S - VIEW_H), 1);
+  int position = 0, step = 3 * S;
+  for (auto _ : state) {
+    frame(position, position);
+    if (position + step > span || position + step < 0) step = -step;
+    position += step;
+  }
+  notePeak(m);
 }
 
 // The same visible tiles as held blits of per-tile sub-bitmaps, nothing else.
@@ -155,16 +243,69 @@ void BM_Reference(benchmark::State& state) {
   state.counters["tiles"] = (double)rows * cols * LAYERS;
 }
 
+void (*benchmarkOf(const std::string& kind))(benchmark::State&) {
+  if (kind == "Reference") return BM_Reference;
+  if (kind == "Direct") return BM_Direct;
+  if (kind == "Edit") return BM_Edit;
+  if (kind == "FirstFrame") return BM_FirstFrame;
+  if (kind == "Scroll") return BM_Scroll;
+  return BM_LevelDraw;
+}
+
+// The view's pixels, read back from the target.
+std::vector<uint32_t> viewPixels() {
+  std::vector<uint32_t> pixels((size_t)VIEW_W * VIEW_H);
+  ALLEGRO_LOCKED_REGION* r =
+      al_lock_bitmap_region(target, VIEW_X, VIEW_Y, VIEW_W, VIEW_H, ALLEGRO_PIXEL_FORMAT_ABGR_8888,
+                            ALLEGRO_LOCK_READONLY);
+  for (int y = 0; y < VIEW_H; y++)
+    std::memcpy(&pixels[(size_t)y * VIEW_W], (const char*)r->data + (ptrdiff_t)y * r->pitch,
+                (size_t)VIEW_W * 4);
+  al_unlock_bitmap(target);
+  return pixels;
+}
+
+// Whether a frame drawn through the chunks shows exactly the pixels of the
+// same frame drawn directly, on this target (the display's when there is
+// one), at each scale, with the chunks fresh and after an edit.
+void checkSamePixels() {
+  for (int scale : {1, 2, 3, 10}) {
+    prepare(bigMap, scale);
+    bigMap.editor->tileCache().setTimeBudget(-1);
+    frame();
+    const std::vector<uint32_t> cached = viewPixels();
+    bigMap.editor->setTileCacheEnabled(false);
+    frame();
+    const std::vector<uint32_t> direct = viewPixels();
+    bigMap.editor->setTileCacheEnabled(true);
+    bigMap.editor->tileCache().setTimeBudget(TileCache::DEFAULT_TIME_BUDGET);
+    size_t differing = 0, first = cached.size();
+    for (size_t i = 0; i < cached.size(); i++)
+      if (cached[i] != direct[i]) {
+        differing++;
+        first = std::min(first, i);
+      }
+    std::printf("scale %2d: a cached frame %s the direct frame", scale,
+                differing == 0 ? "equals" : "DIFFERS FROM");
+    if (differing)
+      std::printf(" in %zu pixels, first (%zu, %zu): %08x, not %08x", differing, first % VIEW_W,
+                  first / VIEW_W, cached[first], direct[first]);
+    const TileCache::FrameStats& st = bigMap.editor->tileCache().lastFrame();
+    std::printf(" [%ld cells redrawn, %d chunks copied, %d direct]\n", st.cellsRedrawn,
+                st.chunksCopied, st.chunksDirect);
+  }
+}
+
 void registerAll() {
   for (int scale : {1, 3, 10}) {
-    std::vector<std::pair<const char*, int>> runs = {{"Reference", 256}, {"LevelDraw", 256}};
+    std::vector<std::pair<const char*, int>> runs = {{"Reference", 256},  {"LevelDraw", 256},
+                                                     {"Direct", 256},     {"Edit", 256},
+                                                     {"FirstFrame", 256}, {"Scroll", 256}};
     // A 20 x 20 map fills the view from scale 3 on.
     if (scale >= 3) runs.push_back({"LevelDraw", 20});
     for (auto [kind, size] : runs)
       bench_support::repeated(
-          benchmark::RegisterBenchmark(kind, kind[0] == 'R' ? BM_Reference : BM_LevelDraw)
-              ->Args({size, scale}),
-          9);
+          benchmark::RegisterBenchmark(kind, benchmarkOf(kind))->Args({size, scale}), 9);
   }
 }
 
@@ -199,6 +340,7 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   registerAll();
+  checkSamePixels();
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
 
@@ -210,10 +352,15 @@ int main(int argc, char** argv) {
                 b.c_str(), med[a], med[b], med[a] / med[b], min[a], min[b], min[a] / min[b]);
   };
   std::printf("\nratios of real times per frame:%42s%34s\n", "median", "minimum");
-  for (int scale : {1, 3, 10})
-    ratio("LevelDraw/256/" + std::to_string(scale), "Reference/256/" + std::to_string(scale));
+  for (const char* kind : {"LevelDraw", "Direct", "Edit", "FirstFrame", "Scroll"})
+    for (int scale : {1, 3, 10})
+      ratio(std::string(kind) + "/256/" + std::to_string(scale),
+            "Reference/256/" + std::to_string(scale));
   for (int scale : {3, 10})
     ratio("LevelDraw/20/" + std::to_string(scale), "LevelDraw/256/" + std::to_string(scale));
+  std::printf("peak memory of the chunk cache: %.1f MB (bound %.1f MB)\n",
+              (double)peakCacheBytes / (1 << 20),
+              (double)bigMap.editor->tileCache().memoryBound() / (1 << 20));
   benchmark::Shutdown();
   return 0;
 }

@@ -133,14 +133,18 @@ void MapDocument::setLastSaveName(const std::string& name) {
 void MapDocument::tilesLoaded() {
   const int tilesPerRow = settings_.sheet0Columns;
   if (!settings_.sheet0Loaded || settings_.tileSize < 1) return;
+  bool renumbered = false;
   for (size_t row = 0; row < cells.size(); row++) {
     for (size_t col = 0; col < cells[row].size(); col++) {
       for (size_t layer = 0; layer < cells[row][col].size(); layer++) {
         const Tile& record = cells[row][col][layer];
         if (record.number < 0) continue;
         const int16_t number = (int16_t)(record.sheetX + record.sheetY * tilesPerRow);
-        if (number != record.number) editTile((int)col, (int)row, (int)layer).number = number;
+        if (number == record.number) continue;
+        editTile((int)col, (int)row, (int)layer).number = number;
+        renumbered = true;
       }
     }
   }
+  if (renumbered) everythingChanged();
 }

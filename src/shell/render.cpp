@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "document/tool.h"
 #include "shell/shell.h"
 #include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
@@ -37,24 +38,6 @@ void draw_marker(ALLEGRO_BITMAP* bmp, int cx, int cy, int k) {
   al_draw_scaled_bitmap(bmp, 0, 0, (float)bw, (float)bh, cx + (t / 2.0f - bw * k / 2.0f) * scale,
                         cy + (t / 2.0f - bh * k / 2.0f) * scale, (float)(bw * k * scale),
                         (float)(bh * k * scale), 0);
-}
-
-// A loaded sheet's tile columns and pixel height; a missing bitmap has none.
-struct SheetGrid {
-  ALLEGRO_BITMAP* bmp = nullptr;
-  int cols = 0;
-  int height = 0;
-};
-
-std::vector<SheetGrid> sheet_grids(int tileSize) {
-  std::vector<SheetGrid> grids(shell().view.tileSheets.size());
-  for (size_t i = 0; i < shell().view.tileSheets.size(); i++) {
-    if (!shell().view.tileSheets[i]) continue;
-    grids[i].bmp = shell().view.tileSheets[i];
-    grids[i].cols = al_get_bitmap_width(shell().view.tileSheets[i]) / tileSize;
-    grids[i].height = al_get_bitmap_height(shell().view.tileSheets[i]);
-  }
-  return grids;
 }
 
 // The cells of the map that the view shows: columns [col0, col0 + cols) and
@@ -91,42 +74,34 @@ CellWindow visible_cells(int offsetX, int offsetY, int screenX, int screenY, int
   return w;
 }
 
-// The tile pass and the marker passes over the visible cells, in one held
-// batch of bitmap draws. Tiles are drawn layer by layer, bottom layer first,
-// and within a layer one sheet after another: every tile fills exactly its
-// own cell and markers stay inside theirs, so each pixel still receives its
-// cell's tiles in layer order, then the solid marker, then the mover marker,
-// exactly as a cell-by-cell walk would draw them, while the sheet changes as
-// rarely as possible.
-void draw_cells(A_Leveleditor& map, const CellWindow& w, int firstLayer, int endLayer) {
+// The solid and layer-mover markers of the visible cells, drawn over their
+// tiles in one held batch. Every marker stays inside its cell, so drawing
+// them after all the tiles gives each pixel what a cell-by-cell walk gives.
+void draw_markers(A_Leveleditor& map, const CellWindow& w, int firstLayer, int endLayer) {
   const int t = shell().view.tileSize;
   const int S = t * shell().view.scale;
-  const std::vector<SheetGrid> sheets = sheet_grids(t);
-  const int nSheets = (int)sheets.size();
+  const int k = t / 12;
   const size_t nCells = (size_t)w.cols * (size_t)w.rows;
-  if (nCells == 0) return;
+  const ShellArt& art = shell().art;
+  if (nCells == 0 || k <= 0) return;
 
   // Which layers' solid flags make a cell count as solid.
   const int nLayers = map.getLayers();
+  const int nSheets = (int)shell().view.tileSheets.size();
   const bool perLayerSolids = map.solids_per_layer();
   const int selectedLayer =
       shell().view.layerCombo ? shell().view.layerCombo->getSelected() : map.getCurrentLayer();
   const int solidLayers =
       std::min(shell().view.layerCombo ? shell().view.layerCombo->getSize() : nLayers, nLayers);
   const size_t solidsSwitch = (size_t)get_solids_layer(map.getCurrentLayer());
-  const bool showSolids =
-      solidsSwitch < shell().view.draw_solids.size() && shell().view.draw_solids[solidsSwitch];
-  const int k = t / 12;
+  const bool showSolids = art.solid_bmp && solidsSwitch < shell().view.draw_solids.size() &&
+                          shell().view.draw_solids[solidsSwitch];
+  const bool showMoved = art.moved_tile_bmp && map.getToolNum() == TOOL_LAYER_MOVER;
+  if (!showSolids && !showMoved) return;
 
-  std::vector<int16_t> tileOf(nCells), sheetOf(nCells);
   std::vector<uint8_t> solidCell(nCells, 0), movedCell(nCells, 0);
-  std::vector<uint8_t> sheetUsed((size_t)nSheets);
-
-  al_hold_bitmap_drawing(true);
   for (int layer = firstLayer; layer < endLayer; layer++) {
-    const bool visible = map.isVisible(layer);
     const bool solidCounts = perLayerSolids ? layer == selectedLayer : layer < solidLayers;
-    std::fill(sheetUsed.begin(), sheetUsed.end(), 0);
     size_t i = 0;
     for (int r = 0; r < w.rows; r++) {
       for (int c = 0; c < w.cols; c++, i++) {
@@ -134,41 +109,18 @@ void draw_cells(A_Leveleditor& map, const CellWindow& w, int firstLayer, int end
         bool solid = false, moved = false;
         map.getTile(w.col0 + c, w.row0 + r, layer, &tile, &sheet, &solid, &moved);
         if (solid && solidCounts) solidCell[i] = 1;
-        sheetOf[i] = -1;
-        if (tile < 0 || sheet < 0 || sheet >= nSheets) continue;
-        if (moved) movedCell[i] = 1;
-        const SheetGrid& g = sheets[(size_t)sheet];
-        // A tile whose rows lie below its sheet (a sheet smaller than sheet
-        // 0) would draw nothing; a sheet narrower than a tile has no columns.
-        if (!visible || g.cols <= 0 || tile / g.cols * t >= g.height) continue;
-        tileOf[i] = (int16_t)tile;
-        sheetOf[i] = (int16_t)sheet;
-        sheetUsed[(size_t)sheet] = 1;
-      }
-    }
-    for (int s = 0; s < nSheets; s++) {
-      if (!sheetUsed[(size_t)s]) continue;
-      const SheetGrid& g = sheets[(size_t)s];
-      i = 0;
-      for (int r = 0; r < w.rows; r++) {
-        for (int c = 0; c < w.cols; c++, i++) {
-          if (sheetOf[i] != s) continue;
-          const int tile = tileOf[i];
-          al_draw_scaled_bitmap(g.bmp, (float)(tile % g.cols * t), (float)(tile / g.cols * t),
-                                (float)t, (float)t, (float)(w.x0 + c * S), (float)(w.y0 + r * S),
-                                (float)S, (float)S, 0);
-        }
+        if (moved && tile >= 0 && sheet >= 0 && sheet < nSheets) movedCell[i] = 1;
       }
     }
   }
-  const ShellArt& art = shell().art;
-  if (showSolids && k > 0 && art.solid_bmp) {
+  al_hold_bitmap_drawing(true);
+  if (showSolids) {
     for (size_t i = 0; i < nCells; i++)
       if (solidCell[i])
         draw_marker(art.solid_bmp, w.x0 + (int)(i % (size_t)w.cols) * S,
                     w.y0 + (int)(i / (size_t)w.cols) * S, k);
   }
-  if (k > 0 && art.moved_tile_bmp) {
+  if (showMoved) {
     for (size_t i = 0; i < nCells; i++)
       if (movedCell[i])
         draw_marker(art.moved_tile_bmp, w.x0 + (int)(i % (size_t)w.cols) * S,
@@ -328,7 +280,9 @@ void levelDrawCallback(int offsetX, int offsetY, int screenX, int screenY, int v
   }
   const CellWindow cells =
       visible_cells(offsetX, offsetY, screenX, screenY, viewWidth, viewHeight, S, mapW, mapH);
-  draw_cells(map, cells, firstLayer, endLayer);
+  map.drawTiles(CellBlock{cells.col0, cells.row0, cells.cols, cells.rows, cells.x0, cells.y0},
+                firstLayer, endLayer, layer == -1 && f.draw_yellow_and_purple);
+  draw_markers(map, cells, firstLayer, endLayer);
 
   if (f.mouse_x >= 0 && f.mouse_y >= 0 && f.draw_yellow_and_purple) {
     int ax = 0, ay = 0;

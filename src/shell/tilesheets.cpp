@@ -99,6 +99,7 @@ void loadTileSheets(const char* dir) {
     if (sheet) al_destroy_bitmap(sheet);
   }
   shell().view.tileSheets.clear();
+  shell().view.sheetsGeneration++;
   sheets.unreadableSheets.clear();
   if (w.sheetCombo) w.sheetCombo->clearValues();
 

@@ -216,7 +216,23 @@ void A_Leveleditor::fileUsed(const std::string& path) {
   if (ctx_.shellServices.addToRecent) ctx_.shellServices.addToRecent(path);
 }
 
-void A_Leveleditor::mapReset() { loadSavePath.reset(al_create_path(nullptr)); }
+void A_Leveleditor::mapReset() {
+  loadSavePath.reset(al_create_path(nullptr));
+  tileCache_.invalidateAll();
+}
+
+void A_Leveleditor::cellsChanged(const CellRect& rect, int) { tileCache_.cellsChanged(rect); }
+
+// ---- Drawing ----
+
+void A_Leveleditor::drawTiles(const CellBlock& block, int firstLayer, int endLayer,
+                              bool overBackground) {
+  if (cacheTiles_ && overBackground && firstLayer == 0 && endLayer == doc_.getNumLayers()) {
+    tileCache_.draw(doc_, ctx_.tileSheets, ctx_.sheetsGeneration, ctx_.tileSize, ctx_.scale, block);
+    return;
+  }
+  draw_map_tiles(doc_, ctx_.tileSheets, ctx_.tileSize, ctx_.scale, block, firstLayer, endLayer);
+}
 
 void A_Leveleditor::paletteChanged(const PaletteSelection& selection) {
   if (tileSelector) tileSelector->setSelected(selection.x, selection.y, selection.w, selection.h);

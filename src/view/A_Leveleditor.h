@@ -13,6 +13,8 @@
 #include "document/map_document.h"
 #include "ui/loom/handles.h"
 #include "ui/widgets/A_Canvas.h"
+#include "view/map_tiles.h"
+#include "view/tile_cache.h"
 #include "view/view_context.h"
 
 class A_Tileselector;
@@ -190,6 +192,19 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   // what derives from the tile size there. Null: nothing is called.
   void setTileSizeListener(void (*listener)()) { tileSizeListener = listener; }
 
+  // ---- Drawing ----
+  // Draws the tiles of layers [firstLayer, endLayer) of the cells of `block`
+  // (inside the map) onto the target at the context's tile size and scale.
+  // `overBackground`: the target shows the green map background under those
+  // cells, and with every layer asked for the chunk cache draws them while
+  // it is on; the pixels are the same either way.
+  void drawTiles(const CellBlock& block, int firstLayer, int endLayer, bool overBackground);
+  // The chunk cache is on by default. Off, the tiles are drawn directly; the
+  // chunks are kept (and brought up to date when it is on again).
+  void setTileCacheEnabled(bool on) { cacheTiles_ = on; }
+  bool tileCacheEnabled() const { return cacheTiles_; }
+  TileCache& tileCache() { return tileCache_; }
+
   // ---- Tools and pointer input ----
   // Pointer handlers: positions relative to the map's top-left corner
   // (-1, -1: the event happened elsewhere); the display position is unused.
@@ -308,6 +323,7 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   }
 
   // What the document tells.
+  void cellsChanged(const CellRect& rect, int layer) override;
   void mapResized() override { resizeScrollpane(); }
   void layersChanged(int count, int current) override;
   void menuItemChanged(DocumentMenuItem item, bool enabled) override;
@@ -332,4 +348,6 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   loom::PathPtr loadSavePath;  // the folder the file choosers start in
   // The scroll pane's offsets when the selection was started.
   float selectionScrollX = 0, selectionScrollY = 0;
+  TileCache tileCache_;
+  bool cacheTiles_ = true;
 };

@@ -46,6 +46,9 @@ struct ViewContext {
   // The loaded sheets in order; sheet 0's tile grid numbers the tiles. The
   // shell loads and replaces them (shell/tilesheets.h).
   std::vector<ALLEGRO_BITMAP*> tileSheets;
+  // Counts the loads of the sheets: what was drawn from the old ones is out
+  // of date even where a new sheet has the address of an old one.
+  unsigned sheetsGeneration = 0;
   // Which tiles are fully transparent; the shell rebuilds it with the sheets.
   BlankTable blank;
 

@@ -1,0 +1,77 @@
+#include "view/map_tiles.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "document/map_document.h"
+
+namespace {
+
+// A loaded sheet's tile columns and pixel height; a missing bitmap has none.
+struct SheetGrid {
+  ALLEGRO_BITMAP* bmp = nullptr;
+  int cols = 0;
+  int height = 0;
+};
+
+}  // namespace
+
+// Within a layer the tiles are drawn one sheet after another: every tile
+// fills exactly its own cell, so each pixel still receives its cell's tiles
+// in layer order while the sheet changes as rarely as possible.
+void draw_map_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets,
+                    int tileSize, int scale, const CellBlock& block, int firstLayer, int endLayer) {
+  const int t = tileSize;
+  const int S = t * scale;
+  const size_t nCells = (size_t)std::max(block.cols, 0) * (size_t)std::max(block.rows, 0);
+  if (nCells == 0 || S <= 0) return;
+  const int nSheets = (int)sheets.size();
+  std::vector<SheetGrid> grids((size_t)nSheets);
+  for (size_t i = 0; i < sheets.size(); i++) {
+    if (!sheets[i]) continue;
+    grids[i].bmp = sheets[i];
+    grids[i].cols = al_get_bitmap_width(sheets[i]) / t;
+    grids[i].height = al_get_bitmap_height(sheets[i]);
+  }
+
+  std::vector<int16_t> tileOf(nCells), sheetOf(nCells);
+  std::vector<uint8_t> sheetUsed((size_t)nSheets);
+  const bool wasHeld = al_is_bitmap_drawing_held();
+  al_hold_bitmap_drawing(true);
+  for (int layer = firstLayer; layer < endLayer; layer++) {
+    if (!doc.isVisible(layer)) continue;
+    std::fill(sheetUsed.begin(), sheetUsed.end(), 0);
+    size_t i = 0;
+    for (int r = 0; r < block.rows; r++) {
+      for (int c = 0; c < block.cols; c++, i++) {
+        int tile = -1, sheet = -1;
+        bool moved = false;
+        doc.getTile(block.col + c, block.row + r, layer, &tile, &sheet, nullptr, &moved);
+        sheetOf[i] = -1;
+        if (tile < 0 || sheet < 0 || sheet >= nSheets) continue;
+        const SheetGrid& g = grids[(size_t)sheet];
+        // A tile whose rows lie below its sheet (a sheet smaller than sheet
+        // 0) would draw nothing; a sheet narrower than a tile has no columns.
+        if (g.cols <= 0 || tile / g.cols * t >= g.height) continue;
+        tileOf[i] = (int16_t)tile;
+        sheetOf[i] = (int16_t)sheet;
+        sheetUsed[(size_t)sheet] = 1;
+      }
+    }
+    for (int s = 0; s < nSheets; s++) {
+      if (!sheetUsed[(size_t)s]) continue;
+      const SheetGrid& g = grids[(size_t)s];
+      i = 0;
+      for (int r = 0; r < block.rows; r++) {
+        for (int c = 0; c < block.cols; c++, i++) {
+          if (sheetOf[i] != s) continue;
+          const int tile = tileOf[i];
+          al_draw_scaled_bitmap(g.bmp, (float)(tile % g.cols * t), (float)(tile / g.cols * t),
+                                (float)t, (float)t, (float)(block.x + c * S),
+                                (float)(block.y + r * S), (float)S, (float)S, 0);
+        }
+      }
+    }
+  }
+  if (!wasHeld) al_hold_bitmap_drawing(false);
+}

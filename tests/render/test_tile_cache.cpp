@@ -1,0 +1,296 @@
+// The map view drawn through its cache of drawn chunks gives exactly the
+// pixels of drawing every tile directly: after each step of random editing
+// (tools, fill, selections and floating pastes, undo and redo, row, column
+// and layer edits, layer visibility, scrolling, scale, tile size, reloaded
+// sheets, new maps), the two drawings of the view are compared pixel for
+// pixel, under time budgets and memory bounds that force the cache to draw
+// some chunks directly and to drop others.
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "document/tool.h"
+#include "render_fixture.h"
+#include "support/fake_clock.h"
+
+namespace render_test {
+namespace {
+
+struct Viewport {
+  int offsetX = 0, offsetY = 0, screenX = 7, screenY = 5, w = 300, h = 280;
+};
+
+class TileCacheTest : public RenderTest {
+ public:
+  void TearDown() override {
+    if (other) al_destroy_bitmap(other);
+    RenderTest::TearDown();
+  }
+
+  // Both drawings of the view; the first pixel that differs, or "".
+  std::string compare(const Viewport& v) {
+    if (!other) other = al_create_bitmap(W, H);
+    ALLEGRO_BITMAP* both[2] = {target, other};
+    for (int i = 0; i < 2; i++) {
+      editor->setTileCacheEnabled(i == 0);
+      al_set_target_bitmap(both[i]);
+      al_clear_to_color(colour(PAPER));
+      drawMap(v.offsetX, v.offsetY, v.screenX, v.screenY, v.w, v.h);
+    }
+    editor->setTileCacheEnabled(true);
+    al_set_target_bitmap(target);
+    ALLEGRO_LOCKED_REGION* a =
+        al_lock_bitmap(target, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+    ALLEGRO_LOCKED_REGION* b =
+        al_lock_bitmap(other, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+    std::string found;
+    for (int y = 0; y < H && found.empty(); y++) {
+      const char* ra = (const char*)a->data + (ptrdiff_t)y * a->pitch;
+      const char* rb = (const char*)b->data + (ptrdiff_t)y * b->pitch;
+      if (std::memcmp(ra, rb, (size_t)W * 4) == 0) continue;
+      for (int x = 0; x < W; x++)
+        if (std::memcmp(ra + x * 4, rb + x * 4, 4) != 0) {
+          found = "pixel (" + std::to_string(x) + "," + std::to_string(y) + ")";
+          break;
+        }
+    }
+    al_unlock_bitmap(target);
+    al_unlock_bitmap(other);
+    return found;
+  }
+
+  // Sheets of `t`-pixel tiles whose colours depend on `variant`; the old
+  // ones are destroyed, as a reload does.
+  void loadSheets(int variant) {
+    for (ALLEGRO_BITMAP* b : shell().view.tileSheets) al_destroy_bitmap(b);
+    shell().view.tileSheets.clear();
+    for (int s = 0; s < 2; s++) {
+      ALLEGRO_BITMAP* sheet = makeSheet(s + variant % 3, 4, 3, 16);
+      // Some transparent pixels, so layers show through each other.
+      ALLEGRO_BITMAP* old = al_get_target_bitmap();
+      al_set_target_bitmap(sheet);
+      for (int i = 0; i < 12; i++)
+        al_draw_filled_rectangle((float)(i % 4 * 16 + 4 + variant % 5), (float)(i / 4 * 16 + 6),
+                                 (float)(i % 4 * 16 + 10), (float)(i / 4 * 16 + 12),
+                                 al_map_rgba(0, 0, 0, 0));
+      al_set_target_bitmap(old);
+      shell().view.tileSheets.push_back(sheet);
+    }
+    shell().view.sheetsGeneration++;
+    shell().view.blank.assign(8, 6, 2, false);
+    editor->tilesLoaded();
+  }
+
+  ALLEGRO_BITMAP* other = nullptr;
+};
+
+// One random step of editing or of changing what the view shows; returns
+// its name for the failure message.
+std::string randomStep(TileCacheTest& t, std::mt19937& rng, Viewport& v) {
+  A_Leveleditor& e = *t.editor;
+  auto pick = [&](int n) { return (int)(rng() % (unsigned)std::max(n, 1)); };
+  const int W = e.getWidth(), H = e.getHeight();
+  auto cellX = [&] { return pick(W + 2) - 1; };
+  auto cellY = [&] { return pick(H + 2) - 1; };
+  Modifiers mods{pick(4) == 0, pick(4) == 0, pick(4) == 0};
+  auto stroke = [&](int tool) {
+    e.document().setTool(tool);
+    e.setLayer(pick(e.getLayers()));
+    e.setSheet(pick(2));
+    const int px = pick(4), py = pick(3);
+    shell().widgets.tileSelector->setSelected(px, py, 1 + pick(2), 1 + pick(2));
+    e.setTile(py * 4 + px);
+    e.pointerDown(pick(W), pick(H), 1 + (pick(5) == 0), mods);
+    for (int i = pick(4); i > 0; i--) e.pointerMove(cellX(), cellY(), mods);
+    e.pointerUp();
+  };
+  switch (pick(19)) {
+    case 0:
+    case 1:
+      stroke(TOOL_PENCIL);
+      return "paint";
+    case 2:
+      stroke(TOOL_CLEAR);
+      return "clear";
+    case 3:
+      stroke(TOOL_FILL);
+      return "fill";
+    case 4:
+      stroke(TOOL_SOLIDS);
+      return "solids";
+    case 5: {
+      e.document().setTool(TOOL_MARQUEE);
+      e.pointerDown(pick(W), pick(H), 1, Modifiers{});
+      e.pointerMove(pick(W), pick(H), Modifiers{});
+      e.pointerUp();
+      e.copy_cut(pick(2) ? ALLEGRO_KEY_X : ALLEGRO_KEY_C, pick(2));
+      e.paste();
+      // Drag the floating clipboard somewhere, and maybe drop it.
+      if (e.is_marquee_floating()) {
+        int col = 0, row = 0;
+        e.get_marquee_float_xy(&col, &row);
+        e.pointerDown(col, row, 1, Modifiers{});
+        e.pointerMove(col + pick(7) - 3, row + pick(7) - 3, Modifiers{});
+        e.pointerUp();
+      }
+      if (pick(2)) e.anchor_marquee(false);
+      return "copy, paste and move";
+    }
+    case 6:
+      e.delete_marquee(pick(2), true);
+      return "delete selection";
+    case 7:
+      e.doUndo();
+      return "undo";
+    case 8:
+      e.doRedo();
+      return "redo";
+    case 9:
+      if (pick(2))
+        e.insertRow(pick(H + 1) - 1);
+      else
+        e.deleteRow(pick(H));
+      return "row insert or delete";
+    case 10:
+      if (pick(2))
+        e.insertColumn(pick(W + 1) - 1);
+      else
+        e.deleteColumn(pick(W));
+      return "column insert or delete";
+    case 11:
+      if (pick(2))
+        e.insertLayer(pick(e.getLayers() + 1) - 1);
+      else
+        e.deleteLayer(pick(e.getLayers()));
+      shell().view.layerCombo->setNumItems(e.getLayers());
+      return "layer insert or delete";
+    case 12:
+      e.toggleLayerVisibility(pick(e.getLayers()));
+      return "visibility";
+    case 13:
+      e.setLayer(pick(e.getLayers()));
+      return "current layer";
+    case 14:
+      v.offsetX = pick(W * 16 * shell().view.scale);
+      v.offsetY = pick(H * 16 * shell().view.scale);
+      v.w = 100 + pick(200);
+      v.h = 80 + pick(200);
+      return "scroll";
+    case 15:
+      shell().view.scale = 1 + pick(10);
+      v.offsetX = v.offsetX * shell().view.scale / 4;
+      return "scale " + std::to_string(shell().view.scale);
+    case 16: {
+      const int sizes[] = {8, 12, 16, 24};
+      shell().view.tileSize = sizes[pick(4)];
+      e.tilesLoaded();
+      return "tile size " + std::to_string(shell().view.tileSize);
+    }
+    case 17:
+      if (pick(4) == 0) {
+        e.tileCache().clear();
+        return "chunks dropped";
+      }
+      t.loadSheets(pick(100));
+      return "sheet reload";
+    default:
+      if (pick(6) == 0) {
+        t.newMap(8 + pick(30), 8 + pick(30), 1 + pick(6));
+        return "new map";
+      }
+      e.document().setTool(TOOL_MAGIC_WAND);
+      e.pointerDown(pick(W), pick(H), 1, mods);
+      e.pointerUp();
+      return "wand";
+  }
+}
+
+TEST_F(TileCacheTest, CachedViewEqualsDirectDrawingAfterEveryRandomStep) {
+  FakeClock clock(0.3);
+  const int seeds = 12, steps = 250;
+  for (int seed = 1; seed <= seeds; seed++) {
+    std::mt19937 rng((unsigned)seed);
+    shell().view.scale = 1 + seed % 3;
+    shell().view.tileSize = 16;
+    loadSheets(seed);
+    newMap(20 + seed, 18 + 2 * seed, 4 + seed % 3);
+    TileCache& cache = editor->tileCache();
+    // A bound of a few chunks makes the cache drop far ones on every scroll.
+    cache.setMemoryBound(seed % 3 == 0 ? (size_t)3 << 18 : TileCache::DEFAULT_MEMORY_BOUND);
+    for (int y = 0; y < 18 + 2 * seed; y += 2)
+      for (int x = 0; x < 20 + seed; x += 3) put(x, y, (x + y) % 4, (x * 7 + y) % 12, x % 2);
+    Viewport v;
+    std::string history;
+    for (int step = 0; step < steps; step++) {
+      // No budget, none at all (every chunk drawn directly) or a tight one.
+      const double budgets[] = {-1, 0, 0.0002};
+      cache.setTimeBudget(budgets[rng() % 3]);
+      const std::string what = randomStep(*this, rng, v);
+      history += what + "; ";
+      clock.advance(0.07);
+      const std::string diff = compare(v);
+      ASSERT_EQ(diff, "") << "seed " << seed << ", step " << step << " (" << what
+                          << "): the cached view differs at " << diff << "\nsteps: " << history;
+      ASSERT_LE(cache.bytes(), cache.memoryBound());
+    }
+  }
+}
+
+// A one-cell edit redraws that cell of one chunk, not the chunk or the view;
+// an undo of it redraws the same cell, and showing or hiding a layer the
+// cells that have a tile on it.
+TEST_F(TileCacheTest, AnEditRedrawsOnlyTheCellsThatChanged) {
+  loadSheets(0);
+  newMap(64, 128, 4);
+  shell().view.scale = 1;
+  TileCache& cache = editor->tileCache();
+  cache.setTimeBudget(-1);
+  const Viewport v{0, 0, 0, 0, 320, 300};
+  auto frame = [&] {
+    al_set_clipping_rectangle(0, 0, v.w, v.h);
+    levelDrawCallback(v.offsetX, v.offsetY, v.screenX, v.screenY, v.w, v.h, -1);
+    al_reset_clipping_rectangle();
+    return cache.lastFrame().cellsRedrawn;
+  };
+  EXPECT_GT(frame(), 300);
+  EXPECT_EQ(frame(), 0);
+
+  editor->document().setTool(TOOL_PENCIL);
+  shell().widgets.tileSelector->setSelected(1, 1, 1, 1);
+  editor->setTile(5);
+  editor->setSheet(0);
+  editor->pointerDown(5, 6, 1, Modifiers{});
+  editor->pointerUp();
+  EXPECT_EQ(frame(), 1);
+  editor->doUndo();
+  EXPECT_EQ(frame(), 1);
+  editor->doRedo();
+  EXPECT_EQ(frame(), 1);
+  // Filling an empty layer with one tile changes every cell.
+  editor->document().setTool(TOOL_FILL);
+  editor->pointerDown(0, 0, 1, Modifiers{});
+  editor->pointerUp();
+  EXPECT_GT(frame(), 300);
+  // Hiding an empty layer changes nothing; a cell painted on a hidden layer
+  // shows nothing until the layer is shown, which redraws the cells that
+  // have a tile on it.
+  editor->toggleLayerVisibility(3);
+  EXPECT_EQ(frame(), 0);
+  editor->setLayer(3);
+  editor->document().setTool(TOOL_PENCIL);
+  editor->pointerDown(9, 9, 1, Modifiers{});
+  editor->pointerUp();
+  EXPECT_EQ(frame(), 0);
+  editor->toggleLayerVisibility(3);
+  EXPECT_EQ(frame(), 1);
+  editor->toggleLayerVisibility(0);
+  EXPECT_GT(frame(), 300);
+  // Inserting a row far below the view changes none of its cells nor of the
+  // chunks around it.
+  editor->insertRow(120);
+  EXPECT_EQ(frame(), 0);
+}
+
+}  // namespace
+}  // namespace render_test
