@@ -27,7 +27,6 @@
 #include "map/map_formats.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"

@@ -33,7 +33,6 @@
 #include "shell/render.h"
 #include "shell/shell.h"
 #include "tests/support/level_access.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "view/A_Leveleditor.h"
 

@@ -24,7 +24,6 @@
 #include "shell/screenshot_render.h"
 #include "shell/shell.h"
 #include "tests/support/level_access.h"
-#include "ui/loom/general.h"
 #include "view/A_Leveleditor.h"
 
 namespace {

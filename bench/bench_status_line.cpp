@@ -13,7 +13,6 @@
 #include "bench_support.h"
 #include "shell/shell.h"
 #include "shell/status_line.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Label.h"
 #include "view/A_Leveleditor.h"

@@ -29,7 +29,6 @@
 #include "shell/platform.h"
 #include "shell/shell.h"
 #include "tests/support/level_access.h"
-#include "ui/loom/general.h"
 #include "view/A_Leveleditor.h"
 
 namespace {

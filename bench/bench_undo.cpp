@@ -20,7 +20,6 @@
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
 #include "tests/support/level_access.h"
-#include "ui/loom/general.h"
 #include "view/A_Leveleditor.h"
 
 namespace {

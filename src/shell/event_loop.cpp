@@ -16,7 +16,6 @@
 #include "shell/shortcuts.h"
 #include "shell/status_line.h"
 #include "shell/window_actions.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "ui/widgets/A_Frame.h"

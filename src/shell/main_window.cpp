@@ -9,7 +9,6 @@
 #include "shell/tilesheets.h"
 #include "shell/toolbar_host.h"
 #include "shell/window_actions.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Blank.h"
 #include "ui/widgets/A_Canvas.h"

@@ -5,7 +5,6 @@
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
 #include "shell/window_actions.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Scrollpane.h"
 #include "ui/widgets/A_Splitter.h"

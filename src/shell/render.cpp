@@ -9,7 +9,6 @@
 
 #include "document/tool.h"
 #include "shell/shell.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "ui/widgets/A_Scrollpane.h"

@@ -13,7 +13,6 @@
 
 #include "shell/screenshot_render.h"
 #include "shell/shell.h"
-#include "ui/loom/general.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"
 

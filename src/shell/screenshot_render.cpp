@@ -7,7 +7,6 @@
 
 #include "cli/png_rows.h"
 #include "shell/shell.h"
-#include "ui/loom/general.h"
 #include "view/A_Leveleditor.h"
 
 namespace {

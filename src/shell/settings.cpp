@@ -10,7 +10,6 @@
 
 #include "map/atomic_file.h"
 #include "shell/shell.h"
-#include "ui/loom/general.h"
 #include "view/menu_ids.h"
 #include "view/sheets.h"
 

@@ -28,7 +28,6 @@
 #include "shell/tilesheets.h"
 #include "shell/user_paths.h"
 #include "shell/window_actions.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"

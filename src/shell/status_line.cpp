@@ -7,7 +7,6 @@
 
 #include "document/tool.h"
 #include "shell/shell.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Label.h"
 #include "view/A_Leveleditor.h"

@@ -15,7 +15,6 @@
 #include "shell/render.h"
 #include "shell/shell.h"
 #include "shell/user_paths.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "ui/widgets/dialogs.h"

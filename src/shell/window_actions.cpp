@@ -10,7 +10,6 @@
 #include "shell/quick_reference.h"
 #include "shell/render.h"
 #include "shell/shell.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "ui/widgets/A_Scrollpane.h"

@@ -114,15 +114,9 @@ class DocumentTest : public ::testing::Test {
     stroke(std::vector<std::pair<int, int>>(path), button);
   }
   void stroke(const std::vector<std::pair<int, int>>& path, int button = 1) {
-    bool first = true;
-    for (auto [x, y] : path) {
-      if (first)
-        press(x, y, button);
-      else
-        move(x, y);
-      first = false;
-    }
-    release();
+    test_tiles::strokeAlong(
+        path, [&](int x, int y) { press(x, y, button); }, [&](int x, int y) { move(x, y); },
+        [&] { release(); });
   }
   // One click at (x, y) with `mods` held.
   void clickWith(int x, int y, Modifiers mods, int button = 1) {

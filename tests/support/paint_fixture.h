@@ -128,15 +128,9 @@ class PaintTest : public ::testing::Test {
     stroke(std::vector<std::pair<int, int>>(path), button);
   }
   void stroke(const std::vector<std::pair<int, int>>& path, int button = 1) {
-    bool first = true;
-    for (auto [x, y] : path) {
-      if (first)
-        press(x, y, button);
-      else
-        move(x, y);
-      first = false;
-    }
-    release(button);
+    test_tiles::strokeAlong(
+        path, [&](int x, int y) { press(x, y, button); }, [&](int x, int y) { move(x, y); },
+        [&] { release(button); });
   }
 
   void key(int keycode, bool down) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "map/map_data.h"
 
@@ -25,6 +27,22 @@ inline Tile tile(int number, int sheet = 0, int solid = 0) {
     t.sheetY = (uint8_t)(number / COLS);
   }
   return t;
+}
+
+// A stroke through the cells of `path`: press at the first, move through the
+// others, release.
+template <typename Press, typename Move, typename Release>
+void strokeAlong(const std::vector<std::pair<int, int>>& path, Press press, Move move,
+                 Release release) {
+  bool first = true;
+  for (auto [x, y] : path) {
+    if (first)
+      press(x, y);
+    else
+      move(x, y);
+    first = false;
+  }
+  release();
 }
 
 }  // namespace test_tiles

@@ -11,7 +11,6 @@
 
 #include "shell/shell.h"
 #include "support/shell_globals_guard.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Blank.h"
 #include "ui/widgets/A_Frame.h"

@@ -7,7 +7,6 @@
 #include "shell/shell.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
-#include "ui/loom/general.h"
 #include "ui/widgets/A_Scrollpane.h"
 #include "view/A_Leveleditor.h"
 #include "view/menu_ids.h"

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "test_loom_recorder.h"
-#include "ui/loom/general.h"
 
 using namespace loomtest;
 

@@ -29,7 +29,6 @@
 #include "shell/tilesheets.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"

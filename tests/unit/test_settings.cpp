@@ -14,7 +14,6 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "support/shell_globals_guard.h"
-#include "ui/loom/general.h"
 #include "view/menu_ids.h"
 
 namespace {

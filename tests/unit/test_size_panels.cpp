@@ -17,7 +17,6 @@
 #include "shell/shell.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Titlebar.h"
 #include "ui/widgets/dialogs.h"

@@ -9,7 +9,6 @@
 #include "shell/status_line.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
-#include "ui/loom/general.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Label.h"
 #include "view/A_Leveleditor.h"

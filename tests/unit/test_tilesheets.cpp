@@ -23,7 +23,6 @@
 #include "shell/user_paths.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
-#include "ui/loom/general.h"
 #include "ui/widgets/A_Combobox.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"

@@ -216,6 +216,17 @@ std::vector<LOOMWidget*>& topWidgets();
 // shell initialises it with al_init_user_event_source and registers it with
 // its queue.
 ALLEGRO_EVENT_SOURCE* userEventSource();
+}  // namespace loom
+
+// Type of the GUI user event.
+#define LOOM_EVENT_TYPE ALLEGRO_GET_EVENT_TYPE('L', 'O', 'O', 'M')
+
+// Emits a GUI user event with data1 = LOOM_EVENT_OBJECT and data2 = object on
+// loom::userEventSource(); the event loop handles it in a later turn. `kind` is
+// always LOOM_EVENT_OBJECT.
+void pushEvent(int kind, void* object);
+
+namespace loom {
 // The application's own pointer, which widgets that change the pointer's
 // shape (the splitters over their divider) put back; may be null.
 void setPointerCursor(ALLEGRO_MOUSE_CURSOR* cursor);

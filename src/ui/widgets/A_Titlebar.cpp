@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-#include "ui/loom/general.h"
-
 A_Titlebar::A_Titlebar(loom::LOOMWidget* target, std::string title, ALLEGRO_COLOR backColor,
                        int style)
     : target(target), title(std::move(title)), backColor(backColor), style(style) {

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "ui/loom/general.h"
 #include "ui/widgets/dialogs.h"
 
 namespace {
