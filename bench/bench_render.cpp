@@ -10,7 +10,8 @@
 // frame after a one-cell edit in the view (pencil, alternating two tiles),
 // FirstFrame the first frame after the map was opened (no chunks), and Scroll
 // a frame while scrolling diagonally across the whole map, a few cells a
-// frame. The chunks' peak memory is printed at the end.
+// frame (its slowest frame is the counter worst_ms). The chunks' peak memory is
+// printed at the end.
 //
 // Meaningful only with a display (software OpenGL under Xvfb, see
 // bench/run_render_bench.sh); without DISPLAY it draws into a memory bitmap.
@@ -194,6 +195,9 @@ void BM_FirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     m.editor->tileCache().clear();
+    // The renderer frees the dropped chunks' textures when it next flushes:
+    // that belongs to the map that was closed, not to this frame.
+    finish();
     state.ResumeTiming();
     frame();
   }
@@ -209,11 +213,15 @@ void BM_Scroll(benchmark::State& state) {
   const int S = TILE * scale;
   const int span = std::max(std::min(m.size * S - VIEW_W, m.size * S - VIEW_H), 1);
   int position = 0, step = 3 * S;
+  double worst = 0;
   for (auto _ : state) {
+    const double start = al_get_time();
     frame(position, position);
+    worst = std::max(worst, al_get_time() - start);
     if (position + step > span || position + step < 0) step = -step;
     position += step;
   }
+  state.counters["worst_ms"] = worst * 1000;
   notePeak(m);
 }
 

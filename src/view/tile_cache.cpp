@@ -24,20 +24,54 @@ CellRect unite(const CellRect& a, const CellRect& b) {
   return CellRect{c0, r0, c1 - c0, r1 - r0};
 }
 
-// The smallest rectangle holding the cells of `dirty` that are not in `done`.
-CellRect subtract(const CellRect& dirty, const CellRect& done) {
+// Adds to `out` the cells of `dirty` that are not in `done`, as at most four
+// rectangles: the bands above and below `done`, and left and right of it.
+void subtract(const CellRect& dirty, const CellRect& done, std::vector<CellRect>& out) {
   const CellRect d = intersect(dirty, done);
-  if (isEmpty(d)) return dirty;
+  if (isEmpty(d)) {
+    out.push_back(dirty);
+    return;
+  }
   const int dc1 = dirty.col + dirty.cols, dr1 = dirty.row + dirty.rows;
   const int c1 = d.col + d.cols, r1 = d.row + d.rows;
-  const bool allColumns = d.col == dirty.col && c1 == dc1;
-  const bool allRows = d.row == dirty.row && r1 == dr1;
-  if (allColumns && allRows) return CellRect{};
-  if (allColumns && d.row == dirty.row) return CellRect{dirty.col, r1, dirty.cols, dr1 - r1};
-  if (allColumns && r1 == dr1) return CellRect{dirty.col, dirty.row, dirty.cols, d.row - dirty.row};
-  if (allRows && d.col == dirty.col) return CellRect{c1, dirty.row, dc1 - c1, dirty.rows};
-  if (allRows && c1 == dc1) return CellRect{dirty.col, dirty.row, d.col - dirty.col, dirty.rows};
-  return dirty;
+  const CellRect pieces[] = {{dirty.col, dirty.row, dirty.cols, d.row - dirty.row},
+                             {dirty.col, r1, dirty.cols, dr1 - r1},
+                             {dirty.col, d.row, d.col - dirty.col, d.rows},
+                             {c1, d.row, dc1 - c1, d.rows}};
+  for (const CellRect& piece : pieces)
+    if (!isEmpty(piece)) out.push_back(piece);
+}
+
+bool contains(const CellRect& outer, const CellRect& inner) {
+  return inner.col >= outer.col && inner.row >= outer.row &&
+         inner.col + inner.cols <= outer.col + outer.cols &&
+         inner.row + inner.rows <= outer.row + outer.rows;
+}
+
+// Keeps at most a few rectangles apart: many small reports are redrawn as the
+// rectangle that holds them.
+void collapse(std::vector<CellRect>& dirty) {
+  if (dirty.size() <= TileCache::MAX_DIRTY_RECTS) return;
+  CellRect all;
+  for (const CellRect& d : dirty) all = unite(all, d);
+  dirty.assign(1, all);
+}
+
+void addDirty(std::vector<CellRect>& dirty, const CellRect& rect) {
+  if (isEmpty(rect)) return;
+  for (const CellRect& d : dirty)
+    if (contains(d, rect)) return;
+  dirty.erase(std::remove_if(dirty.begin(), dirty.end(),
+                             [&](const CellRect& d) { return contains(rect, d); }),
+              dirty.end());
+  dirty.push_back(rect);
+  collapse(dirty);
+}
+
+bool touches(const std::vector<CellRect>& rects, const CellRect& area) {
+  for (const CellRect& r : rects)
+    if (!isEmpty(intersect(r, area))) return true;
+  return false;
 }
 
 bool sameClipboard(const MapDocument::Grid& a, const MapDocument::Grid& b) {
@@ -75,7 +109,7 @@ void TileCache::release(Chunk& chunk) {
   bytes_ -= (size_t)al_get_bitmap_width(chunk.bmp) * (size_t)al_get_bitmap_height(chunk.bmp) * 4;
   al_destroy_bitmap(chunk.bmp);
   chunk.bmp = nullptr;
-  chunk.dirty = CellRect{};
+  chunk.dirty.clear();
 }
 
 void TileCache::cellsChanged(const CellRect& rect) { pending_ = unite(pending_, rect); }
@@ -117,7 +151,7 @@ void TileCache::markDirty(const CellRect& rect) {
   for (int cy = r.row / C; cy <= (r.row + r.rows - 1) / C; cy++)
     for (int cx = r.col / C; cx <= (r.col + r.cols - 1) / C; cx++) {
       Chunk& chunk = chunkAt(cx, cy);
-      if (chunk.bmp) chunk.dirty = unite(chunk.dirty, intersect(r, chunkCells(cx, cy)));
+      if (chunk.bmp) addDirty(chunk.dirty, intersect(r, chunkCells(cx, cy)));
     }
 }
 
@@ -243,7 +277,7 @@ void TileCache::sync(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>&
     for (int cy = 0; cy < chunksY_; cy++)
       for (int cx = 0; cx < chunksX_; cx++) {
         Chunk& chunk = chunkAt(cx, cy);
-        if (chunk.bmp) chunk.dirty = chunkCells(cx, cy);
+        if (chunk.bmp) chunk.dirty.assign(1, chunkCells(cx, cy));
       }
     everything_ = false;
     pending_ = CellRect{};
@@ -289,22 +323,37 @@ bool TileCache::allocate(Chunk& chunk, const CellRect& keep) {
 
 void TileCache::rebuild(const MapDocument& doc, int cx, int cy, const CellRect& limit) {
   Chunk& chunk = chunkAt(cx, cy);
-  // A dirty rectangle may reach past a map that has since lost rows or
-  // columns.
-  chunk.dirty = intersect(chunk.dirty, chunkCells(cx, cy));
-  const CellRect region = intersect(chunk.dirty, limit);
-  if (isEmpty(region)) return;
   const int S = cellPixels_, C = chunkCells_;
-  const int x = (region.col - cx * C) * S, y = (region.row - cy * C) * S;
-  al_set_target_bitmap(chunk.bmp);
-  al_set_clipping_rectangle(x, y, region.cols * S, region.rows * S);
-  al_clear_to_color(al_map_rgb(0, 255, 0));
-  draw_map_tiles(doc, sheets_, tileSize_, scale_,
-                 CellBlock{region.col, region.row, region.cols, region.rows, x, y}, 0,
-                 look_.layers);
-  al_reset_clipping_rectangle();
-  chunk.dirty = subtract(chunk.dirty, region);
-  stats_.cellsRedrawn += (long)region.cols * region.rows;
+  const CellRect cells = chunkCells(cx, cy);
+  std::vector<CellRect> left;
+  for (const CellRect& dirty : chunk.dirty) {
+    // A dirty rectangle may reach past a map that has since lost rows or
+    // columns.
+    const CellRect d = intersect(dirty, cells);
+    const CellRect region = intersect(d, limit);
+    if (isEmpty(region)) {
+      if (!isEmpty(d)) left.push_back(d);
+      continue;
+    }
+    const int x = (region.col - cx * C) * S, y = (region.row - cy * C) * S;
+    al_set_target_bitmap(chunk.bmp);
+    al_set_clipping_rectangle(x, y, region.cols * S, region.rows * S);
+    al_clear_to_color(al_map_rgb(0, 255, 0));
+    draw_map_tiles(doc, sheets_, tileSize_, scale_,
+                   CellBlock{region.col, region.row, region.cols, region.rows, x, y}, 0,
+                   look_.layers);
+    al_reset_clipping_rectangle();
+    subtract(d, region, left);
+    stats_.cellsRedrawn += (long)region.cols * region.rows;
+  }
+  collapse(left);
+  chunk.dirty = std::move(left);
+  // The renderer may queue the drawing and do it later, when the chunk is
+  // first copied; reading a pixel back waits for it here, so that the frame's
+  // budget measures what the drawing really cost.
+  ALLEGRO_LOCKED_REGION* done =
+      al_lock_bitmap_region(chunk.bmp, 0, 0, 1, 1, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
+  if (done) al_unlock_bitmap(chunk.bmp);
 }
 
 void TileCache::draw(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets,
@@ -330,13 +379,13 @@ void TileCache::draw(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>&
       Chunk& chunk = chunkAt(cx, cy);
       chunk.lastUsed = frame_;
       if (!chunk.bmp && inBudget()) {
-        if (allocate(chunk, keep)) chunk.dirty = chunkCells(cx, cy);
+        if (allocate(chunk, keep)) chunk.dirty.assign(1, chunkCells(cx, cy));
       }
       if (!chunk.bmp) {
         direct[i] = 1;
         continue;
       }
-      if (isEmpty(intersect(chunk.dirty, seen))) continue;
+      if (!touches(chunk.dirty, seen)) continue;
       if (inBudget()) {
         rebuild(doc, cx, cy, seen);
         al_set_target_bitmap(target);
@@ -373,17 +422,29 @@ void TileCache::draw(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>&
       stats_.chunksDirect++;
     }
 
-  // What is left of the budget prepares the chunks around the view, a band
-  // of rows at a time so that one chunk cannot overrun the budget by much.
+  // A frame that had to draw cells of the view prepares nothing more: its
+  // cost stays that of what it shows. Otherwise what is left of the budget
+  // prepares the chunks around the view, a band of rows at a time so that
+  // one chunk cannot overrun the budget by much; while the view moves, only
+  // those on the side it moves towards.
+  const int moveX = window.col - lastWindow_.col, moveY = window.row - lastWindow_.row;
+  lastWindow_ = seen;
+  if (stats_.cellsRedrawn > 0 || std::find(direct.begin(), direct.end(), 1) != direct.end()) return;
+  auto ahead = [&](int cx, int cy) {
+    if (moveX == 0 && moveY == 0) return true;
+    return (moveX > 0 && cx > cx1) || (moveX < 0 && cx < cx0) || (moveY > 0 && cy > cy1) ||
+           (moveY < 0 && cy < cy0);
+  };
   for (int cy = std::max(cy0 - 1, 0); cy <= std::min(cy1 + 1, chunksY_ - 1) && inBudget(); cy++)
     for (int cx = std::max(cx0 - 1, 0); cx <= std::min(cx1 + 1, chunksX_ - 1) && inBudget(); cx++) {
+      if (!ahead(cx, cy)) continue;
       Chunk& chunk = chunkAt(cx, cy);
       if (!chunk.bmp) {
         if (!allocate(chunk, keep)) continue;
-        chunk.dirty = chunkCells(cx, cy);
+        chunk.dirty.assign(1, chunkCells(cx, cy));
       }
-      while (!isEmpty(chunk.dirty) && inBudget()) {
-        const CellRect& d = chunk.dirty;
+      while (!chunk.dirty.empty() && inBudget()) {
+        const CellRect d = chunk.dirty.front();
         rebuild(doc, cx, cy, CellRect{d.col, d.row, d.cols, std::max(1, C / 8)});
       }
       al_set_target_bitmap(target);

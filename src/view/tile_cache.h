@@ -13,8 +13,9 @@
 //
 // Chunks are rebuilt lazily: the visible ones first, within a time budget per
 // frame; a visible chunk left dirty when the budget runs out is drawn
-// directly that frame, so every frame shows the map as it is; what is left of
-// the budget prepares the chunks next to the view. The chunks'
+// directly that frame, so every frame shows the map as it is. A frame that
+// drew nothing new spends what is left of the budget preparing the chunks next
+// to the view (only ahead of it while it moves). The chunks'
 // pixels never exceed the memory bound: the chunks farthest from the view go
 // first, and a view that needs more than the bound draws the rest directly.
 // Event-loop thread only.
@@ -35,9 +36,11 @@ class TileCache {
   static constexpr size_t DEFAULT_MEMORY_BOUND = (size_t)128 << 20;
   // The target edge of a chunk in display pixels (a chunk is at least one
   // cell).
-  static constexpr int CHUNK_PIXELS = 512;
+  static constexpr int CHUNK_PIXELS = 256;
   // Seconds a frame may spend redrawing chunks by default.
   static constexpr double DEFAULT_TIME_BUDGET = 0.008;
+  // Dirty rectangles a chunk keeps apart before they are merged into one.
+  static constexpr size_t MAX_DIRTY_RECTS = 8;
 
   TileCache() = default;
   TileCache(const TileCache&) = delete;
@@ -79,7 +82,7 @@ class TileCache {
  private:
   struct Chunk {
     ALLEGRO_BITMAP* bmp = nullptr;
-    CellRect dirty;  // cells of the chunk (map coordinates) to redraw
+    std::vector<CellRect> dirty;  // cells of the chunk (map coordinates) to redraw
     unsigned long lastUsed = 0;
   };
   // Everything other than the cells that a chunk's pixels depend on.
@@ -131,5 +134,6 @@ class TileCache {
   size_t bytes_ = 0, peakBytes_ = 0;
   double budget_ = DEFAULT_TIME_BUDGET;
   unsigned long frame_ = 0;
+  CellRect lastWindow_;  // the cells the last frame showed
   FrameStats stats_;
 };

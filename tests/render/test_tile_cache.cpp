@@ -247,11 +247,18 @@ TEST_F(TileCacheTest, AnEditRedrawsOnlyTheCellsThatChanged) {
   TileCache& cache = editor->tileCache();
   cache.setTimeBudget(-1);
   const Viewport v{0, 0, 0, 0, 320, 300};
+  // The cells redrawn by the frames after a change: the first shows the
+  // view, the next ones (which show nothing new) prepare the chunks around it.
   auto frame = [&] {
-    al_set_clipping_rectangle(0, 0, v.w, v.h);
-    levelDrawCallback(v.offsetX, v.offsetY, v.screenX, v.screenY, v.w, v.h, -1);
-    al_reset_clipping_rectangle();
-    return cache.lastFrame().cellsRedrawn;
+    long total = 0;
+    for (int i = 0; i < 10; i++) {
+      al_set_clipping_rectangle(0, 0, v.w, v.h);
+      levelDrawCallback(v.offsetX, v.offsetY, v.screenX, v.screenY, v.w, v.h, -1);
+      al_reset_clipping_rectangle();
+      total += cache.lastFrame().cellsRedrawn;
+      if (cache.lastFrame().cellsRedrawn == 0) break;
+    }
+    return total;
   };
   EXPECT_GT(frame(), 300);
   EXPECT_EQ(frame(), 0);
