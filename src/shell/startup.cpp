@@ -163,6 +163,9 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   const std::string settings_path = getUserResource("config.txt");
   state.window.last_scale = shell().view.scale;
   if (!settings_path.empty()) read_settings(state, settings_path);
+  // With no folder stored, the tile sheets installed with the program (or
+  // the current folder); "-tiles" below still wins.
+  if (state.sheets.save_tile_load_path.empty()) state.sheets.tile_load_path = defaultTilesFolder();
 
   // The window.
   ALLEGRO_MONITOR_INFO monitor = {};
