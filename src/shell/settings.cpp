@@ -73,10 +73,7 @@ void read_settings(Shell& state, const std::string& path) {
       const int scale = (n >= 1 && n <= 10) ? n : 3;
       state.window.last_scale = shell().view.scale = scale;
     } else if (key == "tile_path") {
-      // Earlier versions stored "." when no folder had been chosen; a folder
-      // chosen by the user is always a full path.
-      if (!value.empty() && value != ".")
-        state.sheets.tile_load_path = state.sheets.save_tile_load_path = value;
+      state.sheets.tile_load_path = state.sheets.save_tile_load_path = value;
     } else if (key.compare(0, 6, "recent") == 0 && key.size() >= 6) {
       recent[std::atoi(key.c_str() + 6)] = value;
     }
@@ -102,8 +99,7 @@ void write_settings(const Shell& state, const std::string& path) {
   line("window_maximized", state.window.window_maximized ? "1" : "0");
   line("tile_size", std::to_string(state.sheets.save_tile_size));
   line("last_scale", std::to_string(state.window.last_scale));
-  if (!state.sheets.save_tile_load_path.empty())
-    line("tile_path", state.sheets.save_tile_load_path);
+  line("tile_path", state.sheets.save_tile_load_path);
   for (size_t i = 0; i < state.recent_files.size(); i++) {
     line("recent" + std::to_string(i), state.recent_files[i]);
   }

@@ -119,10 +119,8 @@ struct InputPanels {
 // sheets themselves are the view context's tileSheets.
 struct ShellSheets {
   std::string tile_load_path = ".";
-  // What the settings keep: the folder the user chose, "" while none was
-  // chosen (then each start takes the default folder again).
-  std::string save_tile_load_path;
-  int save_tile_size = -1;  // what the settings keep; -1 for none
+  std::string save_tile_load_path = ".";  // what the settings keep
+  int save_tile_size = -1;                // what the settings keep; -1 for none
   // The folder given with "-tiles", where "Load Tiles..." starts; empty when
   // none was given.
   std::string tiles_dir_from_command_line;

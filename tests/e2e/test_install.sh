@@ -93,11 +93,11 @@ palette_x=$((DRAW_X + DRAW_W / 2 + 2))
 view_y=$((DRAW_Y + 51 + 28))
 e2e_until 5 installed_palette check palette {} "$usr/share/orvel/tiles/tiles0.png" "$palette_x" "$view_y" 3 ||
   e2e_fail "the palette does not show the installed demo sheets"
-# Closing stores no tile folder, so the next start finds the sheets again.
+# Closing stores "." (no folder chosen), so the next start finds the sheets again.
 e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
 e2e_wait_exit 5
 [ "$E2E_STATUS" = 0 ] || e2e_fail "orvel ended with $E2E_STATUS"
 config=$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt
 [ -s "$config" ] || e2e_fail "no settings were written"
-! grep -q '^tile_path=' "$config" || e2e_fail "a tile folder was stored: $(cat "$config")"
+grep -qx 'tile_path=\.' "$config" || e2e_fail "a tile folder was stored: $(cat "$config")"
 echo "install: ok"

@@ -141,30 +141,6 @@ TEST_F(Settings, StoredTileSizeIsBounded) {
   }
 }
 
-// A tile folder is stored only once the user chose one, so that each start
-// without one takes the default folder (the installed sheets) again; the "."
-// that earlier versions stored for "none chosen" counts as none.
-TEST_F(Settings, TileFolderStoredOnlyWhenChosen) {
-  shell().sheets.save_tile_load_path.clear();
-  write_settings(shell(), file);
-  EXPECT_EQ(read().find("tile_path"), std::string::npos) << read();
-
-  struct Case {
-    const char* line;
-    const char* stored;  // "" for none
-  };
-  const Case cases[] = {
-      {"tile_path=.\n", ""}, {"tile_path=\n", ""}, {"tile_path=/srv/sheets\n", "/srv/sheets"}};
-  for (const Case& c : cases) {
-    shell().sheets.tile_load_path = "default";
-    shell().sheets.save_tile_load_path.clear();
-    write(c.line);
-    read_settings(shell(), file);
-    EXPECT_EQ(shell().sheets.save_tile_load_path, c.stored) << c.line;
-    EXPECT_EQ(shell().sheets.tile_load_path, *c.stored ? c.stored : "default") << c.line;
-  }
-}
-
 TEST_F(Settings, MissingFileChangesNothing) {
   read_settings(shell(), dir + "/nothing-here.txt");
   EXPECT_EQ(shell().window.window_w, 1280);
