@@ -6,6 +6,10 @@ naming icons redraws only those tool-bar icons (plus the four fixed images). The
 embeds every resources/*.png as a byte array, so rerun this script and commit
 the PNGs after changing a drawing. Output is deterministic.
 
+Without icon names it also draws the application icon that is installed for
+desktops (packaging/icons/: the window icon at 16 to 256 pixels and as SVG;
+with an output folder given, into its app/ subfolder). Those are not embedded.
+
 Tool-bar icons are 64 x 64 RGBA on a transparent background, drawn in one
 palette with a dark outline so they read on white and on the tool bar's
 coloured highlight squares. The two map markers are exact pixel grids.
@@ -377,50 +381,180 @@ def icon_toggle_solids():
 
 # Program images -----------------------------------------------------------
 
+# The window icon's pencil, in the 48-unit square of the icon.
+ICON_PENCIL = dict(tip=(13.0, 40.0), hw=5.0, cone=10, body=30, ferrule=34, rubber=39, line=1.6)
+
+
+def _icon_hash(x, y, s):
+    v = (x * 374761393 + y * 668265263 + s * 2246822519) & 0xFFFFFFFF
+    v = ((v ^ (v >> 13)) * 1274126177) & 0xFFFFFFFF
+    return (v ^ (v >> 16)) / 4294967296.0
+
+
+def _grass(x, y):
+    n = _icon_hash(x, y, 1)
+    return (96, 186, 72) if n < 0.75 else (130, 214, 96) if n < 0.9 else (64, 146, 56)
+
+
+def _water(x, y):
+    return (150, 206, 255) if (y % 5 == 1 and (x + y) % 7 < 3) else (62, 128, 232)
+
+
+def _brick(x, y):
+    if y % 5 == 4 or (x + (5 if (y // 5) % 2 else 0)) % 10 == 9:
+        return (200, 180, 170)
+    return (196, 80, 60) if _icon_hash(x // 10, y // 5, 3) < 0.6 else (170, 64, 52)
+
+
+def _sand(x, y):
+    return (236, 212, 150) if _icon_hash(x, y, 4) < 0.85 else (210, 180, 116)
+
+
+# Three by three tiles of 15 x 15 pixels with a one-pixel ink rule around each.
+ICON_TILES = [[_grass, _grass, _water], [_grass, _sand, _water], [_brick, _brick, _sand]]
+
+
+def icon_map_pixel(x, y):
+    """The colour of pixel (x, y), 0 to 47, of the icon's painted map."""
+    tx, px = divmod(x - 1, 16)
+    ty, py = divmod(y - 1, 16)
+    if x < 1 or y < 1 or px == 15 or py == 15:
+        return INK
+    return ICON_TILES[ty][tx](px, py)
+
+
 def window_icon():
     """48 x 48 opaque: a small painted map of grass, water, brick and sand with a pencil."""
-    rows = [[INK] * 48 for _ in range(48)]
+    return app_icon(48)
 
-    def h(x, y, s):
-        v = (x * 374761393 + y * 668265263 + s * 2246822519) & 0xFFFFFFFF
-        v = ((v ^ (v >> 13)) * 1274126177) & 0xFFFFFFFF
-        return (v ^ (v >> 16)) / 4294967296.0
 
-    def grass(x, y):
-        n = h(x, y, 1)
-        return (96, 186, 72) if n < 0.75 else (130, 214, 96) if n < 0.9 else (64, 146, 56)
+def app_icon(size):
+    """The window icon drawn at size x size pixels, opaque.
 
-    def water(x, y):
-        return (150, 206, 255) if (y % 5 == 1 and (x + y) % 7 < 3) else (62, 128, 232)
-
-    def brick(x, y):
-        if y % 5 == 4 or (x + (5 if (y // 5) % 2 else 0)) % 10 == 9:
-            return (200, 180, 170)
-        return (196, 80, 60) if h(x // 10, y // 5, 3) < 0.6 else (170, 64, 52)
-
-    def sand(x, y):
-        return (236, 212, 150) if h(x, y, 4) < 0.85 else (210, 180, 116)
-
-    layout = [[grass, grass, water], [grass, sand, water], [brick, brick, sand]]
-    for ty in range(3):
-        for tx in range(3):
-            fill = layout[ty][tx]
-            for y in range(15):
-                for x in range(15):
-                    rows[1 + ty * 16 + y][1 + tx * 16 + x] = fill(x, y)
-    canvas = Canvas(48, 48)
-    draw_pencil(canvas, (13.0, 40.0), 5.0, 10, 30, 34, 39, 1.6)
+    At 48 pixels it is the map pixel for pixel; other sizes sample the map's
+    48-unit grid (3 x 3 samples a pixel, so the tiles keep crisp edges at
+    the large sizes and average out at the small ones) and draw the pencil as
+    a shape at the new scale.
+    """
+    k = 1 if size == 48 else 3
+    unit = 48.0 / size
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            acc = [0, 0, 0]
+            for j in range(k):
+                for i in range(k):
+                    c = icon_map_pixel(int((x + (i + 0.5) / k) * unit),
+                                       int((y + (j + 0.5) / k) * unit))
+                    acc[0] += c[0]
+                    acc[1] += c[1]
+                    acc[2] += c[2]
+            row.append(tuple(a / (k * k) for a in acc))
+        rows.append(row)
+    s = size / 48.0
+    p = ICON_PENCIL
+    canvas = Canvas(size, size)
+    draw_pencil(canvas, (p["tip"][0] * s, p["tip"][1] * s), p["hw"] * s, p["cone"] * s,
+                p["body"] * s, p["ferrule"] * s, p["rubber"] * s, p["line"] * s)
     over = canvas.rows(alpha=True)
     out = []
-    for y in range(48):
-        row = []
-        for x in range(48):
+    for y in range(size):
+        line = []
+        for x in range(size):
             r, g, b, a = over[y][x]
             t = a / 255.0
-            row.append(tuple(int(round(bg + (fg - bg) * t))
-                             for fg, bg in zip((r, g, b), rows[y][x])))
-        out.append(row)
+            line.append(tuple(int(round(bg + (fg - bg) * t))
+                              for fg, bg in zip((r, g, b), rows[y][x])))
+        out.append(line)
     return out
+
+
+def _hex(c):
+    return "#%02x%02x%02x" % tuple(c[:3])
+
+
+def app_icon_svg():
+    """The window icon as SVG: the map's pixels as runs of rectangles on each
+    tile's commonest colour, and the pencil as shapes in its own frame
+    (x along the pencil from its point, y across it), coloured face by face."""
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">',
+           '<g shape-rendering="crispEdges">',
+           '<rect width="48" height="48" fill="%s"/>' % _hex(INK)]
+    for ty in range(3):
+        for tx in range(3):
+            x0, y0 = 1 + tx * 16, 1 + ty * 16
+            counts = {}
+            for y in range(15):
+                for x in range(15):
+                    c = icon_map_pixel(x0 + x, y0 + y)
+                    counts[c] = counts.get(c, 0) + 1
+            base = max(sorted(counts), key=lambda c: counts[c])
+            out.append('<rect x="%d" y="%d" width="15" height="15" fill="%s"/>'
+                       % (x0, y0, _hex(base)))
+            for y in range(15):
+                x = 0
+                while x < 15:
+                    c = icon_map_pixel(x0 + x, y0 + y)
+                    run = 1
+                    while x + run < 15 and icon_map_pixel(x0 + x + run, y0 + y) == c:
+                        run += 1
+                    if c != base:
+                        out.append('<rect x="%d" y="%d" width="%d" height="1" fill="%s"/>'
+                                   % (x0 + x, y0 + y, run, _hex(c)))
+                    x += run
+    out.append('</g>')
+    p = ICON_PENCIL
+    hw, cone, body, ferrule, rubber = p["hw"], p["cone"], p["body"], p["ferrule"], p["rubber"]
+
+    def pts(points):
+        return " ".join("%g,%g" % (u, v) for u, v in points)
+
+    def band(u0, u1):
+        return [(u0, -hw), (u1, -hw), (u1, hw), (u0, hw)]
+
+    lead = cone * 0.38
+    parts = {
+        "cone": [(0, 0), (cone, -hw), (cone, hw)],
+        "body": band(cone, body),
+        "ferrule": band(body, ferrule),
+        "rubber": band(ferrule, rubber - hw * 0.4),
+        "tail": [(rubber - hw * 0.5, -hw + 0.5), (rubber, -hw * 0.6), (rubber, hw * 0.6),
+                 (rubber - hw * 0.5, hw - 0.5)],
+    }
+    faces = {
+        "cone": [WOOD_LIGHT, WOOD_LIGHT, WOOD],
+        "body": [(255, 230, 130), YELLOW, YELLOW_DARK],
+        "ferrule": [STEEL_LIGHT, STEEL, STEEL_DARK],
+        "rubber": [(255, 186, 200), PINK, PINK_DARK],
+        "tail": [(255, 186, 200), PINK, PINK_DARK],
+    }
+    out.append('<g transform="translate(%g %g) rotate(-45)">' % p["tip"])
+    out.append('<defs>')
+    for i, (v0, v1) in enumerate([(-hw - 1, -hw / 3), (-hw / 3, hw / 3), (hw / 3, hw + 1)]):
+        out.append('<clipPath id="face%d"><rect x="-1" y="%g" width="%g" height="%g"/></clipPath>'
+                   % (i, v0, rubber + 2, v1 - v0))
+    out.append('</defs>')
+    out.append('<g fill="%s" stroke="%s" stroke-width="%g" stroke-linejoin="round">'
+               % (_hex(INK), _hex(INK), 2 * p["line"]))
+    for name in ("cone", "body", "ferrule", "rubber", "tail"):
+        out.append('<polygon points="%s"/>' % pts(parts[name]))
+    out.append('</g>')
+    for i in range(3):
+        out.append('<g clip-path="url(#face%d)">' % i)
+        for name in ("cone", "body", "ferrule", "rubber", "tail"):
+            out.append('<polygon points="%s" fill="%s"/>' % (pts(parts[name]), _hex(faces[name][i])))
+        out.append('</g>')
+    out.append('<polygon points="%s" fill="%s"/>'
+               % (pts([(0, 0), (lead, -hw * 0.38), (lead, hw * 0.38)]), _hex(INK)))
+    out.append('</g>')
+    out.append('</svg>')
+    return "\n".join(out) + "\n"
+
+
+# The sizes of the application icon installed for desktops.
+APP_ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
 
 def mouse_cursor():
@@ -501,6 +635,15 @@ def main():
     save("moved_tile", grid_image(MOVED_TILE_GRID, {".": CLEAR, "#": BLACK,
                                                     "o": (255, 255, 255, 255)}))
     only = set(sys.argv[2:])
+    if not only:
+        # The application icons installed for desktops (not embedded).
+        apps = (os.path.join(out, "app") if len(sys.argv) > 1
+                else os.path.join(here, "..", "packaging", "icons"))
+        os.makedirs(apps, exist_ok=True)
+        for size in APP_ICON_SIZES:
+            write_png(os.path.join(apps, "orvel-%d.png" % size), app_icon(size), False)
+        with open(os.path.join(apps, "orvel.svg"), "w") as f:
+            f.write(app_icon_svg())
     for name, draw in ICONS.items():
         if only and name not in only:
             continue

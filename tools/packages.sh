@@ -34,3 +34,7 @@ BUILD_PACKAGES=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev
 # the sources are formatted.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri xdotool imagemagick
   x11-utils openbox tiled clang-format-14 python3)
+# The installation tests: the validators of the desktop entry, the AppStream
+# metainfo, the MIME XML and the manual page, the MIME database, and what
+# cpack needs for a Debian package with dpkg-shlibdeps (dpkg-dev, file).
+TEST_PACKAGES+=(desktop-file-utils appstream libxml2-utils groff-base shared-mime-info dpkg-dev file)

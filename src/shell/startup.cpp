@@ -163,6 +163,10 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   const std::string settings_path = getUserResource("config.txt");
   state.window.last_scale = shell().view.scale;
   if (!settings_path.empty()) read_settings(state, settings_path);
+  // "." is what the settings keep while no folder was chosen (a chosen one
+  // is a full path): then the tile sheets installed with the program, or the
+  // current folder; "-tiles" below still wins.
+  if (state.sheets.save_tile_load_path == ".") state.sheets.tile_load_path = defaultTilesFolder();
 
   // The window.
   ALLEGRO_MONITOR_INFO monitor = {};
