@@ -154,6 +154,8 @@ void BM_LevelDraw(benchmark::State& state) {
   prepare(m, (int)state.range(1));
   warm(m);
   for (auto _ : state) frame();
+  // The work of a frame: the same for a small map and a big one.
+  state.counters["chunks"] = m.editor->tileCache().lastFrame().chunksCopied;
   notePeak(m);
 }
 
