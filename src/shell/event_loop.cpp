@@ -11,6 +11,7 @@
 #include "shell/panels.h"
 #include "shell/platform.h"
 #include "shell/quick_reference.h"
+#include "shell/recovery.h"
 #include "shell/render.h"
 #include "shell/shell.h"
 #include "shell/shortcuts.h"
@@ -210,6 +211,7 @@ void run_event_loop(Shell& state) {
       show_picked_sheet(w);
       if (rebuild_quick_reference) add_help();
       update_status_line(tileX, tileY, tileNumber, loom::lastModifiers());
+      recovery_tick();
 
       if (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE || event.type == ALLEGRO_EVENT_TIMER) {
         sync_margins();
