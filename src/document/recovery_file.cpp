@@ -36,10 +36,10 @@ constexpr CrcTables CRC = makeCrcTables();
 // each full block to the sink.
 class BlockWriter {
  public:
-  explicit BlockWriter(formats::ByteSink& out) : out_(out) { block_.reserve(BLOCK); }
+  explicit BlockWriter(formats::ByteSink& out) : out_(out), block_(BLOCK) {}
   void u8(uint8_t v) {
-    block_.push_back(v);
-    if (block_.size() >= BLOCK) flush();
+    if (used_ == BLOCK) flush();
+    block_[used_++] = v;
   }
   void u16(uint16_t v) {
     u8((uint8_t)v);
@@ -58,22 +58,27 @@ class BlockWriter {
   // The records of one row, straight into the block.
   void records(const formats::MapTile* tiles, size_t count) {
     for (size_t i = 0; i < count; i++) {
-      if (block_.size() + RECORD_BYTES > BLOCK) flush();
+      if (used_ + RECORD_BYTES > BLOCK) flush();
       const formats::MapTile& t = tiles[i];
-      const uint8_t rec[RECORD_BYTES] = {(uint8_t)t.number, (uint8_t)((uint16_t)t.number >> 8),
-                                         (uint8_t)t.sheet,  (uint8_t)((uint16_t)t.sheet >> 8),
-                                         t.solid,           t.sheetX,
-                                         t.sheetY,          0};
-      block_.insert(block_.end(), rec, rec + RECORD_BYTES);
+      uint8_t* o = block_.data() + used_;
+      o[0] = (uint8_t)t.number;
+      o[1] = (uint8_t)((uint16_t)t.number >> 8);
+      o[2] = (uint8_t)t.sheet;
+      o[3] = (uint8_t)((uint16_t)t.sheet >> 8);
+      o[4] = t.solid;
+      o[5] = t.sheetX;
+      o[6] = t.sheetY;
+      o[7] = 0;  // the editor's passing marks are not kept
+      used_ += RECORD_BYTES;
     }
   }
   // Sends what is collected; false once the sink refused a block.
   bool flush() {
-    if (ok_ && !block_.empty()) {
-      crc_ = crc32(crc_, block_.data(), block_.size());
-      ok_ = out_.write(block_.data(), block_.size());
+    if (ok_ && used_ > 0) {
+      crc_ = crc32(crc_, block_.data(), used_);
+      ok_ = out_.write(block_.data(), used_);
     }
-    block_.clear();
+    used_ = 0;
     return ok_;
   }
   uint32_t crc() const { return crc_; }
@@ -82,6 +87,7 @@ class BlockWriter {
   static constexpr size_t BLOCK = (size_t)64 << 10;
   formats::ByteSink& out_;
   std::vector<uint8_t> block_;
+  size_t used_ = 0;
   uint32_t crc_ = 0;
   bool ok_ = true;
 };

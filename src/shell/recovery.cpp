@@ -132,8 +132,13 @@ bool recovery_start(bool tilesFixed) {
     report_failure(r, error);
     return false;
   }
-  const std::string stem =
-      r.folder + "/" + std::to_string((long)::getpid()) + "-" + std::to_string((long long)time(0));
+  // The process and the moment it started: no two editors share a name.
+  timespec started;
+  clock_gettime(CLOCK_REALTIME, &started);
+  char name[64];
+  std::snprintf(name, sizeof name, "%ld-%lld%09ld", (long)::getpid(), (long long)started.tv_sec,
+                (long)started.tv_nsec);
+  const std::string stem = r.folder + "/" + name;
   if (!r.lock.take(stem + recovery_store::LOCK_SUFFIX)) {
     report_failure(r, "cannot lock a file in " + r.folder);
     return false;

@@ -21,6 +21,7 @@
 
 #include "document/recovery_file.h"
 #include "document/recovery_schedule.h"
+#include "ui/loom/loom2.h"
 
 namespace recovery_store {
 
@@ -131,7 +132,7 @@ struct ShellRecovery {
   bool reported_failure = false;  // the one line on stderr was printed
   bool recovered = false;         // the map shown was recovered and not saved since
   uint64_t seen_revision = 0;     // the map's revision the schedule last heard of
-  RecoverySchedule schedule{[] { return al_get_time(); }};
+  RecoverySchedule schedule{[] { return loom::now(); }};  // the toolkit's clock
   std::unique_ptr<recovery_store::Writer> writer;
   ALLEGRO_TIMER* timer = nullptr;  // ticks while a write is waiting or running
   bool timer_running = false;
