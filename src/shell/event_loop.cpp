@@ -124,6 +124,9 @@ void run_event_loop(Shell& state) {
     do {
       bool skip_toolkit = false;
       ALLEGRO_EVENT event;
+      // Before every wait, whatever way the last turn ended: the recovery
+      // file follows the edits it made.
+      recovery_tick();
       al_wait_for_event(state.window.queue, &event);
       if (drop_input_made_behind_dialog(event)) continue;
 
@@ -211,7 +214,6 @@ void run_event_loop(Shell& state) {
       show_picked_sheet(w);
       if (rebuild_quick_reference) add_help();
       update_status_line(tileX, tileY, tileNumber, loom::lastModifiers());
-      recovery_tick();
 
       if (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE || event.type == ALLEGRO_EVENT_TIMER) {
         sync_margins();

@@ -1,7 +1,7 @@
 // Crash recovery in the shell, without a display: the folder and the locks,
 // when the editor's own file is written and removed as the map is edited
 // and saved, and what start-up offers from the files of editors that are
-// gone. The test's state folder is its own (XDG_STATE_HOME, set by ctest).
+// gone. The tests set XDG_STATE_HOME to a temporary folder of their own.
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -100,6 +100,13 @@ TEST(RecoveryStore, ALockIsHeldByOneHolderAndRemovedOnlyByIt) {
 class RecoveryShell : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A folder of this test's own, whatever the environment says: the
+    // fixture empties it.
+    ::setenv(
+        "XDG_STATE_HOME",
+        (fs::temp_directory_path() / ("orvel_recovery_state_" + std::to_string((long)::getpid())))
+            .c_str(),
+        1);
     ASSERT_TRUE(al_init());
     loom::init(nullptr);
     dialogs::set_responder(&responder);
@@ -112,6 +119,8 @@ class RecoveryShell : public ::testing::Test {
     delete editor;
     dialogs::set_responder(nullptr);
     loom::shutdown();
+    std::error_code ignored;
+    fs::remove_all(fs::path(std::getenv("XDG_STATE_HOME")), ignored);
   }
   // A fresh editor in a fresh shell, as a new run of the program.
   void start() {
