@@ -151,6 +151,7 @@ bool recovery_start(bool tilesFixed) {
     al_register_event_source(state.window.queue, al_get_timer_event_source(r.timer));
   if (!state.widgets.levelEditor) return false;
 
+  recovery_store::sweep(r.folder);
   // The files of editors that are gone: locked while they are decided on,
   // so that an editor starting meanwhile does not offer them too.
   std::vector<Candidate> candidates;

@@ -106,6 +106,35 @@ std::vector<Found> list(const std::string& folder) {
   return found;
 }
 
+void sweep(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) names.push_back(entry->d_name);
+    ::closedir(dir);
+  }
+  const std::string tempMark = std::string(FILE_SUFFIX) + ".tmp-";
+  // Temporary files first (".STEM.orvrec.tmp-XXXXXXXX"), while their
+  // editor's lock file still says whether it runs.
+  for (const std::string& name : names) {
+    const size_t mark = name.find(tempMark);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos) continue;
+    const std::string stem = name.substr(1, mark - 1);
+    Lock lock;
+    if (!lock.take(folder + "/" + stem + LOCK_SUFFIX)) continue;  // a write in hand
+    ::unlink((folder + "/" + name).c_str());
+    struct stat st;
+    lock.release(::stat((folder + "/" + stem + FILE_SUFFIX).c_str(), &st) != 0);
+  }
+  for (const std::string& name : names) {
+    if (name.empty() || name[0] == '.' || !ends_with(name, LOCK_SUFFIX)) continue;
+    const std::string stem = name.substr(0, name.size() - std::strlen(LOCK_SUFFIX));
+    struct stat st;
+    if (::stat((folder + "/" + stem + FILE_SUFFIX).c_str(), &st) == 0) continue;
+    Lock lock;
+    if (lock.take(folder + "/" + name)) lock.release(true);
+  }
+}
+
 std::string set_aside(const std::string& path) {
   const std::string aside = path + ".damaged";
   return ::rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();

@@ -78,6 +78,12 @@ struct Found {
 // a write), in no particular order.
 std::vector<Found> list(const std::string& folder);
 
+// Removes what editors that are gone left in `folder` besides their
+// recovery files: the temporary file of a write that was cut short, and a
+// lock file without a recovery file. Anything of a running editor (whose lock
+// is held) stays.
+void sweep(const std::string& folder);
+
 // Renames `path` to `path`.damaged (replacing an older one of that name);
 // returns the new name, or "" when the rename failed.
 std::string set_aside(const std::string& path);

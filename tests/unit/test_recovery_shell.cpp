@@ -304,4 +304,23 @@ TEST_F(RecoveryShell, ADamagedFileIsReportedAndKeptAsDamaged) {
   EXPECT_FALSE(editor->getChanged());  // nothing was opened
 }
 
+TEST_F(RecoveryShell, StartUpSweepsWhatGoneEditorsLeftButNotWhatRunningOnesUse) {
+  const std::string dir = folder();
+  std::ofstream(dir + "/.200-1.orvrec.tmp-abcdefgh") << "cut short";  // its editor is gone
+  std::ofstream(dir + "/200-1.lock");
+  std::ofstream(dir + "/201-1.lock");  // gone, without a recovery file
+  std::ofstream(dir + "/.202-1.orvrec.tmp-abcdefgh") << "being written";
+  recovery_store::Lock running;  // editor 202 runs
+  ASSERT_TRUE(running.take(dir + "/202-1.lock"));
+  const std::string left = leave("203-1", "/maps/kept.wm2", 1000);  // a recovery file stays
+  restart();
+  EXPECT_FALSE(fs::exists(dir + "/.200-1.orvrec.tmp-abcdefgh"));
+  EXPECT_FALSE(fs::exists(dir + "/200-1.lock"));
+  EXPECT_FALSE(fs::exists(dir + "/201-1.lock"));
+  EXPECT_TRUE(fs::exists(dir + "/.202-1.orvrec.tmp-abcdefgh"));
+  EXPECT_TRUE(fs::exists(dir + "/202-1.lock"));
+  EXPECT_TRUE(fs::exists(left));  // the box was closed without an answer
+  EXPECT_TRUE(fs::exists(own().substr(0, own().size() - 7) + recovery_store::LOCK_SUFFIX));
+}
+
 }  // namespace
