@@ -272,15 +272,15 @@ Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& re
   return Refusal::none;
 }
 
-std::string peekPath(const uint8_t* data, size_t size) {
-  if (size < HEADER_BYTES || std::memcmp(data, MAGIC, sizeof MAGIC) != 0) return std::string();
+bool peekPath(const uint8_t* data, size_t size, std::string& path) {
+  if (size < HEADER_BYTES || std::memcmp(data, MAGIC, sizeof MAGIC) != 0) return false;
   const uint32_t length = getU32(data + 44);
-  if (length > MAX_TEXT || length > size - HEADER_BYTES) return std::string();
-  std::string path(reinterpret_cast<const char*>(data + HEADER_BYTES), length);
+  if (length > MAX_TEXT || length > size - HEADER_BYTES) return false;
+  path.assign(reinterpret_cast<const char*>(data + HEADER_BYTES), length);
   // Shown in a message: nothing that is not printable.
   for (char& c : path)
     if ((unsigned char)c < 0x20 || c == 0x7F) c = '?';
-  return path;
+  return true;
 }
 
 }  // namespace recovery

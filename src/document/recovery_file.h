@@ -77,10 +77,10 @@ std::vector<uint8_t> encode(const Snapshot& snapshot);
 // left as it was and `reason` says what is wrong, for a person.
 Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& reason);
 
-// The map's file name as far as the header gives it (even in a damaged
-// file, when its name field lies inside the bytes); empty when the map had
-// none or it cannot be read. Never allocates more than the name's length.
-std::string peekPath(const uint8_t* data, size_t size);
+// The map's file name as far as the header gives it, even in a damaged file
+// when its name field lies inside the bytes (empty for a new map); false
+// when it cannot be read. Never allocates more than the name's length.
+bool peekPath(const uint8_t* data, size_t size, std::string& path);
 
 // CRC-32 (the polynomial of zlib and PNG), continued from `crc`.
 uint32_t crc32(uint32_t crc, const uint8_t* data, size_t size);

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -160,10 +161,22 @@ bool recovery_start(bool tilesFixed) {
     Candidate c;
     if (!c.lock.take(found.lockPath)) continue;  // its editor is running
     std::vector<uint8_t> bytes;
-    if (!atomic_file::read(found.path, bytes)) continue;  // gone meanwhile
     std::string reason;
-    if (recovery::decode(bytes.data(), bytes.size(), c.map, reason) != recovery::Refusal::none) {
-      const std::string name = map_name(recovery::peekPath(bytes.data(), bytes.size()));
+    recovery::Refusal refusal = recovery::Refusal::none;
+    try {
+      if (!atomic_file::read(found.path, bytes)) continue;  // gone meanwhile
+      refusal = recovery::decode(bytes.data(), bytes.size(), c.map, reason);
+    } catch (const std::bad_alloc&) {
+      // A map too large for the memory there is now: kept for a later start.
+      std::fprintf(stderr, "Orvel: the recovery file %s is too large to be read now\n",
+                   found.path.c_str());
+      continue;
+    }
+    if (refusal != recovery::Refusal::none) {
+      std::string path;
+      const std::string name = recovery::peekPath(bytes.data(), bytes.size(), path)
+                                   ? map_name(path)
+                                   : std::string("an unknown map");
       bytes = std::vector<uint8_t>();
       const std::string aside = recovery_store::set_aside(found.path);
       std::fprintf(stderr, "Orvel: the recovery file %s is damaged: %s\n", found.path.c_str(),

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include "map/atomic_file.h"
@@ -158,7 +159,19 @@ void Writer::start(std::unique_ptr<recovery::Snapshot> snapshot, const std::stri
     path_ = path;
     done_ = false;
   }
-  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  if (!thread_.joinable()) {
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: this write fails (and says so once); the
+      // next one tries again.
+      std::lock_guard<std::mutex> hold(mutex_);
+      job_ = nullptr;
+      ok_ = false;
+      done_ = true;
+      return;
+    }
+  }
   wake_.notify_all();
 }
 

@@ -282,9 +282,11 @@ TEST_F(RecoveryFile, DamagedFilesAreRefusedWithTheirReasonAndNoBigAllocation) {
   // The map's name can still be told in the message about a damaged file.
   Bytes flipped = good;
   flipped[cells + 3] ^= 1;
-  EXPECT_EQ(recovery::peekPath(flipped.data(), flipped.size()), "/maps/lev\xC3\xA9l 1.map");
-  EXPECT_EQ(recovery::peekPath(good.data(), 60), "");  // the name is cut off
-  EXPECT_EQ(recovery::peekPath(nullptr, 0), "");
+  std::string name;
+  EXPECT_TRUE(recovery::peekPath(flipped.data(), flipped.size(), name));
+  EXPECT_EQ(name, "/maps/lev\xC3\xA9l 1.map");
+  EXPECT_FALSE(recovery::peekPath(good.data(), 60, name));  // the name is cut off
+  EXPECT_FALSE(recovery::peekPath(nullptr, 0, name));
 }
 
 TEST(RecoveryChecksum, IsTheCrc32OfZlib) {
