@@ -127,7 +127,7 @@ void MapDocument::fill(int startCol, int startRow, int layer, int col, int row, 
   if (matches(col, row)) {
     if (clear) {
       putTile(col, row, layer, -1, -1, 255, 255);
-      changed = true;
+      markChanged();
     } else {
       const size_t i = run.pattern.size() == 1
                            ? 0
@@ -136,7 +136,7 @@ void MapDocument::fill(int startCol, int startRow, int layer, int col, int row, 
       if (run.patternAllowed[i]) {
         const Tile& t = run.pattern[i];
         putTile(col, row, layer, t.number, t.sheet, t.sheetX, t.sheetY);
-        changed = true;
+        markChanged();
       }
     }
   }
@@ -155,7 +155,7 @@ void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int
       if (!floodMatches(col, row, layer, N, H, visible)) continue;
       if (clear) {
         putTile(col, row, layer, -1, -1, 255, 255);
-        changed = true;
+        markChanged();
         continue;
       }
       const size_t i = (size_t)patternOffset(row, startRow, selH) * (size_t)selW +
@@ -163,7 +163,7 @@ void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int
       if (!run.patternAllowed[i]) continue;
       const Tile& t = run.pattern[i];
       putTile(col, row, layer, t.number, t.sheet, t.sheetX, t.sheetY);
-      changed = true;
+      markChanged();
     }
   }
 }

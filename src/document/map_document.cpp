@@ -23,6 +23,7 @@ void MapDocument::new_level(int cols, int rows) {
   marquee.marqueeMarked = false;
   marquee.marqueeFloating = false;
   changed = false;
+  revision_++;
   marquee.markedCount = 0;
   level_type = formats::LAYOUT_NONE;
   groups.clear();

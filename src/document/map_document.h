@@ -18,6 +18,7 @@
 
 #include "document/document_listener.h"
 #include "document/document_settings.h"
+#include "document/recovery_file.h"
 #include "document/selection_mask.h"
 #include "document/shared_grid.h"
 #include "document/tile_row.h"
@@ -177,6 +178,10 @@ class MapDocument {
   const std::vector<Group>& getGroups() const { return groups; }
   bool isVisible(int layer) const { return visibility[(size_t)layer]; }
   bool getChanged() const { return changed; }
+  // Goes up with every change to what the map holds (an edit, an undo or
+  // redo, a map read or made new), never down: whoever keeps a copy of the
+  // map compares it to know whether the copy is still current.
+  uint64_t revision() const { return revision_; }
   formats::Layout layout() const { return level_type; }
   // True when each layer has solid flags of its own (the map's layout says so).
   bool solids_per_layer() const {
@@ -375,6 +380,16 @@ class MapDocument {
   }
   SaveOutcome saveTo(const std::string& name, formats::Layout type);
 
+  // ---- Crash recovery ----
+  // The map as it is now, for a recovery file: its rows are shared with the
+  // map (one pointer per row), the rest is copied. The tile folder and the
+  // time are the caller's to fill in.
+  recovery::Snapshot recoverySnapshot() const;
+  // Replaces the map with a recovered one: its cells, groups, visibility,
+  // layout (with its rules), tile size and file name, no history or
+  // selection, and marked changed, as it has never been saved.
+  void adoptRecovered(recovery::Recovered& from);
+
  private:
   friend struct DocumentTestAccess;
   class GridSink;  // how a map file's reader fills the grid
@@ -389,6 +404,11 @@ class MapDocument {
   }
   void everythingChanged() { listener_->cellsChanged(CellRect{0, 0, getWidth(), getHeight()}, -1); }
   formats::CodecContext codecContext() const;
+  // Every edit of the map ends here.
+  void markChanged() {
+    changed = true;
+    revision_++;
+  }
 
   // Record (col, row, layer) for writing (unshares its row); for immediate
   // use.
@@ -485,6 +505,7 @@ class MapDocument {
   int lastSolidX = -1, lastSolidY = -1;
 
   bool changed = false;
+  uint64_t revision_ = 0;
   std::vector<Group> groups;
   int32_t group_type = 0;
 

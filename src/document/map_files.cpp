@@ -2,6 +2,7 @@
 // its checks and messages, and saving. The layouts themselves are the codecs
 // of map/; this file moves the map between them and the document's grid, and
 // the bytes between memory and disk.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +109,7 @@ bool MapDocument::load(const std::string& name) {
   selection_menu_items(false);
   menu(DocumentMenuItem::selectAll, true);
   changed = false;
+  revision_++;
   listener_->fileUsed(name);
   currentLayer = 0;
   everythingChanged();
@@ -203,4 +205,53 @@ MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::L
   listener_->message("Saved", "", "The map has been saved.");
   listener_->fileUsed(name);
   return SaveOutcome::written;
+}
+
+recovery::Snapshot MapDocument::recoverySnapshot() const {
+  recovery::Snapshot s;
+  s.cells = cells;
+  s.width = getWidth();
+  s.height = getHeight();
+  s.layers = numLayers;
+  s.groups = groups;
+  s.visibility = visibility;
+  s.layout = level_type;
+  s.tileSize = settings_.tileSize;
+  s.path = lastSaveName;
+  return s;
+}
+
+void MapDocument::adoptRecovered(recovery::Recovered& from) {
+  const int oldTileSize = settings_.tileSize;
+  const formats::MapData& map = from.map;
+  clear_undoes_redoes();
+  marquee.markSnapshot.clear();
+  marquee.clipboardFull = false;
+  marquee.marqueeMarked = false;
+  marquee.marqueeFloating = false;
+  currentLayer = 0;
+  numLayers = map.layers;
+  size(map.width, map.height);
+  const size_t rowRecords = (size_t)map.width * (size_t)map.layers;
+  for (int32_t y = 0; y < map.height; y++) {
+    const formats::MapTile* first = map.cells.data() + (size_t)y * rowRecords;
+    std::copy(first, first + rowRecords, cells.editRow((size_t)y).data());
+  }
+  groups = std::move(from.map.groups);
+  visibility = from.visibility;
+  visibility.resize((size_t)numLayers, true);
+  level_type = from.layout;
+  if (const formats::LayoutInfo* info = formats::findLayout(level_type)) {
+    settings_.oneSolidsLayer = info->oneSolidsLayer;
+    settings_.canAddAndDeleteLayers = info->canAddAndDeleteLayers;
+  }
+  settings_.tileSize = from.tileSize;
+  setLastSaveName(from.path);
+  selection_menu_items(false);
+  menu(DocumentMenuItem::selectAll, true);
+  markChanged();
+  listener_->mapResized();
+  layersChanged();
+  everythingChanged();
+  tileSizeChangedFrom(oldTileSize);
 }

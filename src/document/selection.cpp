@@ -218,7 +218,7 @@ bool MapDocument::anchor_marquee(bool onlyIfFloating) {
         }
       }
     }
-    changed = true;
+    markChanged();
     everythingChanged();
   }
   marquee.marqueeMarked = false;
@@ -265,7 +265,7 @@ void MapDocument::delete_marquee(bool allLayers, bool pushUndo) {
         const int solidLayer = settings_.oneSolidsLayer ? 0 : k;
         if (at(col, row, solidLayer).solid != 0) editTile(col, row, solidLayer).solid = 0;
       }
-      changed = true;
+      markChanged();
     }
   }
   listener_->cellsChanged(CellRect{col1, row1, col2 - col1, row2 - row1},
@@ -381,5 +381,5 @@ void MapDocument::group_selection(bool remove) {
       groups.push_back(g);
     }
   }
-  changed = true;
+  markChanged();
 }

@@ -159,7 +159,7 @@ void MapDocument::insertRow(int row) {
   listener_->mapResized();
   shift_groups_after_insertion(groups, r, &Group::y, &Group::height);
   if (marquee.markedCount != 0) menu(DocumentMenuItem::selectAll, true);
-  changed = true;
+  markChanged();
   everythingChanged();
 }
 
@@ -180,7 +180,7 @@ void MapDocument::insertColumn(int column) {
   listener_->mapResized();
   shift_groups_after_insertion(groups, c, &Group::x, &Group::width);
   if (marquee.markedCount != 0) menu(DocumentMenuItem::selectAll, true);
-  changed = true;
+  markChanged();
   everythingChanged();
 }
 
@@ -215,7 +215,7 @@ void MapDocument::deleteRow(int row) {
   listener_->mapResized();
   followSelection();
   shift_groups_after_deletion(groups, row, &Group::y, &Group::height);
-  changed = true;
+  markChanged();
   everythingChanged();
 }
 
@@ -240,7 +240,7 @@ void MapDocument::deleteColumn(int column) {
   if (marquee.markedCount == 0 && !marquee.marqueeFloating) marquee.marqueeMarked = false;
   followSelection();
   shift_groups_after_deletion(groups, column, &Group::x, &Group::width);
-  changed = true;
+  markChanged();
   everythingChanged();
 }
 
@@ -272,7 +272,7 @@ void MapDocument::insertLayer(int layer) {
   movedCells.clear();
   layersChanged();
   layer_menu_items();
-  changed = true;
+  markChanged();
   everythingChanged();
 }
 
@@ -303,7 +303,7 @@ void MapDocument::deleteLayer(int layer) {
   movedCells.clear();
   layersChanged();
   layer_menu_items();
-  changed = true;
+  markChanged();
   everythingChanged();
 }
 

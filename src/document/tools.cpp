@@ -297,7 +297,7 @@ void MapDocument::use_tool(int useTool, int col, int row, int layer, int tile, i
       if (tx < 0 || tx >= sheetCols || ty < 0 || ty >= sheetRows || !paintable(tx, ty, sheet))
         return;
       putTile(col, row, layer, tile, sheet, tx, ty);
-      changed = true;
+      markChanged();
       cellChanged(col, row, layer);
       return;
     }
@@ -305,7 +305,7 @@ void MapDocument::use_tool(int useTool, int col, int row, int layer, int tile, i
       const bool every = mods.shift;
       for (int l = every ? 0 : layer; l < (every ? numLayers : layer + 1); l++)
         putTile(col, row, l, -1, -1, 255, 255);
-      changed = true;
+      markChanged();
       cellChanged(col, row, every ? -1 : layer);
       return;
     }
@@ -314,7 +314,7 @@ void MapDocument::use_tool(int useTool, int col, int row, int layer, int tile, i
       editTile(col, row, settings_.oneSolidsLayer ? 0 : layer).solid ^= 1;
       lastSolidX = col;
       lastSolidY = row;
-      changed = true;
+      markChanged();
       cellChanged(col, row, -1);
       return;
     }
@@ -333,7 +333,7 @@ void MapDocument::use_tool(int useTool, int col, int row, int layer, int tile, i
       Tile& emptied = editTile(col, row, moverSourceLayer);
       emptied.number = -1;
       emptied.sheet = -1;
-      changed = true;
+      markChanged();
       cellChanged(col, row, -1);
       return;
     }

@@ -32,6 +32,7 @@ void MapDocument::restoreSnapshot(Snapshot& from) {
   drawSolids_ = std::move(from.drawSolids);
   visibility = std::move(from.visibility);
   changed = from.changed;
+  revision_++;
   currentLayer = from.currentLayer;
   layersChanged();
   layer_menu_items();

@@ -11,6 +11,7 @@
 #include "shell/panels.h"
 #include "shell/platform.h"
 #include "shell/quick_reference.h"
+#include "shell/recovery.h"
 #include "shell/render.h"
 #include "shell/shell.h"
 #include "shell/shortcuts.h"
@@ -123,6 +124,9 @@ void run_event_loop(Shell& state) {
     do {
       bool skip_toolkit = false;
       ALLEGRO_EVENT event;
+      // Before every wait, whatever way the last turn ended: the recovery
+      // file follows the edits it made.
+      recovery_tick();
       al_wait_for_event(state.window.queue, &event);
       if (drop_input_made_behind_dialog(event)) continue;
 

@@ -11,18 +11,12 @@
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"
 
-namespace {
-
-// True when the map may be replaced: it has no unsaved changes, or the user
-// answered Yes to discarding them.
 bool may_replace_map() {
   if (!shell().widgets.levelEditor->getChanged()) return true;
   const int answer = dialogs::message_box("Warning", "The map has changed!",
                                           "Really load a new map?", ALLEGRO_MESSAGEBOX_YES_NO);
   return answer == 1;
 }
-
-}  // namespace
 
 void do_open() {
   if (!shell().widgets.levelEditor || !may_replace_map()) return;

@@ -6,6 +6,10 @@
 
 #include <cstddef>
 
+// True when the map may be replaced: it has no unsaved changes, or the user
+// answered Yes to "Really load a new map?".
+bool may_replace_map();
+
 // File > Open: asks "Really load a new map?" when the map has changed, then
 // the map view's chooser and load; refreshes the shell unless the chooser
 // was cancelled or the question declined.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "map/map_data.h"
+#include "shell/recovery_store.h"
 #include "view/menu_state.h"
 #include "view/sheets.h"
 #include "view/view_context.h"
@@ -168,6 +169,8 @@ struct Shell {
   // The recently used map paths, newest first, at most NUM_RECENT, no two
   // equal.
   std::vector<std::string> recent_files;
+  // Crash recovery: this editor's recovery file and its writer.
+  ShellRecovery recovery;
 };
 
 // The current state. Only valid while a Shell is current (see ShellScope).

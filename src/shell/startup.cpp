@@ -20,9 +20,11 @@
 #include "resources/resources.h"
 #include "shell/cmdline.h"
 #include "shell/event_loop.h"
+#include "shell/file_commands.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/platform.h"
+#include "shell/recovery.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
@@ -254,7 +256,12 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   // window manager.
   dialogs::before_next_message_box([] { draw_at_settled_size(1.5); });
   report_missing_tile_sheets(state.sheets.tile_load_path);
-  if (cl.has_load && state.widgets.levelEditor->load(cl.load_path)) {
+  // What editors that are gone left unsaved is offered before the map of the
+  // command line, which then replaces a recovered map only when the user
+  // agrees to discard it.
+  const bool recovered = recovery_start(cl.has_tiles_dir);
+  if (cl.has_load && (!recovered || may_replace_map()) &&
+      state.widgets.levelEditor->load(cl.load_path)) {
     state.widgets.levelEditor->setLastSaveName(cl.load_path);
     refresh_after_new_map();
   }
@@ -276,6 +283,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
     state.window.window_w = al_get_display_width(shell().window.display);
     state.window.window_h = al_get_display_height(shell().window.display);
   }
+  recovery_shutdown();
   destroy_icons(state.art);
   if (!settings_path.empty()) write_settings(state, settings_path);
   // A GTK display must lose its menu before it goes, or later dialogs hang.

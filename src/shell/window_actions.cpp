@@ -178,6 +178,10 @@ void setTitle() {
   A_Leveleditor* map = shell().widgets.levelEditor;
   std::string name = map ? map->getOperatingFilename() : std::string();
   std::string title = name.empty() ? "Orvel" : "Orvel - " + name;
+  // A recovered map has never been saved: the title says so until it is.
+  if (shell().recovery.recovered)
+    title =
+        "Orvel - " + (name.empty() ? std::string("a new map") : name) + " (recovered, not saved)";
   al_set_window_title(shell().window.display, title.c_str());
 }
 

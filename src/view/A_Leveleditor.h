@@ -180,6 +180,9 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   bool save(const std::string& name, formats::Layout type) {
     return edit([&](MapDocument& d) { return d.save(name, type); });
   }
+  void adoptRecovered(recovery::Recovered& from) {
+    edit([&](MapDocument& d) { d.adoptRecovered(from); });
+  }
   void tilesLoaded() {
     edit([&](MapDocument& d) { d.tilesLoaded(); });
   }

@@ -24,6 +24,8 @@ rm -f "$E2E_SHOTS"/*.png
 E2E_TMP=$(mktemp -d)
 export HOME=$E2E_TMP/home
 export XDG_CONFIG_HOME=$E2E_TMP/config
+# Recovery files too stay in the test's own folder, whatever the caller has set.
+export XDG_STATE_HOME=$E2E_TMP/state
 export GSETTINGS_BACKEND=memory
 export NO_AT_BRIDGE=1
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"

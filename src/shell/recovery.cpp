@@ -1,0 +1,269 @@
+#include "shell/recovery.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "map/atomic_file.h"
+#include "shell/recovery_store.h"
+#include "shell/render.h"
+#include "shell/shell.h"
+#include "shell/tilesheets.h"
+#include "shell/window_actions.h"
+#include "ui/widgets/A_Combobox.h"
+#include "ui/widgets/dialogs.h"
+#include "view/A_Leveleditor.h"
+
+namespace {
+
+// How often the loop looks at the schedule while a write is waiting.
+const double TICK_SECONDS = 0.25;
+
+// The map's name as the questions and messages give it.
+std::string map_name(const std::string& path) {
+  if (path.empty()) return "a new map";
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string local_time(int64_t seconds) {
+  const time_t t = (time_t)seconds;
+  tm local;
+  char text[64];
+  if (!localtime_r(&t, &local) || !std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local))
+    return "at an unknown time";
+  return std::string("on ") + text;
+}
+
+std::string absolute_folder(const std::string& folder) {
+  std::error_code ignored;
+  const std::filesystem::path p = std::filesystem::absolute(folder, ignored);
+  return p.empty() ? folder : p.lexically_normal().string();
+}
+
+// The one line on stderr of a run whose recovery files cannot be written.
+void report_failure(ShellRecovery& r, const std::string& what) {
+  if (r.reported_failure) return;
+  r.reported_failure = true;
+  std::fprintf(stderr, "Orvel: unsaved changes are not kept for crash recovery: %s\n",
+               what.c_str());
+}
+
+void run_timer(ShellRecovery& r, bool on) {
+  if (!r.timer || on == r.timer_running) return;
+  r.timer_running = on;
+  if (on) {
+    al_resume_timer(r.timer);
+  } else {
+    al_stop_timer(r.timer);
+  }
+}
+
+// Removes this editor's file once the write in hand (which may be about to
+// put it back) has finished.
+void remove_own_file(ShellRecovery& r) {
+  if (r.writer) r.writer->finish();
+  if (r.file_may_exist) ::unlink(r.own_path.c_str());
+  r.file_may_exist = false;
+}
+
+// A recovery file of an editor that is gone, locked while it is decided on.
+struct Candidate {
+  recovery_store::Found found;
+  recovery_store::Lock lock;
+  recovery::Recovered map;
+};
+
+// The tile folder the recovered map was drawn from becomes this run's, when
+// the run has none of its own and that folder is there.
+void use_tiles_of(Shell& state, const std::string& folder) {
+  if (folder.empty() || folder == absolute_folder(state.sheets.tile_load_path)) return;
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(folder, ignored)) return;
+  state.sheets.tile_load_path = folder;
+  loadTileSheets(folder);
+  update_palette_scroll_size();
+  if (state.widgets.sheetCombo) state.widgets.sheetCombo->setSelected(0);
+  report_missing_tile_sheets(folder);
+}
+
+void adopt(Shell& state, Candidate& c, bool tilesFixed) {
+  ShellRecovery& r = state.recovery;
+  if (!tilesFixed) use_tiles_of(state, c.map.tilesFolder);
+  A_Leveleditor* const map = state.widgets.levelEditor;
+  map->adoptRecovered(c.map);
+  // The file becomes this editor's own: it already holds the map.
+  if (::rename(c.found.path.c_str(), r.own_path.c_str()) == 0) {
+    c.lock.release(true);
+    r.file_may_exist = true;
+    r.seen_revision = map->document().revision();
+  } else {
+    // Written again under this editor's name before long; the old file
+    // stays until then, so nothing is lost meanwhile.
+    r.seen_revision = map->document().revision() - 1;
+  }
+  r.recovered = true;
+  refresh_after_new_map();
+}
+
+}  // namespace
+
+bool recovery_start(bool tilesFixed) {
+  Shell& state = shell();
+  ShellRecovery& r = state.recovery;
+  r.folder = recovery_store::folder_for(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  std::string error;
+  if (r.folder.empty()) {
+    report_failure(r, "neither XDG_STATE_HOME nor HOME names a folder");
+    return false;
+  }
+  if (!recovery_store::make_folder(r.folder, error)) {
+    report_failure(r, error);
+    return false;
+  }
+  // The process and the moment it started: no two editors share a name.
+  timespec started;
+  clock_gettime(CLOCK_REALTIME, &started);
+  char name[64];
+  std::snprintf(name, sizeof name, "%ld-%lld%09ld", (long)::getpid(), (long long)started.tv_sec,
+                (long)started.tv_nsec);
+  const std::string stem = r.folder + "/" + name;
+  if (!r.lock.take(stem + recovery_store::LOCK_SUFFIX)) {
+    report_failure(r, "cannot lock a file in " + r.folder);
+    return false;
+  }
+  r.own_path = stem + recovery_store::FILE_SUFFIX;
+  r.enabled = true;
+  r.writer = std::make_unique<recovery_store::Writer>();
+  r.timer = al_create_timer(TICK_SECONDS);
+  if (r.timer && state.window.queue)
+    al_register_event_source(state.window.queue, al_get_timer_event_source(r.timer));
+  if (!state.widgets.levelEditor) return false;
+
+  recovery_store::sweep(r.folder);
+  // The files of editors that are gone: locked while they are decided on,
+  // so that an editor starting meanwhile does not offer them too.
+  std::vector<Candidate> candidates;
+  for (recovery_store::Found& found : recovery_store::list(r.folder)) {
+    if (found.path == r.own_path) continue;
+    Candidate c;
+    if (!c.lock.take(found.lockPath)) continue;  // its editor is running
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    recovery::Refusal refusal = recovery::Refusal::none;
+    try {
+      if (!atomic_file::read(found.path, bytes)) continue;  // gone meanwhile
+      refusal = recovery::decode(bytes.data(), bytes.size(), c.map, reason);
+    } catch (const std::bad_alloc&) {
+      // A map too large for the memory there is now: kept for a later start.
+      std::fprintf(stderr, "Orvel: the recovery file %s is too large to be read now\n",
+                   found.path.c_str());
+      continue;
+    }
+    if (refusal != recovery::Refusal::none) {
+      std::string path;
+      const std::string name = recovery::peekPath(bytes.data(), bytes.size(), path)
+                                   ? map_name(path)
+                                   : std::string("an unknown map");
+      bytes = std::vector<uint8_t>();
+      const std::string aside = recovery_store::set_aside(found.path);
+      std::fprintf(stderr, "Orvel: the recovery file %s is damaged: %s\n", found.path.c_str(),
+                   reason.c_str());
+      if (aside.empty()) {
+        dialogs::message_box(
+            "Recover",
+            "The recovery file of " + name + " is damaged and was left as " + found.path + ".", "",
+            0);
+      } else {
+        dialogs::message_box(
+            "Recover",
+            "The recovery file of " + name + " is damaged; it was kept as " + aside + ".", "", 0);
+      }
+      c.lock.release(true);
+      continue;
+    }
+    c.found = std::move(found);
+    candidates.push_back(std::move(c));
+  }
+  std::stable_sort(
+      candidates.begin(), candidates.end(),
+      [](const Candidate& a, const Candidate& b) { return a.map.writtenAt > b.map.writtenAt; });
+
+  for (Candidate& c : candidates) {
+    const int answer = dialogs::message_box(
+        "Recover",
+        "Unsaved changes of " + map_name(c.map.path) + ", last written " +
+            local_time(c.map.writtenAt) + ".",
+        "Recover the unsaved changes?", ALLEGRO_MESSAGEBOX_YES_NO | ALLEGRO_MESSAGEBOX_QUESTION);
+    if (answer == 1) {
+      adopt(state, c, tilesFixed);
+      return true;
+    }
+    if (answer == 2) {
+      ::unlink(c.found.path.c_str());
+      c.lock.release(true);
+    }
+    // A box closed without an answer keeps the file for the next start.
+  }
+  return false;
+}
+
+void recovery_tick() {
+  Shell& state = shell();
+  ShellRecovery& r = state.recovery;
+  A_Leveleditor* const map = state.widgets.levelEditor;
+  if (!r.enabled || !map || !r.writer) return;
+  bool ok = false;
+  if (r.writer->collect(ok) && !ok)
+    report_failure(r, "the file " + r.own_path + " could not be written");
+
+  const MapDocument& doc = map->document();
+  if (!doc.getChanged()) {
+    r.schedule.clean();
+    r.seen_revision = doc.revision();
+    if (r.file_may_exist) remove_own_file(r);
+    if (r.recovered) {
+      r.recovered = false;
+      setTitle();
+    }
+  } else if (doc.revision() != r.seen_revision) {
+    r.seen_revision = doc.revision();
+    r.schedule.edited();
+  }
+
+  if (r.schedule.due() && r.writer->idle()) {
+    // The snapshot shares the map's rows: this thread's whole share of the
+    // write. Encoding and writing happen on the writer's thread.
+    auto snapshot = std::make_unique<recovery::Snapshot>(doc.recoverySnapshot());
+    snapshot->tileSize = state.view.tileSize;
+    snapshot->tilesFolder = absolute_folder(state.sheets.tile_load_path);
+    snapshot->writtenAt = (int64_t)time(0);
+    r.writer->start(std::move(snapshot), r.own_path);
+    r.file_may_exist = true;
+    r.schedule.writing();
+  }
+  run_timer(r, r.schedule.pending() || !r.writer->idle());
+}
+
+void recovery_shutdown() {
+  ShellRecovery& r = shell().recovery;
+  if (!r.enabled) return;
+  remove_own_file(r);
+  r.writer.reset();
+  r.lock.release(true);
+  if (r.timer) al_destroy_timer(r.timer);
+  r.timer = nullptr;
+  r.enabled = false;
+}

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Crash recovery in real windows: edits (a pencil stroke, a fill, an inserted
+# row, a new group) reach the editor's recovery file; after kill -9 the next
+# start asks "Recover", Yes gives the map back marked as not saved, and Save
+# writes exactly what the map held before the kill and removes the file. A
+# second editor started meanwhile is not offered the first one's file; No
+# removes a file; a damaged file is reported and kept as .damaged; and a
+# state folder that cannot be made costs one line on stderr and nothing else.
+source "$(dirname "$0")/lib.sh"
+here=$(dirname "$0")
+map=$E2E_TMP/shape.wm2
+python3 "$here/shape_map.py" write "$map"
+rec=$XDG_STATE_HOME/Quillmoor/Orvel/recovery
+tiles=$ORVEL_SOURCE_DIR/assets/demo
+
+check() { python3 "$here/layout_check.py" "$@"; }
+rec_files() { find "$rec" -maxdepth 1 -name '*.orvrec' 2>/dev/null | sort; }
+rec_count() { rec_files | grep -c . || true; }
+# The folder holds one recovery file, and it holds the map dumped as $1.
+rec_holds() {
+  [ "$(rec_count)" = 1 ] && [ "$(python3 "$here/recovery_file.py" dump "$(rec_files)" 2>/dev/null)" = "$1" ]
+}
+rec_whole() { [ "$(rec_count)" = 1 ] && python3 "$here/recovery_file.py" dump "$(rec_files)" >/dev/null 2>&1; }
+no_rec_files() { [ "$(rec_count)" = 0 ]; }
+# Ends the editor of ORVEL_PID with kill -9 and collects it.
+kill_hard() {
+  kill -9 "$ORVEL_PID"
+  e2e_wait_exit 5
+  [ "$E2E_STATUS" != timeout ] || e2e_fail "the editor outlived kill -9"
+}
+# Closes the editor through the window manager (Alt+F4) and waits for a
+# normal end.
+close_normally() {
+  e2e_activate "$ORVEL_WID" key alt+F4
+  e2e_wait_exit 10
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "the editor did not end normally after Alt+F4 ($E2E_STATUS)"
+}
+
+e2e_start_x
+e2e_start_orvel -tiles "$tiles" -load "$map"
+e2e_wait_title "Orvel - shape.wm2"
+[ "$(stat -c %a "$rec")" = 700 ] || e2e_fail "the recovery folder has mode $(stat -c %a "$rec")"
+e2e_shot loaded
+top=$(check top "$E2E_SHOTS/loaded.png")
+palette_x=$(($(python3 - "$E2E_SHOTS/loaded.png" "$top" <<'PY'
+import os, sys
+sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tests", "e2e"))
+import layout_check as lc
+print(lc.find_divider(lc.read_rgb(sys.argv[1]), int(sys.argv[2]) + 300))
+PY
+) + 5))
+view_y=$((top + 51 + 28))
+S=48
+at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+
+# Nothing unsaved yet: no recovery file.
+no_rec_files || e2e_fail "a recovery file exists before any edit"
+
+# Palette tile (1, 0); the pencil on cell (0, 0) of layer 0. F3 makes layer 2
+# current, and the fill from its cell (0, 0) covers every empty cell of it.
+# With the pointer on cell (1, 2), Ctrl+Up inserts a row there (the group
+# at (1, 2) moves down). Group > 1 checked, the marquee over cells (0, 0) to
+# (1, 1) and G add a group of type 1.
+e2e_move $(at_palette 1 0) click 1
+e2e_move $(at_map 0 0) click 1
+xdotool key F3 f
+e2e_move $(at_map 0 0) click 1
+e2e_move $(at_map 1 2) key ctrl+Up
+e2e_menu_open 210 31
+xdotool key Down Return
+e2e_wait_menu_closed
+e2e_activate "$ORVEL_WID" key q
+e2e_move $(at_map 0 0) mousedown 1
+e2e_move $(at_map 1 1) mouseup 1
+xdotool key g ctrl+d p
+
+expected=$(python3 - <<'PY'
+w, h = 6, 6
+def old(x, y):  # the cell of the map as loaded a cell came from; None for the new row
+    if y == 2:
+        return None
+    return (x, y if y < 2 else y - 1)
+layers = [[], [], []]
+for y in range(h):
+    for x in range(w):
+        o = old(x, y)
+        layers[0].append("." if o is None else "1,0" if o == (0, 0) else "%d,%d" % o)
+        layers[1].append("2,1" if o == (0, 0) else ".")
+        layers[2].append("." if o is None else "3,3" if o == (5, 4) else "1,0")
+print(w, h, 3)
+for cells in layers:
+    print(" ".join(cells))
+print("5 1 3 2 2")
+print("1 0 0 2 2")
+PY
+)
+# The recovery file follows once the editor has been idle for two seconds.
+e2e_poll rec_holds "$expected" || e2e_fail "the recovery file does not hold the edited map:
+$(python3 "$here/recovery_file.py" dump "$(rec_files | head -n 1)" 2>&1)
+and not
+$expected"
+e2e_shot before_kill
+kill_hard
+
+# The next start asks about the map, and Yes (Tab moves the focus from No
+# to Yes) gives it back, named and marked as not saved.
+e2e_start_orvel -tiles "$tiles"
+box=$(e2e_wait_window Recover)
+e2e_shot_window recover_question "$box"
+e2e_activate "$box" key Tab Return
+e2e_wait_window_gone Recover
+e2e_wait_title "Orvel - shape.wm2 (recovered, not saved)"
+e2e_wait_pixels "the recovered map does not show its pencil tile" recovered \
+  $(at_map 5 6) "255 0 255"
+first_pid=$ORVEL_PID
+first_wid=$ORVEL_WID
+[ "$(rec_count)" = 1 ] || e2e_fail "the recovered map's file is not kept ($(rec_count) files)"
+
+# A second editor while the first runs: its file is locked, so no question;
+# the second one closes normally (nothing to ask) and leaves the file alone.
+e2e_start_orvel -tiles "$tiles"
+[ -z "$E2E_DIALOG" ] || e2e_fail "the second editor showed a box"
+close_normally
+[ -z "$(e2e_find_window Recover)" ] || e2e_fail "the second editor asked to recover"
+rec_holds "$expected" || e2e_fail "the second editor touched the first one's recovery file"
+ORVEL_PID=$first_pid
+ORVEL_WID=$first_wid
+
+# File > Save writes the map as it was before the kill, cell by cell, and the
+# recovery file goes.
+e2e_activate "$ORVEL_WID"
+e2e_file_menu 4 Return
+e2e_answer Saved
+got=$(python3 "$here/shape_map.py" dump "$map")
+[ "$got" = "$expected" ] || e2e_fail "the saved map is
+$got
+and not what the map held before the kill:
+$expected"
+e2e_wait "the recovery file to go after Save" no_rec_files
+e2e_wait_title "Orvel - shape.wm2"
+
+# An edit, its recovery file, kill -9; the next start's No removes the file
+# and leaves the empty new map.
+e2e_move $(at_map 3 0) click 1
+e2e_wait "a recovery file after an edit" rec_whole
+cp "$(rec_files)" "$E2E_TMP/good.orvrec"
+kill_hard
+e2e_start_orvel -tiles "$tiles"
+box=$(e2e_wait_window Recover)
+e2e_activate "$box" key Return
+e2e_wait_window_gone Recover
+e2e_wait "No to remove the recovery file" no_rec_files
+e2e_wait_title "Orvel"
+close_normally
+
+# A damaged file (one bit of a cell flipped): its message, and it is kept
+# as .damaged, not removed.
+python3 - "$E2E_TMP/good.orvrec" "$rec/4242-1.orvrec" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[len(data) // 2] ^= 0x20
+open(sys.argv[2], "wb").write(data)
+PY
+e2e_start_orvel -tiles "$tiles"
+box=$(e2e_wait_window Recover)
+e2e_shot_window damaged_message "$box"
+e2e_activate "$box" key Return
+e2e_wait_window_gone Recover
+[ -f "$rec/4242-1.orvrec.damaged" ] || e2e_fail "the damaged file was not kept as .damaged"
+no_rec_files || e2e_fail "the damaged file is still offered"
+cmp -s <(head -c 10 "$E2E_TMP/good.orvrec") <(head -c 10 "$rec/4242-1.orvrec.damaged") ||
+  e2e_fail "the damaged file was changed"
+grep -q "4242-1.orvrec is damaged: its checksum" "$E2E_TMP/orvel.err" ||
+  e2e_fail "stderr does not give the reason"
+close_normally
+
+# A state folder that cannot be made (its place is taken by a file): the
+# editor edits as ever; one line on stderr for the whole run, no box.
+: >"$E2E_TMP/blocked"
+XDG_STATE_HOME=$E2E_TMP/blocked e2e_start_orvel -tiles "$tiles" -load "$map"
+[ -z "$E2E_DIALOG" ] || e2e_fail "an unusable state folder showed a box"
+e2e_shot unwritable_before
+e2e_move $(at_palette 4 0) click 1
+e2e_move $(at_map 0 2) click 1
+read -r cx cy < <(at_map 0 2)
+e2e_until 5 unwritable_painted python3 "$here/shot.py" differs {} "$E2E_SHOTS/unwritable_before.png" \
+  $((cx - 20)) $((cy - 20)) 40 40 || e2e_fail "the editor does not paint without a state folder"
+lines=$(grep -c "not kept for crash recovery" "$E2E_TMP/orvel.err" || true)
+[ "$lines" = 1 ] || e2e_fail "stderr has $lines lines about recovery, not 1"
+echo "PASS"
