@@ -515,3 +515,26 @@ e2e_menu_save() {
   e2e_wait_window_gone Saved
   e2e_activate "$ORVEL_WID"
 }
+
+# Finds the window's layout in screenshot $1 of an editor at scale 3 and sets
+# top (the first row of the drawing), palette_x (the palette's left edge),
+# view_y (the top of the map view) and S (a cell's pixels); at_map and
+# at_palette then print the centre of cell COL ROW of the map view or the
+# palette.
+e2e_map_layout() {
+  local divider
+  read -r top divider < <(python3 - "$1" <<'PY'
+import os, sys
+sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tests", "e2e"))
+import layout_check as lc
+rows = lc.read_rgb(sys.argv[1])
+top = lc.top_of_drawing(rows)
+print(top, lc.find_divider(rows, top + 300))
+PY
+  )
+  palette_x=$((divider + 5))
+  view_y=$((top + 51 + 28))
+  S=48
+}
+at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }

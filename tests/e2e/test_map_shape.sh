@@ -16,17 +16,7 @@ shot_is() { python3 "$here/shot.py" is "$@"; }
 e2e_start_x
 e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$map"
 e2e_shot loaded
-top=$(check top "$E2E_SHOTS/loaded.png")
-palette_x=$(($(python3 - "$E2E_SHOTS/loaded.png" "$top" <<'PY'
-import os, sys
-sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tests", "e2e"))
-import layout_check as lc
-print(lc.find_divider(lc.read_rgb(sys.argv[1]), int(sys.argv[2]) + 300))
-PY
-) + 5))
-view_y=$((top + 51 + 28))
-S=48
-at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+e2e_map_layout "$E2E_SHOTS/loaded.png"
 
 # Pointer on cell (1, 2), the group's top-left cell: a row at the cursor
 # moves the group down; a column after the cursor lands inside the group and

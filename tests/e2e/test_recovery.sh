@@ -41,18 +41,7 @@ e2e_start_orvel -tiles "$tiles" -load "$map"
 e2e_wait_title "Orvel - shape.wm2"
 [ "$(stat -c %a "$rec")" = 700 ] || e2e_fail "the recovery folder has mode $(stat -c %a "$rec")"
 e2e_shot loaded
-top=$(check top "$E2E_SHOTS/loaded.png")
-palette_x=$(($(python3 - "$E2E_SHOTS/loaded.png" "$top" <<'PY'
-import os, sys
-sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tests", "e2e"))
-import layout_check as lc
-print(lc.find_divider(lc.read_rgb(sys.argv[1]), int(sys.argv[2]) + 300))
-PY
-) + 5))
-view_y=$((top + 51 + 28))
-S=48
-at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
-at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+e2e_map_layout "$E2E_SHOTS/loaded.png"
 
 # Nothing unsaved yet: no recovery file.
 no_rec_files || e2e_fail "a recovery file exists before any edit"

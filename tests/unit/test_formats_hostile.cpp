@@ -3,37 +3,14 @@
 // grid the header asks for.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "formats_helpers.h"
 #include "map/map_formats.h"
+#include "support/counting_new.h"
 
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<size_t> allocated{0};
-}  // namespace
-
-// GCC pairs the free() below with the inlined operator new of gtest's
-// factories and warns; both sides are ours and match.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-// Every allocation of this test program goes through here, so a reader's
-// allocations can be summed while `counting` is set.
-void* operator new(size_t n) {
-  if (counting) allocated += n;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+using alloc_count::allocated;
+using alloc_count::counting;
 
 using namespace formats;
 using namespace formats_test;
