@@ -24,7 +24,8 @@ ensure_packages() {
 # What building and running the editor needs (run.sh installs only these).
 BUILD_PACKAGES=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev
   liballegro-ttf5-dev liballegro-dialog5-dev libx11-dev libfontconfig-dev
-  fonts-liberation2 libpng-dev)
+  fonts-liberation2 libpng-dev
+  libexpat1-dev zlib1g-dev libzstd-dev nlohmann-json3-dev)
 
 # What the tests and benchmarks need on top: the test and benchmark
 # libraries, a virtual X server, input, screenshots, window queries
