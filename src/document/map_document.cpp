@@ -25,6 +25,7 @@ void MapDocument::new_level(int cols, int rows) {
   changed = false;
   marquee.markedCount = 0;
   level_type = formats::LAYOUT_NONE;
+  imported_ = false;
   groups.clear();
   selection_menu_items(false);
   menu(DocumentMenuItem::selectAll, true);

@@ -2,6 +2,8 @@
 // its checks and messages, and saving. The layouts themselves are the codecs
 // of map/; this file moves the map between them and the document's grid, and
 // the bytes between memory and disk.
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "map/layout_rules.h"
 #include "map/map_data.h"
 #include "map/map_formats.h"
+#include "map/tiled_import.h"
 
 // What the codecs need to know about the tile sheets at this moment.
 formats::CodecContext MapDocument::codecContext() const {
@@ -68,10 +71,58 @@ void MapDocument::tileSizeChangedFrom(int before) {
   if (settings_.tileSize != before) listener_->tileSizeChanged(settings_.tileSize);
 }
 
+bool MapDocument::importText(const std::string& name, tiled::Format format, formats::MapData& map,
+                             int& tileSize) {
+  std::vector<uint8_t> bytes;
+  if (!atomic_file::read(name, bytes)) {
+    listener_->message("Load Error", "Error opening file!", "");
+    return false;
+  }
+  tiled::ImportOptions options;
+  options.sheets = settings_.sheetFiles;
+  options.tileSize = settings_.fixedTileSize > 0 ? settings_.fixedTileSize : 0;
+  const size_t slash = name.find_last_of('/');
+  options.folder = slash == std::string::npos ? "" : name.substr(0, slash);
+  if (slash == 0) options.folder = "/";
+  options.readFile = [](const std::string& path, std::string& text) {
+    std::vector<uint8_t> data;
+    if (!atomic_file::read(path, data)) return false;
+    text.assign(data.begin(), data.end());
+    return true;
+  };
+  tiled::Imported imported;
+  std::string error;
+  const std::string text(bytes.begin(), bytes.end());
+  bytes = std::vector<uint8_t>();
+  if (!tiled::importMap(format, text, options, imported, error)) {
+    listener_->message("Load Error", error, "");
+    return false;
+  }
+  if (!imported.note.empty())
+    std::fprintf(stderr, "orvel: note: %s: %s\n", name.c_str(), imported.note.c_str());
+  map = std::move(imported.map);
+  tileSize = imported.tileSize;
+  return true;
+}
+
 bool MapDocument::load(const std::string& name) {
+  // A TMX or TMJ map is read whole before anything changes, so that a
+  // refused one leaves the map as it was.
+  tiled::Format textFormat = tiled::Format::TMX;
+  const bool text = tiled::formatForName(name, &textFormat);
+  formats::MapData importedMap;
+  int importedTileSize = 0;
+  if (text && !importText(name, textFormat, importedMap, importedTileSize)) return false;
+
   groups.clear();
   const int oldTileSize = settings_.tileSize;
-  level_type = layoutForName(name);
+  if (text) {
+    // Not a layout of ours: saving it asks for one.
+    level_type = formats::LAYOUT_NONE;
+    settings_.tileSize = importedTileSize;
+  } else {
+    level_type = layoutForName(name);
+  }
   // The reader already numbers the new map's tiles with the layout's tile
   // size; what else derives from it follows once the map is in place, loaded
   // or not.
@@ -80,6 +131,22 @@ bool MapDocument::load(const std::string& name) {
     int before;
     ~TileSizeWatch() { document.tileSizeChangedFrom(before); }
   } watch{*this, oldTileSize};
+
+  if (text) {
+    clear_undoes_redoes();
+    marquee.markSnapshot.clear();
+    GridSink sink(*this, cells.takeRows());
+    sink.start(importedMap.width, importedMap.height, importedMap.layers);
+    const size_t rowRecords = (size_t)importedMap.width * (size_t)importedMap.layers;
+    for (int32_t y = 0; y < importedMap.height; y++) {
+      std::copy_n(importedMap.cells.begin() + (ptrdiff_t)((size_t)y * rowRecords), rowRecords,
+                  sink.row(y));
+    }
+    for (const formats::MapGroup& group : importedMap.groups) sink.addGroup(group);
+    importedMap = formats::MapData();
+    listener_->mapResized();
+    return loaded(name, true);
+  }
 
   std::vector<uint8_t> bytes;
   if (!atomic_file::read(name, bytes)) {
@@ -99,7 +166,10 @@ bool MapDocument::load(const std::string& name) {
   }
   bytes = std::vector<uint8_t>();
   listener_->mapResized();
+  return loaded(name, false);
+}
 
+bool MapDocument::loaded(const std::string& name, bool imported) {
   clear_undoes_redoes();
   marquee.clipboardFull = false;
   marquee.marqueeMarked = false;
@@ -110,6 +180,7 @@ bool MapDocument::load(const std::string& name) {
   changed = false;
   listener_->fileUsed(name);
   currentLayer = 0;
+  imported_ = imported;
   everythingChanged();
   return true;
 }
@@ -200,6 +271,7 @@ MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::L
   }
 
   changed = false;
+  imported_ = false;
   listener_->message("Saved", "", "The map has been saved.");
   listener_->fileUsed(name);
   return SaveOutcome::written;
