@@ -34,4 +34,4 @@ BUILD_PACKAGES=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev
 # the export tests compare against, and the pinned clang-format that checks
 # the sources are formatted.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri xdotool imagemagick
-  x11-utils openbox tiled clang-format-14 python3)
+  x11-utils openbox tiled clang-format-14 python3 zstd)
