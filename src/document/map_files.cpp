@@ -190,7 +190,25 @@ void MapDocument::load_error(const std::string& heading, const std::string& text
   listener_->message("Load Error", heading, text);
 }
 
+namespace {
+
+// A map is written only in one of the layouts; a name that says TMX or TMJ
+// would get bytes of another format. Gives the message and returns true for
+// such a name.
+bool refuseTextName(const std::string& name, DocumentListener& listener) {
+  tiled::Format format;
+  if (!tiled::formatForName(name, &format)) return false;
+  listener.message("Save Error", "Invalid input!",
+                   "Maps are saved in the wm2, kelp, rook or dune layout, not as TMX or TMJ: "
+                   "choose a name without .tmx, .tmj or .json (orvel --convert --to tmx|tmj "
+                   "writes TMX and TMJ).");
+  return true;
+}
+
+}  // namespace
+
 MapDocument::SaveOutcome MapDocument::saveAs(const std::string& name) {
+  if (refuseTextName(name, *listener_)) return SaveOutcome::failed;
   previousSaveName = lastSaveName;
   previousOperatingFilename = operatingFilename;
   setLastSaveName(name);
@@ -203,6 +221,7 @@ MapDocument::SaveOutcome MapDocument::saveAs(const std::string& name) {
 }
 
 MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::Layout type) {
+  if (refuseTextName(name, *listener_)) return SaveOutcome::failed;
   // What a save that derives the layout from the name changes before it
   // writes, put back when it does not write: a file that was never written
   // must not become the map's name, layout or tile size.

@@ -368,6 +368,19 @@ TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
   document.settings().fixedTileSize = -1;
   document.settings().tileSize = 8;
 
+  // A TMX or TMJ name would get layout bytes: refused, the names kept.
+  const std::string name = document.getLastSaveName();
+  for (const char* bad : {"a.tmx", "a.tmj", "a.JSON"}) {
+    std::remove(path(bad).c_str());
+    told.messages.clear();
+    EXPECT_EQ(document.saveAs(path(bad)), MapDocument::SaveOutcome::failed);
+    ASSERT_EQ(told.messages.size(), 1u);
+    EXPECT_EQ(told.messages[0].title, "Save Error");
+    EXPECT_FALSE(exists(path(bad)));
+    EXPECT_EQ(document.getLastSaveName(), name);
+    EXPECT_TRUE(document.imported());
+  }
+
   // The first save gives the map a layout.
   ASSERT_EQ(document.saveAs(path("a.wm2")), MapDocument::SaveOutcome::written);
   EXPECT_TRUE(told.questions.empty());  // no layout to lose
