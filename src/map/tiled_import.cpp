@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -428,8 +429,8 @@ bool intAttribute(const Node& node, const char* key, int64_t fallback, int64_t& 
     return true;
   }
   if (!parseInt(*v, out)) {
-    return fail(error, node.where() + ": <" + node.name + "> has " + key + "=" + inQuotes(*v) +
-                           ", not a whole number");
+    return fail(error, node.where() + ": <" + node.name.substr(0, 40) + "> has " + key + "=" +
+                           inQuotes(*v) + ", not a whole number");
   }
   return true;
 }
@@ -441,8 +442,8 @@ bool numberAttribute(const Node& node, const char* key, double& out, std::string
     return true;
   }
   if (!parseNumber(*v, out)) {
-    return fail(error, node.where() + ": <" + node.name + "> has " + key + "=" + inQuotes(*v) +
-                           ", not a number");
+    return fail(error, node.where() + ": <" + node.name.substr(0, 40) + "> has " + key + "=" +
+                           inQuotes(*v) + ", not a number");
   }
   return true;
 }
@@ -1244,15 +1245,30 @@ bool formatForName(const std::string& name, Format* format) {
 
 bool importMap(Format format, const std::string& text, const ImportOptions& options, Imported& out,
                std::string& error) {
+  // Each external tileset file is read once, however many tilesets name it.
+  ImportOptions cached = options;
+  std::map<std::string, std::pair<bool, std::string>> files;
+  if (options.readFile) {
+    cached.readFile = [&files, &options](const std::string& path, std::string& contents) {
+      auto it = files.find(path);
+      if (it == files.end()) {
+        std::string read;
+        const bool ok = options.readFile(path, read);
+        it = files.emplace(path, std::make_pair(ok, std::move(read))).first;
+      }
+      contents = it->second.second;
+      return it->second.first;
+    };
+  }
   MapDesc map;
   // The parsed documents stay alive while the blocks decode from them.
   XmlTree tree;
   Json doc;
-  const bool read = format == Format::TMX ? readMapXml(text, options, tree, map, error)
-                                          : readMapJson(text, options, doc, map, error);
+  const bool read = format == Format::TMX ? readMapXml(text, cached, tree, map, error)
+                                          : readMapJson(text, cached, doc, map, error);
   if (!read) return false;
   Imported result;
-  if (!buildMap(map, options, result, error)) return false;
+  if (!buildMap(map, cached, result, error)) return false;
   out = std::move(result);
   return true;
 }
