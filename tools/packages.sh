@@ -24,7 +24,8 @@ ensure_packages() {
 # What building and running the editor needs (run.sh installs only these).
 BUILD_PACKAGES=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev
   liballegro-ttf5-dev liballegro-dialog5-dev libx11-dev libfontconfig-dev
-  fonts-liberation2 libpng-dev)
+  fonts-liberation2 libpng-dev
+  libexpat1-dev zlib1g-dev libzstd-dev nlohmann-json3-dev)
 
 # What the tests and benchmarks need on top: the test and benchmark
 # libraries, a virtual X server, input, screenshots, window queries
@@ -33,7 +34,7 @@ BUILD_PACKAGES=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev
 # the export tests compare against, and the pinned clang-format that checks
 # the sources are formatted.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri xdotool imagemagick
-  x11-utils openbox tiled clang-format-14 python3)
+  x11-utils openbox tiled clang-format-14 python3 zstd)
 # The installation tests: the validators of the desktop entry, the AppStream
 # metainfo, the MIME XML and the manual page, the MIME database, and what
 # cpack needs for a Debian package with dpkg-shlibdeps (dpkg-dev, file).

@@ -35,15 +35,37 @@ int measure_sheets(const std::string& dir, int tileSize, formats::CodecContext& 
   return 0;
 }
 
+// Writes `map` in the layout `to` into `dst`, or refuses a map the layout
+// cannot hold. Returns 0, or 1 after reporting the failure.
+int write_layout(const formats::MapData& map, int32_t to, const formats::CodecContext& ctx,
+                 const std::string& dst) {
+  std::vector<uint8_t> out;
+  std::string error;
+  if (!formats::writeMap(to, map, ctx, out)) return headless_fail(dst, "Invalid input!");
+  // A map the target layout cannot hold would give a file that no reader
+  // takes back: refuse it rather than write it.
+  formats::MapData check;
+  if (!formats::readMap(to, out.data(), out.size(), ctx, check, error)) {
+    return headless_fail(dst, std::string("the ") + target_name(to) +
+                                  " layout cannot hold this map (reading it back fails with \"" +
+                                  error + "\")");
+  }
+  if (!atomic_file::replace(dst, out))
+    return headless_fail(dst, "File could not be saved at this location!");
+  return 0;
+}
+
 }  // namespace
 
 std::string convert_usage_text() {
-  return "  orvel --convert [--from LAYOUT] [--to LAYOUT|tmx|tmj] [-tiles DIR] [-tile_size N]\n"
-         "                SRC DST\n"
+  return "  orvel --convert [--from LAYOUT|tmx|tmj] [--to LAYOUT|tmx|tmj] [-tiles DIR]\n"
+         "                [-tile_size N] SRC DST\n"
          "                    convert the map SRC into DST without opening a window;\n"
          "                    LAYOUT is wm2, kelp, rook or dune, and a side without one\n"
-         "                    follows the file name (\"area\" dune, .wm2 wm2, .area rook,\n"
-         "                    .map kelp, anything else wm2). Between wm2 or kelp and rook\n"
+         "                    follows the file name (.tmx tmx, .tmj and .json tmj,\n"
+         "                    \"area\" dune, .wm2 wm2, .area rook, .map kelp, anything\n"
+         "                    else wm2). A TMX or TMJ map is read against the sheets of\n"
+         "                    DIR named by its tilesets' images. Between wm2 or kelp and rook\n"
          "                    or dune the tile sheets of DIR turn sheet positions into\n"
          "                    tile numbers (N: the tile size, by default the source\n"
          "                    layout's). --to tmx or tmj writes the map for general\n"
@@ -64,13 +86,11 @@ int convert(int argc, char** argv) {
     return 0;
   }
   if (!o.error.empty()) return headless_usage_error(HeadlessCommand::CONVERT, o.error);
-  if (o.to == TARGET_TMX || o.to == TARGET_TMJ) return export_tiled(o);
   const std::string& src = o.files[0];
   const std::string& dst = o.files[1];
   const int32_t from = headless_source_layout(o, src);
-  const int32_t to = o.to != formats::LAYOUT_NONE
-                         ? o.to
-                         : formats::layoutForName(dst, true, formats::LAYOUT_WM2).type;
+  const int32_t to = o.to != formats::LAYOUT_NONE ? o.to : target_for_name(dst);
+  if (is_text_target(to)) return export_tiled(o, to);
 
   // Within one kind of layout positions or numbers pass through unchanged;
   // between the kinds they are converted with sheet 0's width in tiles.
@@ -78,6 +98,17 @@ int convert(int argc, char** argv) {
   ctx.sheetLoaded = false;
   ctx.tilesPerRow = 0;
   ctx.rookLayers = DocumentSettings().startLayers;  // the layers of a new map
+  formats::MapData map;
+  std::string error;
+  if (is_text_target(from)) {
+    // A TMX or TMJ map always names its sheets.
+    int tileSize = headless_tile_size(o, src);
+    LoadedSheets sheets;
+    if (int status = headless_load(o, src, tileSize, sheets, map)) return status;
+    ctx.sheetLoaded = true;
+    ctx.tilesPerRow = sheets.pixels[0].width / tileSize;
+    return write_layout(map, to, ctx, dst);
+  }
   const bool needsSheets = stores_positions(from) != stores_positions(to);
   if (needsSheets) {
     if (o.hasTilesDir) {
@@ -94,24 +125,10 @@ int convert(int argc, char** argv) {
 
   std::vector<uint8_t> bytes;
   if (!atomic_file::read(src, bytes)) return headless_fail(src, "Error opening file!");
-  formats::MapData map;
-  std::string error;
   if (!formats::readMap(from, bytes.data(), bytes.size(), ctx, map, error))
     return headless_fail(src, error);
 
-  std::vector<uint8_t> out;
-  if (!formats::writeMap(to, map, ctx, out)) return headless_fail(dst, "Invalid input!");
-  // A map the target layout cannot hold would give a file that no reader
-  // takes back: refuse it rather than write it.
-  formats::MapData check;
-  if (!formats::readMap(to, out.data(), out.size(), ctx, check, error)) {
-    return headless_fail(dst, std::string("the ") + target_name(to) +
-                                  " layout cannot hold this map (reading it back fails with \"" +
-                                  error + "\")");
-  }
-  if (!atomic_file::replace(dst, out))
-    return headless_fail(dst, "File could not be saved at this location!");
-  return 0;
+  return write_layout(map, to, ctx, dst);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 
 #include "cli/sheet_pixels.h"
 #include "document/document_settings.h"
@@ -13,6 +15,7 @@
 #include "map/map_data.h"
 #include "map/map_formats.h"
 #include "map/tile_size.h"
+#include "map/tiled_import.h"
 
 namespace {
 
@@ -58,6 +61,21 @@ int32_t layout_named(const char* name) {
   return layout ? layout->layout : formats::LAYOUT_NONE;
 }
 
+int32_t target_named(const char* name) {
+  if (std::strcmp(name, "tmx") == 0) return TARGET_TMX;
+  if (std::strcmp(name, "tmj") == 0) return TARGET_TMJ;
+  return layout_named(name);
+}
+
+int32_t target_for_name(const std::string& name) {
+  tiled::Format format;
+  if (tiled::formatForName(name, &format))
+    return format == tiled::Format::TMX ? TARGET_TMX : TARGET_TMJ;
+  return formats::layoutForName(name, true, formats::LAYOUT_WM2).type;
+}
+
+bool is_text_target(int32_t target) { return target == TARGET_TMX || target == TARGET_TMJ; }
+
 const char* target_name(int32_t target) {
   if (target == TARGET_TMX) return "tmx";
   if (target == TARGET_TMJ) return "tmj";
@@ -87,15 +105,13 @@ HeadlessOptions parse_headless(HeadlessCommand command, int argc, char** argv) {
       continue;
     }
     if (is("--from")) {
-      o.from = value ? layout_named(value) : formats::LAYOUT_NONE;
+      o.from = value ? target_named(value) : formats::LAYOUT_NONE;
       if (o.from == formats::LAYOUT_NONE) {
-        o.error = "--from needs one of wm2, kelp, rook, dune";
+        o.error = "--from needs one of wm2, kelp, rook, dune, tmx, tmj";
         return o;
       }
     } else if (convert && is("--to")) {
-      o.to = value ? layout_named(value) : formats::LAYOUT_NONE;
-      if (value && std::strcmp(value, "tmx") == 0) o.to = TARGET_TMX;
-      if (value && std::strcmp(value, "tmj") == 0) o.to = TARGET_TMJ;
+      o.to = value ? target_named(value) : formats::LAYOUT_NONE;
       if (o.to == formats::LAYOUT_NONE) {
         o.error = "--to needs one of wm2, kelp, rook, dune, tmx, tmj";
         return o;
@@ -141,13 +157,13 @@ HeadlessOptions parse_headless(HeadlessCommand command, int argc, char** argv) {
 }
 
 int32_t headless_source_layout(const HeadlessOptions& o, const std::string& src) {
-  return o.from != formats::LAYOUT_NONE
-             ? o.from
-             : formats::layoutForName(src, true, formats::LAYOUT_WM2).type;
+  return o.from != formats::LAYOUT_NONE ? o.from : target_for_name(src);
 }
 
 int headless_tile_size(const HeadlessOptions& o, const std::string& src) {
   if (o.tileSize > 0) return o.tileSize;
+  // A TMX or TMJ map brings its own tile size.
+  if (is_text_target(headless_source_layout(o, src))) return 0;
   const formats::LayoutChoice choice = o.from != formats::LAYOUT_NONE
                                            ? formats::layoutForName("", false, o.from)
                                            : formats::layoutForName(src, true, formats::LAYOUT_WM2);
@@ -174,11 +190,52 @@ int headless_usage_error(HeadlessCommand command, const std::string& error) {
   return 2;
 }
 
-int headless_load(const HeadlessOptions& o, const std::string& src, int tileSize,
+namespace {
+
+// Reads the TMX or TMJ map `src` against the loaded sheets; `tileSize` (0 for
+// the map's own) becomes the map's tile size.
+int import_text_map(int32_t format, const std::string& src, const LoadedSheets& sheets,
+                    int& tileSize, formats::MapData& map) {
+  std::vector<uint8_t> bytes;
+  if (!atomic_file::read(src, bytes)) return headless_fail(src, "Error opening file!");
+  tiled::ImportOptions options;
+  for (size_t s = 0; s < sheets.paths.size(); s++) {
+    tiled::SheetFile sheet;
+    sheet.name = std::filesystem::path(sheets.paths[s]).filename().string();
+    sheet.width = sheets.pixels[s].width;
+    sheet.height = sheets.pixels[s].height;
+    options.sheets.push_back(sheet);
+  }
+  options.tileSize = tileSize;
+  options.folder = std::filesystem::path(src).parent_path().string();
+  options.readFile = [](const std::string& path, std::string& text) {
+    std::vector<uint8_t> data;
+    if (!atomic_file::read(path, data)) return false;
+    text.assign(data.begin(), data.end());
+    return true;
+  };
+  tiled::Imported imported;
+  std::string error;
+  const std::string text(bytes.begin(), bytes.end());
+  bytes = std::vector<uint8_t>();
+  const tiled::Format f = format == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
+  if (!tiled::importMap(f, text, options, imported, error)) return headless_fail(src, error);
+  if (!imported.note.empty())
+    std::fprintf(stderr, "orvel: note: %s: %s\n", src.c_str(), imported.note.c_str());
+  tileSize = imported.tileSize;
+  map = std::move(imported.map);
+  return 0;
+}
+
+}  // namespace
+
+int headless_load(const HeadlessOptions& o, const std::string& src, int& tileSize,
                   LoadedSheets& sheets, formats::MapData& map) {
   const std::string dir = o.hasTilesDir ? o.tilesDir : ".";
   std::string error;
   if (!load_sheet_pixels(dir, sheets, error)) return headless_fail(dir, error);
+  const int32_t source = headless_source_layout(o, src);
+  if (is_text_target(source)) return import_text_map(source, src, sheets, tileSize, map);
   formats::CodecContext ctx;
   ctx.sheetLoaded = true;
   ctx.tilesPerRow = sheets.pixels[0].width / tileSize;

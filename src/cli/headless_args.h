@@ -32,6 +32,14 @@ HeadlessOptions parse_headless(HeadlessCommand command, int argc, char** argv);
 
 // The layout named wm2, kelp, rook or dune, or formats::LAYOUT_NONE.
 int32_t layout_named(const char* name);
+// The layout or text format named wm2, kelp, rook, dune, tmx or tmj, or
+// formats::LAYOUT_NONE.
+int32_t target_named(const char* name);
+// What a file name asks for: ".tmx" TARGET_TMX, ".tmj" and ".json"
+// TARGET_TMJ, else the layout of the file-name rules.
+int32_t target_for_name(const std::string& name);
+// TARGET_TMX or TARGET_TMJ.
+bool is_text_target(int32_t target);
 // The name of a layout or target.
 const char* target_name(int32_t target);
 
@@ -40,9 +48,11 @@ const char* target_name(int32_t target);
 // for kelp, 16 for the others; 16 for a name no rule matches). The editor may
 // have drawn the map at another size (a size chosen in the editor is kept in
 // its settings, which these commands do not read), so a fallback to a layout
-// size other than 16 is noted on stderr ("orvel: note: ...").
+// size other than 16 is noted on stderr ("orvel: note: ..."). 0 for a TMX or
+// TMJ map without -tile_size: such a map brings its own.
 int headless_tile_size(const HeadlessOptions& o, const std::string& src);
-// The layout `src` is read in: --from, else the file-name rules.
+// The layout or text format `src` is read in: --from, else the file name
+// (target_for_name).
 int32_t headless_source_layout(const HeadlessOptions& o, const std::string& src);
 
 // Reports a failure about `path` on stderr as "orvel: PATH: MESSAGE" and
@@ -60,7 +70,9 @@ struct MapData;
 
 // Loads the sheets of -tiles (the current folder without it) and reads the
 // map `src` with them, as the editor would open it: tile numbers follow sheet
-// 0's width at the tile size `tileSize`. Returns 0, or 1 after reporting the
-// failure on stderr.
-int headless_load(const HeadlessOptions& o, const std::string& src, int tileSize,
+// 0's width at the tile size `tileSize`. A TMX or TMJ map is matched to the
+// sheets by its tilesets' image names, and `tileSize` (0: the map's own)
+// becomes its tile size; what it holds that is not read is noted on stderr.
+// Returns 0, or 1 after reporting the failure on stderr.
+int headless_load(const HeadlessOptions& o, const std::string& src, int& tileSize,
                   LoadedSheets& sheets, formats::MapData& map);

@@ -52,7 +52,7 @@ int render(int argc, char** argv) {
   if (!o.error.empty()) return headless_usage_error(HeadlessCommand::RENDER, o.error);
   const std::string& src = o.files[0];
   const std::string& dst = o.files[1];
-  const int tileSize = headless_tile_size(o, src);
+  int tileSize = headless_tile_size(o, src);
   LoadedSheets sheets;
   formats::MapData map;
   if (int status = headless_load(o, src, tileSize, sheets, map)) return status;
@@ -121,10 +121,10 @@ int run_render(int argc, char** argv) {
   }
 }
 
-int export_tiled(const HeadlessOptions& o) {
+int export_tiled(const HeadlessOptions& o, int32_t to) {
   const std::string& src = o.files[0];
   const std::string& dst = o.files[1];
-  const int tileSize = headless_tile_size(o, src);
+  int tileSize = headless_tile_size(o, src);
   LoadedSheets sheets;
   formats::MapData map;
   if (int status = headless_load(o, src, tileSize, sheets, map)) return status;
@@ -139,7 +139,7 @@ int export_tiled(const HeadlessOptions& o) {
     refs.push_back(ref);
   }
   std::string text, error;
-  const tiled::Format format = o.to == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
+  const tiled::Format format = to == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
   if (!tiled::exportMap(format, formats::MapView::of(map), refs, tileSize, text, error)) {
     return headless_fail(src, error);
   }

@@ -4,9 +4,12 @@
 // palette's selection. All plain values: the document reads no global state.
 #pragma once
 
+#include <vector>
+
 #include "document/blank_table.h"
 #include "map/atomic_file.h"
 #include "map/layouts.h"
+#include "map/tiled_import.h"
 
 struct DocumentSettings {
   // Tile edge in pixels; a load or save may change it to the layout's own.
@@ -24,6 +27,9 @@ struct DocumentSettings {
   int sheet0Rows = 0;
   // Which tiles are fully transparent (never painted).
   BlankTable blank;
+  // Every sheet's file name and pixel size, in sheet order (0 x 0 for one
+  // that could not be read): a TMX or TMJ map names its sheets by file.
+  std::vector<tiled::SheetFile> sheetFiles;
 
   // The layout's rules: solids only in layer 0 (every layout but dune), and
   // whether the layer keys may add and delete layers. A load or a save sets

@@ -26,6 +26,7 @@ void MapDocument::new_level(int cols, int rows) {
   revision_++;
   marquee.markedCount = 0;
   level_type = formats::LAYOUT_NONE;
+  imported_ = false;
   groups.clear();
   selection_menu_items(false);
   menu(DocumentMenuItem::selectAll, true);

@@ -360,8 +360,15 @@ class MapDocument {
   // user fixed one, its tile size as a side effect.
   formats::Layout layoutForName(const std::string& name);
   // Reads `name` into the map; on failure the map is the empty new map and a
-  // "Load Error" message was given. Does not set the map's names.
+  // "Load Error" message was given. Does not set the map's names. A TMX or
+  // TMJ map (".tmx", ".tmj", ".json") is read against the sheets of the
+  // settings at the tile size the user fixed, else at its own (which becomes
+  // the tile size); a refused one gives the "Load Error" message and leaves
+  // the map, its names and its history as they were.
   bool load(const std::string& name);
+  // The map came from a TMX or TMJ file and has not been saved since: it is
+  // saved only through Save As, into one of the layouts.
+  bool imported() const { return imported_; }
   // Resets the map and gives the "Load Error" message.
   void load_error(const std::string& heading, const std::string& text);
   enum class SaveOutcome { written, declined, failed };
@@ -393,6 +400,13 @@ class MapDocument {
  private:
   friend struct DocumentTestAccess;
   class GridSink;  // how a map file's reader fills the grid
+  // Reads the TMX or TMJ file `name` into `map` and its tile size, or gives
+  // the "Load Error" message; the document is not touched.
+  bool importText(const std::string& name, tiled::Format format, formats::MapData& map,
+                  int& tileSize);
+  // What every load that put a map in place does last: a fresh selection and
+  // history, the file in the recent list, layer 0 current.
+  bool loaded(const std::string& name, bool imported);
 
   // Tells the listener when the tile size is no longer `before`.
   void tileSizeChangedFrom(int before);
@@ -480,6 +494,7 @@ class MapDocument {
   Grid cells;
   std::string lastSaveName;
   std::string operatingFilename;
+  bool imported_ = false;
   // The names before saveAs set new ones, put back when it does not write.
   std::string previousSaveName;
   std::string previousOperatingFilename;

@@ -3,6 +3,7 @@
 // of map/; this file moves the map between them and the document's grid, and
 // the bytes between memory and disk.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "map/layout_rules.h"
 #include "map/map_data.h"
 #include "map/map_formats.h"
+#include "map/tiled_import.h"
 
 // What the codecs need to know about the tile sheets at this moment.
 formats::CodecContext MapDocument::codecContext() const {
@@ -69,10 +71,58 @@ void MapDocument::tileSizeChangedFrom(int before) {
   if (settings_.tileSize != before) listener_->tileSizeChanged(settings_.tileSize);
 }
 
+bool MapDocument::importText(const std::string& name, tiled::Format format, formats::MapData& map,
+                             int& tileSize) {
+  std::vector<uint8_t> bytes;
+  if (!atomic_file::read(name, bytes)) {
+    listener_->message("Load Error", "Error opening file!", "");
+    return false;
+  }
+  tiled::ImportOptions options;
+  options.sheets = settings_.sheetFiles;
+  options.tileSize = settings_.fixedTileSize > 0 ? settings_.fixedTileSize : 0;
+  const size_t slash = name.find_last_of('/');
+  options.folder = slash == std::string::npos ? "" : name.substr(0, slash);
+  if (slash == 0) options.folder = "/";
+  options.readFile = [](const std::string& path, std::string& text) {
+    std::vector<uint8_t> data;
+    if (!atomic_file::read(path, data)) return false;
+    text.assign(data.begin(), data.end());
+    return true;
+  };
+  tiled::Imported imported;
+  std::string error;
+  const std::string text(bytes.begin(), bytes.end());
+  bytes = std::vector<uint8_t>();
+  if (!tiled::importMap(format, text, options, imported, error)) {
+    listener_->message("Load Error", error, "");
+    return false;
+  }
+  if (!imported.note.empty())
+    std::fprintf(stderr, "orvel: note: %s: %s\n", name.c_str(), imported.note.c_str());
+  map = std::move(imported.map);
+  tileSize = imported.tileSize;
+  return true;
+}
+
 bool MapDocument::load(const std::string& name) {
+  // A TMX or TMJ map is read whole before anything changes, so that a
+  // refused one leaves the map as it was.
+  tiled::Format textFormat = tiled::Format::TMX;
+  const bool text = tiled::formatForName(name, &textFormat);
+  formats::MapData importedMap;
+  int importedTileSize = 0;
+  if (text && !importText(name, textFormat, importedMap, importedTileSize)) return false;
+
   groups.clear();
   const int oldTileSize = settings_.tileSize;
-  level_type = layoutForName(name);
+  if (text) {
+    // Not a layout of ours: saving it asks for one.
+    level_type = formats::LAYOUT_NONE;
+    settings_.tileSize = importedTileSize;
+  } else {
+    level_type = layoutForName(name);
+  }
   // The reader already numbers the new map's tiles with the layout's tile
   // size; what else derives from it follows once the map is in place, loaded
   // or not.
@@ -81,6 +131,22 @@ bool MapDocument::load(const std::string& name) {
     int before;
     ~TileSizeWatch() { document.tileSizeChangedFrom(before); }
   } watch{*this, oldTileSize};
+
+  if (text) {
+    clear_undoes_redoes();
+    marquee.markSnapshot.clear();
+    GridSink sink(*this, cells.takeRows());
+    sink.start(importedMap.width, importedMap.height, importedMap.layers);
+    const size_t rowRecords = (size_t)importedMap.width * (size_t)importedMap.layers;
+    for (int32_t y = 0; y < importedMap.height; y++) {
+      std::copy_n(importedMap.cells.begin() + (ptrdiff_t)((size_t)y * rowRecords), rowRecords,
+                  sink.row(y));
+    }
+    for (const formats::MapGroup& group : importedMap.groups) sink.addGroup(group);
+    importedMap = formats::MapData();
+    listener_->mapResized();
+    return loaded(name, true);
+  }
 
   std::vector<uint8_t> bytes;
   if (!atomic_file::read(name, bytes)) {
@@ -100,7 +166,10 @@ bool MapDocument::load(const std::string& name) {
   }
   bytes = std::vector<uint8_t>();
   listener_->mapResized();
+  return loaded(name, false);
+}
 
+bool MapDocument::loaded(const std::string& name, bool imported) {
   clear_undoes_redoes();
   marquee.clipboardFull = false;
   marquee.marqueeMarked = false;
@@ -112,6 +181,7 @@ bool MapDocument::load(const std::string& name) {
   revision_++;
   listener_->fileUsed(name);
   currentLayer = 0;
+  imported_ = imported;
   everythingChanged();
   return true;
 }
@@ -121,7 +191,25 @@ void MapDocument::load_error(const std::string& heading, const std::string& text
   listener_->message("Load Error", heading, text);
 }
 
+namespace {
+
+// A map is written only in one of the layouts; a name that says TMX or TMJ
+// would get bytes of another format. Gives the message and returns true for
+// such a name.
+bool refuseTextName(const std::string& name, DocumentListener& listener) {
+  tiled::Format format;
+  if (!tiled::formatForName(name, &format)) return false;
+  listener.message("Save Error", "Invalid input!",
+                   "Maps are saved in the wm2, kelp, rook or dune layout, not as TMX or TMJ: "
+                   "choose a name without .tmx, .tmj or .json (orvel --convert --to tmx|tmj "
+                   "writes TMX and TMJ).");
+  return true;
+}
+
+}  // namespace
+
 MapDocument::SaveOutcome MapDocument::saveAs(const std::string& name) {
+  if (refuseTextName(name, *listener_)) return SaveOutcome::failed;
   previousSaveName = lastSaveName;
   previousOperatingFilename = operatingFilename;
   setLastSaveName(name);
@@ -134,6 +222,7 @@ MapDocument::SaveOutcome MapDocument::saveAs(const std::string& name) {
 }
 
 MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::Layout type) {
+  if (refuseTextName(name, *listener_)) return SaveOutcome::failed;
   // What a save that derives the layout from the name changes before it
   // writes, put back when it does not write: a file that was never written
   // must not become the map's name, layout or tile size.
@@ -202,6 +291,7 @@ MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::L
   }
 
   changed = false;
+  imported_ = false;
   listener_->message("Saved", "", "The map has been saved.");
   listener_->fileUsed(name);
   return SaveOutcome::written;

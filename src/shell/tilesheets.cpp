@@ -98,6 +98,7 @@ void loadTileSheets(const char* dir) {
     if (sheet) al_destroy_bitmap(sheet);
   }
   shell().view.tileSheets.clear();
+  shell().view.tileSheetNames.clear();
   shell().view.sheetsGeneration++;
   sheets.unreadableSheets.clear();
   if (w.sheetCombo) w.sheetCombo->clearValues();
@@ -117,6 +118,7 @@ void loadTileSheets(const char* dir) {
     }
     if (w.sheetCombo) w.sheetCombo->addValue(entry);
     shell().view.tileSheets.push_back(sheet);
+    shell().view.tileSheetNames.push_back(name);
   }
 
   const int T = shell().view.tileSize;

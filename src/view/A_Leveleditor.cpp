@@ -39,6 +39,19 @@ void A_Leveleditor::pullSettings() {
   s.sheet0Columns = sheet0TilesPerRow(ctx_);
   s.sheet0Rows = sheet0TilesPerColumn(ctx_);
   if (!(s.blank == ctx_.blank)) s.blank = ctx_.blank;
+  if (sheetFilesGeneration_ != ctx_.sheetsGeneration) {
+    sheetFilesGeneration_ = ctx_.sheetsGeneration;
+    s.sheetFiles.clear();
+    for (size_t i = 0; i < ctx_.tileSheets.size(); i++) {
+      tiled::SheetFile file;
+      if (i < ctx_.tileSheetNames.size()) file.name = ctx_.tileSheetNames[i];
+      if (ALLEGRO_BITMAP* sheet = ctx_.tileSheets[i]) {
+        file.width = al_get_bitmap_width(sheet);
+        file.height = al_get_bitmap_height(sheet);
+      }
+      s.sheetFiles.push_back(file);
+    }
+  }
   s.oneSolidsLayer = ctx_.one_solids_layer;
   s.canAddAndDeleteLayers = ctx_.can_add_and_delete_layers;
   s.filenameBasedLayouts = ctx_.use_filename_based_level_types;
@@ -152,16 +165,35 @@ std::string A_Leveleditor::getLoadSavePath(bool load) {
 bool A_Leveleditor::load() {
   const std::string path = getLoadSavePath(true);
   if (path.empty()) return false;
-  setLastSaveName(path);
-  load(path);
+  // Named only once it is read: a refused TMX or TMJ file keeps the map and
+  // its name as they were.
+  if (load(path)) setLastSaveName(path);
   return true;
+}
+
+void A_Leveleditor::setLastSaveName(const std::string& name) {
+  if (!doc_.imported()) {
+    doc_.setLastSaveName(name);
+    return;
+  }
+  // A map read from TMX or TMJ keeps its folder and stem; its first save
+  // chooses one of the layouts.
+  const size_t slash = name.find_last_of('/');
+  const size_t dot = name.find_last_of('.');
+  const bool hasExtension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  doc_.setLastSaveName(hasExtension ? name.substr(0, dot) : name);
 }
 
 bool A_Leveleditor::save(bool saveAs) {
   std::string name;
-  if (!saveAs && !doc_.getLastSaveName().empty()) {
+  if (!saveAs && !doc_.imported() && !doc_.getLastSaveName().empty()) {
     name = doc_.getLastSaveName();
   } else {
+    // The chooser starts at the map's name, so a map read from TMX or TMJ
+    // is offered its own folder and stem.
+    if (doc_.imported() && !doc_.getLastSaveName().empty())
+      loadSavePath.reset(al_create_path(doc_.getLastSaveName().c_str()));
     name = getLoadSavePath(false);
     if (name.empty()) return false;
   }

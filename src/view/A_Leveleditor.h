@@ -152,7 +152,9 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   int get_group_type() { return doc_.get_group_type(); }
   void setMoverDestLayer(int layer) { doc_.setMoverDestLayer(layer); }
   void toggleLayerVisibility(int layer) { doc_.toggleLayerVisibility(layer); }
-  void setLastSaveName(std::string name) { doc_.setLastSaveName(name); }
+  // Names the map after the file it was read from or saved to; a map read
+  // from TMX or TMJ is named without the file's extension.
+  void setLastSaveName(const std::string& name);
 
   // ---- Map files ----
   // The layout for a file name (by its name with file-name rules on, else by
@@ -344,6 +346,8 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   void scrollOffsets(float* offX, float* offY);
 
   ViewContext& ctx_;
+  // The sheets generation the document's sheet files were taken from.
+  unsigned sheetFilesGeneration_ = ~0u;
   MapDocument doc_;
   Modifiers held_;               // see heldModifiers()
   A_Tileselector* tileSelector;  // not owned

@@ -11,6 +11,7 @@
 
 #include <allegro5/allegro.h>
 
+#include <string>
 #include <vector>
 
 #include "document/blank_table.h"
@@ -46,6 +47,8 @@ struct ViewContext {
   // The loaded sheets in order; sheet 0's tile grid numbers the tiles. The
   // shell loads and replaces them (shell/tilesheets.h).
   std::vector<ALLEGRO_BITMAP*> tileSheets;
+  // The file name of each sheet (without its folder), in the same order.
+  std::vector<std::string> tileSheetNames;
   // Counts the loads of the sheets: what was drawn from the old ones is out
   // of date even where a new sheet has the address of an old one.
   unsigned sheetsGeneration = 0;

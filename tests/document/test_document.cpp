@@ -311,4 +311,83 @@ TEST_F(DocumentFiles, ALayoutChangeAsksAndADeclineOrAFailureKeepsNamesLayoutAndT
   EXPECT_EQ(document.settings().tileSize, 20);
 }
 
+// A TMX map: read against the settings' sheet files at its own tile size,
+// which becomes the document's; a refused one changes nothing; a map read
+// from TMX has no layout until a save gives it one.
+TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
+  document.settings().sheetFiles = {{"tiles0.png", 64, 48}, {"tiles1.png", 32, 64}};
+  const auto write = [&](const std::string& name, const std::string& gids) {
+    std::ofstream(path(name))
+        << "<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" "
+           "tileheight=\"8\">\n<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" "
+           "tileheight=\"8\" columns=\"4\" tilecount=\"24\"><image "
+           "source=\"sheets/tiles1.png\"/></tileset>\n<layer name=\"a\" width=\"2\" "
+           "height=\"1\"><data encoding=\"csv\">"
+        << gids << "</data></layer></map>";
+  };
+  write("ok.tmx", "0,24");
+  write("bad.tmx", "0,25");
+
+  // Something to keep: a painted cell, its undo step, a name.
+  access().cells()[1][2][3] = tile(17, 0, 1);
+  document.push_undo(true);
+  document.setLastSaveName(path("kept.wm2"));
+  told.messages.clear();
+  EXPECT_FALSE(document.load(path("bad.tmx")));
+  ASSERT_EQ(told.messages.size(), 1u);
+  EXPECT_EQ(told.messages[0].title, "Load Error");
+  EXPECT_EQ(told.messages[0].heading,
+            "line 3: layer \"a\", column 1, row 0: the tile id 25 belongs to no tileset");
+  EXPECT_EQ(cell(2, 1, 3).number, 17);
+  EXPECT_TRUE(told.enabled(DocumentMenuItem::undo));
+  EXPECT_EQ(document.getLastSaveName(), path("kept.wm2"));
+  EXPECT_EQ(document.getWidth(), 20);
+
+  told.tileSizes.clear();
+  ASSERT_TRUE(document.load(path("ok.tmx")));
+  EXPECT_EQ(document.getWidth(), 2);
+  EXPECT_EQ(document.getNumLayers(), 1);
+  // Tile 23 of the 4 x 8 tileset is the last of sheet 1 (4 x 8 tiles at 8
+  // pixels); its sheet position follows sheet 0's 8 columns at 8 pixels.
+  EXPECT_EQ(cell(1, 0, 0).number, 23);
+  EXPECT_EQ(cell(1, 0, 0).sheet, 1);
+  EXPECT_EQ(cell(1, 0, 0).sheetX, 7);
+  EXPECT_EQ(cell(1, 0, 0).sheetY, 2);
+  EXPECT_EQ(document.settings().tileSize, 8);
+  EXPECT_EQ(told.tileSizes, std::vector<int>({8}));
+  EXPECT_TRUE(document.imported());
+  EXPECT_EQ(document.layout(), formats::LAYOUT_NONE);
+  EXPECT_FALSE(told.enabled(DocumentMenuItem::undo));
+
+  // A fixed tile size other than the map's refuses it.
+  document.settings().fixedTileSize = 16;
+  document.settings().tileSize = 16;
+  EXPECT_FALSE(document.load(path("ok.tmx")));
+  EXPECT_EQ(told.messages.back().heading,
+            "the map's tiles are 8 pixels, but the tile size in use is 16");
+  document.settings().fixedTileSize = -1;
+  document.settings().tileSize = 8;
+
+  // A TMX or TMJ name would get layout bytes: refused, the names kept.
+  const std::string name = document.getLastSaveName();
+  for (const char* bad : {"a.tmx", "a.tmj", "a.JSON"}) {
+    std::remove(path(bad).c_str());
+    told.messages.clear();
+    EXPECT_EQ(document.saveAs(path(bad)), MapDocument::SaveOutcome::failed);
+    ASSERT_EQ(told.messages.size(), 1u);
+    EXPECT_EQ(told.messages[0].title, "Save Error");
+    EXPECT_FALSE(exists(path(bad)));
+    EXPECT_EQ(document.getLastSaveName(), name);
+    EXPECT_TRUE(document.imported());
+  }
+
+  // The first save gives the map a layout.
+  ASSERT_EQ(document.saveAs(path("a.wm2")), MapDocument::SaveOutcome::written);
+  EXPECT_TRUE(told.questions.empty());  // no layout to lose
+  EXPECT_FALSE(document.imported());
+  EXPECT_EQ(document.layout(), formats::LAYOUT_WM2);
+  std::remove(path("ok.tmx").c_str());
+  std::remove(path("bad.tmx").c_str());
+}
+
 }  // namespace

@@ -9,15 +9,22 @@ reference renderer of the TMX/TMJ export.
                                     exit 1 unless every opaque pixel of
                                     PICTURE is the screenshot's pixel at
                                     (X, Y) + its position
+  tiled_peer.py handmade DIR        a TMX map written by hand in each layer
+                                    encoding: DIR/hand_{csv,base64,zlib,gzip,
+                                    zstd}.tmx over the sheets of DIR/tiles
   tiled_peer.py check FILE N [groups]
                                     exit 1 unless the TMX/TMJ file parses and
                                     holds the map's layers and solids, N
                                     tilesets (and, with "groups", its groups)
 """
+import base64
+import gzip
 import json
 import os
 import struct
+import subprocess
 import sys
+import zlib
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
@@ -164,6 +171,58 @@ def check(path, sheets, with_groups):
     return 0
 
 
+def handmade(folder):
+    """6 x 4 cells over tiles/tiles0.png (4 x 3 tiles, ids 1-12) and
+    tiles/tiles1.png (2 x 4, ids 13-20): two tile layers with each sheet's
+    last row and column and empty cells, a hidden "Solids 0" layer and one
+    group, the same map in every layer encoding."""
+    w, h = 6, 4
+    layer0 = [(x + y * w) % 21 for y in range(h) for x in range(w)]
+    layer1 = [0] * (w * h)
+    for (x, y, gid) in [(0, 0, 20), (5, 3, 12), (2, 1, 13), (3, 2, 14)]:
+        layer1[x + y * w] = gid
+    solids = [1 if (x + y) % 4 == 0 else 0 for y in range(h) for x in range(w)]
+
+    def data(gids, encoding):
+        if encoding == "csv":
+            return ' encoding="csv">\n%s\n' % ",".join(str(g) for g in gids)
+        raw = b"".join(struct.pack("<I", g) for g in gids)
+        attributes = ' encoding="base64"'
+        if encoding == "zlib":
+            raw = zlib.compress(raw)
+        elif encoding == "gzip":
+            raw = gzip.compress(raw)
+        elif encoding == "zstd":
+            raw = subprocess.run(["zstd", "-q", "-c"], input=raw, stdout=subprocess.PIPE,
+                                 check=True).stdout
+        if encoding != "base64":
+            attributes += ' compression="%s"' % encoding
+        return '%s>\n   %s\n  ' % (attributes, base64.b64encode(raw).decode())
+
+    for encoding in ["csv", "base64", "zlib", "gzip", "zstd"]:
+        layers = ""
+        for i, (name, gids, hidden) in enumerate(
+                [("ground", layer0, False), ("top", layer1, False), ("Solids 0", solids, True)]):
+            layers += (' <layer id="%d" name="%s" width="%d" height="%d"%s>\n  <data%s</data>\n'
+                       ' </layer>\n' % (i + 1, name, w, h, ' visible="0"' if hidden else "",
+                                        data(gids, encoding)))
+        text = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<map version="1.8" orientation="orthogonal" renderorder="right-down" width="%d" '
+                'height="%d" tilewidth="16" tileheight="16" infinite="0" nextlayerid="5" '
+                'nextobjectid="2">\n'
+                ' <tileset firstgid="1" name="rocks" tilewidth="16" tileheight="16" tilecount="12" '
+                'columns="4">\n  <image source="tiles/tiles0.png" trans="ff00ff" width="64" '
+                'height="48"/>\n </tileset>\n'
+                ' <tileset firstgid="13" name="plants" tilewidth="16" tileheight="16" '
+                'tilecount="8" columns="2">\n  <image source="tiles/tiles1.png" trans="ff00ff" '
+                'width="32" height="64"/>\n </tileset>\n%s'
+                ' <objectgroup id="4" name="Groups">\n  <object id="1" x="16" y="32" width="48" '
+                'height="16">\n   <properties>\n    <property name="type" type="int" value="6"/>\n'
+                '   </properties>\n  </object>\n </objectgroup>\n</map>\n' % (w, h, layers))
+        with open(os.path.join(folder, "hand_%s.tmx" % encoding), "w") as f:
+            f.write(text)
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == "sheets":
@@ -174,6 +233,8 @@ def main():
         sys.exit(same(sys.argv[2], sys.argv[3]))
     elif cmd == "view":
         sys.exit(view(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])))
+    elif cmd == "handmade":
+        handmade(sys.argv[2])
     elif cmd == "check":
         sys.exit(check(sys.argv[2], int(sys.argv[3]), sys.argv[4:] == ["groups"]))
 

@@ -333,6 +333,55 @@ TEST_F(RenderCommand, TmxAndTmjExportsThatCannotBeWrittenLeaveNothing) {
   EXPECT_FALSE(exists(path("no-folder")));
 }
 
+// A target named .tmx, .tmj or .json is written in that format without
+// --to, and a source so named is read as one: the map comes back byte for
+// byte, draws as before, and a refused file writes nothing.
+TEST_F(RenderCommand, TmxAndTmjFilesFollowTheirNamesBothWays) {
+  const MapData map = fixtureMap();
+  writeMap(map, "m.dune");
+  const Bytes original = formats_test::fileBytes(path("m.dune"));
+  const std::string tiles = path("tiles");
+  const struct {
+    const char* name;
+    char first;
+  } targets[] = {{"out.tmx", '<'}, {"out.tmj", '{'}, {"out.json", '{'}};
+  for (const auto& t : targets) {
+    SCOPED_TRACE(t.name);
+    ASSERT_EQ(run({"--convert", "--from", "dune", "-tile_size", "4", "-tiles", tiles,
+                   path("m.dune"), path(t.name)}),
+              0)
+        << errors;
+    const Bytes text = formats_test::fileBytes(path(t.name));
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text[0], t.first);
+    // Back without --from: the name says what it is; the map brings its tile size.
+    ASSERT_EQ(run({"--convert", "-tiles", tiles, "--to", "dune", path(t.name), path("back")}), 0)
+        << errors;
+    EXPECT_EQ(formats_test::fileBytes(path("back")), original);
+    ASSERT_EQ(run({"-tiles", tiles, path(t.name), path("out.png")}), 0) << errors;
+    EXPECT_EQ(errors, "");
+    expectPicture(map, {0, 1, 2}, 1, path("out.png"));
+  }
+  // --from names the format whatever the file is called.
+  std::filesystem::copy_file(path("out.tmj"), path("plain.txt"));
+  ASSERT_EQ(run({"--convert", "--from", "tmj", "-tiles", tiles, "--to", "dune", path("plain.txt"),
+                 path("back2")}),
+            0)
+      << errors;
+  EXPECT_EQ(formats_test::fileBytes(path("back2")), original);
+
+  // A refused file: status 1, the place and the reason, nothing written.
+  std::ofstream(path("bad.tmx")) << "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" "
+                                    "tilewidth=\"4\" tileheight=\"4\">\n<layer name=\"a\" "
+                                    "width=\"1\" height=\"1\"><data encoding=\"csv\">"
+                                    "2147483649</data></layer></map>";
+  EXPECT_EQ(run({"--convert", "-tiles", tiles, path("bad.tmx"), path("bad.wm2")}), 1);
+  EXPECT_EQ(errors, "orvel: " + path("bad.tmx") +
+                        ": line 2: layer \"a\", column 0, row 0: the tile is flipped or rotated, "
+                        "which maps cannot hold\n");
+  EXPECT_FALSE(exists(path("bad.wm2")));
+}
+
 // Every file and folder under `root` with its bytes ("/" for a folder).
 std::map<std::string, std::string> tree(const std::string& root) {
   std::map<std::string, std::string> out;
@@ -393,7 +442,7 @@ TEST_F(RenderCommand, UsageErrorsOfBothCommandsEndWithStatus2AndAUsageLine) {
   writeMap(fixtureMap(), "a.dune");
   const std::string scale = "--scale needs a whole number from 1 to 10";
   const std::string tileSize = "-tile_size needs a whole number from 1 to 256";
-  const std::string from = "--from needs one of wm2, kelp, rook, dune";
+  const std::string from = "--from needs one of wm2, kelp, rook, dune, tmx, tmj";
   const std::string renderFiles = "give one map and one PNG file to write";
   const std::string convertFiles = "give one source map and one target map";
   struct Case {
@@ -419,7 +468,7 @@ TEST_F(RenderCommand, UsageErrorsOfBothCommandsEndWithStatus2AndAUsageLine) {
       {{"--convert"}, convertFiles},
       {{"--convert", a}, convertFiles},
       {{"--convert", a, out, "extra"}, convertFiles},
-      {{"--convert", "--from", "tmx", a, out}, from},
+      {{"--convert", "--from", "xml", a, out}, from},
       {{"--convert", "--to"}, "--to needs one of wm2, kelp, rook, dune, tmx, tmj"},
       {{"--convert", "-tile_size", "257", a, out}, tileSize},
       {{"--convert", "-tile_size", "1000000000", a, out}, tileSize},

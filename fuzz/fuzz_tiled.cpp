@@ -1,0 +1,84 @@
+// Fuzz target of the TMX and TMJ readers. Each input is read as TMX and as
+// TMJ against two sheets of different widths, with external tilesets of
+// either kind at hand. What must hold: a refusal names its reason and leaves
+// the output alone; a map read stays within the editor's limits, every tile
+// lies on a sheet, and exporting it and reading the export gives the same map.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_reader.h"
+#include "map/tiled_export.h"
+#include "map/tiled_import.h"
+
+namespace {
+
+const char* const kTsx =
+    "<tileset name=\"t\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"8\" columns=\"2\">"
+    "<image source=\"tiles1.png\" width=\"32\" height=\"64\"/></tileset>";
+const char* const kTsj =
+    "{\"name\":\"t\",\"tilewidth\":16,\"tileheight\":16,\"tilecount\":12,\"columns\":4,"
+    "\"image\":\"tiles0.png\",\"imagewidth\":64,\"imageheight\":48}";
+
+void check(tiled::Format format, const std::string& text) {
+  tiled::ImportOptions options;
+  options.sheets = {{"tiles0.png", 64, 48}, {"tiles1.png", 32, 64}};
+  options.readFile = [](const std::string& path, std::string& out) {
+    if (path == "a.tsx")
+      out = kTsx;
+    else if (path == "a.tsj")
+      out = kTsj;
+    else
+      return false;
+    return true;
+  };
+  tiled::Imported imported;
+  imported.tileSize = -5;
+  std::string error;
+  if (!tiled::importMap(format, text, options, imported, error)) {
+    FUZZ_CHECK(!error.empty());
+    FUZZ_CHECK(imported.tileSize == -5 && imported.map.cells.empty());
+    return;
+  }
+  const formats::MapData& map = imported.map;
+  FUZZ_CHECK(map.consistent());
+  FUZZ_CHECK(map.width >= 1 && map.width <= tiled::kMaxImportSide);
+  FUZZ_CHECK(map.height >= 1 && map.height <= tiled::kMaxImportSide);
+  FUZZ_CHECK(map.layers >= 1 && map.layers <= tiled::kMaxImportLayers);
+  FUZZ_CHECK(imported.tileSize == 16);
+  const int32_t tiles[] = {12, 8};
+  for (const formats::MapTile& t : map.cells) {
+    if (t.number < 0) {
+      FUZZ_CHECK(t.sheet == -1 && t.sheetX == 255 && t.sheetY == 255);
+      continue;
+    }
+    FUZZ_CHECK(t.sheet == 0 || t.sheet == 1);
+    FUZZ_CHECK(t.number < tiles[t.sheet]);
+    FUZZ_CHECK(t.sheetX == t.number % 4 && t.sheetY == t.number / 4);
+  }
+  for (const formats::MapGroup& g : map.groups)
+    FUZZ_CHECK(g.layer >= 0 && g.layer < map.layers && g.width >= 0 && g.height >= 0);
+
+  // Out and back: the same map, whichever format carries it.
+  const std::vector<tiled::SheetRef> refs = {{"tiles0.png", "tiles0", 64, 48},
+                                             {"tiles1.png", "tiles1", 32, 64}};
+  for (tiled::Format to : {tiled::Format::TMX, tiled::Format::TMJ}) {
+    std::string text2;
+    FUZZ_CHECK(tiled::exportMap(to, formats::MapView::of(map), refs, 16, text2, error));
+    tiled::Imported again;
+    FUZZ_CHECK(tiled::importMap(to, text2, options, again, error));
+    FUZZ_CHECK(again.map.width == map.width && again.map.height == map.height &&
+               again.map.layers == map.layers);
+    FUZZ_CHECK(again.map.cells == map.cells);
+    FUZZ_CHECK(again.map.groups == map.groups);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text((const char*)data, size);
+  check(tiled::Format::TMX, text);
+  check(tiled::Format::TMJ, text);
+  return 0;
+}

@@ -1,0 +1,1276 @@
+#include "map/tiled_import.h"
+
+#include <expat.h>
+#include <zlib.h>
+#include <zstd.h>
+#include <zstd_errors.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+namespace tiled {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Group layers nest at most this deep; deeper files are refused rather than
+// walked.
+constexpr int kMaxDepth = 64;
+// Tile numbers are 16-bit in the map's records.
+constexpr int64_t kMaxTileNumber = 32767;
+constexpr uint32_t kFlipBits = 0xf0000000u;
+
+// ---- Small helpers ----
+
+std::string inQuotes(const std::string& text) {
+  // Names in messages are cut short and kept to printable ASCII, so that a
+  // hostile name cannot fill the message or the terminal.
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size() && i < 60; i++) {
+    const unsigned char c = (unsigned char)text[i];
+    out += c >= 0x20 && c < 0x7f ? (char)c : '?';
+  }
+  if (text.size() > 60) out += "...";
+  return out + "\"";
+}
+
+bool fail(std::string& error, const std::string& message) {
+  error = message;
+  return false;
+}
+
+// A whole decimal number, optionally signed, and nothing else.
+bool parseInt(const std::string& text, int64_t& out) {
+  if (text.empty() || text.size() > 20) return false;
+  size_t i = 0;
+  bool negative = false;
+  if (text[0] == '-' || text[0] == '+') {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  if (i == text.size()) return false;
+  int64_t v = 0;
+  for (; i < text.size(); i++) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    if (v > (INT64_MAX - 9) / 10) return false;
+    v = v * 10 + (text[i] - '0');
+  }
+  out = negative ? -v : v;
+  return true;
+}
+
+bool parseNumber(const std::string& text, double& out) {
+  if (text.empty() || text.size() > 64) return false;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+std::string baseName(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string lowerExtension(const std::string& name) {
+  const std::string base = baseName(name);
+  const size_t dot = base.find_last_of('.');
+  if (dot == std::string::npos) return "";
+  std::string ext = base.substr(dot + 1);
+  for (char& c : ext) c = (char)std::tolower((unsigned char)c);
+  return ext;
+}
+
+// ---- Layer data ----
+
+enum class Compression { NONE, ZLIB, GZIP, ZSTD };
+
+bool compressionNamed(const std::string& name, Compression& out) {
+  if (name.empty())
+    out = Compression::NONE;
+  else if (name == "zlib")
+    out = Compression::ZLIB;
+  else if (name == "gzip")
+    out = Compression::GZIP;
+  else if (name == "zstd")
+    out = Compression::ZSTD;
+  else
+    return false;
+  return true;
+}
+
+// Decodes base64 text, skipping white space. False for any other character,
+// misplaced padding or a cut-off group.
+bool decodeBase64(const char* s, size_t n, std::vector<uint8_t>& out) {
+  static const auto value = [](unsigned char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  out.clear();
+  out.reserve(n / 4 * 3 + 3);
+  uint32_t acc = 0;
+  int bits = 0, symbols = 0, padding = 0;
+  for (size_t i = 0; i < n; i++) {
+    const unsigned char c = (unsigned char)s[i];
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+    if (c == '=') {
+      padding++;
+      symbols++;
+      continue;
+    }
+    const int v = value(c);
+    if (v < 0 || padding > 0) return false;
+    acc = (acc << 6) | (uint32_t)v;
+    bits += 6;
+    symbols++;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back((uint8_t)((acc >> bits) & 0xff));
+    }
+  }
+  if (symbols % 4 != 0 || padding > 2) return false;
+  return true;
+}
+
+// Inflates a zlib or gzip stream into exactly `expected` bytes.
+bool inflateExactly(const std::vector<uint8_t>& in, bool gzip, size_t expected,
+                    std::vector<uint8_t>& out, std::string& error) {
+  z_stream z{};
+  if (inflateInit2(&z, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK)
+    return fail(error, "the decompressor could not start");
+  out.assign(expected, 0);
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = (uInt)in.size();
+  z.next_out = out.data();
+  z.avail_out = (uInt)expected;
+  int status = inflate(&z, Z_FINISH);
+  bool ok = true;
+  if (status == Z_BUF_ERROR && z.avail_out == 0) {
+    // The promised bytes are full and the stream goes on: try one more.
+    uint8_t extra = 0;
+    z.next_out = &extra;
+    z.avail_out = 1;
+    status = inflate(&z, Z_FINISH);
+    if (z.avail_out == 0) {
+      error = "the " + std::string(gzip ? "gzip" : "zlib") +
+              " data inflates to more than the layer's " + std::to_string(expected) + " bytes";
+      ok = false;
+    }
+  }
+  if (ok && status != Z_STREAM_END) {
+    error = "the " + std::string(gzip ? "gzip" : "zlib") + " data is corrupt" +
+            (z.msg ? std::string(" (") + z.msg + ")" : std::string());
+    ok = false;
+  }
+  if (ok && z.total_out != expected) {
+    error = "the " + std::string(gzip ? "gzip" : "zlib") + " data inflates to " +
+            std::to_string(z.total_out) + " bytes, but the layer needs " + std::to_string(expected);
+    ok = false;
+  }
+  if (ok && z.avail_in != 0) {
+    error = "the " + std::string(gzip ? "gzip" : "zlib") + " data has bytes after its end";
+    ok = false;
+  }
+  inflateEnd(&z);
+  return ok;
+}
+
+bool unzstdExactly(const std::vector<uint8_t>& in, size_t expected, std::vector<uint8_t>& out,
+                   std::string& error) {
+  const unsigned long long promised = ZSTD_getFrameContentSize(in.data(), in.size());
+  if (promised == ZSTD_CONTENTSIZE_ERROR) return fail(error, "the zstd data is corrupt");
+  if (promised != ZSTD_CONTENTSIZE_UNKNOWN && promised != expected) {
+    return fail(error, "the zstd data promises " + std::to_string(promised) +
+                           " bytes, but the layer needs " + std::to_string(expected));
+  }
+  out.assign(expected + 1, 0);  // one byte more shows data beyond the promise
+  const size_t got = ZSTD_decompress(out.data(), out.size(), in.data(), in.size());
+  if (ZSTD_isError(got)) {
+    if (ZSTD_getErrorCode(got) == ZSTD_error_dstSize_tooSmall) {
+      return fail(error, "the zstd data inflates to more than the layer's " +
+                             std::to_string(expected) + " bytes");
+    }
+    return fail(error, std::string("the zstd data is corrupt (") + ZSTD_getErrorName(got) + ")");
+  }
+  if (got != expected) {
+    return fail(error, "the zstd data inflates to " + std::to_string(got) +
+                           " bytes, but the layer needs " + std::to_string(expected));
+  }
+  out.resize(expected);
+  return true;
+}
+
+// `cells` global tile ids from base64 text, compressed or not.
+bool decodeBinary(const char* s, size_t n, Compression c, size_t cells, std::vector<uint32_t>& gids,
+                  std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!decodeBase64(s, n, bytes)) return fail(error, "the base64 data is malformed");
+  const size_t expected = cells * 4;
+  std::vector<uint8_t> plain;
+  if (c == Compression::NONE) {
+    if (bytes.size() != expected) {
+      return fail(error, "the base64 data holds " + std::to_string(bytes.size()) +
+                             " bytes, but the layer needs " + std::to_string(expected));
+    }
+    plain.swap(bytes);
+  } else if (c == Compression::ZSTD) {
+    if (!unzstdExactly(bytes, expected, plain, error)) return false;
+  } else {
+    if (!inflateExactly(bytes, c == Compression::GZIP, expected, plain, error)) return false;
+  }
+  gids.resize(cells);
+  for (size_t i = 0; i < cells; i++) {
+    const uint8_t* p = plain.data() + 4 * i;
+    gids[i] = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+  }
+  return true;
+}
+
+// `cells` ids written as decimal numbers separated by commas.
+bool decodeCsv(const char* s, size_t n, size_t cells, std::vector<uint32_t>& gids,
+               std::string& error) {
+  gids.clear();
+  gids.reserve(cells);
+  size_t i = 0;
+  const auto space = [&] {
+    while (i < n && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t')) i++;
+  };
+  space();
+  while (i < n) {
+    if (s[i] < '0' || s[i] > '9') return fail(error, "the CSV data holds something not a tile id");
+    uint64_t v = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') {
+      v = v * 10 + (uint64_t)(s[i] - '0');
+      if (v > 0xffffffffu) return fail(error, "the CSV data holds a tile id beyond 32 bits");
+      i++;
+    }
+    if (gids.size() == cells) {
+      return fail(error,
+                  "the CSV data holds more than the layer's " + std::to_string(cells) + " tiles");
+    }
+    gids.push_back((uint32_t)v);
+    space();
+    if (i < n && s[i] == ',') {
+      i++;
+      space();
+      if (i == n) return fail(error, "the CSV data ends with a comma");
+    } else if (i < n) {
+      return fail(error, "the CSV data holds something not a tile id");
+    }
+  }
+  if (gids.size() != cells) {
+    return fail(error, "the CSV data holds " + std::to_string(gids.size()) +
+                           " tiles, but the layer has " + std::to_string(cells) + " cells");
+  }
+  return true;
+}
+
+// ---- What a file describes, before it becomes a map ----
+
+struct TilesetDesc {
+  std::string where;
+  std::string name;
+  int64_t firstGid = 0;
+  int64_t tileWidth = 0, tileHeight = 0;
+  int64_t columns = -1, tileCount = -1;  // -1: not given
+  int64_t margin = 0, spacing = 0;
+  std::string image;
+  int64_t imageWidth = -1, imageHeight = -1;
+};
+
+// One rectangle of a tile layer's data, decoded when the map is built.
+struct Block {
+  std::string where;
+  int64_t x = 0, y = 0;  // the block's first cell, in the file's coordinates
+  int64_t width = 0, height = 0;
+  // Decodes `cells` (width * height) ids into `gids`.
+  std::function<bool(size_t cells, std::vector<uint32_t>& gids, std::string& error)> decode;
+};
+
+struct TileLayerDesc {
+  std::string where;
+  std::string name;
+  bool visible = true;
+  std::vector<Block> blocks;
+};
+
+struct ObjectDesc {
+  std::string where;
+  double x = 0, y = 0, width = 0, height = 0;
+  bool rectangle = true;
+  bool hasType = false;
+  std::string type, layer;  // the properties' texts
+  bool hasLayer = false;
+};
+
+struct MapDesc {
+  std::string orientation;
+  int64_t width = 0, height = 0, tileWidth = 0, tileHeight = 0;
+  bool infinite = false;
+  std::vector<TilesetDesc> tilesets;
+  std::vector<TileLayerDesc> layers;
+  std::vector<ObjectDesc> groups;
+  bool sawGroups = false;
+  int64_t imageLayers = 0, otherObjects = 0, otherLayers = 0;
+};
+
+// ---- XML ----
+
+struct Node {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::string text;
+  std::vector<Node*> children;
+  long line = 0;
+
+  const std::string* attribute(const char* key) const {
+    for (const auto& a : attributes)
+      if (a.first == key) return &a.second;
+    return nullptr;
+  }
+  std::string get(const char* key) const {
+    const std::string* v = attribute(key);
+    return v ? *v : std::string();
+  }
+  std::string where() const { return "line " + std::to_string(line); }
+};
+
+struct XmlTree {
+  std::vector<std::unique_ptr<Node>> nodes;
+  std::vector<Node*> open;
+  Node* root = nullptr;
+  XML_Parser parser = nullptr;
+  bool entityDeclared = false;
+  long entityLine = 0;
+};
+
+void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+  XmlTree& t = *(XmlTree*)data;
+  t.nodes.push_back(std::make_unique<Node>());
+  Node* node = t.nodes.back().get();
+  node->name = name;
+  node->line = (long)XML_GetCurrentLineNumber(t.parser);
+  for (const XML_Char** a = attributes; a[0]; a += 2) node->attributes.emplace_back(a[0], a[1]);
+  if (t.open.empty()) {
+    if (!t.root) t.root = node;
+  } else {
+    t.open.back()->children.push_back(node);
+  }
+  t.open.push_back(node);
+}
+
+void XMLCALL onEnd(void* data, const XML_Char*) {
+  XmlTree& t = *(XmlTree*)data;
+  if (!t.open.empty()) t.open.pop_back();
+}
+
+void XMLCALL onText(void* data, const XML_Char* s, int len) {
+  XmlTree& t = *(XmlTree*)data;
+  // Only layer data carries text that matters.
+  if (!t.open.empty() && (t.open.back()->name == "data" || t.open.back()->name == "chunk"))
+    t.open.back()->text.append(s, (size_t)len);
+}
+
+void XMLCALL onEntityDecl(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                          const XML_Char*, const XML_Char*, const XML_Char*) {
+  XmlTree& t = *(XmlTree*)data;
+  t.entityDeclared = true;
+  t.entityLine = (long)XML_GetCurrentLineNumber(t.parser);
+  XML_StopParser(t.parser, XML_FALSE);
+}
+
+bool parseXml(const std::string& text, XmlTree& tree, std::string& error) {
+  if (text.size() > (size_t)INT_MAX) return fail(error, "the file is too large");
+  std::unique_ptr<std::remove_pointer<XML_Parser>::type, void (*)(XML_Parser)> parser(
+      XML_ParserCreate("UTF-8"), XML_ParserFree);
+  if (!parser) return fail(error, "the XML parser could not start");
+  tree.parser = parser.get();
+  XML_SetUserData(parser.get(), &tree);
+  XML_SetElementHandler(parser.get(), onStart, onEnd);
+  XML_SetCharacterDataHandler(parser.get(), onText);
+  XML_SetEntityDeclHandler(parser.get(), onEntityDecl);
+  // External entities and parameter entities are never read.
+  XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+  const XML_Status status = XML_Parse(parser.get(), text.data(), (int)text.size(), XML_TRUE);
+  if (tree.entityDeclared) {
+    return fail(error, "line " + std::to_string(tree.entityLine) +
+                           ": the document type declares entities, which are not read");
+  }
+  if (status != XML_STATUS_OK) {
+    return fail(error, "line " + std::to_string(XML_GetCurrentLineNumber(parser.get())) +
+                           ", column " + std::to_string(XML_GetCurrentColumnNumber(parser.get())) +
+                           ": malformed XML (" + XML_ErrorString(XML_GetErrorCode(parser.get())) +
+                           ")");
+  }
+  if (!tree.root) return fail(error, "the file holds no XML element");
+  tree.parser = nullptr;
+  return true;
+}
+
+// An attribute read as a whole number; `fallback` when absent.
+bool intAttribute(const Node& node, const char* key, int64_t fallback, int64_t& out,
+                  std::string& error) {
+  const std::string* v = node.attribute(key);
+  if (!v) {
+    out = fallback;
+    return true;
+  }
+  if (!parseInt(*v, out)) {
+    return fail(error, node.where() + ": <" + node.name.substr(0, 40) + "> has " + key + "=" +
+                           inQuotes(*v) + ", not a whole number");
+  }
+  return true;
+}
+
+bool numberAttribute(const Node& node, const char* key, double& out, std::string& error) {
+  const std::string* v = node.attribute(key);
+  if (!v) {
+    out = 0;
+    return true;
+  }
+  if (!parseNumber(*v, out)) {
+    return fail(error, node.where() + ": <" + node.name.substr(0, 40) + "> has " + key + "=" +
+                           inQuotes(*v) + ", not a number");
+  }
+  return true;
+}
+
+bool readTilesetXml(const Node& ts, TilesetDesc& d, std::string& error) {
+  d.where = ts.where();
+  d.name = ts.get("name");
+  if (!intAttribute(ts, "tilewidth", 0, d.tileWidth, error) ||
+      !intAttribute(ts, "tileheight", 0, d.tileHeight, error) ||
+      !intAttribute(ts, "columns", -1, d.columns, error) ||
+      !intAttribute(ts, "tilecount", -1, d.tileCount, error) ||
+      !intAttribute(ts, "margin", 0, d.margin, error) ||
+      !intAttribute(ts, "spacing", 0, d.spacing, error))
+    return false;
+  for (const Node* child : ts.children) {
+    if (child->name != "image") continue;
+    d.image = child->get("source");
+    if (!intAttribute(*child, "width", -1, d.imageWidth, error) ||
+        !intAttribute(*child, "height", -1, d.imageHeight, error))
+      return false;
+    break;
+  }
+  return true;
+}
+
+// Reads the tileset file `path` (XML or JSON by its name) into `d`.
+bool readExternalTileset(const std::string& source, const std::string& where,
+                         const ImportOptions& options, TilesetDesc& d, std::string& error);
+
+// The blocks of a tile layer's <data> (or of its <chunk>s).
+bool readDataXml(const Node& layer, const Node& data, bool infinite, TileLayerDesc& out,
+                 std::string& error) {
+  const std::string encoding = data.get("encoding");
+  Compression compression;
+  if (!compressionNamed(data.get("compression"), compression)) {
+    return fail(error, data.where() + ": layer " + inQuotes(out.name) + " uses the compression " +
+                           inQuotes(data.get("compression")) + ", which is not read");
+  }
+  if (encoding != "" && encoding != "csv" && encoding != "base64") {
+    return fail(error, data.where() + ": layer " + inQuotes(out.name) + " uses the encoding " +
+                           inQuotes(encoding) + ", which is not read");
+  }
+  if (compression != Compression::NONE && encoding != "base64") {
+    return fail(error, data.where() + ": layer " + inQuotes(out.name) +
+                           " compresses data that is not base64");
+  }
+  const auto makeBlock = [&](const Node& holder, Block& b) {
+    b.where = holder.where();
+    if (encoding == "csv") {
+      b.decode = [&holder](size_t cells, std::vector<uint32_t>& gids, std::string& e) {
+        return decodeCsv(holder.text.data(), holder.text.size(), cells, gids, e);
+      };
+    } else if (encoding == "base64") {
+      b.decode = [&holder, compression](size_t cells, std::vector<uint32_t>& gids, std::string& e) {
+        return decodeBinary(holder.text.data(), holder.text.size(), compression, cells, gids, e);
+      };
+    } else {
+      b.decode = [&holder](size_t cells, std::vector<uint32_t>& gids, std::string& e) {
+        gids.clear();
+        for (const Node* tile : holder.children) {
+          if (tile->name != "tile") continue;
+          if (gids.size() == cells) {
+            return fail(e,
+                        "the data holds more than the layer's " + std::to_string(cells) + " tiles");
+          }
+          int64_t gid = 0;
+          if (!intAttribute(*tile, "gid", 0, gid, e)) return false;
+          if (gid < 0 || gid > 0xffffffffLL) return fail(e, "a tile id is beyond 32 bits");
+          gids.push_back((uint32_t)gid);
+        }
+        if (gids.size() != cells) {
+          return fail(e, "the data holds " + std::to_string(gids.size()) +
+                             " tiles, but the layer has " + std::to_string(cells) + " cells");
+        }
+        return true;
+      };
+    }
+  };
+  if (!infinite) {
+    int64_t w = 0, h = 0;
+    if (!intAttribute(layer, "width", 0, w, error) || !intAttribute(layer, "height", 0, h, error))
+      return false;
+    out.blocks.emplace_back();
+    Block& b = out.blocks.back();
+    b.width = w;
+    b.height = h;
+    makeBlock(data, b);
+    b.where = layer.where();
+    return true;
+  }
+  for (const Node* chunk : data.children) {
+    if (chunk->name != "chunk") continue;
+    out.blocks.emplace_back();
+    Block& b = out.blocks.back();
+    if (!intAttribute(*chunk, "x", 0, b.x, error) || !intAttribute(*chunk, "y", 0, b.y, error) ||
+        !intAttribute(*chunk, "width", 0, b.width, error) ||
+        !intAttribute(*chunk, "height", 0, b.height, error))
+      return false;
+    makeBlock(*chunk, b);
+  }
+  return true;
+}
+
+bool readObjectsXml(const Node& group, MapDesc& map, std::string& error) {
+  for (const Node* o : group.children) {
+    if (o->name != "object") continue;
+    ObjectDesc d;
+    d.where = o->where();
+    if (!numberAttribute(*o, "x", d.x, error) || !numberAttribute(*o, "y", d.y, error) ||
+        !numberAttribute(*o, "width", d.width, error) ||
+        !numberAttribute(*o, "height", d.height, error))
+      return false;
+    if (o->attribute("gid")) d.rectangle = false;
+    for (const Node* c : o->children) {
+      if (c->name == "ellipse" || c->name == "point" || c->name == "polygon" ||
+          c->name == "polyline" || c->name == "text")
+        d.rectangle = false;
+      if (c->name != "properties") continue;
+      for (const Node* p : c->children) {
+        if (p->name != "property") continue;
+        const std::string name = p->get("name");
+        if (name == "type") d.hasType = true, d.type = p->get("value");
+        if (name == "layer") d.hasLayer = true, d.layer = p->get("value");
+      }
+    }
+    map.groups.push_back(d);
+  }
+  return true;
+}
+
+bool readLayersXml(const Node& parent, int depth, MapDesc& map, std::string& error) {
+  if (depth > kMaxDepth) {
+    return fail(error, parent.where() + ": group layers nest more than " +
+                           std::to_string(kMaxDepth) + " deep");
+  }
+  for (const Node* n : parent.children) {
+    if (n->name == "layer") {
+      TileLayerDesc layer;
+      layer.where = n->where();
+      layer.name = n->get("name");
+      layer.visible = n->get("visible") != "0";
+      const Node* data = nullptr;
+      for (const Node* c : n->children)
+        if (c->name == "data") data = c;
+      if (!data)
+        return fail(error, n->where() + ": layer " + inQuotes(layer.name) + " has no data");
+      if (!readDataXml(*n, *data, map.infinite, layer, error)) return false;
+      map.layers.push_back(std::move(layer));
+    } else if (n->name == "group") {
+      if (!readLayersXml(*n, depth + 1, map, error)) return false;
+    } else if (n->name == "objectgroup") {
+      size_t objects = 0;
+      for (const Node* c : n->children) objects += c->name == "object";
+      if (n->get("name") == "Groups") {
+        map.sawGroups = true;
+        if (!readObjectsXml(*n, map, error)) return false;
+      } else {
+        map.otherObjects += (int64_t)objects;
+      }
+    } else if (n->name == "imagelayer") {
+      map.imageLayers++;
+    }
+  }
+  return true;
+}
+
+bool readMapXml(const std::string& text, const ImportOptions& options, XmlTree& tree, MapDesc& map,
+                std::string& error) {
+  if (!parseXml(text, tree, error)) return false;
+  const Node& root = *tree.root;
+  if (root.name != "map") {
+    return fail(error,
+                root.where() + ": the file holds <" + root.name.substr(0, 40) + ">, not a <map>");
+  }
+  map.orientation = root.get("orientation");
+  int64_t infinite = 0;
+  if (!intAttribute(root, "width", 0, map.width, error) ||
+      !intAttribute(root, "height", 0, map.height, error) ||
+      !intAttribute(root, "tilewidth", 0, map.tileWidth, error) ||
+      !intAttribute(root, "tileheight", 0, map.tileHeight, error) ||
+      !intAttribute(root, "infinite", 0, infinite, error))
+    return false;
+  map.infinite = infinite != 0;
+  for (const Node* n : root.children) {
+    if (n->name != "tileset") continue;
+    TilesetDesc d;
+    if (!intAttribute(*n, "firstgid", 0, d.firstGid, error)) return false;
+    if (const std::string* source = n->attribute("source")) {
+      if (!readExternalTileset(*source, n->where(), options, d, error)) return false;
+    } else if (!readTilesetXml(*n, d, error)) {
+      return false;
+    }
+    d.where = n->where();
+    map.tilesets.push_back(d);
+  }
+  return readLayersXml(root, 0, map, error);
+}
+
+// ---- JSON ----
+
+bool parseJson(const std::string& text, Json& out, std::string& error) {
+  try {
+    out = Json::parse(text);
+  } catch (const Json::exception& e) {
+    std::string what = e.what();
+    const size_t bracket = what.find("] ");
+    if (what.compare(0, 1, "[") == 0 && bracket != std::string::npos)
+      what = what.substr(bracket + 2);
+    return fail(error, "malformed JSON: " + what);
+  }
+  if (!out.is_object()) return fail(error, "the file holds no JSON object");
+  return true;
+}
+
+const Json* member(const Json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+bool jsonInt(const Json& object, const char* key, const std::string& where, int64_t fallback,
+             int64_t& out, std::string& error) {
+  const Json* v = member(object, key);
+  if (!v || v->is_null()) {
+    out = fallback;
+    return true;
+  }
+  if (v->is_number_integer()) {
+    if (v->is_number_unsigned() && v->get<uint64_t>() > (uint64_t)INT64_MAX)
+      return fail(error, where + ": \"" + key + "\" is out of range");
+    out = v->get<int64_t>();
+    return true;
+  }
+  return fail(error, where + ": \"" + key + "\" is not a whole number");
+}
+
+bool jsonNumber(const Json& object, const char* key, const std::string& where, double& out,
+                std::string& error) {
+  const Json* v = member(object, key);
+  if (!v || v->is_null()) {
+    out = 0;
+    return true;
+  }
+  if (!v->is_number()) return fail(error, where + ": \"" + key + "\" is not a number");
+  out = v->get<double>();
+  if (!std::isfinite(out)) return fail(error, where + ": \"" + key + "\" is not a number");
+  return true;
+}
+
+bool jsonString(const Json& object, const char* key, const std::string& where, std::string& out,
+                std::string& error) {
+  const Json* v = member(object, key);
+  out.clear();
+  if (!v || v->is_null()) return true;
+  if (!v->is_string()) return fail(error, where + ": \"" + key + "\" is not text");
+  out = v->get<std::string>();
+  return true;
+}
+
+bool jsonBool(const Json& object, const char* key, bool fallback, bool& out) {
+  const Json* v = member(object, key);
+  out = v && v->is_boolean() ? v->get<bool>() : fallback;
+  return true;
+}
+
+bool readTilesetJson(const Json& ts, const std::string& where, TilesetDesc& d, std::string& error) {
+  if (!ts.is_object()) return fail(error, where + ": the tileset is not a JSON object");
+  d.where = where;
+  return jsonString(ts, "name", where, d.name, error) &&
+         jsonInt(ts, "tilewidth", where, 0, d.tileWidth, error) &&
+         jsonInt(ts, "tileheight", where, 0, d.tileHeight, error) &&
+         jsonInt(ts, "columns", where, -1, d.columns, error) &&
+         jsonInt(ts, "tilecount", where, -1, d.tileCount, error) &&
+         jsonInt(ts, "margin", where, 0, d.margin, error) &&
+         jsonInt(ts, "spacing", where, 0, d.spacing, error) &&
+         jsonString(ts, "image", where, d.image, error) &&
+         jsonInt(ts, "imagewidth", where, -1, d.imageWidth, error) &&
+         jsonInt(ts, "imageheight", where, -1, d.imageHeight, error);
+}
+
+// A tile layer's "data" (or a chunk's) into a block.
+bool jsonBlock(const Json& holder, const std::string& where, const std::string& encoding,
+               Compression compression, Block& b, std::string& error) {
+  b.where = where;
+  const Json* data = member(holder, "data");
+  if (!data) return fail(error, where + ": the layer has no \"data\"");
+  if (encoding == "base64") {
+    if (!data->is_string()) return fail(error, where + ": base64 \"data\" is not text");
+    const std::string* text = &data->get_ref<const std::string&>();
+    b.decode = [text, compression](size_t cells, std::vector<uint32_t>& gids, std::string& e) {
+      return decodeBinary(text->data(), text->size(), compression, cells, gids, e);
+    };
+    return true;
+  }
+  if (!data->is_array()) return fail(error, where + ": \"data\" is not an array");
+  b.decode = [data](size_t cells, std::vector<uint32_t>& gids, std::string& e) {
+    if (data->size() != cells) {
+      return fail(e, "the data holds " + std::to_string(data->size()) +
+                         " tiles, but the layer has " + std::to_string(cells) + " cells");
+    }
+    gids.resize(cells);
+    for (size_t i = 0; i < cells; i++) {
+      const Json& v = (*data)[i];
+      if (!v.is_number_unsigned() || v.get<uint64_t>() > 0xffffffffu)
+        return fail(e, "entry " + std::to_string(i) + " of the data is not a tile id");
+      gids[i] = (uint32_t)v.get<uint64_t>();
+    }
+    return true;
+  };
+  return true;
+}
+
+bool readLayersJson(const Json& parent, const std::string& path, int depth, MapDesc& map,
+                    std::string& error) {
+  if (depth > kMaxDepth) {
+    return fail(error,
+                path + ": group layers nest more than " + std::to_string(kMaxDepth) + " deep");
+  }
+  const Json* layers = member(parent, "layers");
+  if (!layers) return true;
+  if (!layers->is_array()) return fail(error, path + "layers: not an array");
+  for (size_t i = 0; i < layers->size(); i++) {
+    const Json& l = (*layers)[i];
+    std::string where = path + "layers[" + std::to_string(i) + "]";
+    if (!l.is_object()) return fail(error, where + ": not a JSON object");
+    std::string type, name;
+    if (!jsonString(l, "type", where, type, error) || !jsonString(l, "name", where, name, error))
+      return false;
+    where += " " + inQuotes(name);
+    if (type == "tilelayer") {
+      TileLayerDesc layer;
+      layer.where = where;
+      layer.name = name;
+      jsonBool(l, "visible", true, layer.visible);
+      std::string encoding, compressionName;
+      if (!jsonString(l, "encoding", where, encoding, error) ||
+          !jsonString(l, "compression", where, compressionName, error))
+        return false;
+      Compression compression;
+      if (!compressionNamed(compressionName, compression)) {
+        return fail(error,
+                    where + ": the compression " + inQuotes(compressionName) + " is not read");
+      }
+      if (encoding != "" && encoding != "csv" && encoding != "base64")
+        return fail(error, where + ": the encoding " + inQuotes(encoding) + " is not read");
+      if (compression != Compression::NONE && encoding != "base64")
+        return fail(error, where + ": compressed data must be base64");
+      if (!map.infinite) {
+        layer.blocks.emplace_back();
+        Block& b = layer.blocks.back();
+        if (!jsonInt(l, "width", where, 0, b.width, error) ||
+            !jsonInt(l, "height", where, 0, b.height, error) ||
+            !jsonBlock(l, where, encoding, compression, b, error))
+          return false;
+      } else {
+        const Json* chunks = member(l, "chunks");
+        if (chunks && !chunks->is_array())
+          return fail(error, where + ": \"chunks\" is not an array");
+        for (size_t c = 0; chunks && c < chunks->size(); c++) {
+          const Json& chunk = (*chunks)[c];
+          const std::string at = where + " chunks[" + std::to_string(c) + "]";
+          if (!chunk.is_object()) return fail(error, at + ": not a JSON object");
+          layer.blocks.emplace_back();
+          Block& b = layer.blocks.back();
+          if (!jsonInt(chunk, "x", at, 0, b.x, error) || !jsonInt(chunk, "y", at, 0, b.y, error) ||
+              !jsonInt(chunk, "width", at, 0, b.width, error) ||
+              !jsonInt(chunk, "height", at, 0, b.height, error) ||
+              !jsonBlock(chunk, at, encoding, compression, b, error))
+            return false;
+        }
+      }
+      map.layers.push_back(std::move(layer));
+    } else if (type == "group") {
+      if (!readLayersJson(l, where + ".", depth + 1, map, error)) return false;
+    } else if (type == "objectgroup") {
+      const Json* objects = member(l, "objects");
+      if (objects && !objects->is_array())
+        return fail(error, where + ": \"objects\" is not an array");
+      const size_t count = objects ? objects->size() : 0;
+      if (name != "Groups") {
+        map.otherObjects += (int64_t)count;
+        continue;
+      }
+      map.sawGroups = true;
+      for (size_t k = 0; k < count; k++) {
+        const Json& o = (*objects)[k];
+        ObjectDesc d;
+        d.where = where + " objects[" + std::to_string(k) + "]";
+        if (!o.is_object()) return fail(error, d.where + ": not a JSON object");
+        if (!jsonNumber(o, "x", d.where, d.x, error) || !jsonNumber(o, "y", d.where, d.y, error) ||
+            !jsonNumber(o, "width", d.where, d.width, error) ||
+            !jsonNumber(o, "height", d.where, d.height, error))
+          return false;
+        for (const char* shape : {"ellipse", "point"}) {
+          const Json* v = member(o, shape);
+          if (v && v->is_boolean() && v->get<bool>()) d.rectangle = false;
+        }
+        for (const char* shape : {"polygon", "polyline", "text", "gid"})
+          if (member(o, shape)) d.rectangle = false;
+        const Json* properties = member(o, "properties");
+        if (properties && properties->is_array()) {
+          for (const Json& p : *properties) {
+            const Json* pn = member(p, "name");
+            const Json* pv = member(p, "value");
+            if (!pn || !pn->is_string() || !pv) continue;
+            std::string value;
+            if (pv->is_number_integer())
+              value = pv->dump();
+            else if (pv->is_string())
+              value = pv->get<std::string>();
+            else
+              value = "?";
+            if (*pn == "type") d.hasType = true, d.type = value;
+            if (*pn == "layer") d.hasLayer = true, d.layer = value;
+          }
+        }
+        map.groups.push_back(d);
+      }
+    } else if (type == "imagelayer") {
+      map.imageLayers++;
+    } else {
+      map.otherLayers++;
+    }
+  }
+  return true;
+}
+
+bool readMapJson(const std::string& text, const ImportOptions& options, Json& doc, MapDesc& map,
+                 std::string& error) {
+  if (!parseJson(text, doc, error)) return false;
+  const std::string where = "the map";
+  std::string type;
+  if (!jsonString(doc, "type", where, type, error)) return false;
+  if (!type.empty() && type != "map")
+    return fail(error, "the file holds a " + inQuotes(type) + ", not a map");
+  if (!jsonString(doc, "orientation", where, map.orientation, error) ||
+      !jsonInt(doc, "width", where, 0, map.width, error) ||
+      !jsonInt(doc, "height", where, 0, map.height, error) ||
+      !jsonInt(doc, "tilewidth", where, 0, map.tileWidth, error) ||
+      !jsonInt(doc, "tileheight", where, 0, map.tileHeight, error))
+    return false;
+  jsonBool(doc, "infinite", false, map.infinite);
+  const Json* tilesets = member(doc, "tilesets");
+  if (tilesets && !tilesets->is_array()) return fail(error, "\"tilesets\" is not an array");
+  for (size_t i = 0; tilesets && i < tilesets->size(); i++) {
+    const Json& ts = (*tilesets)[i];
+    const std::string at = "tilesets[" + std::to_string(i) + "]";
+    TilesetDesc d;
+    if (!ts.is_object()) return fail(error, at + ": not a JSON object");
+    if (!jsonInt(ts, "firstgid", at, 0, d.firstGid, error)) return false;
+    const Json* source = member(ts, "source");
+    if (source) {
+      if (!source->is_string()) return fail(error, at + ": \"source\" is not text");
+      if (!readExternalTileset(source->get<std::string>(), at, options, d, error)) return false;
+    } else if (!readTilesetJson(ts, at, d, error)) {
+      return false;
+    }
+    d.where = at;
+    map.tilesets.push_back(d);
+  }
+  return readLayersJson(doc, "", 0, map, error);
+}
+
+bool readExternalTileset(const std::string& source, const std::string& where,
+                         const ImportOptions& options, TilesetDesc& d, std::string& error) {
+  const std::string label = where + ": the tileset file " + inQuotes(source);
+  if (!options.readFile) return fail(error, label + " cannot be read here");
+  const bool absolute = !source.empty() && source[0] == '/';
+  const std::string path =
+      absolute || options.folder.empty() ? source : options.folder + "/" + source;
+  std::string text;
+  if (source.empty() || !options.readFile(path, text))
+    return fail(error, label + " cannot be read");
+  const std::string ext = lowerExtension(source);
+  std::string inner;
+  const int64_t firstGid = d.firstGid;
+  if (ext == "tsj" || ext == "json") {
+    Json doc;
+    if (!parseJson(text, doc, inner) || !readTilesetJson(doc, "the tileset", d, inner))
+      return fail(error, label + ": " + inner);
+  } else {
+    XmlTree tree;
+    if (!parseXml(text, tree, inner)) return fail(error, label + ": " + inner);
+    if (tree.root->name != "tileset") return fail(error, label + " holds no <tileset>");
+    if (!readTilesetXml(*tree.root, d, inner)) return fail(error, label + ": " + inner);
+  }
+  d.firstGid = firstGid;
+  return true;
+}
+
+// ---- From the description to the map ----
+
+struct Tileset {
+  const TilesetDesc* desc;
+  size_t sheet;
+  int64_t columns;    // of the tileset's own grid
+  int64_t tileCount;  // ids 0 to tileCount - 1
+  int64_t sheetColumns, sheetRows;
+  std::string sheetName;
+};
+
+// "Solids N" as N, or -1.
+int64_t solidsLayerOf(const TileLayerDesc& layer) {
+  if (layer.visible || layer.name.compare(0, 7, "Solids ") != 0) return -1;
+  int64_t n = -1;
+  if (!parseInt(layer.name.substr(7), n) || n < 0 || layer.name[7] == '+' || layer.name[7] == '-')
+    return -1;
+  return n;
+}
+
+bool checkTilesets(const MapDesc& map, const ImportOptions& options, int64_t T,
+                   std::vector<Tileset>& out, std::string& error) {
+  for (const TilesetDesc& d : map.tilesets) {
+    const std::string label = d.where + ": tileset " + inQuotes(d.name);
+    if (d.firstGid < 1 || d.firstGid > 0x0fffffff)
+      return fail(error, label + " has the first id " + std::to_string(d.firstGid));
+    if (d.tileWidth != T || d.tileHeight != T) {
+      return fail(error, label + " has " + std::to_string(d.tileWidth) + " x " +
+                             std::to_string(d.tileHeight) + "-pixel tiles, but the map's are " +
+                             std::to_string(T) + " x " + std::to_string(T));
+    }
+    if (d.margin != 0 || d.spacing != 0) {
+      return fail(error,
+                  label + " has a margin or spacing between its tiles, which tile sheets do not");
+    }
+    if (d.image.empty()) return fail(error, label + " has no single image");
+    const std::string file = baseName(d.image);
+    size_t sheet = options.sheets.size();
+    for (size_t s = 0; s < options.sheets.size(); s++)
+      if (options.sheets[s].name == file) sheet = s;
+    if (sheet == options.sheets.size()) {
+      return fail(error, label + ": its image " + inQuotes(file) +
+                             " is not a tile sheet of the tiles folder");
+    }
+    const SheetFile& sf = options.sheets[sheet];
+    if (sf.width < 1 || sf.height < 1)
+      return fail(error, label + ": the tile sheet " + inQuotes(file) + " could not be read");
+    Tileset t;
+    t.desc = &d;
+    t.sheet = sheet;
+    t.sheetColumns = sf.width / T;
+    t.sheetRows = sf.height / T;
+    t.sheetName = file;
+    const int64_t imageWidth = d.imageWidth >= 0 ? d.imageWidth : sf.width;
+    const int64_t imageHeight = d.imageHeight >= 0 ? d.imageHeight : sf.height;
+    t.columns = d.columns >= 0 ? d.columns : imageWidth / T;
+    t.tileCount = d.tileCount >= 0 ? d.tileCount : t.columns * (imageHeight / T);
+    if (t.columns < 1 && t.tileCount > 0) return fail(error, label + " has tiles but no columns");
+    out.push_back(t);
+  }
+  std::sort(out.begin(), out.end(),
+            [](const Tileset& a, const Tileset& b) { return a.desc->firstGid < b.desc->firstGid; });
+  for (size_t i = 1; i < out.size(); i++) {
+    if (out[i].desc->firstGid == out[i - 1].desc->firstGid) {
+      return fail(error, out[i].desc->where + ": two tilesets start at the id " +
+                             std::to_string(out[i].desc->firstGid));
+    }
+  }
+  return true;
+}
+
+// The record of global id `gid` (not 0, no flip bits); false with the reason.
+bool tileFor(uint32_t gid, const std::vector<Tileset>& tilesets, int64_t sheet0Columns,
+             formats::MapTile& t, std::string& reason) {
+  const auto it =
+      std::upper_bound(tilesets.begin(), tilesets.end(), (int64_t)gid,
+                       [](int64_t g, const Tileset& ts) { return g < ts.desc->firstGid; });
+  if (it == tilesets.begin() ||
+      (int64_t)gid - std::prev(it)->desc->firstGid >= std::prev(it)->tileCount) {
+    reason = "the tile id " + std::to_string(gid) + " belongs to no tileset";
+    return false;
+  }
+  const Tileset& ts = *std::prev(it);
+  const int64_t local = (int64_t)gid - ts.desc->firstGid;
+  const int64_t col = local % ts.columns, row = local / ts.columns;
+  if (col >= ts.sheetColumns || row >= ts.sheetRows) {
+    reason = "the tile id " + std::to_string(gid) + " lies outside the tile sheet " +
+             inQuotes(ts.sheetName) + " (" + std::to_string(ts.sheetColumns) + " x " +
+             std::to_string(ts.sheetRows) + " tiles)";
+    return false;
+  }
+  const int64_t number = row * ts.sheetColumns + col;
+  if (number > kMaxTileNumber) {
+    reason = "the tile id " + std::to_string(gid) + " is tile " + std::to_string(number) +
+             " of its sheet, beyond the largest tile number " + std::to_string(kMaxTileNumber);
+    return false;
+  }
+  t = formats::MapTile();
+  t.number = (int16_t)number;
+  t.sheet = (int16_t)ts.sheet;
+  if (sheet0Columns >= 1) {
+    t.sheetX = (uint8_t)((number % sheet0Columns) & 0xff);
+    t.sheetY = (uint8_t)((number / sheet0Columns) & 0xff);
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Where in the file a cell of a block lies, for messages.
+std::string cellPlace(const Block& b, const TileLayerDesc& layer, size_t index) {
+  const int64_t col = b.x + (int64_t)index % b.width, row = b.y + (int64_t)index / b.width;
+  return b.where + ": layer " + inQuotes(layer.name) + ", column " + std::to_string(col) +
+         ", row " + std::to_string(row);
+}
+
+std::string plural(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, std::string& error) {
+  if (!map.orientation.empty() && map.orientation != "orthogonal") {
+    return fail(error,
+                "the map is " + inQuotes(map.orientation) + "; only orthogonal maps can be read");
+  }
+  if (map.tileWidth != map.tileHeight) {
+    return fail(error, "the map's tiles are " + std::to_string(map.tileWidth) + " x " +
+                           std::to_string(map.tileHeight) + " pixels; tiles must be square");
+  }
+  const int64_t T = map.tileWidth;
+  if (T < 1 || T > 256) {
+    return fail(error, "the map's tiles are " + std::to_string(T) +
+                           " pixels; tiles must be 1 to 256 pixels");
+  }
+  if (options.tileSize > 0 && options.tileSize != T) {
+    return fail(error, "the map's tiles are " + std::to_string(T) +
+                           " pixels, but the tile size in use is " +
+                           std::to_string(options.tileSize));
+  }
+  std::vector<Tileset> tilesets;
+  if (!checkTilesets(map, options, T, tilesets, error)) return false;
+
+  // Which file layers are the map's layers and which mark solids.
+  std::vector<int64_t> target(map.layers.size());
+  int64_t layerCount = 0;
+  for (size_t i = 0; i < map.layers.size(); i++) {
+    const int64_t solids = solidsLayerOf(map.layers[i]);
+    target[i] = solids >= 0 ? -1 - solids : layerCount++;
+  }
+  if (layerCount < 1) return fail(error, "the map has no tile layers");
+  if (layerCount > kMaxImportLayers) {
+    return fail(error, "the map has " + std::to_string(layerCount) +
+                           " tile layers, but a map can have at most " +
+                           std::to_string(kMaxImportLayers));
+  }
+  for (size_t i = 0; i < map.layers.size(); i++) {
+    if (target[i] >= 0 || -1 - target[i] < layerCount) continue;
+    return fail(error, map.layers[i].where + ": layer " + inQuotes(map.layers[i].name) +
+                           " marks the solids of a layer the map does not have");
+  }
+
+  // The rectangle the map covers, in the file's cells.
+  int64_t left = 0, top = 0, width = map.width, height = map.height;
+  if (map.infinite) {
+    constexpr int64_t kFar = (int64_t)1 << 40;
+    int64_t right = 0, bottom = 0;
+    bool any = false;
+    for (const TileLayerDesc& layer : map.layers) {
+      for (const Block& b : layer.blocks) {
+        if (b.width < 1 || b.height < 1 || b.width > kMaxImportSide || b.height > kMaxImportSide ||
+            b.x < -kFar || b.x > kFar || b.y < -kFar || b.y > kFar) {
+          return fail(error, b.where + ": layer " + inQuotes(layer.name) + " has a chunk of " +
+                                 std::to_string(b.width) + " x " + std::to_string(b.height) +
+                                 " cells at " + std::to_string(b.x) + ", " + std::to_string(b.y));
+        }
+        left = any ? std::min(left, b.x) : b.x;
+        top = any ? std::min(top, b.y) : b.y;
+        right = any ? std::max(right, b.x + b.width) : b.x + b.width;
+        bottom = any ? std::max(bottom, b.y + b.height) : b.y + b.height;
+        any = true;
+      }
+    }
+    if (!any) return fail(error, "the infinite map has no chunks");
+    width = right - left;
+    height = bottom - top;
+  }
+  if (width < 1 || height < 1) {
+    return fail(error, "the map is " + std::to_string(width) + " x " + std::to_string(height) +
+                           " cells; it needs at least one");
+  }
+  if (width > kMaxImportSide) {
+    return fail(error, "the map is " + std::to_string(width) +
+                           " columns wide, but a map can be at most " +
+                           std::to_string(kMaxImportSide) + " columns wide");
+  }
+  if (height > kMaxImportSide) {
+    return fail(error, "the map is " + std::to_string(height) +
+                           " rows high, but a map can be at most " +
+                           std::to_string(kMaxImportSide) + " rows high");
+  }
+  if (!map.infinite) {
+    for (const TileLayerDesc& layer : map.layers) {
+      const Block& b = layer.blocks.front();
+      if (b.width != width || b.height != height) {
+        return fail(error, b.where + ": layer " + inQuotes(layer.name) + " is " +
+                               std::to_string(b.width) + " x " + std::to_string(b.height) +
+                               " cells, but the map is " + std::to_string(width) + " x " +
+                               std::to_string(height));
+      }
+    }
+  }
+
+  const int64_t sheet0Columns =
+      options.sheets.empty() || options.sheets[0].width < 1 ? 0 : options.sheets[0].width / T;
+  formats::MapData result =
+      formats::MapData::empty((int32_t)width, (int32_t)height, (int32_t)layerCount);
+  std::vector<uint32_t> gids;
+  for (size_t i = 0; i < map.layers.size(); i++) {
+    const TileLayerDesc& layer = map.layers[i];
+    const bool solids = target[i] < 0;
+    const int32_t l = (int32_t)(solids ? -1 - target[i] : target[i]);
+    for (const Block& b : layer.blocks) {
+      std::string reason;
+      if (!b.decode((size_t)(b.width * b.height), gids, reason))
+        return fail(error, b.where + ": layer " + inQuotes(layer.name) + ": " + reason);
+      for (size_t k = 0; k < gids.size(); k++) {
+        const uint32_t gid = gids[k];
+        if (gid == 0) continue;
+        if (gid & kFlipBits) {
+          return fail(error, cellPlace(b, layer, k) +
+                                 ": the tile is flipped or rotated, which maps cannot hold");
+        }
+        const int32_t col = (int32_t)(b.x - left + (int64_t)k % b.width);
+        const int32_t row = (int32_t)(b.y - top + (int64_t)k / b.width);
+        formats::MapTile& cell = result.at(col, row, l);
+        if (solids) {
+          cell.solid = 1;
+          continue;
+        }
+        formats::MapTile t;
+        if (!tileFor(gid, tilesets, sheet0Columns, t, reason))
+          return fail(error, cellPlace(b, layer, k) + ": " + reason);
+        t.solid = cell.solid;
+        cell = t;
+      }
+    }
+  }
+
+  int64_t skipped = 0;
+  for (const ObjectDesc& o : map.groups) {
+    if (!o.rectangle || !o.hasType) {
+      skipped++;
+      continue;
+    }
+    int64_t type = 0, onLayer = 0;
+    if (!parseInt(o.type, type) || type < INT32_MIN || type > INT32_MAX)
+      return fail(error, o.where + ": the group's type " + inQuotes(o.type) + " is not a number");
+    if (o.hasLayer && (!parseInt(o.layer, onLayer) || onLayer < 0 || onLayer >= layerCount)) {
+      return fail(error, o.where + ": the group's layer " + inQuotes(o.layer) +
+                             " is not a layer of the map");
+    }
+    const double x0 = std::floor(o.x / (double)T) - (double)left;
+    const double y0 = std::floor(o.y / (double)T) - (double)top;
+    const double x1 = std::ceil((o.x + o.width) / (double)T) - (double)left;
+    const double y1 = std::ceil((o.y + o.height) / (double)T) - (double)top;
+    const double limit = 1e9;
+    if (!(std::fabs(x0) < limit && std::fabs(y0) < limit && std::fabs(x1) < limit &&
+          std::fabs(y1) < limit) ||
+        x1 < x0 || y1 < y0) {
+      return fail(error, o.where + ": the group's rectangle is out of range");
+    }
+    result.groups.push_back({(int32_t)type, (int32_t)onLayer, (int32_t)x0, (int32_t)y0,
+                             (int32_t)(x1 - x0), (int32_t)(y1 - y0)});
+  }
+
+  std::vector<std::string> left_out;
+  if (map.imageLayers) left_out.push_back(plural(map.imageLayers, "image layer", "image layers"));
+  if (map.otherLayers) left_out.push_back(plural(map.otherLayers, "other layer", "other layers"));
+  if (map.otherObjects + skipped) {
+    left_out.push_back(plural(map.otherObjects + skipped, "object", "objects") +
+                       " other than the rectangles of \"Groups\"");
+  }
+  out.note.clear();
+  for (size_t i = 0; i < left_out.size(); i++) {
+    out.note += (i == 0 ? "" : i + 1 == left_out.size() ? " and " : ", ") + left_out[i];
+  }
+  if (!out.note.empty()) out.note += " not read";
+  out.map = std::move(result);
+  out.tileSize = (int32_t)T;
+  return true;
+}
+
+}  // namespace
+
+bool formatForName(const std::string& name, Format* format) {
+  const std::string ext = lowerExtension(name);
+  if (ext == "tmx") {
+    *format = Format::TMX;
+    return true;
+  }
+  if (ext == "tmj" || ext == "json") {
+    *format = Format::TMJ;
+    return true;
+  }
+  return false;
+}
+
+bool importMap(Format format, const std::string& text, const ImportOptions& options, Imported& out,
+               std::string& error) {
+  // Each external tileset file is read once, however many tilesets name it.
+  ImportOptions cached = options;
+  std::map<std::string, std::pair<bool, std::string>> files;
+  if (options.readFile) {
+    cached.readFile = [&files, &options](const std::string& path, std::string& contents) {
+      auto it = files.find(path);
+      if (it == files.end()) {
+        std::string read;
+        const bool ok = options.readFile(path, read);
+        it = files.emplace(path, std::make_pair(ok, std::move(read))).first;
+      }
+      contents = it->second.second;
+      return it->second.first;
+    };
+  }
+  MapDesc map;
+  // The parsed documents stay alive while the blocks decode from them.
+  XmlTree tree;
+  Json doc;
+  const bool read = format == Format::TMX ? readMapXml(text, cached, tree, map, error)
+                                          : readMapJson(text, cached, doc, map, error);
+  if (!read) return false;
+  Imported result;
+  if (!buildMap(map, cached, result, error)) return false;
+  out = std::move(result);
+  return true;
+}
+
+}  // namespace tiled

@@ -1,0 +1,76 @@
+// Reading maps back from the two text formats of general tile-map tools:
+// TMX (XML) and TMJ (JSON), as they come from our own export or from other
+// editors. Pure code: the caller names the tile sheets and reads the files a
+// map refers to (external tilesets).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "map/map_data.h"
+#include "map/tiled_export.h"
+
+namespace tiled {
+
+// One tile sheet of the tiles folder, as the importer matches tilesets to it.
+struct SheetFile {
+  std::string name;   // the file name, without its folder ("tiles2.png")
+  int32_t width = 0;  // pixels; 0 for a sheet that could not be read
+  int32_t height = 0;
+};
+
+// The whole text of the file at `path` into `text`; false when it cannot be
+// read.
+using ReadFile = std::function<bool(const std::string& path, std::string& text)>;
+
+struct ImportOptions {
+  std::vector<SheetFile> sheets;
+  // The tile size in use; 0 takes the map's own.
+  int32_t tileSize = 0;
+  // The folder of the map file, "" for the current one: external tileset
+  // paths are relative to it.
+  std::string folder;
+  // Reads external tilesets; without it a map that refers to one is refused.
+  ReadFile readFile;
+};
+
+struct Imported {
+  formats::MapData map;
+  int32_t tileSize = 0;  // the map's tile size
+  // What was in the file but is not read (image layers, objects other than
+  // the groups), in one sentence; empty when nothing was left out.
+  std::string note;
+};
+
+// The largest map the editor keeps, and so the largest map read.
+constexpr int32_t kMaxImportSide = 256;
+constexpr int32_t kMaxImportLayers = 16;
+
+// The text format a file name asks for: ".tmx" TMX, ".tmj" and ".json" TMJ
+// (any case). False for any other name.
+bool formatForName(const std::string& name, Format* format);
+
+// Reads the map in `text`:
+// - orthogonal maps of square tiles only; tile layers in file order become
+//   the map's layers (group layers flattened in order), hidden tile layers
+//   named "Solids N" set the solid flags of layer N, rectangles with an
+//   integer property "type" (and "layer") in the object layer "Groups"
+//   become groups; image layers and other objects are counted in the note;
+// - each tileset, embedded or external (.tsx, .tsj, .json), must use the
+//   map's tile size, no margin or spacing, and an image whose file name is
+//   one of the sheets; a tile's local id is a position in the tileset's
+//   grid, and becomes the number the map view draws from that position of
+//   the sheet (so what our export wrote comes back as it was);
+// - layer data as CSV, XML tiles, JSON arrays, or base64 plain or
+//   compressed with zlib, gzip or zstd; infinite maps are placed on the
+//   smallest rectangle that holds every chunk.
+// Anything else (malformed text, DTDs declaring entities, flipped tiles,
+// unknown ids, a map beyond kMaxImportSide or kMaxImportLayers, corrupt or
+// oversized compressed data, ...) returns false with `error` naming the place
+// in the file. Memory stays within what the map's size needs.
+bool importMap(Format format, const std::string& text, const ImportOptions& options, Imported& out,
+               std::string& error);
+
+}  // namespace tiled

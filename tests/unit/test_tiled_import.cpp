@@ -1,0 +1,518 @@
+// Reading TMX and TMJ maps: hand-written files in every encoding and shape
+// the reader takes, the files it refuses with their messages, and the round
+// trip of the layouts' maps through the export and back.
+#include <gtest/gtest.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "formats_helpers.h"
+#include "map/map_data.h"
+#include "map/map_formats.h"
+#include "map/tiled_export.h"
+#include "map/tiled_import.h"
+
+namespace {
+
+using formats::MapData;
+using formats_test::Bytes;
+using formats_test::tile;
+
+// Sheet 0 is 4 x 3 tiles of 16 pixels, sheet 1 is 2 x 4: ids 1-12 are sheet
+// 0's, 13-20 sheet 1's when both are in the map in that order.
+std::vector<tiled::SheetFile> twoSheets() {
+  return {{"tiles0.png", 64, 48}, {"tiles1.png", 32, 64}};
+}
+
+// ---- Building layer data the way other editors write it ----
+
+std::string base64(const Bytes& bytes) {
+  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t v = (uint32_t)bytes[i] << 16;
+    if (i + 1 < bytes.size()) v |= (uint32_t)bytes[i + 1] << 8;
+    if (i + 2 < bytes.size()) v |= bytes[i + 2];
+    out += alphabet[(v >> 18) & 63];
+    out += alphabet[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? alphabet[(v >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? alphabet[v & 63] : '=';
+  }
+  return out;
+}
+
+Bytes littleEndian(const std::vector<uint32_t>& gids) {
+  Bytes b;
+  for (uint32_t g : gids)
+    for (int k = 0; k < 4; k++) b.push_back((uint8_t)(g >> (8 * k)));
+  return b;
+}
+
+Bytes deflated(const Bytes& in, bool gzip) {
+  z_stream z{};
+  EXPECT_EQ(
+      deflateInit2(&z, 9, Z_DEFLATED, gzip ? 16 + MAX_WBITS : MAX_WBITS, 8, Z_DEFAULT_STRATEGY),
+      Z_OK);
+  Bytes out(deflateBound(&z, in.size()) + 32);
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = (uInt)in.size();
+  z.next_out = out.data();
+  z.avail_out = (uInt)out.size();
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+Bytes zstd(const Bytes& in) {
+  Bytes out(ZSTD_compressBound(in.size()));
+  out.resize(ZSTD_compress(out.data(), out.size(), in.data(), in.size(), 3));
+  return out;
+}
+
+// The base64 text of `gids` under `compression` ("", zlib, gzip, zstd).
+std::string encoded(const std::vector<uint32_t>& gids, const std::string& compression) {
+  const Bytes raw = littleEndian(gids);
+  if (compression == "zlib") return base64(deflated(raw, false));
+  if (compression == "gzip") return base64(deflated(raw, true));
+  if (compression == "zstd") return base64(zstd(raw));
+  return base64(raw);
+}
+
+// ---- Hand-written files ----
+
+const char* const kTilesetsTmx =
+    " <tileset firstgid=\"1\" name=\"a\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"12\" "
+    "columns=\"4\">\n  <image source=\"../art/tiles0.png\" width=\"64\" height=\"48\"/>\n"
+    " </tileset>\n"
+    " <tileset firstgid=\"13\" name=\"b\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"8\" "
+    "columns=\"2\">\n  <image source=\"tiles1.png\" width=\"32\" height=\"64\"/>\n </tileset>\n";
+
+const char* const kTilesetsTmj =
+    "\"tilesets\":[{\"firstgid\":1,\"name\":\"a\",\"tilewidth\":16,\"tileheight\":16,"
+    "\"tilecount\":12,\"columns\":4,\"image\":\"tiles0.png\",\"imagewidth\":64,\"imageheight\":48},"
+    "{\"firstgid\":13,\"name\":\"b\",\"tilewidth\":16,\"tileheight\":16,\"tilecount\":8,"
+    "\"columns\":2,\"image\":\"x/tiles1.png\",\"imagewidth\":32,\"imageheight\":64}]";
+
+std::string tmxMap(int width, int height, const std::string& body, const std::string& extra = "",
+                   const std::string& tilesets = kTilesetsTmx) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" "
+         "orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
+         std::to_string(width) + "\" height=\"" + std::to_string(height) +
+         "\" tilewidth=\"16\" tileheight=\"16\"" + extra + ">\n" + tilesets + body + "</map>\n";
+}
+
+std::string tmxLayer(const std::string& name, int width, int height, const std::string& data,
+                     const std::string& dataAttributes, const std::string& extra = "") {
+  return " <layer name=\"" + name + "\" width=\"" + std::to_string(width) + "\" height=\"" +
+         std::to_string(height) + "\"" + extra + ">\n  <data" + dataAttributes + ">" + data +
+         "</data>\n </layer>\n";
+}
+
+std::string tmjMap(int width, int height, const std::string& layers,
+                   const std::string& extra = "") {
+  return "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"width\":" + std::to_string(width) +
+         ",\"height\":" + std::to_string(height) + ",\"tilewidth\":16,\"tileheight\":16" + extra +
+         "," + kTilesetsTmj + ",\"layers\":[" + layers + "]}";
+}
+
+std::string csv(const std::vector<uint32_t>& gids) {
+  std::string out = "\n";
+  for (size_t i = 0; i < gids.size(); i++)
+    out += std::to_string(gids[i]) + (i + 1 < gids.size() ? "," : "\n");
+  return out;
+}
+
+std::string jsonArray(const std::vector<uint32_t>& gids) {
+  std::string out = "[";
+  for (size_t i = 0; i < gids.size(); i++) out += (i ? "," : "") + std::to_string(gids[i]);
+  return out + "]";
+}
+
+// The map as text: per layer its rows, each cell "number:sheet" or "." for
+// none, "*" after a solid one; then the groups.
+std::string describe(const MapData& m) {
+  std::string out =
+      std::to_string(m.width) + "x" + std::to_string(m.height) + "x" + std::to_string(m.layers);
+  for (int l = 0; l < m.layers; l++) {
+    out += " |";
+    for (int row = 0; row < m.height; row++) {
+      out += row ? " /" : "";
+      for (int col = 0; col < m.width; col++) {
+        const formats::MapTile& t = m.at(col, row, l);
+        out += " ";
+        out += t.number < 0 ? "." : std::to_string(t.number) + ":" + std::to_string(t.sheet);
+        if (t.solid) out += "*";
+      }
+    }
+  }
+  for (const formats::MapGroup& g : m.groups) {
+    out += " G" + std::to_string(g.type) + "@" + std::to_string(g.layer) + ":" +
+           std::to_string(g.x) + "," + std::to_string(g.y) + "," + std::to_string(g.width) + "," +
+           std::to_string(g.height);
+  }
+  return out;
+}
+
+struct Outcome {
+  bool ok = false;
+  std::string error;
+  tiled::Imported imported;
+};
+
+Outcome import(tiled::Format format, const std::string& text,
+               const std::map<std::string, std::string>& files = {}, int tileSize = 0) {
+  tiled::ImportOptions options;
+  options.sheets = twoSheets();
+  options.tileSize = tileSize;
+  options.folder = "maps";
+  options.readFile = [files](const std::string& path, std::string& out) {
+    const auto it = files.find(path);
+    if (it == files.end()) return false;
+    out = it->second;
+    return true;
+  };
+  Outcome o;
+  o.ok = tiled::importMap(format, text, options, o.imported, o.error);
+  return o;
+}
+
+const tiled::Format TMX = tiled::Format::TMX;
+const tiled::Format TMJ = tiled::Format::TMJ;
+
+// A 3 x 2 layer holding the last tile of each sheet (sheet 0's last row and
+// column, sheet 1's), a first tile of each and empty cells.
+const std::vector<uint32_t> kGids = {1, 12, 0, 13, 0, 20};
+const char* const kGidsRead = "3x2x1 | 0:0 11:0 . / 0:1 . 7:1";
+
+TEST(TiledImport, EveryEncodingAndLayoutOfTheLayerDataReadsTheSameCells) {
+  struct Case {
+    const char* name;
+    tiled::Format format;
+    std::string text;
+  };
+  std::vector<Case> cases = {
+      {"tmx csv", TMX, tmxMap(3, 2, tmxLayer("L", 3, 2, csv(kGids), " encoding=\"csv\""))},
+      {"tmx xml tiles", TMX,
+       tmxMap(3, 2,
+              tmxLayer("L", 3, 2,
+                       "<tile gid=\"1\"/><tile gid=\"12\"/><tile/><tile gid=\"13\"/><tile/>"
+                       "<tile gid=\"20\"/>",
+                       ""))},
+      {"tmj array", TMJ,
+       tmjMap(3, 2,
+              "{\"type\":\"tilelayer\",\"name\":\"L\",\"width\":3,\"height\":2,\"data\":" +
+                  jsonArray(kGids) + "}")},
+  };
+  for (const char* compression : {"", "zlib", "gzip", "zstd"}) {
+    const std::string c = compression;
+    const std::string attr = c.empty() ? "" : " compression=\"" + c + "\"";
+    cases.push_back({"tmx base64", TMX,
+                     tmxMap(3, 2,
+                            tmxLayer("L", 3, 2, "\n   " + encoded(kGids, c) + "\n  ",
+                                     " encoding=\"base64\"" + attr))});
+    cases.push_back({"tmj base64", TMJ,
+                     tmjMap(3, 2,
+                            "{\"type\":\"tilelayer\",\"name\":\"L\",\"width\":3,\"height\":2,"
+                            "\"encoding\":\"base64\",\"compression\":\"" +
+                                c + "\",\"data\":\"" + encoded(kGids, c) + "\"}")});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(
+        c.name + std::string(" ") +
+        c.text.substr(c.text.find("<layer") == std::string::npos ? 0 : c.text.find("<layer"), 200));
+    const Outcome o = import(c.format, c.text);
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(describe(o.imported.map), kGidsRead);
+    EXPECT_EQ(o.imported.tileSize, 16);
+    EXPECT_EQ(o.imported.note, "");
+    // Sheet positions follow sheet 0's grid of 4 columns, as the readers of
+    // the layouts give them.
+    EXPECT_EQ(o.imported.map.at(1, 0, 0), tile(11, 0, 0, 3, 2));
+    EXPECT_EQ(o.imported.map.at(2, 1, 0), tile(7, 1, 0, 3, 1));
+  }
+}
+
+TEST(TiledImport, MapShapesTilesetsSolidsAndGroups) {
+  const std::string tsx =
+      "<?xml version=\"1.0\"?><tileset name=\"ext\" tilewidth=\"16\" tileheight=\"16\" "
+      "tilecount=\"8\" columns=\"2\"><image source=\"../tiles1.png\" width=\"32\" "
+      "height=\"64\"/></tileset>";
+  const std::string tsj =
+      "{\"type\":\"tileset\",\"name\":\"ext\",\"tilewidth\":16,\"tileheight\":16,"
+      "\"tilecount\":12,\"columns\":4,\"image\":\"tiles0.png\",\"imagewidth\":64,"
+      "\"imageheight\":48}";
+  const std::map<std::string, std::string> files = {{"maps/sets/b.tsx", tsx}, {"maps/a.tsj", tsj}};
+  const std::string externalTmx =
+      " <tileset firstgid=\"1\" source=\"a.tsj\"/>\n <tileset firstgid=\"13\" "
+      "source=\"sets/b.tsx\"/>\n";
+  const std::string groupsTmx =
+      " <objectgroup name=\"Groups\">\n"
+      "  <object id=\"1\" x=\"16\" y=\"0\" width=\"32\" height=\"16\"><properties>"
+      "<property name=\"type\" type=\"int\" value=\"5\"/><property name=\"layer\" type=\"int\" "
+      "value=\"1\"/></properties></object>\n"
+      "  <object id=\"2\" x=\"0\" y=\"0\" width=\"16\" height=\"16\"><ellipse/><properties>"
+      "<property name=\"type\" type=\"int\" value=\"1\"/></properties></object>\n"
+      " </objectgroup>\n <objectgroup name=\"Spawns\"><object id=\"3\" x=\"1\" y=\"1\"/>"
+      "</objectgroup>\n <imagelayer name=\"sky\"/>\n";
+  struct Case {
+    const char* name;
+    tiled::Format format;
+    std::string text;
+    std::string want;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"external tilesets, TMX and TMJ tileset files", TMX,
+       tmxMap(3, 2, tmxLayer("L", 3, 2, csv(kGids), " encoding=\"csv\""), "", externalTmx),
+       kGidsRead, ""},
+      {"an empty layer between two", TMX,
+       tmxMap(2, 1,
+              tmxLayer("a", 2, 1, "2,0", " encoding=\"csv\"") +
+                  tmxLayer("b", 2, 1, "0,0", " encoding=\"csv\"") +
+                  tmxLayer("c", 2, 1, "0,14", " encoding=\"csv\"")),
+       "2x1x3 | 1:0 . | . . | . 1:1", ""},
+      {"group layers flattened in order, other layers and objects noted", TMX,
+       tmxMap(2, 1,
+              " <group name=\"g\">\n" + tmxLayer("a", 2, 1, "2,0", " encoding=\"csv\"") +
+                  " <group name=\"inner\">" + tmxLayer("b", 2, 1, "0,3", " encoding=\"csv\"") +
+                  " </group>\n </group>\n" + tmxLayer("c", 2, 1, "4,0", " encoding=\"csv\"") +
+                  groupsTmx),
+       "2x1x3 | 1:0 . | . 2:0 | 3:0 . G5@1:1,0,2,1",
+       "1 image layer and 2 objects other than the rectangles of \"Groups\" not read"},
+      {"hidden Solids N layers mark solids; a visible one is a layer", TMX,
+       tmxMap(2, 1,
+              tmxLayer("a", 2, 1, "2,0", " encoding=\"csv\"") +
+                  tmxLayer("b", 2, 1, "0,3", " encoding=\"csv\"") +
+                  tmxLayer("Solids 1", 2, 1, "0,1", " encoding=\"csv\"", " visible=\"0\"") +
+                  tmxLayer("Solids 0", 2, 1, "5,5", " encoding=\"csv\"", " visible=\"0\"") +
+                  tmxLayer("Solids 0", 2, 1, "0,6", " encoding=\"csv\"")),
+       "2x1x3 | 1:0* .* | . 2:0* | . 5:0", ""},
+      {"infinite TMX: chunks on the smallest rectangle holding them", TMX,
+       tmxMap(0, 0,
+              " <layer name=\"a\" width=\"0\" height=\"0\"><data encoding=\"csv\">"
+              "<chunk x=\"-2\" y=\"-1\" width=\"2\" height=\"1\">1,2</chunk>"
+              "<chunk x=\"1\" y=\"0\" width=\"1\" height=\"2\">3,4</chunk></data></layer>\n"
+              " <layer name=\"Solids 0\" visible=\"0\"><data encoding=\"base64\" "
+              "compression=\"zlib\"><chunk x=\"0\" y=\"1\" width=\"1\" height=\"1\">" +
+                  encoded({1}, "zlib") +
+                  "</chunk></data></layer>\n <objectgroup name=\"Groups\"><object x=\"-32\" "
+                  "y=\"-16\" width=\"16\" height=\"16\"><properties><property name=\"type\" "
+                  "value=\"3\"/></properties></object></objectgroup>\n",
+              " infinite=\"1\""),
+       "4x3x1 | 0:0 1:0 . . / . . . 2:0 / . . .* 3:0 G3@0:0,0,1,1", ""},
+      {"infinite TMJ", TMJ,
+       tmjMap(0, 0,
+              "{\"type\":\"tilelayer\",\"name\":\"a\",\"chunks\":[{\"x\":16,\"y\":16,\"width\":2,"
+              "\"height\":1,\"data\":[1,13]},{\"x\":17,\"y\":17,\"width\":1,\"height\":1,"
+              "\"data\":[2]}]},{\"type\":\"group\",\"layers\":[{\"type\":\"objectgroup\","
+              "\"name\":\"Groups\",\"objects\":[{\"x\":256,\"y\":256,\"width\":32,\"height\":32,"
+              "\"properties\":[{\"name\":\"type\",\"type\":\"int\",\"value\":9}]}]}]}",
+              ",\"infinite\":true"),
+       "2x2x1 | 0:0 0:1 / . 1:0 G9@0:0,0,2,2", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = import(c.format, c.text, files);
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(describe(o.imported.map), c.want);
+    EXPECT_EQ(o.imported.note, c.note);
+  }
+}
+
+TEST(TiledImport, RefusedFilesNameThePlaceAndTheReason) {
+  const std::string one = tmxLayer("L", 1, 1, "1", " encoding=\"csv\"");
+  const auto layerWith = [](const std::string& data, const std::string& attributes) {
+    return tmxMap(3, 2, tmxLayer("L", 3, 2, data, attributes));
+  };
+  std::vector<uint32_t> tooMany = kGids;
+  tooMany.push_back(1);
+  const Bytes raw = littleEndian(kGids);
+  Bytes corrupt = deflated(raw, false);
+  corrupt[corrupt.size() / 2] ^= 0x55;
+  Bytes cut = deflated(raw, true);
+  cut.resize(cut.size() - 6);
+  std::string many;
+  for (int i = 0; i < 17; i++) many += one;
+  struct Case {
+    const char* name;
+    tiled::Format format;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"isometric", TMX,
+       "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"16\" "
+       "tileheight=\"16\"/>",
+       "the map is \"isometric\"; only orthogonal maps can be read"},
+      {"flipped tile", TMX,
+       layerWith(csv({1, 12, 0, 13 | 0x80000000u, 0, 20}), " encoding=\"csv\""),
+       "line 9: layer \"L\", column 0, row 1: the tile is flipped or rotated, which maps cannot "
+       "hold"},
+      {"tile beyond every tileset", TMX, layerWith(csv({1, 12, 0, 21, 0, 20}), " encoding=\"csv\""),
+       "line 9: layer \"L\", column 0, row 1: the tile id 21 belongs to no tileset"},
+      {"image not among the sheets", TMX,
+       tmxMap(1, 1, one, "",
+              " <tileset firstgid=\"1\" name=\"rock\" tilewidth=\"16\" tileheight=\"16\">"
+              "<image source=\"art/rock.png\"/></tileset>\n"),
+       "line 3: tileset \"rock\": its image \"rock.png\" is not a tile sheet of the tiles folder"},
+      {"tileset of other tiles", TMX,
+       tmxMap(1, 1, one, "",
+              " <tileset firstgid=\"1\" name=\"big\" tilewidth=\"32\" tileheight=\"32\">"
+              "<image source=\"tiles0.png\"/></tileset>\n"),
+       "line 3: tileset \"big\" has 32 x 32-pixel tiles, but the map's are 16 x 16"},
+      {"tile outside a sheet smaller than its tileset", TMX,
+       tmxMap(1, 1, tmxLayer("L", 1, 1, "5", " encoding=\"csv\""), "",
+              " <tileset firstgid=\"1\" name=\"wide\" tilewidth=\"16\" tileheight=\"16\" "
+              "columns=\"6\" tilecount=\"18\"><image source=\"tiles0.png\"/></tileset>\n"),
+       "line 4: layer \"L\", column 0, row 0: the tile id 5 lies outside the tile sheet "
+       "\"tiles0.png\" (4 x 3 tiles)"},
+      {"too wide", TMX, tmxMap(300, 1, tmxLayer("L", 300, 1, "", "")),
+       "the map is 300 columns wide, but a map can be at most 256 columns wide"},
+      {"too high (infinite)", TMX,
+       tmxMap(0, 0,
+              " <layer name=\"a\"><data encoding=\"csv\"><chunk x=\"0\" y=\"-200\" width=\"1\" "
+              "height=\"1\">1</chunk><chunk x=\"0\" y=\"100\" width=\"1\" height=\"1\">1</chunk>"
+              "</data></layer>\n",
+              " infinite=\"1\""),
+       "the map is 301 rows high, but a map can be at most 256 rows high"},
+      {"too many layers", TMX, tmxMap(1, 1, many),
+       "the map has 17 tile layers, but a map can have at most 16"},
+      {"malformed XML", TMX, "<map>\n<layer></map>",
+       "line 2, column 9: malformed XML (mismatched tag)"},
+      {"malformed JSON", TMJ, "{\"type\":\"map\",}",
+       "malformed JSON: parse error at line 1, column 15: syntax error while parsing object key - "
+       "unexpected '}'; expected string "
+       "literal"},
+      {"DTD with entities", TMX,
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE map [\n<!ENTITY a \"aaaaaaaa\">\n]>\n<map>&a;</map>",
+       "line 3: the document type declares entities, which are not read"},
+      {"bad base64", TMX, layerWith("AAAA*AAA", " encoding=\"base64\""),
+       "line 9: layer \"L\": the base64 data is malformed"},
+      {"base64 of the wrong size", TMX, layerWith(encoded(tooMany, ""), " encoding=\"base64\""),
+       "line 9: layer \"L\": the base64 data holds 28 bytes, but the layer needs 24"},
+      {"corrupt zlib", TMX, layerWith(base64(corrupt), " encoding=\"base64\" compression=\"zlib\""),
+       "line 9: layer \"L\": the zlib data is corrupt"},
+      {"gzip cut short", TMX, layerWith(base64(cut), " encoding=\"base64\" compression=\"gzip\""),
+       "line 9: layer \"L\": the gzip data is corrupt"},
+      {"zlib inflating beyond the layer", TMX,
+       layerWith(encoded(tooMany, "zlib"), " encoding=\"base64\" compression=\"zlib\""),
+       "line 9: layer \"L\": the zlib data inflates to more than the layer's 24 bytes"},
+      {"zstd promising more", TMJ,
+       tmjMap(3, 2,
+              "{\"type\":\"tilelayer\",\"name\":\"L\",\"width\":3,\"height\":2,\"encoding\":"
+              "\"base64\",\"compression\":\"zstd\",\"data\":\"" +
+                  encoded(tooMany, "zstd") + "\"}"),
+       "layers[0] \"L\": layer \"L\": the zstd data promises 28 bytes, but the layer needs 24"},
+      {"CSV short of the layer", TMX, layerWith("1,2,3", " encoding=\"csv\""),
+       "line 9: layer \"L\": the CSV data holds 3 tiles, but the layer has 6 cells"},
+      {"missing external tileset", TMX,
+       tmxMap(1, 1, one, "", " <tileset firstgid=\"1\" source=\"gone.tsx\"/>\n"),
+       "line 3: the tileset file \"gone.tsx\" cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = import(c.format, c.text);
+    EXPECT_FALSE(o.ok);
+    if (c.message.find("corrupt") != std::string::npos) {
+      EXPECT_EQ(o.error.substr(0, c.message.size()), c.message);
+    } else {
+      EXPECT_EQ(o.error, c.message);
+    }
+  }
+  // The tile size in use must be the map's.
+  const Outcome o = import(TMX, tmxMap(1, 1, one), {}, 12);
+  EXPECT_EQ(o.error, "the map's tiles are 16 pixels, but the tile size in use is 12");
+}
+
+TEST(TiledImport, FileNamesChooseTheFormat) {
+  tiled::Format f = TMJ;
+  EXPECT_TRUE(tiled::formatForName("a/b.TMX", &f));
+  EXPECT_EQ(f, TMX);
+  EXPECT_TRUE(tiled::formatForName("b.tmj", &f));
+  EXPECT_EQ(f, TMJ);
+  f = TMX;
+  EXPECT_TRUE(tiled::formatForName("b.json", &f));
+  EXPECT_EQ(f, TMJ);
+  EXPECT_FALSE(tiled::formatForName("b.wm2", &f));
+  EXPECT_FALSE(tiled::formatForName("tmx", &f));
+  EXPECT_FALSE(tiled::formatForName("dir.tmx/area", &f));
+}
+
+// The maps of the layouts' tests, written in each layout, exported to TMX and
+// TMJ and read back, are written again byte for byte.
+TEST(TiledImport, LayoutMapsComeBackByteForByteThroughTmxAndTmj) {
+  // Three sheets of 16 x 16 tiles, so that tile numbers and sheet positions
+  // agree with the layouts' tests (16 tiles per row).
+  const std::vector<tiled::SheetRef> refs = {{"tiles0.png", "tiles0", 256, 256},
+                                             {"tiles1.png", "tiles1", 256, 256},
+                                             {"tiles2.png", "tiles2", 256, 256}};
+  tiled::ImportOptions options;
+  for (const tiled::SheetRef& r : refs) options.sheets.push_back({r.image, r.width, r.height});
+
+  std::vector<MapData> maps;
+  {  // two sheets' tiles, a solid empty record and a group on layer 1
+    MapData m = MapData::empty(2, 1, 2);
+    m.at(0, 0, 0) = tile(17, 2, 0, 1, 1);
+    m.at(0, 0, 1) = formats_test::none(1);
+    m.at(1, 0, 1) = tile(3, 0, 0, 3, 0);
+    m.groups.push_back({5, 1, 1, 0, 2, 1});
+    maps.push_back(m);
+  }
+  {  // rows, columns and layers in place, solids on layer 0
+    MapData m = MapData::empty(3, 2, 4);
+    for (int y = 0; y < 2; y++)
+      for (int x = 0; x < 3; x++)
+        for (int l = 0; l < 4; l++) {
+          if ((x + y + l) % 3 == 2) continue;
+          const int n = 1 + x + 3 * y + 6 * l + 16 * l;
+          m.at(x, y, l) = tile(n, 0, 0, n % 16, n / 16);
+        }
+    m.at(2, 1, 0).solid = 1;
+    m.at(0, 1, 0).solid = 1;
+    maps.push_back(m);
+  }
+  {  // the converter's map: positions, a solid cell and a group
+    MapData m = MapData::empty(2, 2, 2);
+    m.at(0, 0, 0) = tile(35, 0, 1, 3, 2);
+    m.at(1, 0, 1) = tile(16, 0, 0, 0, 1);
+    m.at(0, 1, 0) = tile(7, 0, 0, 7, 0);
+    m.groups.push_back({9, 0, 0, 0, 1, 1});
+    maps.push_back(m);
+  }
+  {  // the last tile of a sheet, solids on several layers (kept by dune)
+    MapData m = MapData::empty(2, 2, 3);
+    m.at(1, 1, 2) = tile(255, 1, 1, 15, 15);
+    m.at(0, 1, 1) = tile(0, 2, 1, 0, 0);
+    maps.push_back(m);
+  }
+  const formats::CodecContext ctx = formats_test::context(true, 16);
+  for (size_t i = 0; i < maps.size(); i++) {
+    for (int layout :
+         {formats::LAYOUT_WM2, formats::LAYOUT_KELP, formats::LAYOUT_ROOK, formats::LAYOUT_DUNE}) {
+      Bytes file;
+      ASSERT_TRUE(formats::writeMap(layout, maps[i], ctx, file));
+      MapData read;
+      std::string error;
+      ASSERT_TRUE(formats::readMap(layout, file.data(), file.size(), ctx, read, error)) << error;
+      for (tiled::Format format : {TMX, TMJ}) {
+        SCOPED_TRACE(testing::Message() << "map " << i << " layout " << layout << " format "
+                                        << (format == TMX ? "tmx" : "tmj"));
+        std::string text;
+        ASSERT_TRUE(tiled::exportMap(format, formats::MapView::of(read), refs, 16, text, error))
+            << error;
+        tiled::Imported back;
+        ASSERT_TRUE(tiled::importMap(format, text, options, back, error)) << error;
+        EXPECT_EQ(describe(back.map), describe(read));
+        Bytes again;
+        ASSERT_TRUE(formats::writeMap(layout, back.map, ctx, again));
+        EXPECT_EQ(again, file);
+      }
+    }
+  }
+}
+
+}  // namespace
