@@ -65,15 +65,15 @@ std::string convert_usage_text() {
          "                    follows the file name (.tmx tmx, .tmj and .json tmj,\n"
          "                    \"area\" dune, .wm2 wm2, .area rook, .map kelp, anything\n"
          "                    else wm2). A TMX or TMJ map is read against the sheets of\n"
-         "                    DIR named by its tilesets' images. Between wm2 or kelp and rook\n"
-         "                    or dune the tile sheets of DIR turn sheet positions into\n"
-         "                    tile numbers (N: the tile size, by default the source\n"
+         "                    DIR named by its tilesets' images. Between wm2 or kelp and\n"
+         "                    rook or dune the tile sheets of DIR turn sheet positions\n"
+         "                    into tile numbers (N: the tile size, by default the source\n"
          "                    layout's). --to tmx or tmj writes the map for general\n"
-         "                    tile-map tools: one tileset per used sheet of DIR (default:\n"
-         "                    the current folder), layers \"Layer N\", solid cells in\n"
-         "                    hidden layers \"Solids N\", groups as rectangles in the\n"
-         "                    object layer \"Groups\". Status 0 when DST was written, 1\n"
-         "                    when SRC cannot be read or DST cannot be written (DST is\n"
+         "                    tile-map tools: one tileset per used sheet of DIR\n"
+         "                    (default: the current folder), layers \"Layer N\", solid\n"
+         "                    cells in hidden layers \"Solids N\", groups as rectangles in\n"
+         "                    the object layer \"Groups\". Status 0 when DST was written,\n"
+         "                    1 when SRC cannot be read or DST cannot be written (DST is\n"
          "                    then unchanged), 2 for a usage error in the options.\n";
 }
 
