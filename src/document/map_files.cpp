@@ -337,6 +337,9 @@ void MapDocument::adoptRecovered(recovery::Recovered& from) {
   }
   settings_.tileSize = from.tileSize;
   setLastSaveName(from.path);
+  // A named map with no layout of ours was read from TMX or TMJ and not saved
+  // since: its first save asks for a name and a layout, as before the crash.
+  imported_ = level_type == formats::LAYOUT_NONE && !from.path.empty();
   selection_menu_items(false);
   menu(DocumentMenuItem::selectAll, true);
   markChanged();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/recovery_file.h"
 #include "support/document_fixture.h"
 
 using namespace doc_test;
@@ -358,6 +359,23 @@ TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
   EXPECT_TRUE(document.imported());
   EXPECT_EQ(document.layout(), formats::LAYOUT_NONE);
   EXPECT_FALSE(told.enabled(DocumentMenuItem::undo));
+
+  // Its recovery copy, taken back after a crash, is still a map read from
+  // TMX: its first save asks for a name and a layout.
+  {
+    const std::vector<uint8_t> bytes = recovery::encode(document.recoverySnapshot());
+    recovery::Recovered back;
+    std::string reason;
+    ASSERT_EQ(recovery::decode(bytes.data(), bytes.size(), back, reason), recovery::Refusal::none)
+        << reason;
+    const std::string stem = document.getLastSaveName();
+    document.new_level(4, 4);
+    ASSERT_FALSE(document.imported());
+    document.adoptRecovered(back);
+    EXPECT_TRUE(document.imported());
+    EXPECT_EQ(document.getLastSaveName(), stem);
+    EXPECT_EQ(document.layout(), formats::LAYOUT_NONE);
+  }
 
   // A fixed tile size other than the map's refuses it.
   document.settings().fixedTileSize = 16;
