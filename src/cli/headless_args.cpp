@@ -196,8 +196,6 @@ namespace {
 // the map's own) becomes the map's tile size.
 int import_text_map(int32_t format, const std::string& src, const LoadedSheets& sheets,
                     int& tileSize, formats::MapData& map) {
-  std::vector<uint8_t> bytes;
-  if (!atomic_file::read(src, bytes)) return headless_fail(src, "Error opening file!");
   tiled::ImportOptions options;
   for (size_t s = 0; s < sheets.paths.size(); s++) {
     tiled::SheetFile sheet;
@@ -207,21 +205,10 @@ int import_text_map(int32_t format, const std::string& src, const LoadedSheets& 
     options.sheets.push_back(sheet);
   }
   options.tileSize = tileSize;
-  options.folder = std::filesystem::path(src).parent_path().string();
-  options.readFile = [](const std::string& path, std::string& text) {
-    std::vector<uint8_t> data;
-    if (!atomic_file::read(path, data)) return false;
-    text.assign(data.begin(), data.end());
-    return true;
-  };
   tiled::Imported imported;
   std::string error;
-  const std::string text(bytes.begin(), bytes.end());
-  bytes = std::vector<uint8_t>();
   const tiled::Format f = format == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
-  if (!tiled::importMap(f, text, options, imported, error)) return headless_fail(src, error);
-  if (!imported.note.empty())
-    std::fprintf(stderr, "orvel: note: %s: %s\n", src.c_str(), imported.note.c_str());
+  if (!tiled::importMapFile(f, src, options, imported, error)) return headless_fail(src, error);
   tileSize = imported.tileSize;
   map = std::move(imported.map);
   return 0;

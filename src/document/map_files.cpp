@@ -73,33 +73,15 @@ void MapDocument::tileSizeChangedFrom(int before) {
 
 bool MapDocument::importText(const std::string& name, tiled::Format format, formats::MapData& map,
                              int& tileSize) {
-  std::vector<uint8_t> bytes;
-  if (!atomic_file::read(name, bytes)) {
-    listener_->message("Load Error", "Error opening file!", "");
-    return false;
-  }
   tiled::ImportOptions options;
   options.sheets = settings_.sheetFiles;
   options.tileSize = settings_.fixedTileSize > 0 ? settings_.fixedTileSize : 0;
-  const size_t slash = name.find_last_of('/');
-  options.folder = slash == std::string::npos ? "" : name.substr(0, slash);
-  if (slash == 0) options.folder = "/";
-  options.readFile = [](const std::string& path, std::string& text) {
-    std::vector<uint8_t> data;
-    if (!atomic_file::read(path, data)) return false;
-    text.assign(data.begin(), data.end());
-    return true;
-  };
   tiled::Imported imported;
   std::string error;
-  const std::string text(bytes.begin(), bytes.end());
-  bytes = std::vector<uint8_t>();
-  if (!tiled::importMap(format, text, options, imported, error)) {
+  if (!tiled::importMapFile(format, name, options, imported, error)) {
     listener_->message("Load Error", error, "");
     return false;
   }
-  if (!imported.note.empty())
-    std::fprintf(stderr, "orvel: note: %s: %s\n", name.c_str(), imported.note.c_str());
   map = std::move(imported.map);
   tileSize = imported.tileSize;
   return true;

@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <utility>
+
+#include "map/atomic_file.h"
 
 namespace tiled {
 
@@ -1270,6 +1274,28 @@ bool importMap(Format format, const std::string& text, const ImportOptions& opti
   Imported result;
   if (!buildMap(map, cached, result, error)) return false;
   out = std::move(result);
+  return true;
+}
+
+bool importMapFile(Format format, const std::string& path, ImportOptions options, Imported& out,
+                   std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!atomic_file::read(path, bytes)) {
+    error = "Error opening file!";
+    return false;
+  }
+  options.folder = std::filesystem::path(path).parent_path().string();
+  options.readFile = [](const std::string& file, std::string& text) {
+    std::vector<uint8_t> data;
+    if (!atomic_file::read(file, data)) return false;
+    text.assign(data.begin(), data.end());
+    return true;
+  };
+  const std::string text(bytes.begin(), bytes.end());
+  bytes = std::vector<uint8_t>();
+  if (!importMap(format, text, options, out, error)) return false;
+  if (!out.note.empty())
+    std::fprintf(stderr, "orvel: note: %s: %s\n", path.c_str(), out.note.c_str());
   return true;
 }
 

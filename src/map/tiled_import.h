@@ -73,4 +73,11 @@ bool formatForName(const std::string& name, Format* format);
 bool importMap(Format format, const std::string& text, const ImportOptions& options, Imported& out,
                std::string& error);
 
+// Reads the TMX or TMJ map file at `path` with importMap, its external
+// tilesets relative to its folder (`options.folder` and `options.readFile`
+// are set here). A file that cannot be read gives "Error opening file!", as
+// a layout's file does; what the map left out goes to stderr as one note.
+bool importMapFile(Format format, const std::string& path, ImportOptions options, Imported& out,
+                   std::string& error);
+
 }  // namespace tiled

@@ -34,22 +34,12 @@ e2e_start_x
 e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$E2E_TMP/some.wm2"
 e2e_wait_title "Orvel - some.wm2"
 e2e_shot loaded
-read -r top divider < <(python3 - "$E2E_SHOTS/loaded.png" <<'PY'
-import sys, os
-sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tests", "e2e"))
-import layout_check as lc
-rows = lc.read_rgb(sys.argv[1])
-top = lc.top_of_drawing(rows)
-print(top, lc.find_divider(rows, top + 300))
-PY
-)
+e2e_map_layout "$E2E_SHOTS/loaded.png"
 
-# At scale 3 a cell is 48 pixels. Pick palette tile (1, 0), then paint map
-# cell (2, 1) of layer 0 with the pencil.
-view_top=$((top + 51 + 28))
-e2e_move $((divider + 5 + 48 + 24)) $((view_top + 24)) click 1
-cell_x=$((5 + 2 * 48 + 24))
-cell_y=$((view_top + 48 + 24))
+# Pick palette tile (1, 0), then paint map cell (2, 1) of layer 0 with the
+# pencil.
+e2e_move $(at_palette 1 0) click 1
+read -r cell_x cell_y <<<"$(at_map 2 1)"
 e2e_move "$cell_x" "$cell_y" click 1
 e2e_move 5 990
 e2e_until 5 painted empty_green is-not {} "$cell_x" "$cell_y" ||
