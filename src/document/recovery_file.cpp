@@ -1,6 +1,7 @@
 #include "document/recovery_file.h"
 
-#include <array>
+#include <zlib.h>
+
 #include <cstring>
 #include <utility>
 
@@ -15,22 +16,6 @@ constexpr size_t HEADER_BYTES = 8 + 4 + 8 + 4 * 8;
 constexpr size_t RECORD_BYTES = 8;
 constexpr size_t GROUP_BYTES = 6 * 4;
 constexpr size_t CHECKSUM_BYTES = 4;
-
-// CRC-32 eight bytes at a time: table k holds the CRC of a byte followed by k
-// zero bytes.
-using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
-constexpr CrcTables makeCrcTables() {
-  CrcTables t{};
-  for (uint32_t i = 0; i < 256; i++) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[0][i] = c;
-  }
-  for (size_t k = 1; k < 8; k++)
-    for (uint32_t i = 0; i < 256; i++) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-  return t;
-}
-constexpr CrcTables CRC = makeCrcTables();
 
 // Collects the file's bytes into blocks, keeps the running CRC and hands
 // each full block to the sink.
@@ -137,17 +122,7 @@ Refusal refuse(Refusal why, std::string& reason, std::string text) {
 }  // namespace
 
 uint32_t crc32(uint32_t crc, const uint8_t* data, size_t size) {
-  uint32_t c = ~crc;
-  while (size >= 8) {
-    c ^= getU32(data);
-    const uint32_t hi = getU32(data + 4);
-    c = CRC[7][c & 0xFF] ^ CRC[6][(c >> 8) & 0xFF] ^ CRC[5][(c >> 16) & 0xFF] ^ CRC[4][c >> 24] ^
-        CRC[3][hi & 0xFF] ^ CRC[2][(hi >> 8) & 0xFF] ^ CRC[1][(hi >> 16) & 0xFF] ^ CRC[0][hi >> 24];
-    data += 8;
-    size -= 8;
-  }
-  while (size--) c = CRC[0][(c ^ *data++) & 0xFF] ^ (c >> 8);
-  return ~c;
+  return (uint32_t)::crc32_z(crc, data, size);
 }
 
 bool write(const Snapshot& s, formats::ByteSink& out) {

@@ -82,7 +82,7 @@ Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& re
 // when it cannot be read. Never allocates more than the name's length.
 bool peekPath(const uint8_t* data, size_t size, std::string& path);
 
-// CRC-32 (the polynomial of zlib and PNG), continued from `crc`.
+// CRC-32 (zlib's), continued from `crc`.
 uint32_t crc32(uint32_t crc, const uint8_t* data, size_t size);
 
 }  // namespace recovery

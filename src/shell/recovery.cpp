@@ -181,16 +181,12 @@ bool recovery_start(bool tilesFixed) {
       const std::string aside = recovery_store::set_aside(found.path);
       std::fprintf(stderr, "Orvel: the recovery file %s is damaged: %s\n", found.path.c_str(),
                    reason.c_str());
-      if (aside.empty()) {
-        dialogs::message_box(
-            "Recover",
-            "The recovery file of " + name + " is damaged and was left as " + found.path + ".", "",
-            0);
-      } else {
-        dialogs::message_box(
-            "Recover",
-            "The recovery file of " + name + " is damaged; it was kept as " + aside + ".", "", 0);
-      }
+      dialogs::message_box("Recover",
+                           "The recovery file of " + name +
+                               (aside.empty() ? " is damaged and was left as " + found.path
+                                              : " is damaged; it was kept as " + aside) +
+                               ".",
+                           "", 0);
       c.lock.release(true);
       continue;
     }
