@@ -16,7 +16,7 @@ programs=("$@")
   bench_status_line bench_screenshot bench_render bench_startup)
 tmp=$(mktemp -d)
 export HOME=$tmp XDG_CONFIG_HOME=$tmp/config
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb=$!
 wm=
 trap 'kill $xvfb $wm 2>/dev/null; rm -rf "$tmp"' EXIT

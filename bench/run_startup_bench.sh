@@ -7,7 +7,7 @@ build=${1:-build}
 runs=${2:-15}
 tmp=$(mktemp -d)
 export HOME=$tmp XDG_CONFIG_HOME=$tmp/config
-Xvfb :77 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb :77 -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb $wm 2>/dev/null; rm -rf "$tmp"' EXIT
 export DISPLAY=:77

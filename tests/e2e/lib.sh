@@ -98,7 +98,7 @@ e2e__display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 # running at the same time never share one), and openbox in it; returns once
 # openbox manages the screen.
 e2e_start_x() {
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$E2E_TMP/display" \
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$E2E_TMP/display" \
     >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
   e2e_wait "Xvfb to start" test -s "$E2E_TMP/display"
