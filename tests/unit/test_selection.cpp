@@ -326,6 +326,10 @@ TEST_F(Selection, PasteAfterScrollingCentresTheCopyInThePane) {
   pane.setWidth(400);
   pane.setHeight(300);
   pane.addScrollable(std::unique_ptr<A_Canvas>(editor));
+  struct GiveBack {  // the fixture owns the map view, also when a check stops the test
+    A_Scrollpane& pane;
+    ~GiveBack() { pane.takeContent().release(); }
+  } giveBack{pane};
   editor->resizeScrollpane();
   pane.scrollBy(290, 340);  // halfway
   ASSERT_EQ(std::make_pair(pane.getOffsetX(), pane.getOffsetY()), std::make_pair(290, 340));
@@ -355,7 +359,6 @@ TEST_F(Selection, PasteAfterScrollingCentresTheCopyInThePane) {
   type(ALLEGRO_KEY_D, ALLEGRO_KEY_LCTRL);
   EXPECT_EQ(cell(14, 16).number, 1);
   EXPECT_EQ(cell(16, 17).number, 6);
-  pane.takeContent().release();  // the fixture owns the map view
 }
 
 TEST_F(Selection, GroupsFromTheSelectionBox) {
