@@ -36,6 +36,8 @@ BUILD_PACKAGES=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri xdotool imagemagick
   x11-utils openbox tiled clang-format-14 python3 zstd)
 # The installation tests: the validators of the desktop entry, the AppStream
-# metainfo, the MIME XML and the manual page, the MIME database, and what
-# cpack needs for a Debian package with dpkg-shlibdeps (dpkg-dev, file).
-TEST_PACKAGES+=(desktop-file-utils appstream libxml2-utils groff-base shared-mime-info dpkg-dev file)
+# metainfo, the MIME XML and the manual page, the MIME database, what cpack
+# needs for a Debian package with dpkg-shlibdeps (dpkg-dev, file), and the
+# checker of Debian's policy for the package (lintian).
+TEST_PACKAGES+=(desktop-file-utils appstream libxml2-utils groff-base shared-mime-info dpkg-dev file
+  lintian)

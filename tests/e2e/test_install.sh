@@ -26,7 +26,9 @@ share/icons/hicolor/32x32/apps/$id.png
 share/icons/hicolor/48x48/apps/$id.png
 share/icons/hicolor/64x64/apps/$id.png
 share/icons/hicolor/scalable/apps/$id.svg
-share/man/man1/orvel.1
+share/doc/orvel/changelog.gz
+share/doc/orvel/copyright
+share/man/man1/orvel.1.gz
 share/metainfo/$id.metainfo.xml
 share/mime/packages/$id.xml
 share/orvel/tiles/tiles0.png
@@ -60,7 +62,7 @@ done
 ! grep -q '\.map' "$E2E_TMP/mime/globs2" || e2e_fail ".map is claimed by name"
 grep -aq 'WM3!' "$E2E_TMP/mime/magic" && grep -aq 'WM2!' "$E2E_TMP/mime/magic" ||
   e2e_fail "the wm2 signature is not in the MIME magic"
-out=$(groff -man -ww -z "$usr/share/man/man1/orvel.1" 2>&1) && [ -z "$out" ] ||
+out=$(zcat "$usr/share/man/man1/orvel.1.gz" | groff -man -ww -z 2>&1) && [ -z "$out" ] ||
   e2e_fail "groff warns about the manual page: $out"
 for size in 16 32 48 64 128 256; do
   got=$(check png-size "$usr/share/icons/hicolor/${size}x$size/apps/$id.png")
@@ -69,7 +71,7 @@ done
 
 # --help and the manual page name the same options.
 "$usr/bin/orvel" --help >"$E2E_TMP/help.txt" || e2e_fail "orvel --help failed"
-check options "$E2E_TMP/help.txt" "$usr/share/man/man1/orvel.1" || e2e_fail "--help and the manual page differ"
+check options "$E2E_TMP/help.txt" "$usr/share/man/man1/orvel.1.gz" || e2e_fail "--help and the manual page differ"
 
 # The staged program, with an empty HOME, in a folder without sheets, opens
 # a dune map (a file named "area") the way a desktop does, with the entry's

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: `cpack -G DEB` builds orvel_*.deb from the build tree
 # with its dependencies worked out by dpkg-shlibdeps, holding the installed
-# files under /usr.
+# files under /usr, with the copyright (in Debian's machine-readable format)
+# and the changelog of the package's version that Debian's policy asks for;
+# lintian finds no error and no warning in it.
 #
 # With ORVEL_TEST_APT=1, as root, and only while no orvel package is
 # installed, the package is also installed with apt-get, run, and purged,
@@ -23,11 +25,28 @@ deb=${debs[0]}
 contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | LC_ALL=C sort)
 for f in usr/bin/orvel usr/share/orvel/tiles/tiles0.png usr/share/orvel/tiles/tiles1.png \
   "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
-  "usr/share/mime/packages/$id.xml" usr/share/man/man1/orvel.1 \
+  "usr/share/mime/packages/$id.xml" usr/share/man/man1/orvel.1.gz \
+  usr/share/doc/orvel/copyright usr/share/doc/orvel/changelog.gz \
   "usr/share/icons/hicolor/48x48/apps/$id.png" "usr/share/icons/hicolor/scalable/apps/$id.svg"; do
   grep -qx "\./$f" <<<"$contents" || e2e_fail "the package lacks /$f: $contents"
 done
-[ "$(wc -l <<<"$contents")" = 14 ] || e2e_fail "the package holds other files than the 14 installed: $contents"
+[ "$(wc -l <<<"$contents")" = 16 ] || e2e_fail "the package holds other files than the 16 installed: $contents"
+
+# Debian's policy: lintian (which also checks that the program is stripped
+# and the manual page compressed) has nothing worse than notes to say; the
+# copyright file is machine-readable and the changelog's newest entry is the
+# package's version. lintian warns on stderr when run as root.
+lintian --fail-on error,warning "$deb" >"$E2E_TMP/lintian.log" 2>&1 ||
+  e2e_fail "lintian: $(grep -v 'root privileges' "$E2E_TMP/lintian.log")"
+docs=$E2E_TMP/docs
+dpkg-deb -x "$deb" "$docs"
+python3 "$(dirname "$0")/install_check.py" copyright "$docs/usr/share/doc/orvel/copyright" ||
+  e2e_fail "the copyright file is not in Debian's machine-readable format"
+zcat "$docs/usr/share/doc/orvel/changelog.gz" >"$E2E_TMP/changelog"
+logged=$(dpkg-parsechangelog -l "$E2E_TMP/changelog" -S Version) ||
+  e2e_fail "dpkg-parsechangelog cannot read the changelog"
+[ "$logged" = "$(dpkg-deb -f "$deb" Version)" ] ||
+  e2e_fail "the changelog's newest entry is $logged, the package $(dpkg-deb -f "$deb" Version)"
 
 # Dependencies from dpkg-shlibdeps: the libraries the program links (Allegro
 # and its addons, libpng, fontconfig, X11, the C++ and C libraries), with the
@@ -57,7 +76,7 @@ else
   trap 'purge; e2e_cleanup' EXIT
   apt_get install "$deb" || e2e_fail "apt-get install failed: $(tail -n 20 "$E2E_TMP/apt.log")"
   files=$(dpkg -L orvel | while read -r f; do [ -d "$f" ] || echo "$f"; done)
-  [ "$(wc -l <<<"$files")" = 14 ] || e2e_fail "dpkg -L lists other files than the 14 installed: $files"
+  [ "$(wc -l <<<"$files")" = 16 ] || e2e_fail "dpkg -L lists other files than the 16 installed: $files"
   /usr/bin/orvel --help | grep -q -- '--convert' || e2e_fail "the installed orvel --help does not work"
   apt_get purge orvel || e2e_fail "apt-get purge failed: $(tail -n 20 "$E2E_TMP/apt.log")"
   left=$(while read -r f; do [ ! -e "$f" ] || echo "$f"; done <<<"$files")

@@ -9,7 +9,9 @@
 #include "shell/menus.h"
 #include "shell/shell.h"
 #include "shell/window_actions.h"
+#include "support/level_access.h"
 #include "support/shell_globals_guard.h"
+#include "support/test_tiles.h"
 #include "view/A_Leveleditor.h"
 #include "view/menu_ids.h"
 
@@ -145,6 +147,42 @@ TEST_F(MenuCommands, EditItemsRunTheSelectionAndClipboardCommands) {
   run_menu_command(shell(), EDIT_SELECT_NONE_ID);
   EXPECT_FALSE(editor.is_marquee_marked());
   shell().widgets.levelEditor = nullptr;
+}
+
+TEST_F(MenuCommands, CopyAndCutItemsTakeTheCurrentLayerOrEveryLayer) {
+  struct Case {
+    int id;
+    bool allLayers, cut;
+  } cases[] = {{EDIT_COPY_ID, false, false},
+               {EDIT_COPY_ALL_ID, true, false},
+               {EDIT_CUT_ID, false, true},
+               {EDIT_CUT_ALL_ID, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    A_Leveleditor editor(shell().view, nullptr, 4, nullptr);
+    shell().widgets.levelEditor = &editor;
+    editor.new_level(3, 2);
+    LevelEditorTestAccess access{editor};
+    // Cell (2, 1) holds tile 10 * layer + 5 on every layer.
+    for (int layer = 0; layer < 4; layer++)
+      access.cells()[1][2][(size_t)layer] = test_tiles::tile(10 * layer + 5);
+    editor.setLayer(2);
+    run_menu_command(shell(), EDIT_SELECT_ALL_ID);
+    run_menu_command(shell(), c.id);
+
+    const A_Leveleditor::Grid& clip = access.clipboard();
+    ASSERT_EQ(clip.size(), 2u);
+    ASSERT_EQ(clip[1].size(), 3u);
+    const auto& copied = clip[1][2];
+    ASSERT_EQ(copied.size(), c.allLayers ? 4u : 1u);
+    for (size_t k = 0; k < copied.size(); k++)
+      EXPECT_EQ(copied[k].number, c.allLayers ? 10 * (int)k + 5 : 25) << "record " << k;
+    for (int layer = 0; layer < 4; layer++) {
+      const bool emptied = c.cut && (c.allLayers || layer == 2);
+      EXPECT_EQ(editor.at(2, 1, layer).number, emptied ? -1 : 10 * layer + 5) << "layer " << layer;
+    }
+    shell().widgets.levelEditor = nullptr;
+  }
 }
 
 }  // namespace

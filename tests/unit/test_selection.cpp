@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/paint_fixture.h"
+#include "ui/widgets/A_Scrollpane.h"
 #include "view/menu_ids.h"
 
 using namespace paint_test;
@@ -317,20 +319,46 @@ TEST_F(Selection, DeleteEmptiesTheCurrentLayerOrEveryLayerAndItsSolids) {
 }
 
 TEST_F(Selection, PasteAfterScrollingCentresTheCopyInThePane) {
-  // Without a scroll pane the offsets never change: over the source. The
-  // centring needs a pane and is checked in the window test.
+  // The map view in a 400 x 300 pane: 20 x 20 cells of 48 pixels make 960 x
+  // 960 content pixels, of which the view beside the bars shows 380 x 280, so
+  // the view can move 580 pixels across and 680 down.
+  A_Scrollpane pane(al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
+  pane.setWidth(400);
+  pane.setHeight(300);
+  pane.addScrollable(std::unique_ptr<A_Canvas>(editor));
+  struct GiveBack {  // the fixture owns the map view, also when a check stops the test
+    A_Scrollpane& pane;
+    ~GiveBack() { pane.takeContent().release(); }
+  } giveBack{pane};
+  editor->resizeScrollpane();
+  pane.scrollBy(290, 340);  // halfway
+  ASSERT_EQ(std::make_pair(pane.getOffsetX(), pane.getOffsetY()), std::make_pair(290, 340));
+  auto floatsAt = [&] {
+    int fx, fy;
+    editor->get_marquee_float_xy(&fx, &fy);
+    return std::make_pair(fx, fy);
+  };
+
+  // Selected at this scroll and pasted without scrolling: over the source.
   paintBlock(5, 6, 3, 2, 0, 1);
   type(ALLEGRO_KEY_Q);
   drag(5, 6, 7, 7);
   type(ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL);
   type(ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL);
-  int fx, fy;
-  editor->get_marquee_float_xy(&fx, &fy);
-  EXPECT_EQ(std::make_pair(fx, fy), std::make_pair(5, 6));
-  // Paste again: the first copy is dropped where it lies.
-  stroke({{5, 6}, {0, 0}});
+  EXPECT_EQ(floatsAt(), std::make_pair(5, 6));
+  stroke({{5, 6}, {0, 0}});  // dragged to the corner
+
+  // Scrolled to the end, (580, 680): the middle of the pane is content pixel
+  // (780, 830), and the 144 x 96 copy centred on it starts at (708, 782), in
+  // cell (14, 16).
+  pane.scrollBy(1000, 1000);
+  ASSERT_EQ(std::make_pair(pane.getOffsetX(), pane.getOffsetY()), std::make_pair(580, 680));
   type(ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL);
-  EXPECT_EQ(cell(0, 0).number, 1);
+  EXPECT_EQ(floatsAt(), std::make_pair(14, 16));
+  EXPECT_EQ(cell(0, 0).number, 1);  // the first copy was dropped where it lay
+  type(ALLEGRO_KEY_D, ALLEGRO_KEY_LCTRL);
+  EXPECT_EQ(cell(14, 16).number, 1);
+  EXPECT_EQ(cell(16, 17).number, 6);
 }
 
 TEST_F(Selection, GroupsFromTheSelectionBox) {
