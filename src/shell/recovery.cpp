@@ -31,6 +31,16 @@ namespace {
 // How often the loop looks at the schedule while a write is waiting.
 const double TICK_SECONDS = 0.25;
 
+// The box of a run whose recovery files cannot be written.
+const char* const RECOVERY_FAILED_TITLE = "Crash Recovery";
+const char* const RECOVERY_FAILED_HEADING = "Unsaved changes are not kept for crash recovery.";
+
+// The answers of the question about a recovery file. Return picks the first
+// button and Escape or closing the box keep the file, so only a click on the
+// second, which says what it does, throws recovered work away.
+const std::vector<std::string> RECOVER_BUTTONS = {"Recover", "Delete the Unsaved Changes"};
+enum RecoverAnswer { RECOVER_CLOSED = 0, RECOVER_YES = 1, RECOVER_DELETE = 2 };
+
 // The map's name as the questions and messages give it.
 std::string map_name(const std::string& path) {
   if (path.empty()) return "a new map";
@@ -53,12 +63,18 @@ std::string absolute_folder(const std::string& folder) {
   return p.empty() ? folder : p.lexically_normal().string();
 }
 
-// The one line on stderr of a run whose recovery files cannot be written.
+// Says once, on stderr and in a box, that recovery files cannot be written;
+// again only after a write has succeeded since (recovery_tick clears the
+// mark). The status line is rewritten after every event, so it cannot hold it.
 void report_failure(ShellRecovery& r, const std::string& what) {
   if (r.reported_failure) return;
   r.reported_failure = true;
   std::fprintf(stderr, "Orvel: unsaved changes are not kept for crash recovery: %s\n",
                what.c_str());
+  dialogs::message_box(
+      RECOVERY_FAILED_TITLE, RECOVERY_FAILED_HEADING,
+      "The editor works as before, but a crash would lose what is not saved: " + what + ".",
+      ALLEGRO_MESSAGEBOX_WARN);
 }
 
 void run_timer(ShellRecovery& r, bool on) {
@@ -198,16 +214,16 @@ bool recovery_start(bool tilesFixed) {
       [](const Candidate& a, const Candidate& b) { return a.map.writtenAt > b.map.writtenAt; });
 
   for (Candidate& c : candidates) {
-    const int answer = dialogs::message_box(
+    const int answer = dialogs::choice_box(
         "Recover",
         "Unsaved changes of " + map_name(c.map.path) + ", last written " +
             local_time(c.map.writtenAt) + ".",
-        "Recover the unsaved changes?", ALLEGRO_MESSAGEBOX_YES_NO | ALLEGRO_MESSAGEBOX_QUESTION);
-    if (answer == 1) {
+        "Recover the unsaved changes?", RECOVER_BUTTONS, ALLEGRO_MESSAGEBOX_QUESTION);
+    if (answer == RECOVER_YES) {
       adopt(state, c, tilesFixed);
       return true;
     }
-    if (answer == 2) {
+    if (answer == RECOVER_DELETE) {
       ::unlink(c.found.path.c_str());
       c.lock.release(true);
     }
@@ -222,8 +238,13 @@ void recovery_tick() {
   A_Leveleditor* const map = state.widgets.levelEditor;
   if (!r.enabled || !map || !r.writer) return;
   bool ok = false;
-  if (r.writer->collect(ok) && !ok)
-    report_failure(r, "the file " + r.own_path + " could not be written");
+  if (r.writer->collect(ok)) {
+    if (!ok) {
+      report_failure(r, "the file " + r.own_path + " could not be written");
+    } else {
+      r.reported_failure = false;  // working again: a later failure is told too
+    }
+  }
 
   const MapDocument& doc = map->document();
   if (!doc.getChanged()) {

@@ -135,7 +135,7 @@ struct ShellRecovery {
   std::string own_path;           // this editor's recovery file
   recovery_store::Lock lock;      // held on own_path's lock file while running
   bool file_may_exist = false;    // own_path may hold a map
-  bool reported_failure = false;  // the one line on stderr was printed
+  bool reported_failure = false;  // the failure was told and nothing was written since
   bool recovered = false;         // the map shown was recovered and not saved since
   uint64_t seen_revision = 0;     // the map's revision the schedule last heard of
   RecoverySchedule schedule{[] { return loom::now(); }};  // the toolkit's clock

@@ -92,12 +92,19 @@ $expected"
 e2e_shot before_kill
 kill_hard
 
-# The next start asks about the map, and Yes (Tab moves the focus from No
-# to Yes) gives it back, named and marked as not saved.
+# The next start asks about the map. Escape keeps the file for later; at
+# the next start Return (the first button, "Recover") gives the map back,
+# named and marked as not saved.
 e2e_start_orvel -tiles "$tiles"
 box=$(e2e_wait_window Recover)
 e2e_shot_window recover_question "$box"
-e2e_activate "$box" key Tab Return
+e2e_activate "$box" key Escape
+e2e_wait_window_gone Recover
+rec_holds "$expected" || e2e_fail "Escape at the question did not keep the recovery file"
+kill_hard
+e2e_start_orvel -tiles "$tiles"
+box=$(e2e_wait_window Recover)
+e2e_activate "$box" key Return
 e2e_wait_window_gone Recover
 e2e_wait_title "Orvel - shape.wm2 (recovered, not saved)"
 e2e_wait_pixels "the recovered map does not show its pencil tile" recovered \
@@ -129,15 +136,16 @@ $expected"
 e2e_wait "the recovery file to go after Save" no_rec_files
 e2e_wait_title "Orvel - shape.wm2"
 
-# An edit, its recovery file, kill -9; the next start's No removes the file
-# and leaves the empty new map.
+# An edit, its recovery file, kill -9; at the next start only the second
+# button, "Delete the Unsaved Changes" (Tab moves the focus to it), removes
+# the file and leaves the empty new map.
 e2e_move $(at_map 3 0) click 1
 e2e_wait "a recovery file after an edit" rec_whole
 cp "$(rec_files)" "$E2E_TMP/good.orvrec"
 kill_hard
 e2e_start_orvel -tiles "$tiles"
 box=$(e2e_wait_window Recover)
-e2e_activate "$box" key Return
+e2e_activate "$box" key Tab Return
 e2e_wait_window_gone Recover
 e2e_wait "No to remove the recovery file" no_rec_files
 e2e_wait_title "Orvel"
@@ -164,11 +172,14 @@ grep -q "4242-1.orvrec is damaged: its checksum" "$E2E_TMP/orvel.err" ||
   e2e_fail "stderr does not give the reason"
 close_normally
 
-# A state folder that cannot be made (its place is taken by a file): the
-# editor edits as ever; one line on stderr for the whole run, no box.
+# A state folder that cannot be made (its place is taken by a file): one
+# box and one line on stderr for the whole run, and the editor edits as ever.
 : >"$E2E_TMP/blocked"
 XDG_STATE_HOME=$E2E_TMP/blocked e2e_start_orvel -tiles "$tiles" -load "$map"
-[ -z "$E2E_DIALOG" ] || e2e_fail "an unusable state folder showed a box"
+box=$(e2e_wait_window "Crash Recovery")
+e2e_shot_window unwritable_box "$box"
+e2e_activate "$box" key Return
+e2e_wait_window_gone "Crash Recovery"
 e2e_shot unwritable_before
 e2e_move $(at_palette 4 0) click 1
 e2e_move $(at_map 0 2) click 1
@@ -177,4 +188,5 @@ e2e_until 5 unwritable_painted python3 "$here/shot.py" differs {} "$E2E_SHOTS/un
   $((cx - 20)) $((cy - 20)) 40 40 || e2e_fail "the editor does not paint without a state folder"
 lines=$(grep -c "not kept for crash recovery" "$E2E_TMP/orvel.err" || true)
 [ "$lines" = 1 ] || e2e_fail "stderr has $lines lines about recovery, not 1"
+[ -z "$(e2e_find_window "Crash Recovery")" ] || e2e_fail "the failure was told twice"
 echo "PASS"

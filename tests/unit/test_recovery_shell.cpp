@@ -256,6 +256,9 @@ TEST_F(RecoveryShell, StartUpOffersTheNewestFileFirstAndYesOpensItAsNotSaved) {
   EXPECT_EQ(box.heading.rfind("Unsaved changes of a new map, last written on ", 0), 0u)
       << box.heading;
   EXPECT_EQ(box.text, "Recover the unsaved changes?");
+  // Return picks the first button, so it keeps the work; only the second,
+  // worded so that it cannot be mistaken, deletes it.
+  EXPECT_EQ(box.buttons, (std::vector<std::string>{"Recover", "Delete the Unsaved Changes"}));
   EXPECT_EQ(editor->document().at(1, 1, 0).number, 7);
   EXPECT_TRUE(editor->getChanged());
   EXPECT_TRUE(shell().recovery.recovered);
@@ -302,6 +305,41 @@ TEST_F(RecoveryShell, ADamagedFileIsReportedAndKeptAsDamaged) {
   EXPECT_FALSE(fs::exists(file));
   EXPECT_TRUE(fs::exists(file + ".damaged"));
   EXPECT_FALSE(editor->getChanged());  // nothing was opened
+}
+
+TEST_F(RecoveryShell, AWriteThatFailsIsToldOnceInABoxAndAgainOnlyAfterOneSucceeded) {
+  // The recovery file cannot replace a folder in its place.
+  fs::create_directory(own());
+  const auto write_after_edit = [&](int col) {
+    edit(col, 0);
+    tickAndWait();
+    clock.advance(2);
+    // The event loop's turns, until the write has finished and its result
+    // was collected.
+    recovery_tick();
+    while (!shell().recovery.writer->idle()) recovery_tick();
+  };
+  const auto failure_boxes = [] {
+    int n = 0;
+    for (const dialogs::Shown& box : dialogs::shown())
+      n += box.title == "Crash Recovery" &&
+           box.heading == "Unsaved changes are not kept for crash recovery.";
+    return n;
+  };
+  dialogs::clear_shown();
+  write_after_edit(0);
+  EXPECT_EQ(failure_boxes(), 1);
+  write_after_edit(1);
+  EXPECT_EQ(failure_boxes(), 1);  // still failing: not told again
+
+  fs::remove(own());
+  write_after_edit(2);
+  EXPECT_TRUE(fs::is_regular_file(own()));
+  EXPECT_EQ(failure_boxes(), 1);
+  fs::remove(own());
+  fs::create_directory(own());
+  write_after_edit(3);
+  EXPECT_EQ(failure_boxes(), 2);  // it worked in between, so the new failure is told
 }
 
 TEST_F(RecoveryShell, StartUpSweepsWhatGoneEditorsLeftButNotWhatRunningOnesUse) {

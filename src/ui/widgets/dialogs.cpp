@@ -53,8 +53,22 @@ auto while_open(Show show) {
 
 int native_message(const Shown& box) {
   if (!al_is_native_dialog_addon_initialized()) return 0;
+  std::string buttons;
+  for (const std::string& label : box.buttons) buttons += (buttons.empty() ? "" : "|") + label;
   return al_show_native_message_box(state.parent, box.title.c_str(), box.heading.c_str(),
-                                    box.text.c_str(), nullptr, box.flags);
+                                    box.text.c_str(), buttons.empty() ? nullptr : buttons.c_str(),
+                                    box.flags);
+}
+
+int show_message(const Shown& box) {
+  if (state.before_box) {
+    std::function<void()> prepare = std::move(state.before_box);
+    state.before_box = nullptr;
+    prepare();
+  }
+  note(box);
+  return while_open(
+      [&] { return state.responder ? state.responder->message(box) : native_message(box); });
 }
 
 std::vector<std::string> native_choose(const Shown& chooser) {
@@ -110,27 +124,24 @@ void before_next_message_box(std::function<void()> prepare) {
 
 int message_box(const std::string& title, const std::string& heading, const std::string& text,
                 int flags) {
-  if (state.before_box) {
-    std::function<void()> prepare = std::move(state.before_box);
-    state.before_box = nullptr;
-    prepare();
-  }
-  Shown box{"message", title, heading, text, flags};
-  note(box);
-  return while_open(
-      [&] { return state.responder ? state.responder->message(box) : native_message(box); });
+  return show_message(Shown{"message", title, heading, text, flags, {}});
+}
+
+int choice_box(const std::string& title, const std::string& heading, const std::string& text,
+               const std::vector<std::string>& buttons, int flags) {
+  return show_message(Shown{"message", title, heading, text, flags, buttons});
 }
 
 std::vector<std::string> choose_files(const std::string& start, const std::string& title,
                                       const std::string& patterns, int flags) {
-  Shown chooser{"file", title, start, patterns, flags};
+  Shown chooser{"file", title, start, patterns, flags, {}};
   note(chooser);
   return while_open(
       [&] { return state.responder ? state.responder->choose(chooser) : native_choose(chooser); });
 }
 
 std::string choose_folder(const std::string& start, const std::string& title) {
-  Shown chooser{"folder", title, start, "", ALLEGRO_FILECHOOSER_FOLDER};
+  Shown chooser{"folder", title, start, "", ALLEGRO_FILECHOOSER_FOLDER, {}};
   note(chooser);
   std::vector<std::string> r = while_open(
       [&] { return state.responder ? state.responder->choose(chooser) : native_choose(chooser); });

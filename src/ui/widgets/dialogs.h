@@ -15,16 +15,18 @@ namespace dialogs {
 struct Shown {
   std::string kind;
   std::string title;
-  std::string heading;  // message boxes: the heading; choosers: the start path
-  std::string text;     // message boxes: the text; file choosers: the patterns
-  int flags = 0;        // Allegro message-box or file-chooser flags
+  std::string heading;               // message boxes: the heading; choosers: the start path
+  std::string text;                  // message boxes: the text; file choosers: the patterns
+  int flags = 0;                     // Allegro message-box or file-chooser flags
+  std::vector<std::string> buttons;  // message boxes with buttons of their own
 };
 
 // Answers dialogs in place of the native ones.
 class Responder {
  public:
   virtual ~Responder() = default;
-  // 1 for Yes/OK, 2 for No/Cancel, 0 when the box was closed.
+  // 1 for Yes/OK, 2 for No/Cancel, 0 when the box was closed; for a box
+  // with buttons of its own, the 1-based number of the button pressed.
   virtual int message(const Shown& box) = 0;
   // The chosen paths; empty when cancelled.
   virtual std::vector<std::string> choose(const Shown& chooser) = 0;
@@ -74,6 +76,13 @@ void before_next_message_box(std::function<void()> prepare);
 // 0 when the box was closed or could not be shown.
 int message_box(const std::string& title, const std::string& heading, const std::string& text,
                 int flags);
+
+// Shows a message box with buttons of its own, labelled `buttons` from left
+// to right. The first one has the focus, so Return picks it: put the answer
+// that keeps the user's work first. Returns the 1-based number of the button
+// pressed, and 0 when the box was closed, Escaped or could not be shown.
+int choice_box(const std::string& title, const std::string& heading, const std::string& text,
+               const std::vector<std::string>& buttons, int flags);
 
 // Shows a file chooser starting at `start` with Allegro's file-chooser flags;
 // returns the chosen paths, empty when cancelled.
