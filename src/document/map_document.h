@@ -177,7 +177,11 @@ class MapDocument {
   std::vector<Group>& getGroups() { return groups; }
   const std::vector<Group>& getGroups() const { return groups; }
   bool isVisible(int layer) const { return visibility[(size_t)layer]; }
-  bool getChanged() const { return changed; }
+  // The map holds something its file lacks: an edit since the last new map,
+  // load or save, or a floating selection, which is part of what the map
+  // shows though not of its cells (saving drops it first). Undo and redo
+  // bring back the flag of the edits with the rest of the state.
+  bool getChanged() const { return changed || marquee.marqueeFloating; }
   // Goes up with every change to what the map holds (an edit, an undo or
   // redo, a map read or made new), never down: whoever keeps a copy of the
   // map compares it to know whether the copy is still current.
