@@ -383,6 +383,8 @@ class MapDocument {
   SaveOutcome saveAs(const std::string& name);
   // Writes the map to `name`; formats::LAYOUT_NONE makes the layout follow
   // the name. The file on disk is replaced only by a complete new file.
+  // Every save first drops a floating selection where it lies, an edit that
+  // can be undone and that stays when the file is then not written.
   // False when the file was not written, also when the user declined the
   // warning about a change of layout; a layout that followed the name is
   // then put back with its rules, tile size and show-solids switches.

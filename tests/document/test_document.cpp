@@ -458,6 +458,61 @@ class FloatingSaves : public DocumentFiles {
   }
 };
 
+TEST_F(FloatingSaves, SavingWritesTheBlockWhereItWasDroppedAndTheDropUndoes) {
+  struct Case {
+    const char* what;
+    bool cut;
+    bool saveAs;  // else saved under its name, the layout following it
+  } cases[] = {{"cut, Save As", true, true}, {"copy, saved under its name", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    floatMovedBlock(c.cut);
+    if (c.saveAs)
+      ASSERT_EQ(document.saveAs(path("a.wm2")), MapDocument::SaveOutcome::written);
+    else
+      ASSERT_TRUE(document.save(path("a.wm2"), formats::LAYOUT_NONE));
+    EXPECT_FALSE(document.is_marquee_floating());
+    EXPECT_FALSE(document.getChanged());
+    ASSERT_EQ(told.messages.size(), 1u);
+    EXPECT_EQ(told.messages[0].text, "The map has been saved.");
+    expectBlock(document, !c.cut);
+    {
+      MapDocument back(fixtureSettings());
+      back.settings().filenameBasedLayouts = true;
+      ASSERT_TRUE(back.load(path("a.wm2")));
+      expectBlock(back, !c.cut);
+    }
+    expectUndoFloatsAgain(c.cut);
+    // Redo is the state that was written.
+    document.doRedo();
+    EXPECT_FALSE(document.is_marquee_floating());
+    EXPECT_FALSE(document.getChanged());
+    expectBlock(document, !c.cut);
+  }
+}
+
+TEST_F(FloatingSaves, ADeclinedOrFailedSaveKeepsTheDroppedBlockWhichUndoes) {
+  struct Case {
+    const char* what;
+    const char* name;  // under the test's folder
+    MapDocument::SaveOutcome outcome;
+  } cases[] = {
+      {"the layout warning declined", "a.map", MapDocument::SaveOutcome::declined},
+      {"a folder that does not exist", "no/such/a.wm2", MapDocument::SaveOutcome::failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    floatMovedBlock(true);
+    told.answer = false;
+    EXPECT_EQ(document.saveAs(path(c.name)), c.outcome);
+    EXPECT_FALSE(exists(path(c.name)));
+    EXPECT_FALSE(document.is_marquee_floating());
+    EXPECT_TRUE(document.getChanged());
+    expectBlock(document, false);
+    expectUndoFloatsAgain(true);
+  }
+}
+
 TEST_F(FloatingSaves, TheMapCountsAsChangedExactlyWhileAFloatOrAnEditIsUnsaved) {
   floatMovedBlock(false);  // a copy: nothing but the float differs from the file
   EXPECT_TRUE(document.getChanged());
