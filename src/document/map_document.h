@@ -177,7 +177,11 @@ class MapDocument {
   std::vector<Group>& getGroups() { return groups; }
   const std::vector<Group>& getGroups() const { return groups; }
   bool isVisible(int layer) const { return visibility[(size_t)layer]; }
-  bool getChanged() const { return changed; }
+  // The map holds something its file lacks: an edit since the last new map,
+  // load or save, or a floating selection, which is part of what the map
+  // shows though not of its cells (saving drops it first). Undo and redo
+  // bring back the flag of the edits with the rest of the state.
+  bool getChanged() const { return changed || marquee.marqueeFloating; }
   // Goes up with every change to what the map holds (an edit, an undo or
   // redo, a map read or made new), never down: whoever keeps a copy of the
   // map compares it to know whether the copy is still current.
@@ -379,6 +383,8 @@ class MapDocument {
   SaveOutcome saveAs(const std::string& name);
   // Writes the map to `name`; formats::LAYOUT_NONE makes the layout follow
   // the name. The file on disk is replaced only by a complete new file.
+  // Every save first drops a floating selection where it lies, an edit that
+  // can be undone and that stays when the file is then not written.
   // False when the file was not written, also when the user declined the
   // warning about a change of layout; a layout that followed the name is
   // then put back with its rules, tile size and show-solids switches.

@@ -205,6 +205,9 @@ MapDocument::SaveOutcome MapDocument::saveAs(const std::string& name) {
 
 MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::Layout type) {
   if (refuseTextName(name, *listener_)) return SaveOutcome::failed;
+  // The file gets what the map shows: a floating selection goes into the
+  // cells first, as the drop of Select None would put it there.
+  anchor_marquee(true);
   // What a save that derives the layout from the name changes before it
   // writes, put back when it does not write: a file that was never written
   // must not become the map's name, layout or tile size.

@@ -408,4 +408,132 @@ TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
   std::remove(path("bad.tmx").c_str());
 }
 
+// A floating selection is part of what the map shows: saving drops it where
+// it lies first, as an edit of its own, and while it floats the map has
+// something unsaved.
+class FloatingSaves : public DocumentFiles {
+ protected:
+  // Tile 3 on the block of columns 1-2, rows 1-2 (layer 0) of a map saved
+  // as a.wm2; the block is copied or cut, pasted and dragged by its
+  // top-left cell to (5, 6).
+  void floatMovedBlock(bool cut) {
+    document.new_level(20, 20);
+    document.settings().filenameBasedLayouts = true;
+    auto cells = access().cells();
+    for (int y = 1; y <= 2; y++)
+      for (int x = 1; x <= 2; x++) cells[(size_t)y][(size_t)x][0] = tile(3);
+    ASSERT_EQ(document.saveAs(path("a.wm2")), MapDocument::SaveOutcome::written);
+    editor->setTool(TOOL_MARQUEE);
+    stroke({{1, 1}, {2, 2}});
+    document.copy_cut(cut, false);
+    document.paste();
+    stroke({{1, 1}, {5, 6}});
+    ASSERT_TRUE(document.is_marquee_floating());
+    ASSERT_EQ(document.floatCol(), 5);
+    ASSERT_EQ(document.floatRow(), 6);
+    told.messages.clear();
+  }
+  // Tile 3 at the block's place (5, 6) and at its source when `atSource`,
+  // every other record of every layer empty.
+  static void expectBlock(const MapDocument& map, bool atSource) {
+    for (int y = 0; y < map.getHeight(); y++)
+      for (int x = 0; x < map.getWidth(); x++)
+        for (int layer = 0; layer < map.getNumLayers(); layer++) {
+          const bool dropped = layer == 0 && x >= 5 && x <= 6 && y >= 6 && y <= 7;
+          const bool source = atSource && layer == 0 && x >= 1 && x <= 2 && y >= 1 && y <= 2;
+          ASSERT_EQ(map.at(x, y, layer).number, dropped || source ? 3 : -1)
+              << "cell (" << x << ", " << y << ") layer " << layer;
+        }
+  }
+  // Undo gives the selection back floating at (5, 6) over the map as it was
+  // before the drop.
+  void expectUndoFloatsAgain(bool cut) {
+    document.doUndo();
+    EXPECT_TRUE(document.is_marquee_floating());
+    EXPECT_EQ(document.floatCol(), 5);
+    EXPECT_EQ(document.floatRow(), 6);
+    EXPECT_EQ(cell(5, 6).number, -1);
+    EXPECT_EQ(cell(1, 1).number, cut ? -1 : 3);
+    EXPECT_TRUE(document.getChanged());
+  }
+};
+
+TEST_F(FloatingSaves, SavingWritesTheBlockWhereItWasDroppedAndTheDropUndoes) {
+  struct Case {
+    const char* what;
+    bool cut;
+    bool saveAs;  // else saved under its name, the layout following it
+  } cases[] = {{"cut, Save As", true, true}, {"copy, saved under its name", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    floatMovedBlock(c.cut);
+    if (c.saveAs)
+      ASSERT_EQ(document.saveAs(path("a.wm2")), MapDocument::SaveOutcome::written);
+    else
+      ASSERT_TRUE(document.save(path("a.wm2"), formats::LAYOUT_NONE));
+    EXPECT_FALSE(document.is_marquee_floating());
+    EXPECT_FALSE(document.getChanged());
+    ASSERT_EQ(told.messages.size(), 1u);
+    EXPECT_EQ(told.messages[0].text, "The map has been saved.");
+    expectBlock(document, !c.cut);
+    {
+      MapDocument back(fixtureSettings());
+      back.settings().filenameBasedLayouts = true;
+      ASSERT_TRUE(back.load(path("a.wm2")));
+      expectBlock(back, !c.cut);
+    }
+    expectUndoFloatsAgain(c.cut);
+    // Redo is the state that was written.
+    document.doRedo();
+    EXPECT_FALSE(document.is_marquee_floating());
+    EXPECT_FALSE(document.getChanged());
+    expectBlock(document, !c.cut);
+  }
+}
+
+TEST_F(FloatingSaves, ADeclinedOrFailedSaveKeepsTheDroppedBlockWhichUndoes) {
+  struct Case {
+    const char* what;
+    const char* name;  // under the test's folder
+    MapDocument::SaveOutcome outcome;
+  } cases[] = {
+      {"the layout warning declined", "a.map", MapDocument::SaveOutcome::declined},
+      {"a folder that does not exist", "no/such/a.wm2", MapDocument::SaveOutcome::failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    floatMovedBlock(true);
+    told.answer = false;
+    EXPECT_EQ(document.saveAs(path(c.name)), c.outcome);
+    EXPECT_FALSE(exists(path(c.name)));
+    EXPECT_FALSE(document.is_marquee_floating());
+    EXPECT_TRUE(document.getChanged());
+    expectBlock(document, false);
+    expectUndoFloatsAgain(true);
+  }
+}
+
+TEST_F(FloatingSaves, TheMapCountsAsChangedExactlyWhileAFloatOrAnEditIsUnsaved) {
+  floatMovedBlock(false);  // a copy: nothing but the float differs from the file
+  EXPECT_TRUE(document.getChanged());
+  struct Step {
+    const char* what;
+    void (*act)(MapDocument&);
+    bool floating, changed;
+  } steps[] = {
+      {"the drag undone: still floating", [](MapDocument& d) { d.doUndo(); }, true, true},
+      {"the paste undone: as saved", [](MapDocument& d) { d.doUndo(); }, false, false},
+      {"the paste redone", [](MapDocument& d) { d.doRedo(); }, true, true},
+      {"dropped with Select None: an edit", [](MapDocument& d) { d.anchor_marquee(false); }, false,
+       true},
+      {"the drop undone", [](MapDocument& d) { d.doUndo(); }, true, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act(document);
+    EXPECT_EQ(document.is_marquee_floating(), s.floating);
+    EXPECT_EQ(document.getChanged(), s.changed);
+  }
+}
+
 }  // namespace

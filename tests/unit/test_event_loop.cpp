@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "shell/event_loop.h"
+#include "shell/file_commands.h"
 #include "shell/menus.h"
+#include "shell/panels.h"
 #include "shell/shell.h"
 #include "shell/shortcuts.h"
 #include "shell/window_actions.h"
@@ -65,6 +67,36 @@ TEST_F(ShellTest, ExitWithChangesAsksAndOnlyYesConfirms) {
     EXPECT_EQ(box.heading, "The map has changed!");
     EXPECT_EQ(box.text, "Really exit?");
     EXPECT_EQ(box.flags, ALLEGRO_MESSAGEBOX_YES_NO);
+  }
+}
+
+// A pasted copy floating over the map is unsaved although no cell changed:
+// each way of leaving the map asks first.
+TEST_F(ShellTest, ExitNewAndOpenAskWhileASelectionFloats) {
+  editor->selectAll();
+  editor->copy_cut(ALLEGRO_KEY_C, false);
+  editor->paste();
+  ASSERT_TRUE(editor->document().is_marquee_floating());
+  struct Case {
+    const char* what;
+    void (*leave)();
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {"File > Exit", [] { confirm_exit(); }, "Confirm Exit", "Really exit?"},
+      {"File > New", [] { new_map(); }, "Warning", "Really create a new map?"},
+      {"File > Open", [] { do_open(); }, "Warning", "Really load a new map?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs::clear_shown();
+    responder.answers = {2};  // No: the map stays
+    c.leave();
+    ASSERT_EQ(dialogs::shown().size(), 1u);
+    EXPECT_EQ(dialogs::shown()[0].title, c.title);
+    EXPECT_EQ(dialogs::shown()[0].heading, "The map has changed!");
+    EXPECT_EQ(dialogs::shown()[0].text, c.text);
+    EXPECT_TRUE(editor->document().is_marquee_floating());
   }
 }
 
