@@ -463,6 +463,25 @@ e2e_answer() {
   e2e_activate "$ORVEL_WID"
 }
 
+# Presses Return in the file chooser CHOOSER (active, its name typed) until a
+# window titled TITLE appears, and prints that window's id; the test fails
+# when none comes. The chooser's completion list may take a Return for
+# itself, so Return is pressed again, once a second, while the chooser is
+# still the active window. Use as box=$(e2e_confirm_chooser "$chooser" Saved).
+e2e_confirm_chooser() {
+  E2E__NEXT_RETURN=0
+  e2e_poll e2e__confirmed "$1" "$2" || e2e_fail "no \"$2\" box appeared"
+  e2e_find_window "$2"
+}
+e2e__confirmed() {
+  [ -z "$(e2e_find_window "$2")" ] || return 0
+  if [ "$(e2e_ms)" -ge "$E2E__NEXT_RETURN" ] && [ "$(xdotool getactivewindow)" = "$1" ]; then
+    xdotool key Return
+    E2E__NEXT_RETURN=$(($(e2e_ms) + 1000))
+  fi
+  return 1
+}
+
 # A stamp of FILE's content and place (inode, size, modification time), or
 # "none"; see e2e_wait_file_changed.
 e2e_file_stamp() {

@@ -55,20 +55,10 @@ e2e_until 5 kept view_of {} || e2e_fail "the map changed after the refused file"
 xdotool key ctrl+s
 chooser=$(e2e_wait_window "Save Area")
 e2e_shot_settled save_as "$chooser"
-xdotool windowactivate --sync "$chooser"
-xdotool key ctrl+l
+e2e_activate "$chooser" key ctrl+l
 xdotool type --delay 20 "$work/level.wm2"
-saved=
-for i in $(seq 1 40); do
-  saved=$(xdotool search --onlyvisible --name '^Saved$' 2>/dev/null | head -n 1 || true)
-  [ -n "$saved" ] && break
-  if [ $((i % 4)) = 1 ] && [ "$(xdotool getactivewindow)" = "$chooser" ]; then
-    xdotool key Return
-  fi
-  sleep 0.25
-done
-[ -n "$saved" ] || { e2e_shot no_saved; e2e_fail "no \"Saved\" box appeared"; }
-xdotool windowactivate --sync "$saved" key Return
+saved=$(e2e_confirm_chooser "$chooser" Saved)
+e2e_activate "$saved" key Return
 e2e_wait_title "Orvel - level.wm2"
 cmp "$work/level.wm2" "$work/map.wm2" || e2e_fail "the saved wm2 map differs from the original"
 cmp "$work/level.tmx" "$E2E_TMP/level.tmx.before" || e2e_fail "level.tmx was changed"
