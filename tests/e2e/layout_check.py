@@ -7,6 +7,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from shot import read_rgb  # noqa: E402,F401  (the scripts read screenshots through here)
+from shot import COMBO_H, DIVIDER_W, MARGIN, STATUS_H, TOOLBAR_H  # noqa: E402
 
 
 CYAN = (0, 216, 255)
@@ -38,10 +39,10 @@ def dark_mask(rows, x0, y0, w, h):
 
 
 def find_divider(rows, y):
-    """x of the first column of the 5-pixel black divider on row y."""
+    """x of the first column of the black divider on row y."""
     row = rows[y]
     for x in range(200, len(row) - 200):
-        if all(row[x + i] == BLACK for i in range(5)) and row[x - 1] != BLACK:
+        if all(row[x + i] == BLACK for i in range(DIVIDER_W)) and row[x - 1] != BLACK:
             return x
     fail("no divider found on row %d" % y)
 
@@ -49,34 +50,36 @@ def find_divider(rows, y):
 def layout(rows):
     h, w = len(rows), len(rows[0])
     y0 = top_of_drawing(rows)
-    # 51-pixel tool-bar strip, then the 28-pixel drop-downs.
+    # The tool-bar strip, then the drop-downs.
+    combo_y = y0 + TOOLBAR_H
+    view_y = combo_y + COMBO_H
     for x in (100, w - 300):
-        if rows[y0 + 50][x] == CYAN or rows[y0 + 51][x] != CYAN:
-            fail("drop-down at x=%d does not start 51 pixels below the top" % x)
-        if rows[y0 + 51 + 27][x] != CYAN or rows[y0 + 51 + 28][x] == CYAN:
-            fail("drop-down at x=%d is not 28 pixels tall" % x)
-    # The 30-pixel status strip begins with its black rule.
-    if rows[h - 30][100] != BLACK or rows[h - 31][100] == BLACK:
-        fail("status strip is not 30 pixels tall")
-    # 5-pixel margins with their black lines while maximised.
-    if rows[y0 + 300][4] != BLACK or rows[y0 + 300][w - 5] != BLACK:
+        if rows[combo_y - 1][x] == CYAN or rows[combo_y][x] != CYAN:
+            fail("drop-down at x=%d does not start %d pixels below the top" % (x, TOOLBAR_H))
+        if rows[view_y - 1][x] != CYAN or rows[view_y][x] == CYAN:
+            fail("drop-down at x=%d is not %d pixels tall" % (x, COMBO_H))
+    # The status strip begins with its black rule.
+    if rows[h - STATUS_H][100] != BLACK or rows[h - STATUS_H - 1][100] == BLACK:
+        fail("status strip is not %d pixels tall" % STATUS_H)
+    # Margins with their black lines while maximised.
+    if rows[y0 + 300][MARGIN - 1] != BLACK or rows[y0 + 300][w - MARGIN] != BLACK:
         fail("margin lines missing")
     # The divider sits in the middle: two equal columns.
     d = find_divider(rows, y0 + 300)
-    left, right = d - 5, (w - 5) - (d + 5)
+    left, right = d - MARGIN, (w - MARGIN) - (d + DIVIDER_W)
     if abs(left - right) > 1:
         fail("columns are %d and %d pixels wide" % (left, right))
     # Map view: the content is larger than the view, so both tracks are grey
     # with a light thumb at their start.
     vx = d - 10
-    if rows[y0 + 51 + 28 + 5][vx] != THUMB or not is_grey(rows[h - 30 - 25][vx]):
+    if rows[view_y + 5][vx] != THUMB or not is_grey(rows[h - STATUS_H - 25][vx]):
         fail("vertical bar of the map view is not a light thumb on a grey track")
-    hy = h - 30 - 10
+    hy = h - STATUS_H - 10
     if rows[hy][20] != THUMB or not is_grey(rows[hy][d - 30]):
         fail("horizontal bar of the map view is not a light thumb on a grey track")
     # Both drop-downs show text ("Layer 0", "Sheet 0").
-    for x0 in (5, d + 5):
-        if len(dark_mask(rows, x0, y0 + 51, 120, 28)) < 30:
+    for x0 in (MARGIN, d + DIVIDER_W):
+        if len(dark_mask(rows, x0, combo_y, 120, COMBO_H)) < 30:
             fail("drop-down at x=%d shows no text" % x0)
     print("layout ok: top %d, divider at %d, columns %d and %d" % (y0, d, left, right))
 
@@ -117,7 +120,7 @@ def main():
     elif check == "thumb-moved":
         y0 = top_of_drawing(shot)
         d = find_divider(shot, y0 + 300)
-        if shot[y0 + 51 + 28 + 5][d - 10] == THUMB:
+        if shot[y0 + TOOLBAR_H + COMBO_H + 5][d - 10] == THUMB:
             fail("the map view's vertical thumb is still at the top")
         print("thumb moved")
     elif check == "same-pixels":

@@ -29,6 +29,14 @@ export XDG_STATE_HOME=$E2E_TMP/state
 export GSETTINGS_BACKEND=memory
 export NO_AT_BRIDGE=1
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+# The editor's layout in pixels, the one home of these numbers for the scripts
+# and the Python checks (exported for them): the tool-bar strip at the drawing
+# area's top and its 50-pixel button slots, the drop-downs under it, the
+# status strip at the bottom, the GTK menu bar above the area, the margins of
+# a maximised window and the divider between the map view and the palette.
+# e2e_layout turns them into positions.
+export E2E_TOOLBAR_H=51 E2E_TOOL_SLOT_W=50 E2E_COMBO_H=28 E2E_STATUS_H=30 E2E_MENU_BAR_H=25
+export E2E_MARGIN=5 E2E_DIVIDER_W=5
 E2E_PIDS=()
 ORVEL_PID=
 ORVEL_WID=
@@ -146,8 +154,9 @@ e2e_drawing_area() {
 }
 
 # Whether screenshot SHOT shows the editor's layout filling its drawing area:
-# the drop-downs 51 pixels below the area's top and the status strip's rule 30
-# pixels above its bottom, its white reaching the bottom-right corner.
+# the drop-downs right below the tool-bar strip and the status strip's rule at
+# its height above the area's bottom, its white reaching the bottom-right
+# corner.
 e2e_drawn_in() {
   python3 "$E2E_LIB_DIR/shot.py" drawn "$1" "$DRAW_X" "$DRAW_Y" "$DRAW_W" "$DRAW_H"
 }
@@ -248,30 +257,46 @@ e2e__drawn_now() {
   import -window root "$E2E_TMP/drawn.png" && e2e_drawn_in "$E2E_TMP/drawn.png" >"$E2E_TMP/drawn.out" 2>&1
 }
 
+# Sets the positions in the layout of a drawing area LEFT pixels from the
+# screen's left edge, TOP from its top and WIDTH wide, with MARGIN pixels on
+# either side (0, or $E2E_MARGIN while maximised), the divider at its
+# starting place: X and top (the area's corner), combo_y (the drop-downs'
+# top), view_y (the first row of both views), map_x and palette_x (the left
+# edges of the map view and the palette), divider_x (the divider's first
+# column) and S (a cell at scale 3 of 16-pixel tiles; set it again for other
+# tiles). at_map, at_palette and at_tool then point into it.
+e2e_layout() {
+  X=$1
+  top=$2
+  map_x=$((X + $4))
+  combo_y=$((top + E2E_TOOLBAR_H))
+  view_y=$((combo_y + E2E_COMBO_H))
+  # The two columns share what the margins and the divider leave; the
+  # palette's column starts on the whole pixel after the divider.
+  palette_x=$((map_x + ($3 - 2 * $4 + E2E_DIVIDER_W) / 2))
+  divider_x=$((palette_x - E2E_DIVIDER_W))
+  S=48
+}
+
 # Starts X and the editor on the map $1 in a 1280 x 800 window (not
-# maximised) at the screen's top-left corner, and sets what scripts need to
-# point into it: X, Y and HEIGHT (the window's left edge, top and height,
-# menu bar included), top (the drawing area's top, under the GTK menu bar),
-# view_y (the first cell row of both views), S (a cell at scale 3 of 16-pixel
-# tiles) and palette_x; and defines at_map COL ROW and at_palette COL ROW (a
-# cell's centre) and pixel SHOT X Y (a pixel of $E2E_SHOTS/SHOT.png).
+# maximised) at the screen's top-left corner, with the settings lines that
+# follow, if any (recent0=...), and sets what scripts need to point into it:
+# the positions of e2e_layout, and Y and HEIGHT (the window's top and height,
+# menu bar included); and defines pixel SHOT X Y (a pixel of
+# $E2E_SHOTS/SHOT.png).
 e2e_start_windowed_map() {
+  local map=$1
+  shift
   mkdir -p "$XDG_CONFIG_HOME/Quillmoor/Orvel"
-  printf 'window_x=0\nwindow_y=0\nwindow_w=1280\nwindow_h=800\nwindow_maximized=0\n' \
+  printf '%s\n' window_x=0 window_y=0 window_w=1280 window_h=800 window_maximized=0 "$@" \
     >"$XDG_CONFIG_HOME/Quillmoor/Orvel/config.txt"
   e2e_start_x
-  e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$1"
+  e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$map"
   timeout "$E2E_DEADLINE" xdotool windowmove --sync "$ORVEL_WID" 0 0
   e2e_wait_drawn "the 1280 x 800 window"
-  X=$DRAW_X
-  top=$DRAW_Y
-  Y=$((DRAW_Y - 25))
-  HEIGHT=$((DRAW_H + 25))
-  view_y=$((top + 51 + 28))
-  S=48
-  palette_x=$((X + 1280 / 2 + 2))
-  at_map() { echo "$((X + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
-  at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+  e2e_layout "$DRAW_X" "$DRAW_Y" "$DRAW_W" 0
+  Y=$((DRAW_Y - E2E_MENU_BAR_H))
+  HEIGHT=$((DRAW_H + E2E_MENU_BAR_H))
   pixel() { e2e_pixel "$@"; }
 }
 
@@ -438,6 +463,25 @@ e2e_answer() {
   e2e_activate "$ORVEL_WID"
 }
 
+# Presses Return in the file chooser CHOOSER (active, its name typed) until a
+# window titled TITLE appears, and prints that window's id; the test fails
+# when none comes. The chooser's completion list may take a Return for
+# itself, so Return is pressed again, once a second, while the chooser is
+# still the active window. Use as box=$(e2e_confirm_chooser "$chooser" Saved).
+e2e_confirm_chooser() {
+  E2E__NEXT_RETURN=0
+  e2e_poll e2e__confirmed "$1" "$2" || e2e_fail "no \"$2\" box appeared"
+  e2e_find_window "$2"
+}
+e2e__confirmed() {
+  [ -z "$(e2e_find_window "$2")" ] || return 0
+  if [ "$(e2e_ms)" -ge "$E2E__NEXT_RETURN" ] && [ "$(xdotool getactivewindow)" = "$1" ]; then
+    xdotool key Return
+    E2E__NEXT_RETURN=$(($(e2e_ms) + 1000))
+  fi
+  return 1
+}
+
 # A stamp of FILE's content and place (inode, size, modification time), or
 # "none"; see e2e_wait_file_changed.
 e2e_file_stamp() {
@@ -516,25 +560,17 @@ e2e_menu_save() {
   e2e_activate "$ORVEL_WID"
 }
 
-# Finds the window's layout in screenshot $1 of an editor at scale 3 and sets
-# top (the first row of the drawing), palette_x (the palette's left edge),
-# view_y (the top of the map view) and S (a cell's pixels); at_map and
-# at_palette then print the centre of cell COL ROW of the map view or the
-# palette.
+# Finds the drawing area's top in screenshot $1 of a maximised editor and
+# sets the positions of e2e_layout for its whole-screen layout.
 e2e_map_layout() {
-  local divider
-  read -r top divider < <(python3 - "$1" <<'PY'
-import os, sys
-sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tests", "e2e"))
-import layout_check as lc
-rows = lc.read_rgb(sys.argv[1])
-top = lc.top_of_drawing(rows)
-print(top, lc.find_divider(rows, top + 300))
-PY
-  )
-  palette_x=$((divider + 5))
-  view_y=$((top + 51 + 28))
-  S=48
+  local top_row
+  top_row=$(python3 "$E2E_LIB_DIR/layout_check.py" top "$1") || e2e_fail "$top_row"
+  e2e_layout 0 "$top_row" "$E2E_SCREEN_W" "$E2E_MARGIN"
 }
-at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+# The centre of cell COL ROW of the map view or the palette, and of the tool
+# bar's button slot N (0 the first), in the layout of e2e_layout; tool_mark N
+# is a pixel of the square drawn behind a chosen or switched-on button.
+at_map() { echo "$((map_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
 at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+at_tool() { echo "$((X + $1 * E2E_TOOL_SLOT_W + E2E_TOOL_SLOT_W / 2)) $((top + E2E_TOOLBAR_H / 2))"; }
+tool_mark() { echo "$((X + $1 * E2E_TOOL_SLOT_W + 3)) $((top + 3))"; }

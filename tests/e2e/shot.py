@@ -18,18 +18,36 @@ of a million tuples first.
                                   of OTHER differ somewhere
   shot.py drawn SHOT X Y W H      exit 0 when the editor's layout fills its
                                   drawing area X, Y, W x H: the drop-downs
-                                  51 pixels below its top, the status strip's
-                                  black rule 30 pixels above its bottom and
-                                  its white in the bottom-right corner
+                                  right below the tool-bar strip, the status
+                                  strip's black rule at its height above the
+                                  bottom and its white in the bottom-right
+                                  corner
   shot.py frame SHOT X Y W H      exit 0 when a frame of the area's size has
                                   been drawn: the status strip as above
 """
+import os
 import subprocess
 import sys
 
 CYAN = (0, 216, 255)
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
+
+
+def _layout_size(name):
+    """A size of the editor's layout in pixels, from the environment lib.sh
+    sets (their one home)."""
+    try:
+        return int(os.environ[name])
+    except KeyError:
+        sys.exit("%s is not set: run the checks from a script that sources lib.sh" % name)
+
+
+TOOLBAR_H = _layout_size("E2E_TOOLBAR_H")  # the tool-bar strip at the drawing area's top
+COMBO_H = _layout_size("E2E_COMBO_H")  # the drop-downs under it
+STATUS_H = _layout_size("E2E_STATUS_H")  # the status strip at the bottom
+MARGIN = _layout_size("E2E_MARGIN")  # either side of a maximised window
+DIVIDER_W = _layout_size("E2E_DIVIDER_W")  # between the map view and the palette
 
 
 class Row:
@@ -108,16 +126,16 @@ def read_ppm(path):
 
 def drawn(shot, x, y, w, h):
     """None when the layout fills the area, else what is wrong."""
-    if shot[y + 51][x + 300] != CYAN or shot[y + 50][x + 300] == CYAN:
-        return "the drop-downs do not start 51 pixels below the top %d" % y
+    if shot[y + TOOLBAR_H][x + 300] != CYAN or shot[y + TOOLBAR_H - 1][x + 300] == CYAN:
+        return "the drop-downs do not start %d pixels below the top %d" % (TOOLBAR_H, y)
     return frame(shot, x, y, w, h)
 
 
 def frame(shot, x, y, w, h):
     """None when the status strip sits at the bottom of the area, else what
     is wrong."""
-    if shot[y + h - 30][x + 100] != BLACK or shot[y + h - 31][x + 100] == BLACK:
-        return "the status strip does not start 30 pixels above the bottom %d" % (y + h)
+    if shot[y + h - STATUS_H][x + 100] != BLACK or shot[y + h - STATUS_H - 1][x + 100] == BLACK:
+        return "the status strip does not start %d pixels above the bottom %d" % (STATUS_H, y + h)
     if shot[y + h - 2][x + w - 12] != WHITE:
         return "the status strip does not reach the right edge %d" % (x + w)
     print("drawn in %dx%d at %d,%d" % (w, h, x, y))

@@ -91,8 +91,7 @@ e2e_start_x
 e2e_start_orvel "${args[@]:1}"
 [ -z "$(e2e_find_window "Load Error")" ] || e2e_fail "the map opened from the desktop entry gave a Load Error"
 e2e_wait_title "Orvel - area"
-palette_x=$((DRAW_X + DRAW_W / 2 + 2))
-view_y=$((DRAW_Y + 51 + 28))
+e2e_layout "$DRAW_X" "$DRAW_Y" "$DRAW_W" "$E2E_MARGIN"
 e2e_until 5 installed_palette check palette {} "$usr/share/orvel/tiles/tiles0.png" "$palette_x" "$view_y" 3 ||
   e2e_fail "the palette does not show the installed demo sheets"
 # Closing stores "." (no folder chosen), so the next start finds the sheets again.

@@ -10,14 +10,13 @@ map=$E2E_TMP/table.wm2
 python3 "$here/wm2.py" empty "$map" 20 20 4
 e2e_start_windowed_map "$map"
 shot() { python3 "$here/shot.py" "$@"; }
-slot_x() { echo $((X + 50 * $1 + 25)); }
 # The blue square behind the current tool's button.
-tool_at() { shot is "$1" $((X + 50 * $2 + 3)) $((top + 3)) 127 127 255; }
+tool_at() { shot is "$1" $(tool_mark "$2") 127 127 255; }
 
 e2e_until 5 start tool_at {} 0 || e2e_fail "the Pencil is not the tool at the start"
 
 stamp=$(e2e_file_stamp "$map")
-e2e_move "$(slot_x 4)" $((top + 25))
+e2e_move $(at_tool 4)
 xdotool keydown ctrl click 1 keyup ctrl
 e2e_until 5 solids_tool tool_at {} 4 || e2e_fail "Ctrl+click on the Solids button did not choose Solids"
 [ -z "$(e2e_find_window Saved)" ] || e2e_fail "Ctrl+click on the Solids button saved the map"
@@ -31,8 +30,9 @@ e2e_until 5 wand_key tool_at {} 6 || e2e_fail "W did not choose the Magic Wand"
 # The tooltip of the Fill button after the pointer rests on it: a white box
 # with a black edge, 24 pixels below the pointer, over the drop-down below
 # the tool bar.
-e2e_move "$(slot_x 1)" $((top + 20))
-tip_y=$((top + 60))
+read -r fill_x fill_y < <(at_tool 1)
+e2e_move "$fill_x" $((fill_y - 5))
+tip_y=$((fill_y + 35))
 e2e_until 5 tooltip shot is {} $((X + 55)) "$tip_y" 0 0 0 $((X + 58)) "$tip_y" 255 255 255 ||
   e2e_fail "no tooltip under the Fill button"
 

@@ -11,13 +11,7 @@ cell() { python3 "$here/wm2.py" cell "$map" "$@"; }
 e2e_start_x
 e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$map"
 e2e_shot start
-top=$(python3 "$here/layout_check.py" top "$E2E_SHOTS/start.png")
-view_y=$((top + 51 + 28))  # both views start below their drop-downs
-palette_x=802              # right of the divider of a 1600-pixel window
-S=48                       # 16-pixel tiles at scale 3
-
-at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
-at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+e2e_map_layout "$E2E_SHOTS/start.png"
 
 # Pick tile (3, 0) of sheet 0 and drag the pencil over cells (1,1) to (3,1).
 e2e_move $(at_palette 3 0) click 1

@@ -17,11 +17,11 @@ DISPLAY= "$ORVEL_BIN" --render --scale 3 -tiles "$work/tiles" "$work/map.wm2" "$
 e2e_start_x
 e2e_start_orvel -tiles "$work/tiles" -load "$work/map.wm2"
 e2e_move 400 990  # the pointer's box stays out of the view
-top=$(python3 "$here/layout_check.py" top "$(e2e_shot start; echo "$E2E_SHOTS/start.png")")
-view_y=$((top + 51 + 28))
+e2e_shot start
+e2e_map_layout "$E2E_SHOTS/start.png"
 # The 7 x 5 cells of 48 pixels, cut out of the screenshot.
 view_of() {
-  convert "$1" -crop "336x240+5+$view_y" +repage "$E2E_TMP/view.png" &&
+  convert "$1" -crop "336x240+$map_x+$view_y" +repage "$E2E_TMP/view.png" &&
     $peer view "$E2E_TMP/view.png" "$E2E_SHOTS/render.png" 0 0
 }
 e2e_until 5 view view_of {} ||

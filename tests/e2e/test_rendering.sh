@@ -8,18 +8,14 @@ check() { python3 "$here/layout_check.py" "$@"; }
 e2e_start_x
 e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo"
 e2e_shot start
-top=$(check top "$E2E_SHOTS/start.png")
-view_y=$((top + 51 + 28))
-palette_x=802
+e2e_map_layout "$E2E_SHOTS/start.png"
 
 # Paint tile (3, 0) at cells (1, 1) and (2, 1), and tile (0, 2) at (4, 3).
-S=48
-at() { echo "$(($1 + $2 * S + S / 2)) $((view_y + $3 * S + S / 2))"; }
-e2e_move $(at $palette_x 3 0) click 1
-e2e_move $(at 5 1 1) mousedown 1
-e2e_move $(at 5 2 1) mouseup 1
-e2e_move $(at $palette_x 0 2) click 1
-e2e_move $(at 5 4 3) click 1
+e2e_move $(at_palette 3 0) click 1
+e2e_move $(at_map 1 1) mousedown 1
+e2e_move $(at_map 2 1) mouseup 1
+e2e_move $(at_palette 0 2) click 1
+e2e_move $(at_map 4 3) click 1
 # Park the pointer on the status line, away from both views.
 e2e_move 400 990
 
@@ -27,7 +23,7 @@ e2e_move 400 990
 # sits on the tile's border, so a 4-pixel rim is left out.
 same_tile() {  # SHOT SCALE CELLX CELLY TILEX TILEY
   local s=$((16 * $2)) i=4
-  check same-pixels "$1" $((5 + $3 * s + i)) $((view_y + $4 * s + i)) \
+  check same-pixels "$1" $((map_x + $3 * s + i)) $((view_y + $4 * s + i)) \
     $((palette_x + $5 * s + i)) $((view_y + $6 * s + i)) $((s - 2 * i))
 }
 e2e_until 5 scale3 same_tile {} 3 1 1 3 0 || e2e_fail "cell (1, 1) does not show tile (3, 0) at scale 3"

@@ -15,27 +15,15 @@ xdotool mousemove --sync $(at_map 2 2) click 1
 
 xdotool key ctrl+shift+s
 chooser=$(e2e_wait_window "Save Area")
-xdotool windowactivate --sync "$chooser"
-xdotool key ctrl+l
+e2e_activate "$chooser" key ctrl+l
 xdotool type --delay 20 "/proc/x.wm2"
-# The chooser's completion list may take a Return for itself: Return again
-# while the chooser is still the active window, until the box appears.
-error=
-for i in $(seq 1 40); do
-  error=$(xdotool search --onlyvisible --name '^Save Error$' 2>/dev/null | head -n 1 || true)
-  [ -n "$error" ] && break
-  if [ $((i % 4)) = 1 ] && [ "$(xdotool getactivewindow)" = "$chooser" ]; then
-    xdotool key Return
-  fi
-  sleep 0.25
-done
-[ -n "$error" ] || { e2e_shot no_error; e2e_fail "no \"Save Error\" box appeared"; }
+error=$(e2e_confirm_chooser "$chooser" "Save Error")
 e2e_shot save_error
-xdotool windowactivate --sync "$error" key Return
+e2e_activate "$error" key Return
 e2e_wait_title "Orvel - level.wm2"
 
 # Ctrl+S writes the map's own file: the "Saved" box, and the painted cell.
-xdotool windowactivate --sync "$ORVEL_WID"
+e2e_activate "$ORVEL_WID"
 xdotool mousemove --sync $(at_map 8 8)
 xdotool key ctrl+s
 e2e_answer "Saved"

@@ -12,13 +12,7 @@ cell() { python3 "$here/wm2.py" cell "$map" "$@"; }
 e2e_start_x
 e2e_start_orvel -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$map"
 e2e_shot start
-top=$(python3 "$here/layout_check.py" top "$E2E_SHOTS/start.png")
-view_y=$((top + 51 + 28))
-palette_x=802
-S=48
-
-at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
-at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+e2e_map_layout "$E2E_SHOTS/start.png"
 drag() {  # x1 y1 x2 y2 with the left button
   e2e_move $(at_map "$1" "$2") mousedown 1
   e2e_move $(at_map $((($1 + $3) / 2)) $((($2 + $4) / 2)))

@@ -10,7 +10,6 @@ python3 "$here/wm2.py" empty "$map" 20 20 4
 cell() { python3 "$here/wm2.py" cell "$map" "$@"; }
 e2e_start_windowed_map "$map"
 e2e_shot start
-at_button() { echo "$((X + 50 * $1 + 25)) $((top + 25))"; }
 
 # Paint cells (1, 1) and (2, 1) with tile (3, 0).
 e2e_move $(at_palette 3 0) click 1
@@ -18,31 +17,31 @@ e2e_move $(at_map 1 1) click 1
 e2e_move $(at_map 2 1) click 1
 
 # The Clear button, then a click on (1, 1).
-e2e_move $(at_button 3) click 1
+e2e_move $(at_tool 3) click 1
 clear_marked() {
-  [ "$(e2e_pixel "$1" $((X + 150 + 3)) $((top + 3)))" = "127 127 255" ] &&
-    [ "$(e2e_pixel "$1" $((X + 3)) $((top + 3)))" != "127 127 255" ]
+  [ "$(e2e_pixel "$1" $(tool_mark 3))" = "127 127 255" ] &&
+    [ "$(e2e_pixel "$1" $(tool_mark 0))" != "127 127 255" ]
 }
 e2e_until 5 clear_tool eval 'clear_marked clear_tool' || true
-[ "$(pixel clear_tool $((X + 150 + 3)) $((top + 3)))" = "127 127 255" ] ||
-  e2e_fail "the Clear button has no blue square: $(pixel clear_tool $((X + 153)) $((top + 3)))"
-[ "$(pixel clear_tool $((X + 3)) $((top + 3)))" != "127 127 255" ] ||
+[ "$(pixel clear_tool $(tool_mark 3))" = "127 127 255" ] ||
+  e2e_fail "the Clear button has no blue square: $(pixel clear_tool $(tool_mark 3))"
+[ "$(pixel clear_tool $(tool_mark 0))" != "127 127 255" ] ||
   e2e_fail "the Pencil button is still marked"
 e2e_move $(at_map 1 1) click 1
 
 # Resting on a button shows its tooltip: a white box with a black frame and
 # its dark text just below the pointer, over the drop-downs' cyan strip,
 # where nothing but cyan is before.
-e2e_move $(at_button 5)
-read -r bx by < <(at_button 5)
+e2e_move $(at_tool 5)
+read -r bx by < <(at_tool 5)
 tooltip() {  # SHOT: succeeds when the tooltip is there
-  python3 - "$1" "$bx" "$by" "$top" <<'PY'
+  python3 - "$1" "$bx" "$by" "$combo_y" <<'PY'
 import os, sys
 sys.path.insert(0, os.path.join(os.environ["ORVEL_SOURCE_DIR"], "tests", "e2e"))
 import shot
 im = shot.read_rgb(sys.argv[1])
-bx, by, top = (int(v) for v in sys.argv[2:5])
-box = [(x, y) for y in range(top + 52, top + 78) for x in range(bx - 40, bx + 160)]
+bx, by, combo_y = (int(v) for v in sys.argv[2:5])
+box = [(x, y) for y in range(combo_y + 1, combo_y + shot.COMBO_H - 1) for x in range(bx - 40, bx + 160)]
 white = sum(1 for x, y in box if im[y][x] == (255, 255, 255))
 dark = sum(1 for x, y in box if sum(im[y][x]) < 200)
 print("below the pointer: %d white and %d dark pixels" % (white, dark))

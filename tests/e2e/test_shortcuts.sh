@@ -10,7 +10,7 @@ python3 "$here/wm2.py" empty "$map" 20 20 4
 cell() { python3 "$here/wm2.py" cell "$map" "$@"; }
 e2e_start_windowed_map "$map"
 # The green square behind a tool bar toggle: 10 is the layer, 11 the solids.
-marked() { [ "$(pixel "$1" $((X + 50 * $2 + 3)) $((top + 3)))" = "127 255 127" ]; }
+marked() { [ "$(pixel "$1" $(tool_mark "$2"))" = "127 255 127" ]; }
 save() {
   xdotool key ctrl+s
   e2e_answer Saved

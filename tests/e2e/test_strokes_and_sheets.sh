@@ -20,20 +20,18 @@ e2e_start_x
 e2e_start_orvel -kelp -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$map"
 e2e_move 5 990
 e2e_shot start
-top=$(check top "$E2E_SHOTS/start.png")
-combo_y=$((top + 51))
-view_y=$((combo_y + 28))
-palette_x=802
+e2e_map_layout "$E2E_SHOTS/start.png"
 S=36  # 12-pixel tiles at scale 3
-at_map() { echo "$((5 + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
-at_palette() { echo "$((palette_x + $1 * S + S / 2)) $((view_y + $2 * S + S / 2))"; }
+row_h=$E2E_COMBO_H
 # The sheet drop-down's list is open when its first row (below the scroll-up
 # row that covers the drop-down) shows the list's cyan.
-list_row_cyan() { python3 "$E2E_LIB_DIR/shot.py" is "$1" $((palette_x + 100)) $((combo_y + 28 + 14)) 0 216 255; }
+list_row_cyan() {
+  python3 "$E2E_LIB_DIR/shot.py" is "$1" $((palette_x + 100)) $((combo_y + row_h + row_h / 2)) 0 216 255
+}
 sheet_entry() {  # picks entry $1 of the sheet drop-down and waits for the list to close
-  e2e_move $((palette_x + 100)) $((combo_y + 14)) click 1
+  e2e_move $((palette_x + 100)) $((combo_y + row_h / 2)) click 1
   e2e_until 5 sheet_list list_row_cyan {} >/dev/null || e2e_fail "the sheet drop-down did not open"
-  e2e_move $((palette_x + 100)) $((combo_y + 28 + $1 * 28 + 14)) click 1
+  e2e_move $((palette_x + 100)) $((combo_y + row_h + $1 * row_h + row_h / 2)) click 1
   e2e_until 5 sheet_list eval '! list_row_cyan {}' >/dev/null || e2e_fail "the sheet list did not close"
 }
 
@@ -53,14 +51,14 @@ sheet_entry 1
 e2e_move 5 990
 # The drop-down names another sheet than at the start.
 e2e_until 5 sheet1_chosen python3 "$E2E_LIB_DIR/shot.py" differs {} "$E2E_SHOTS/start.png" \
-  $((palette_x + 3)) "$combo_y" 150 28 || e2e_fail "the sheet drop-down does not show sheet 1"
+  $((palette_x + 3)) "$combo_y" 150 "$row_h" || e2e_fail "the sheet drop-down does not show sheet 1"
 e2e_move $(at_palette 3 0) click 1
 e2e_move $(at_map 12 1) click 1
 sheet_entry 0
 e2e_move $(at_map 12 1) click 3
 e2e_move 5 990
 e2e_until 5 picked check same-text {} "$E2E_SHOTS/sheet1_chosen.png" \
-  "$((palette_x + 3)),$combo_y,150,28" "$((palette_x + 3)),$combo_y,150,28" ||
+  "$((palette_x + 3)),$combo_y,150,$row_h" "$((palette_x + 3)),$combo_y,150,$row_h" ||
   e2e_fail "the sheet drop-down does not show the picked tile's sheet"
 
 # File > Save, then dismiss the "Saved" box.

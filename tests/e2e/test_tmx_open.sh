@@ -31,11 +31,11 @@ e2e_start_x
 e2e_start_orvel -tiles "$work/tiles" -load "$work/level.tmx"
 e2e_wait_title "Orvel - level"
 e2e_move 400 990 # the pointer's box stays out of the view
-top=$(python3 "$here/layout_check.py" top "$(e2e_shot start; echo "$E2E_SHOTS/start.png")")
-view_y=$((top + 51 + 28))
+e2e_shot start
+e2e_map_layout "$E2E_SHOTS/start.png"
 # The 7 x 5 cells of 48 pixels, cut out of the screenshot.
 view_of() {
-  convert "$1" -crop "336x240+5+$view_y" +repage "$E2E_TMP/view.png" &&
+  convert "$1" -crop "336x240+$map_x+$view_y" +repage "$E2E_TMP/view.png" &&
     $peer view "$E2E_TMP/view.png" "$E2E_SHOTS/render.png" 0 0
 }
 e2e_until 5 opened view_of {} || e2e_fail "the TMX map's view and --render of the wm2 map differ"
@@ -55,20 +55,10 @@ e2e_until 5 kept view_of {} || e2e_fail "the map changed after the refused file"
 xdotool key ctrl+s
 chooser=$(e2e_wait_window "Save Area")
 e2e_shot_settled save_as "$chooser"
-xdotool windowactivate --sync "$chooser"
-xdotool key ctrl+l
+e2e_activate "$chooser" key ctrl+l
 xdotool type --delay 20 "$work/level.wm2"
-saved=
-for i in $(seq 1 40); do
-  saved=$(xdotool search --onlyvisible --name '^Saved$' 2>/dev/null | head -n 1 || true)
-  [ -n "$saved" ] && break
-  if [ $((i % 4)) = 1 ] && [ "$(xdotool getactivewindow)" = "$chooser" ]; then
-    xdotool key Return
-  fi
-  sleep 0.25
-done
-[ -n "$saved" ] || { e2e_shot no_saved; e2e_fail "no \"Saved\" box appeared"; }
-xdotool windowactivate --sync "$saved" key Return
+saved=$(e2e_confirm_chooser "$chooser" Saved)
+e2e_activate "$saved" key Return
 e2e_wait_title "Orvel - level.wm2"
 cmp "$work/level.wm2" "$work/map.wm2" || e2e_fail "the saved wm2 map differs from the original"
 cmp "$work/level.tmx" "$E2E_TMP/level.tmx.before" || e2e_fail "level.tmx was changed"

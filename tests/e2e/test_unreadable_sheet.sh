@@ -30,13 +30,9 @@ grep -q "tile sheet 'tiles1.png' in '$tiles' could not be read" "$E2E_TMP/orvel.
   e2e_fail "stderr does not name tiles1.png: $(cat "$E2E_TMP/orvel.err")"
 [ "$(grep -c "could not be read" "$E2E_TMP/orvel.err")" = 1 ] ||
   e2e_fail "stderr names more than tiles1.png: $(cat "$E2E_TMP/orvel.err")"
-xdotool windowactivate --sync "$box" key Return
-for i in $(seq 1 50); do
-  [ -z "$(xdotool search --onlyvisible --name '^Load Error$' 2>/dev/null || true)" ] && break
-  sleep 0.1
-done
-[ -z "$(xdotool search --onlyvisible --name '^Load Error$' 2>/dev/null || true)" ] ||
-  e2e_fail "the \"Load Error\" box did not go, or a second one came"
+e2e_activate "$box" key Return
+no_box() { [ -z "$(e2e_find_window "Load Error")" ]; }
+e2e_poll no_box || e2e_fail "the \"Load Error\" box did not go, or a second one came"
 
 # Pixel (8, 8) of each map cell at scale 3 (pixel (24, 24) on screen) shows
 # pixel (8, 8) of its tile: cell 0 sheet 0's, cell 2 sheet 2's, and cell 1
@@ -55,7 +51,7 @@ CYAN = (0, 216, 255)
 ys = [y for y in range(20, 200) if shot[y][100][:3] == CYAN]
 if not ys:
     sys.exit("no layer drop-down found")
-view_y = ys[0] + 28
+view_y = ys[0] + int(os.environ["E2E_COMBO_H"])
 x0 = next(x for x in range(100) if shot[ys[0]][x][:3] == CYAN)  # the window's left edge
 cells = [shot[view_y + 24][x0 + c * 48 + 24][:3] for c in range(4)]
 want = [sheet0[8][8][:3], cells[3], sheet2[8][8][:3], cells[3]]

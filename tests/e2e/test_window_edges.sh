@@ -17,24 +17,22 @@ client_area() {
   [ -n "${CH:-}" ] || e2e_fail "the drawing area was not found"
 }
 
-# Takes screenshots until `edges` passes on one, for up to 5 seconds; the
-# last is kept as $E2E_SHOTS/NAME.png. CHECK is edges' second argument.
+# Takes screenshots until `edges` passes on one, for up to $E2E_DEADLINE
+# seconds; the last is kept as $E2E_SHOTS/NAME.png. CHECK is edges' second
+# argument.
+edges_now() {  # SHOT CHECK
+  import -window root -depth 8 "$1" && edges "$1" "$2" >"$E2E_TMP/edges.out" 2>&1
+}
 until_edges() {
-  local name=$1 check=$2 deadline=$((SECONDS + 5)) shot=$E2E_TMP/$1.ppm status
-  while :; do
-    import -window root -depth 8 "$shot"
-    edges "$shot" "$check" >"$E2E_TMP/edges.out" 2>&1 && status=0 || status=1
-    [ "$status" = 0 ] || [ "$SECONDS" -ge "$deadline" ] && break
-    sleep 0.2
-  done
+  local name=$1 shot=$E2E_TMP/$1.ppm status=0
+  e2e_poll edges_now "$shot" "$2" || status=1
   convert "$shot" "$E2E_SHOTS/$name.png"
   if [ "$status" = 0 ]; then cat "$E2E_TMP/edges.out"; else cat "$E2E_TMP/edges.out" >&2; fi
   return "$status"
 }
 
 # Checks screenshot SHOT (PPM) against the drawing area CX CY CW CH: the
-# drop-downs start 51 rows below its top (the tool-bar strip fills the rows
-# above them), and, unless CHECK is "top" (a maximised window has a white
+# drop-downs start right below the tool-bar strip at its top, and, unless CHECK is "top" (a maximised window has a white
 # margin there), its last column is drawn (not the white of the cleared
 # window) from the drop-downs down to the palette's lower scroll bar.
 edges() {
@@ -47,11 +45,12 @@ x, y, w, h = (int(v) for v in sys.argv[2:6])
 CYAN = (0, 216, 255)
 for px in (x + 100, x + w - 100):
     first = next((py for py in range(y, y + 120) if shot[py][px] == CYAN), None)
-    if first != y + 51:
-        sys.exit("the drop-down at x=%d starts %s rows below the drawing area's top, not 51"
-                 % (px, None if first is None else first - y))
+    if first != y + screenshots.TOOLBAR_H:
+        sys.exit("the drop-down at x=%d starts %s rows below the drawing area's top, not %d"
+                 % (px, None if first is None else first - y, screenshots.TOOLBAR_H))
 last = x + w - 1
-column = [] if sys.argv[6] == "top" else range(y + 51, y + h - 30 - 20)
+column = ([] if sys.argv[6] == "top"
+          else range(y + screenshots.TOOLBAR_H, y + h - screenshots.STATUS_H - 20))
 white = [py for py in column if shot[py][last] == (255, 255, 255)]
 if white:
     sys.exit("the last column x=%d is white on %d rows from y=%d" % (last, len(white), white[0]))
@@ -92,12 +91,11 @@ close_editor
 # Maximised, then restored by a double-click on openbox's title bar.
 start_and_check maximised top window_maximized=1
 xdotool mousemove --sync 800 8 click --repeat 2 --delay 80 1
-for _ in $(seq 1 50); do
+restored() {
   client_area
-  [ "$CW" -lt 1600 ] && break
-  sleep 0.1
-done
-[ "$CW" -lt 1600 ] || e2e_fail "the window was not restored"
+  [ "$CW" -lt "$E2E_SCREEN_W" ]
+}
+e2e_poll restored || e2e_fail "the window was not restored"
 xdotool mousemove 5 990
 until_edges restored all || e2e_fail "the layout of the restored window"
 echo "window edges: ok"

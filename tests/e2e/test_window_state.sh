@@ -22,7 +22,7 @@ e2e_until 5 restored check no-margins {} "$DRAW_X" "$DRAW_Y" "$DRAW_W" "$DRAW_H"
 
 # Maximised again (a double-click on its title bar, above the menu bar):
 # margins with their lines, a whole scroll bar.
-e2e_move $((DRAW_X + 300)) $((DRAW_Y - 25 - 10)) click --repeat 2 --delay 80 1
+e2e_move $((DRAW_X + 300)) $((DRAW_Y - E2E_MENU_BAR_H - 10)) click --repeat 2 --delay 80 1
 maximised() { e2e_drawing_area && [ "$DRAW_W" = 1600 ]; }
 e2e_wait "the window to be maximised again" maximised
 e2e_move 5 990
