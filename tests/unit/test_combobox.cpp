@@ -1,6 +1,6 @@
 // Combobox entries, opening and closing through its splitter pane, scrolling,
-// picking, the repeated-press window, hover and drawing. Runs without a
-// display; presses go through the toolkit's event router.
+// picking, presses that arrive more than once, hover and drawing. Runs
+// without a display; presses go through the toolkit's event router.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
@@ -71,19 +71,14 @@ class ComboboxTest : public ::testing::Test {
     loom::shutdown();
   }
 
-  static void press(int x, int y, int button = 1) {
+  // One press of `button` at display position (x, y), through the router.
+  static void click(int x, int y, int button = 1) {
     ALLEGRO_EVENT e = {};
     e.type = ALLEGRO_EVENT_MOUSE_BUTTON_DOWN;
     e.mouse.x = x;
     e.mouse.y = y;
     e.mouse.button = button;
     loom::handleEvent(&e);
-  }
-
-  // A fresh press: the previous one is long past.
-  void click(int x, int y, int button = 1) {
-    clock.advance(1.0);
-    press(x, y, button);
   }
 
   // Opens a list of ten entries with the given selection.
@@ -106,7 +101,6 @@ class ComboboxTest : public ::testing::Test {
   A_Splitter* column = nullptr;
   A_Combobox* combo = nullptr;
   loom::LOOMWidget* below = nullptr;
-  FakeClock clock{100};
 };
 
 TEST_F(ComboboxTest, EntriesAndSelection) {
@@ -226,19 +220,42 @@ TEST_F(ComboboxTest, OnlyTheLeftButtonActs) {
   EXPECT_TRUE(picks.empty());
 }
 
-TEST_F(ComboboxTest, ASecondPressWithinTheWindowIsIgnored) {
-  openTen(0);
-  click(50, rowY(8));
-  ASSERT_EQ(combo->getTop(), 1);
-  const double first = clock.get();
-  press(50, rowY(2));  // at once, on an entry: ignored
-  clock.set(first + 0.049);
-  press(50, rowY(2));  // still inside the window
-  EXPECT_TRUE(combo->isOpen());
-  EXPECT_TRUE(picks.empty());
-  clock.set(first + 0.05);
-  press(50, rowY(8));
+// Here a press reaches the combobox three times: through its pane with real
+// coordinates, then through the two outer splitters with -1, -1 and the same
+// display position, on a slow machine long after the first.
+TEST_F(ComboboxTest, LaterDeliveriesOfOnePressAreIgnoredHoweverLate) {
+  FakeClock clock;
+  clock.advanceOnEveryRead(1.0);
+  openTen(5);
   EXPECT_EQ(combo->getTop(), 2);
+  click(50, rowY(0));
+  EXPECT_EQ(combo->getTop(), 1);
+  click(50, rowY(8));
+  EXPECT_EQ(combo->getTop(), 2);
+  click(50, rowY(2));  // the second visible entry
+  EXPECT_EQ(picks, std::vector<int>{3});
+  EXPECT_FALSE(combo->isOpen());
+}
+
+// A press elsewhere in the window (heard with -1, -1) and then one on the box,
+// handled at the same instant, as when the editor works through a backlog.
+TEST_F(ComboboxTest, ANewPressActsHoweverSoonAfterTheLast) {
+  FakeClock clock;  // stands still
+  combo->setNumItems(10);
+  click(50, 300);
+  click(50, 30);
+  ASSERT_TRUE(combo->isOpen());
+  click(50, rowY(8));
+  click(50, rowY(8));
+  EXPECT_EQ(combo->getTop(), 2);
+  click(50, rowY(1));
+  EXPECT_EQ(picks, std::vector<int>{2});
+  EXPECT_FALSE(combo->isOpen());
+  click(50, 30);
+  ASSERT_TRUE(combo->isOpen());
+  click(250, 30);
+  EXPECT_FALSE(combo->isOpen());
+  EXPECT_EQ(combo->getSelected(), 2);
 }
 
 TEST_F(ComboboxTest, HoverFollowsThePointer) {

@@ -248,9 +248,7 @@ TEST_F(ShellTest, UndoAndRedoFromTheMenuCloseTheLayerList) {
   column->addToFirstPane(combo);
   combo->setNumItems(4);
   shell().view.layerCombo = combo;
-  FakeClock clock;
   for (int id : {EDIT_UNDO_ID, EDIT_REDO_ID}) {
-    clock.advance(1.0);                 // presses closer than 0.05 s apart count as one
     combo->mouseDown({5, 5, 5, 5, 1});  // opens the list
     ASSERT_TRUE(combo->isOpen());
     run_menu_command(shell(), id);

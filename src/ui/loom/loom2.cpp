@@ -37,6 +37,9 @@ struct Context {
 
   bool keyState[ALLEGRO_KEY_MAX] = {};
   Modifiers lastEventModifiers;
+  // The serial of the last pointer event routed; never reset, so a number
+  // is never given twice.
+  unsigned long long lastMouseSerial = 0;
   bool joyButtonDown = false;
   int joyButtonDownNum = 0;
   int joyButtonDownCount = 0;
@@ -156,6 +159,7 @@ void routeMouseMove(const ALLEGRO_MOUSE_EVENT& m, Modifiers mods) {
   MouseEvent e = MouseEvent::wheel(m.z, m.w, m.dz, m.dw, mods);
   e.absX = m.x;
   e.absY = m.y;
+  e.serial = ++ctx.lastMouseSerial;
   LOOMWidget* owner = determineTopLevelOwner(m.x, m.y);
   if (owner) {
     int ox, oy;
@@ -169,7 +173,8 @@ void routeMouseMove(const ALLEGRO_MOUSE_EVENT& m, Modifiers mods) {
 }
 
 void routeMouseButton(const ALLEGRO_MOUSE_EVENT& m, bool down, Modifiers mods) {
-  const MouseEvent e(-1, -1, m.x, m.y, (int)m.button, mods);
+  MouseEvent e(-1, -1, m.x, m.y, (int)m.button, mods);
+  e.serial = ++ctx.lastMouseSerial;
   LOOMWidget* owner = determineTopLevelOwner(m.x, m.y);
   if (owner) {
     int ox, oy;

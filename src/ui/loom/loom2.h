@@ -44,13 +44,17 @@ struct Modifiers {
 // (outside the widget or on another widget); absX, absY are the display
 // position. `button` is Allegro's button number (1 left, 2 right, 3 middle)
 // for presses and releases, 0 for moves. The wheel fields are the positions
-// and deltas of the wheel axes, set for moves.
+// and deltas of the wheel axes, set for moves. `serial` tells the pointer
+// events the router handed on apart: each gets the next number from 1 up, and
+// every delivery of one event (one press reaches a widget inside nested
+// splitters several times) carries the same; an event made elsewhere has 0.
 struct MouseEvent {
   int relX = -1, relY = -1;
   int absX = 0, absY = 0;
   int button = 0;
   int z = 0, w = 0, dz = 0, dw = 0;
   Modifiers modifiers;
+  unsigned long long serial = 0;
 
   constexpr MouseEvent() = default;
   constexpr MouseEvent(int rx, int ry, int ax, int ay, int b = 0, Modifiers m = {})

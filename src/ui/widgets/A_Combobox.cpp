@@ -7,14 +7,6 @@
 
 #include "ui/widgets/A_Splitter.h"
 
-namespace {
-
-// A press arriving again through nested splitters within this time is one
-// and the same press.
-const double REPEAT_PRESS_WINDOW = 0.05;
-
-}  // namespace
-
 A_Combobox::A_Combobox(int maxShow, ALLEGRO_COLOR fillColor, ALLEGRO_COLOR textColor,
                        ALLEGRO_COLOR highlightColor)
     : maxShow(maxShow < 0 ? 5 : maxShow),
@@ -75,9 +67,12 @@ int A_Combobox::getIndex(int absX, int absY) {
 
 void A_Combobox::mouseDown(const loom::MouseEvent& e) {
   if (e.button != 1) return;
-  const double t = loom::now();
-  if (t < ignoreUntil) return;
-  ignoreUntil = t + REPEAT_PRESS_WINDOW;
+  // The press is told by its serial, not by the time since the last one: on a
+  // busy machine the later deliveries of one press can come long after the
+  // first, and the editor can work through two queued presses in a moment.
+  // A press that did not come through the router (serial 0) is acted on.
+  if (e.serial != 0 && e.serial == handledPress) return;
+  handledPress = e.serial;
 
   int n = getSize();
   int show = getShow();

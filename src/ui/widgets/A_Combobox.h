@@ -59,7 +59,8 @@ class A_Combobox : public loom::LOOMWidget {
   void draw(int ax, int ay) override;
   void mouseMove(const loom::MouseEvent& e) override;
   // Button 1 only. One press can arrive several times through nested
-  // splitters; presses within 0.05 s of a handled one are ignored.
+  // splitters; only its first delivery is acted on, whichever coordinates it
+  // carries, however late the others come and however soon the next press.
   void mouseDown(const loom::MouseEvent& e) override;
 
  protected:
@@ -78,5 +79,6 @@ class A_Combobox : public loom::LOOMWidget {
   int top = 0;
   int selected = 0;
   void (*callback)(int) = nullptr;
-  double ignoreUntil = 0;
+  // The router's serial of the last press acted on (0: none yet).
+  unsigned long long handledPress = 0;
 };
