@@ -13,6 +13,8 @@
 
 #include "document/tool.h"
 #include "support/paint_fixture.h"
+#include "ui/widgets/A_Combobox.h"
+#include "view/menu_ids.h"
 
 using namespace paint_test;
 
@@ -100,6 +102,56 @@ TEST_F(MapViewInput, ThePaletteFollowsThePickAndTheClone) {
   stroke({{7, 4}, {8, 4}, {9, 5}});
   palette->getSelected(&x, &y, nullptr, nullptr);
   EXPECT_EQ(std::make_pair(x, y), std::make_pair(4, 2));
+}
+
+TEST_F(MapViewInput, UndoAndRedoKeysWithEitherCtrl) {
+  chooseTile(3);
+  stroke({{1, 1}});
+  stroke({{2, 1}});
+  type(ALLEGRO_KEY_Z, ALLEGRO_KEY_LCTRL);
+  EXPECT_EQ(cell(2, 1).number, -1);
+  type(ALLEGRO_KEY_Z, ALLEGRO_KEY_RCTRL);
+  EXPECT_EQ(cell(1, 1).number, -1);
+  type(ALLEGRO_KEY_Y, ALLEGRO_KEY_RCTRL);
+  EXPECT_EQ(cell(1, 1).number, 3);
+  type(ALLEGRO_KEY_Y, ALLEGRO_KEY_LCTRL);
+  EXPECT_EQ(cell(2, 1).number, 3);
+}
+
+TEST_F(MapViewInput, TheLayerListAndTheMenusFollowTheDocument) {
+  A_Combobox combo(-1, al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
+  context.layerCombo = &combo;
+  struct GiveBack {
+    ViewContext& context;
+    ~GiveBack() { context.layerCombo = nullptr; }
+  } giveBack{context};
+  combo.setNumItems(4);
+  editor->setLayer(2);
+  editor->insertLayer(-1);
+  EXPECT_EQ(combo.getSize(), 5);
+  EXPECT_EQ(combo.getSelected(), 4);
+  editor->doUndo();
+  EXPECT_EQ(combo.getSize(), 4);
+  EXPECT_EQ(combo.getSelected(), 2);
+
+  // Each item the document names is requested under its own menu id.
+  auto pending = [&](const std::vector<EnableDisableMenuItem>& list, int id) {
+    return std::any_of(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
+  };
+  editor->doRedo();
+  EXPECT_TRUE(pending(context.menus.enable_menu_items, EDIT_UNDO_ID));
+  EXPECT_TRUE(pending(context.menus.disable_menu_items, EDIT_REDO_ID));
+  type(ALLEGRO_KEY_A, ALLEGRO_KEY_LCTRL);
+  for (int id : {EDIT_COPY_ID, EDIT_COPY_ALL_ID, EDIT_CUT_ID, EDIT_CUT_ALL_ID, EDIT_DELETE_ID,
+                 EDIT_DELETE_ALL_ID, EDIT_SELECT_NONE_ID})
+    EXPECT_TRUE(pending(context.menus.enable_menu_items, id)) << id;
+  EXPECT_TRUE(pending(context.menus.disable_menu_items, EDIT_SELECT_ALL_ID));
+  type(ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL);
+  EXPECT_TRUE(pending(context.menus.enable_menu_items, EDIT_PASTE_ID));
+  for (int l = 0; l < 11; l++) editor->insertLayer(-1);  // 16: the most a map has
+  EXPECT_TRUE(pending(context.menus.disable_menu_items, LAYER_BEFORE_ID));
+  EXPECT_TRUE(pending(context.menus.disable_menu_items, LAYER_AFTER_ID));
+  EXPECT_TRUE(pending(context.menus.enable_menu_items, LAYER_DELETE_ID));
 }
 
 }  // namespace
