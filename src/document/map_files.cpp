@@ -276,6 +276,11 @@ MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::L
   }
 
   changed = false;
+  // Only the state just written is saved: every other state in the histories
+  // differs from the file, so undo or redo to one of them must count as a
+  // change, even where it was saved once (or never changed) when taken.
+  for (Snapshot& s : undoHistory) s.changed = true;
+  for (Snapshot& s : redoHistory) s.changed = true;
   imported_ = false;
   listener_->message("Saved", "", "The map has been saved.");
   listener_->fileUsed(name);

@@ -411,6 +411,29 @@ TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
 // A floating selection is part of what the map shows: saving drops it where
 // it lies first, as an edit of its own, and while it floats the map has
 // something unsaved.
+TEST_F(DocumentFiles, OnlyTheStateLastSavedCountsAsUnchangedThroughUndoAndRedo) {
+  document.settings().filenameBasedLayouts = true;
+  ASSERT_EQ(document.saveAs(path("a.wm2")), MapDocument::SaveOutcome::written);
+  stroke({{1, 1}});
+  ASSERT_EQ(document.saveAs(path("a.wm2")), MapDocument::SaveOutcome::written);
+  stroke({{2, 2}});
+  struct Step {
+    const char* what;
+    void (*act)(MapDocument&);
+    bool changed;
+  } steps[] = {
+      {"the second stroke undone: as last saved", [](MapDocument& d) { d.doUndo(); }, false},
+      {"the first stroke undone: as saved once, not now", [](MapDocument& d) { d.doUndo(); }, true},
+      {"the first stroke redone: as last saved", [](MapDocument& d) { d.doRedo(); }, false},
+      {"the second stroke redone", [](MapDocument& d) { d.doRedo(); }, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act(document);
+    EXPECT_EQ(document.getChanged(), s.changed);
+  }
+}
+
 class FloatingSaves : public DocumentFiles {
  protected:
   // Tile 3 on the block of columns 1-2, rows 1-2 (layer 0) of a map saved
