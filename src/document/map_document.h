@@ -363,8 +363,8 @@ class MapDocument {
   // Reads `name` into the map; on failure the map is the empty new map and a
   // "Load Error" message was given. Does not set the map's names. With the
   // file-name rules, a file that begins with the wm2 signature is read as
-  // wm2 whatever its name (formats::layoutForFile). A TMX or
-  // TMJ map (".tmx", ".tmj", ".json") is read against the sheets of the
+  // wm2 whatever its name (formats::layoutForFile). A TMX or TMJ map
+  // (".tmx", ".tmj", ".json") is read against the sheets of the
   // settings at the tile size the user fixed, else at its own (which becomes
   // the tile size); a refused one gives the "Load Error" message and leaves
   // the map, its names and its history as they were.
@@ -377,15 +377,16 @@ class MapDocument {
   enum class SaveOutcome { written, declined, failed };
   // Writes the map to `name`, which becomes its name; the layout follows
   // the name, except that a save to the map's own file (keepsLayoutFor)
-  // keeps the map's layout and asks nothing. A save that does not write (declined, or the file
-  // cannot be written, which gives the "Save Error" message) leaves the map's names, layout and
-  // tile size as they were.
+  // keeps the map's layout and asks nothing. A save that does not write
+  // (declined, or the file cannot be written, which gives the "Save Error"
+  // message) leaves the map's names, layout and tile size as they were.
   SaveOutcome saveAs(const std::string& name);
   // Writes the map to `name`; formats::LAYOUT_NONE makes the layout follow
-  // the name (or, for the map's own file, keeps it). The file on disk is replaced only by a
-  // complete new file. False when the file was not written, also when the user declined the warning
-  // about a change of layout; a layout that followed the name is then put back with its rules, tile
-  // size and show-solids switches.
+  // the name (or, for the map's own file, keeps it). The file on disk is
+  // replaced only by a complete new file. False when the file was not
+  // written, also when the user declined the warning about a change of
+  // layout; a layout that followed the name is then put back with its
+  // rules, tile size and show-solids switches.
   bool save(const std::string& name, formats::Layout type) {
     return saveTo(name, type) == SaveOutcome::written;
   }
