@@ -169,7 +169,7 @@ e2e_wait "a recovery file of the dune map" rec_whole
 kill_hard
 e2e_start_orvel -tiles "$tiles"
 box=$(e2e_wait_window Recover)
-e2e_activate "$box" key Tab Return
+e2e_activate "$box" key Return
 e2e_wait_window_gone Recover
 e2e_wait_title "Orvel - level.dune (recovered, not saved)"
 e2e_file_menu 4 Return
