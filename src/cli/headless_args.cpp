@@ -156,8 +156,22 @@ HeadlessOptions parse_headless(HeadlessCommand command, int argc, char** argv) {
   return o;
 }
 
+namespace {
+
+// The layout choice for reading `src` without --from: by its name, or wm2
+// for a file that begins with the wm2 signature.
+formats::LayoutChoice source_choice(const std::string& src) {
+  std::vector<uint8_t> head;
+  atomic_file::readStart(src, formats::WM2_SIGNATURE_SIZE, head);
+  return formats::layoutForFile(src, head.data(), head.size(), true, formats::LAYOUT_WM2);
+}
+
+}  // namespace
+
 int32_t headless_source_layout(const HeadlessOptions& o, const std::string& src) {
-  return o.from != formats::LAYOUT_NONE ? o.from : target_for_name(src);
+  if (o.from != formats::LAYOUT_NONE) return o.from;
+  const int32_t target = target_for_name(src);
+  return is_text_target(target) ? target : source_choice(src).type;
 }
 
 int headless_tile_size(const HeadlessOptions& o, const std::string& src) {
@@ -166,7 +180,7 @@ int headless_tile_size(const HeadlessOptions& o, const std::string& src) {
   if (is_text_target(headless_source_layout(o, src))) return 0;
   const formats::LayoutChoice choice = o.from != formats::LAYOUT_NONE
                                            ? formats::layoutForName("", false, o.from)
-                                           : formats::layoutForName(src, true, formats::LAYOUT_WM2);
+                                           : source_choice(src);
   if (!choice.setsSettings) return kDefaultTileSize;
   // Only a layout that brings a size other than the usual one surprises.
   if (choice.tileSize != kDefaultTileSize) {
@@ -229,9 +243,7 @@ int headless_load(const HeadlessOptions& o, const std::string& src, int& tileSiz
   ctx.rookLayers = DocumentSettings().startLayers;  // the layers of a new map
   std::vector<uint8_t> bytes;
   if (!atomic_file::read(src, bytes)) return headless_fail(src, "Error opening file!");
-  if (!formats::readMap(headless_source_layout(o, src), bytes.data(), bytes.size(), ctx, map,
-                        error)) {
+  if (!formats::readMap(source, bytes.data(), bytes.size(), ctx, map, error))
     return headless_fail(src, error);
-  }
   return 0;
 }

@@ -44,15 +44,16 @@ bool is_text_target(int32_t target);
 const char* target_name(int32_t target);
 
 // The tile size of the map `src`: -tile_size when given, else the default
-// tile size of the layout it is read in (--from, or the file-name rules: 12
-// for kelp, 16 for the others; 16 for a name no rule matches). The editor may
+// tile size of the layout it is read in (headless_source_layout: 12 for
+// kelp, 16 for the others; 16 for a name no rule matches). The editor may
 // have drawn the map at another size (a size chosen in the editor is kept in
 // its settings, which these commands do not read), so a fallback to a layout
 // size other than 16 is noted on stderr ("orvel: note: ..."). 0 for a TMX or
 // TMJ map without -tile_size: such a map brings its own.
 int headless_tile_size(const HeadlessOptions& o, const std::string& src);
 // The layout or text format `src` is read in: --from, else the file name
-// (target_for_name).
+// (target_for_name), except that a file beginning with the wm2 signature is
+// read as wm2 whatever its name.
 int32_t headless_source_layout(const HeadlessOptions& o, const std::string& src);
 
 // Reports a failure about `path` on stderr as "orvel: PATH: MESSAGE" and

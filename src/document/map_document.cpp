@@ -27,6 +27,7 @@ void MapDocument::new_level(int cols, int rows) {
   marquee.markedCount = 0;
   level_type = formats::LAYOUT_NONE;
   imported_ = false;
+  layoutFile_.clear();
   groups.clear();
   selection_menu_items(false);
   menu(DocumentMenuItem::selectAll, true);

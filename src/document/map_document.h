@@ -22,6 +22,7 @@
 #include "document/selection_mask.h"
 #include "document/shared_grid.h"
 #include "document/tile_row.h"
+#include "map/layout_rules.h"
 #include "map/layouts.h"
 #include "map/map_data.h"
 
@@ -364,8 +365,10 @@ class MapDocument {
   // user fixed one, its tile size as a side effect.
   formats::Layout layoutForName(const std::string& name);
   // Reads `name` into the map; on failure the map is the empty new map and a
-  // "Load Error" message was given. Does not set the map's names. A TMX or
-  // TMJ map (".tmx", ".tmj", ".json") is read against the sheets of the
+  // "Load Error" message was given. Does not set the map's names. With the
+  // file-name rules, a file that begins with the wm2 signature is read as
+  // wm2 whatever its name (formats::layoutForFile). A TMX or TMJ map
+  // (".tmx", ".tmj", ".json") is read against the sheets of the
   // settings at the tile size the user fixed, else at its own (which becomes
   // the tile size); a refused one gives the "Load Error" message and leaves
   // the map, its names and its history as they were.
@@ -377,17 +380,19 @@ class MapDocument {
   void load_error(const std::string& heading, const std::string& text);
   enum class SaveOutcome { written, declined, failed };
   // Writes the map to `name`, which becomes its name; the layout follows
-  // the name. A save that does not write (declined, or the file cannot be
-  // written, which gives the "Save Error" message) leaves the map's names,
-  // layout and tile size as they were.
+  // the name, except that a save to the map's own file (keepsLayoutFor)
+  // keeps the map's layout and asks nothing. A save that does not write
+  // (declined, or the file cannot be written, which gives the "Save Error"
+  // message) leaves the map's names, layout and tile size as they were.
   SaveOutcome saveAs(const std::string& name);
   // Writes the map to `name`; formats::LAYOUT_NONE makes the layout follow
-  // the name. The file on disk is replaced only by a complete new file.
-  // Every save first drops a floating selection where it lies, an edit that
-  // can be undone and that stays when the file is then not written.
-  // False when the file was not written, also when the user declined the
-  // warning about a change of layout; a layout that followed the name is
-  // then put back with its rules, tile size and show-solids switches.
+  // the name (or, for the map's own file, keeps it). The file on disk is
+  // replaced only by a complete new file. Every save first drops a floating
+  // selection where it lies, an edit that can be undone and that stays when
+  // the file is then not written. False when the file was not written, also
+  // when the user declined the warning about a change of layout; a layout
+  // that followed the name is then put back with its rules, tile size and
+  // show-solids switches.
   bool save(const std::string& name, formats::Layout type) {
     return saveTo(name, type) == SaveOutcome::written;
   }
@@ -400,8 +405,16 @@ class MapDocument {
   recovery::Snapshot recoverySnapshot() const;
   // Replaces the map with a recovered one: its cells, groups, visibility,
   // layout (with its rules), tile size and file name, no history or
-  // selection, and marked changed, as it has never been saved.
+  // selection, and marked changed, as it has never been saved. Its layout
+  // is the one its own file is saved in, whatever the command line says.
   void adoptRecovered(recovery::Recovered& from);
+  // True when a save to `name` keeps the map's layout: `name` is the file
+  // the map was read from, last written to or recovered for (by its name or
+  // another path to the same file). A map read with the layout its file's
+  // contents gave, or recovered in an editor started with other layout
+  // options, is so saved back as it was, without the layout warning; Save
+  // As to another name lets the name choose again.
+  bool keepsLayoutFor(const std::string& name) const;
 
  private:
   friend struct DocumentTestAccess;
@@ -414,6 +427,8 @@ class MapDocument {
   // history, the file in the recent list, layer 0 current.
   bool loaded(const std::string& name, bool imported);
 
+  // Takes on the settings a layout choice brings (unless it brings none).
+  formats::Layout applyLayoutChoice(const formats::LayoutChoice& choice);
   // Tells the listener when the tile size is no longer `before`.
   void tileSizeChangedFrom(int before);
   void menu(DocumentMenuItem item, bool enabled) { listener_->menuItemChanged(item, enabled); }
@@ -501,6 +516,10 @@ class MapDocument {
   std::string lastSaveName;
   std::string operatingFilename;
   bool imported_ = false;
+  // The file that holds the map in level_type's layout: the one it was read
+  // from, last written to or recovered for; "" for none (a new map, a map
+  // read from TMX or TMJ).
+  std::string layoutFile_;
   // The names before saveAs set new ones, put back when it does not write.
   std::string previousSaveName;
   std::string previousOperatingFilename;

@@ -4,7 +4,9 @@
 // the bytes between memory and disk.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -57,8 +59,11 @@ class MapDocument::GridSink : public formats::MapSink {
 };
 
 formats::Layout MapDocument::layoutForName(const std::string& name) {
-  const formats::LayoutChoice choice =
-      formats::layoutForName(name, settings_.filenameBasedLayouts, settings_.commandLineLayout);
+  return applyLayoutChoice(
+      formats::layoutForName(name, settings_.filenameBasedLayouts, settings_.commandLineLayout));
+}
+
+formats::Layout MapDocument::applyLayoutChoice(const formats::LayoutChoice& choice) {
   if (choice.setsSettings) {
     settings_.oneSolidsLayer = choice.oneSolidsLayer;
     settings_.canAddAndDeleteLayers = choice.canAddAndDeleteLayers;
@@ -96,6 +101,11 @@ bool MapDocument::load(const std::string& name) {
   int importedTileSize = 0;
   if (text && !importText(name, textFormat, importedMap, importedTileSize)) return false;
 
+  // A file of a layout is read before its layout is chosen: with the
+  // file-name rules its first bytes may choose it.
+  std::vector<uint8_t> bytes;
+  const bool opened = !text && atomic_file::read(name, bytes);
+
   groups.clear();
   const int oldTileSize = settings_.tileSize;
   if (text) {
@@ -103,7 +113,9 @@ bool MapDocument::load(const std::string& name) {
     level_type = formats::LAYOUT_NONE;
     settings_.tileSize = importedTileSize;
   } else {
-    level_type = layoutForName(name);
+    level_type = applyLayoutChoice(formats::layoutForFile(name, bytes.data(), bytes.size(),
+                                                          settings_.filenameBasedLayouts,
+                                                          settings_.commandLineLayout));
   }
   // The reader already numbers the new map's tiles with the layout's tile
   // size; what else derives from it follows once the map is in place, loaded
@@ -130,8 +142,7 @@ bool MapDocument::load(const std::string& name) {
     return loaded(name, true);
   }
 
-  std::vector<uint8_t> bytes;
-  if (!atomic_file::read(name, bytes)) {
+  if (!opened) {
     load_error("Error opening file!", "");
     return false;
   }
@@ -164,6 +175,7 @@ bool MapDocument::loaded(const std::string& name, bool imported) {
   listener_->fileUsed(name);
   currentLayer = 0;
   imported_ = imported;
+  layoutFile_ = imported ? "" : name;
   everythingChanged();
   return true;
 }
@@ -174,6 +186,14 @@ void MapDocument::load_error(const std::string& heading, const std::string& text
 }
 
 namespace {
+
+// True when `a` and `b` name one file: the same name, or two paths to one
+// existing file.
+bool sameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
 
 // A map is written only in one of the layouts; a name that says TMX or TMJ
 // would get bytes of another format. Gives the message and returns true for
@@ -189,6 +209,10 @@ bool refuseTextName(const std::string& name, DocumentListener& listener) {
 }
 
 }  // namespace
+
+bool MapDocument::keepsLayoutFor(const std::string& name) const {
+  return level_type != formats::LAYOUT_NONE && !layoutFile_.empty() && sameFile(name, layoutFile_);
+}
 
 MapDocument::SaveOutcome MapDocument::saveAs(const std::string& name) {
   if (refuseTextName(name, *listener_)) return SaveOutcome::failed;
@@ -234,8 +258,10 @@ MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::L
     // Tile numbers that followed the new tile size go back to the old one.
     if (tileSizeFollowed) tileSizeChangedFrom(triedTileSize);
   };
+  // The map's own file keeps its layout, which brought its settings when
+  // the map was read, written or recovered.
+  if (derived && !keepsLayoutFor(name)) level_type = layoutForName(name);
   if (derived) {
-    level_type = layoutForName(name);
     if (before.type != formats::LAYOUT_NONE && before.type != level_type) {
       const bool proceed = listener_->confirm(
           "Warning",
@@ -276,7 +302,13 @@ MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::L
   }
 
   changed = false;
+  // Only the state just written is saved: every other state in the histories
+  // differs from the file, so undo or redo to one of them must count as a
+  // change, even where it was saved once (or never changed) when taken.
+  for (Snapshot& s : undoHistory) s.changed = true;
+  for (Snapshot& s : redoHistory) s.changed = true;
   imported_ = false;
+  layoutFile_ = name;
   listener_->message("Saved", "", "The map has been saved.");
   listener_->fileUsed(name);
   return SaveOutcome::written;
@@ -322,6 +354,7 @@ void MapDocument::adoptRecovered(recovery::Recovered& from) {
   }
   settings_.tileSize = from.tileSize;
   setLastSaveName(from.path);
+  layoutFile_ = formats::findLayout(level_type) ? from.path : "";
   // A named map with no layout of ours was read from TMX or TMJ and not saved
   // since: its first save asks for a name and a layout, as before the crash.
   imported_ = level_type == formats::LAYOUT_NONE && !from.path.empty();

@@ -128,16 +128,46 @@ class FileSink : public formats::ByteSink {
   size_t started_ = 0;
 };
 
-}  // namespace
-
-bool read(const std::string& path, std::vector<uint8_t>& out) {
+// The regular file `path` open for reading, or -1 (for a pipe too, which is
+// opened without waiting for a writer); `st` is its status.
+int open_regular(const std::string& path, struct stat& st) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
+  if (fd < 0) return -1;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close_quietly(fd);
-    return false;
+    return -1;
   }
+  return fd;
+}
+
+}  // namespace
+
+bool readStart(const std::string& path, size_t limit, std::vector<uint8_t>& out) {
+  struct stat st;
+  const int fd = open_regular(path, st);
+  if (fd < 0) return false;
+  std::vector<uint8_t> bytes(limit);
+  size_t used = 0;
+  while (used < limit) {
+    const ssize_t n = ::read(fd, bytes.data() + used, limit - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close_quietly(fd);
+      return false;
+    }
+    if (n == 0) break;
+    used += (size_t)n;
+  }
+  close_quietly(fd);
+  bytes.resize(used);
+  out = std::move(bytes);
+  return true;
+}
+
+bool read(const std::string& path, std::vector<uint8_t>& out) {
+  struct stat st;
+  const int fd = open_regular(path, st);
+  if (fd < 0) return false;
   std::vector<uint8_t> bytes((size_t)std::max<off_t>(st.st_size, 0));
   size_t used = 0;
   uint8_t probe[4096];

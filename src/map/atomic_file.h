@@ -22,6 +22,9 @@ using WriteFn = ssize_t (*)(int fd, const void* buffer, size_t count);
 // untouched, when the path cannot be opened, names no regular file (a folder,
 // a device, a pipe; a pipe is never waited on) or a read fails.
 bool read(const std::string& path, std::vector<uint8_t>& out);
+// Reads at most the first `limit` bytes of the regular file `path` into
+// `out`, on the terms of read(); a shorter file gives all of its bytes.
+bool readStart(const std::string& path, size_t limit, std::vector<uint8_t>& out);
 
 // Replaces the file `path` with the `size` bytes at `data`. The bytes go to a
 // new file created exclusively in the target's folder, which is written in

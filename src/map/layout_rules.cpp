@@ -1,6 +1,7 @@
 #include "map/layout_rules.h"
 
 #include "map/layouts.h"
+#include "map/map_formats.h"
 
 namespace formats {
 
@@ -45,6 +46,12 @@ LayoutChoice layoutForName(const std::string& name, bool fileNameRules, int32_t 
   LayoutChoice c = forType(LAYOUT_WM2);
   c.setsSettings = false;
   return c;
+}
+
+LayoutChoice layoutForFile(const std::string& name, const uint8_t* head, size_t size,
+                           bool fileNameRules, int32_t commandLineType) {
+  if (fileNameRules && hasWm2Signature(head, size)) return forType(LAYOUT_WM2);
+  return layoutForName(name, fileNameRules, commandLineType);
 }
 
 }  // namespace formats

@@ -3,6 +3,7 @@
 // from the command line's level type otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,5 +28,15 @@ struct LayoutChoice {
 // is the text after the last "/" (or, with none, the last "\"). Without the
 // rules, `commandLineType` decides (a number no layout has: wm2).
 LayoutChoice layoutForName(const std::string& name, bool fileNameRules, int32_t commandLineType);
+
+// The layout the file `name` is read in, given its first bytes (`size` at
+// `head`, fewer when the file is shorter or cannot be read): as
+// layoutForName, except that with the file-name rules a file that begins
+// with the wm2 signature is wm2, with wm2's settings, whatever its name. Only
+// wm2 files have a signature, so a kelp map (".map") has nothing but its
+// name; of the other layouts, only a kelp map of 19799 columns by 8498 or
+// 8499 rows could begin with those bytes.
+LayoutChoice layoutForFile(const std::string& name, const uint8_t* head, size_t size,
+                           bool fileNameRules, int32_t commandLineType);
 
 }  // namespace formats

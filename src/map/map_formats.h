@@ -14,6 +14,12 @@
 
 namespace formats {
 
+// The wm2 layout's signature: "WM", the version "2" or "3", "!". The other
+// layouts have none.
+constexpr size_t WM2_SIGNATURE_SIZE = 4;
+// True when the `size` bytes at `data` begin with the wm2 signature.
+bool hasWm2Signature(const uint8_t* data, size_t size);
+
 // Each reader decodes `size` bytes at `data` into `out` and returns true, or
 // returns false with `error` set to the message of the failed check. A
 // failure after the cells were started leaves a partly decoded map in `out`;

@@ -88,12 +88,17 @@ bool readCells(ByteReader& in, int32_t w, int32_t h, int32_t layers, const Codec
 
 }  // namespace
 
+bool hasWm2Signature(const uint8_t* data, size_t size) {
+  return data && size >= WM2_SIGNATURE_SIZE && data[0] == 'W' && data[1] == 'M' &&
+         (data[2] == '2' || data[2] == '3') && data[3] == '!';
+}
+
 bool readWm2(const uint8_t* data, size_t size, const CodecContext& ctx, MapSink& out,
              std::string& error) {
+  if (!hasWm2Signature(data, size)) return fail(error, "Not an Orvel map!");
+  const uint8_t version = data[2];
   ByteReader in(data, size);
-  int m0 = in.getc(), m1 = in.getc(), version = in.getc(), m3 = in.getc();
-  if (m0 != 'W' || m1 != 'M' || (version != '2' && version != '3') || m3 != '!')
-    return fail(error, "Not an Orvel map!");
+  in.skip(WM2_SIGNATURE_SIZE);
 
   int16_t w = -1, h = -1;
   in.i16(w);

@@ -72,6 +72,7 @@ std::string usage_text() {
          "                    (without one of these: the wm2 layout)\n"
          "  -use-filename-based-level-types\n"
          "                    choose the layout from each file's name\n"
+         "                    (a file beginning WM2! or WM3! is read as wm2)\n"
          "  --help            print this text and exit\n"
          "\n"
          "Exit status: 0 when the editor was closed normally, 1 when it could not\n"

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "document/recovery_file.h"
+#include "map/map_formats.h"
 #include "support/document_fixture.h"
 
 using namespace doc_test;
@@ -312,6 +314,105 @@ TEST_F(DocumentFiles, ALayoutChangeAsksAndADeclineOrAFailureKeepsNamesLayoutAndT
   EXPECT_EQ(document.settings().tileSize, 20);
 }
 
+// A map keeps the layout it was recovered with, or read in from a file whose
+// first bytes chose it, for every save to its own file: no layout warning,
+// whatever the command line and the name say. Save As to another name lets
+// the usual rules choose again.
+TEST_F(DocumentFiles, AMapKeepsItsOwnLayoutForSavesToItsOwnFile) {
+  formats::CodecContext ctx;
+  ctx.sheetLoaded = true;
+  ctx.tilesPerRow = COLS;
+  ctx.rookLayers = 4;
+  formats::MapData map = formats::MapData::empty(3, 2, 4);
+  map.at(0, 0, 0) = tile(17, 0, 1);
+  map.at(2, 1, 3) = tile(5, 1, 0);
+  map.groups.push_back({5, 0, 1, 0, 2, 1});
+  const auto bytesOf = [&](formats::Layout layout, const formats::MapData& m) {
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(formats::writeMap(layout, m, ctx, out));
+    return out;
+  };
+  const auto fileBytes = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const char* name : {"level", "level.kelp", "level.map", "w.map", "other.map"})
+    std::remove(path(name).c_str());
+
+  struct Case {
+    const char* what;
+    bool rules;  // -use-filename-based-level-types
+    formats::Layout commandLine;
+    formats::Layout recorded;
+    const char* recordedFile;
+    const char* saveTo;
+  } cases[] = {
+      {"a dune map, the editor started without -dune", false, formats::LAYOUT_WM2,
+       formats::LAYOUT_DUNE, "level", "level"},
+      {"a kelp map, the editor started with -rook", false, formats::LAYOUT_ROOK,
+       formats::LAYOUT_KELP, "level.kelp", "level.kelp"},
+      {"a dune map whose name the rules take for kelp", true, formats::LAYOUT_WM2,
+       formats::LAYOUT_DUNE, "level.map", "level.map"},
+      {"the same, saved through another path to its file", true, formats::LAYOUT_WM2,
+       formats::LAYOUT_DUNE, "level.map", "./level.map"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    document.settings().filenameBasedLayouts = c.rules;
+    document.settings().commandLineLayout = c.commandLine;
+    recovery::Recovered r;
+    r.map = map;
+    r.visibility.assign(4, true);
+    r.layout = c.recorded;
+    r.path = path(c.recordedFile);
+    document.adoptRecovered(r);
+    told.questions.clear();
+    EXPECT_EQ(document.saveAs(path(c.saveTo)), MapDocument::SaveOutcome::written);
+    EXPECT_TRUE(told.questions.empty());
+    EXPECT_EQ(document.layout(), c.recorded);
+    EXPECT_EQ(fileBytes(path(c.recordedFile)), bytesOf(c.recorded, map));
+  }
+
+  // Save As another name: the rules choose kelp, after the warning.
+  told.answer = true;
+  EXPECT_EQ(document.saveAs(path("other.map")), MapDocument::SaveOutcome::written);
+  EXPECT_EQ(told.questions.size(), 1u);
+  EXPECT_EQ(document.layout(), formats::LAYOUT_KELP);
+  EXPECT_EQ(document.settings().tileSize, 12);
+  EXPECT_EQ(fileBytes(path("other.map")).size(), 5u + 2u * 3 * 2 * 4);
+
+  // A wm2 file named .map, read with the file-name rules: wm2 with wm2's
+  // tile size and its groups, and Save writes wm2 back.
+  document.settings().filenameBasedLayouts = true;
+  document.settings().commandLineLayout = formats::LAYOUT_WM2;
+  {
+    std::ofstream out(path("w.map"), std::ios::binary);
+    const std::vector<uint8_t> wm2 = bytesOf(formats::LAYOUT_WM2, map);
+    out.write((const char*)wm2.data(), (std::streamsize)wm2.size());
+  }
+  ASSERT_TRUE(document.load(path("w.map"))) << told.messages.back().heading;
+  EXPECT_EQ(document.layout(), formats::LAYOUT_WM2);
+  EXPECT_EQ(document.settings().tileSize, 16);
+  EXPECT_EQ(document.getGroups().size(), 1u);
+  access().cells()[1][1][2] = tile(3);
+  formats::MapData painted = map;
+  painted.at(1, 1, 2) = tile(3);
+  told.questions.clear();
+  told.answer = false;
+  EXPECT_EQ(document.saveAs(path("w.map")), MapDocument::SaveOutcome::written);
+  EXPECT_TRUE(told.questions.empty());
+  EXPECT_EQ(fileBytes(path("w.map")), bytesOf(formats::LAYOUT_WM2, painted));
+  // Another .map name is kelp: the warning, and No keeps wm2 for its own file.
+  EXPECT_EQ(document.saveAs(path("other.map")), MapDocument::SaveOutcome::declined);
+  EXPECT_EQ(told.questions.size(), 1u);
+  EXPECT_EQ(document.saveAs(path("w.map")), MapDocument::SaveOutcome::written);
+  EXPECT_EQ(told.questions.size(), 1u);
+  EXPECT_EQ(document.layout(), formats::LAYOUT_WM2);
+
+  for (const char* name : {"level", "level.kelp", "level.map", "w.map", "other.map"})
+    std::remove(path(name).c_str());
+}
+
 // A TMX map: read against the settings' sheet files at its own tile size,
 // which becomes the document's; a refused one changes nothing; a map read
 // from TMX has no layout until a save gives it one.
@@ -411,6 +512,29 @@ TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
 // A floating selection is part of what the map shows: saving drops it where
 // it lies first, as an edit of its own, and while it floats the map has
 // something unsaved.
+TEST_F(DocumentFiles, OnlyTheStateLastSavedCountsAsUnchangedThroughUndoAndRedo) {
+  document.settings().filenameBasedLayouts = true;
+  ASSERT_EQ(document.saveAs(path("a.wm2")), MapDocument::SaveOutcome::written);
+  stroke({{1, 1}});
+  ASSERT_EQ(document.saveAs(path("a.wm2")), MapDocument::SaveOutcome::written);
+  stroke({{2, 2}});
+  struct Step {
+    const char* what;
+    void (*act)(MapDocument&);
+    bool changed;
+  } steps[] = {
+      {"the second stroke undone: as last saved", [](MapDocument& d) { d.doUndo(); }, false},
+      {"the first stroke undone: as saved once, not now", [](MapDocument& d) { d.doUndo(); }, true},
+      {"the first stroke redone: as last saved", [](MapDocument& d) { d.doRedo(); }, false},
+      {"the second stroke redone", [](MapDocument& d) { d.doRedo(); }, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act(document);
+    EXPECT_EQ(document.getChanged(), s.changed);
+  }
+}
+
 class FloatingSaves : public DocumentFiles {
  protected:
   // Tile 3 on the block of columns 1-2, rows 1-2 (layer 0) of a map saved

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Maps in a real window: "-load" opens a map and names the window after it; a
 # painted cell reaches the file through File > Save and its "Saved" box; the
-# saved map heads File > Open Recent, whose entries open their maps. Then the
-# converter runs without any display.
+# saved map heads File > Open Recent, whose entries open their maps; a wm2
+# map named .map keeps its layout with file-name rules. Then the converter
+# runs without any display.
 source "$(dirname "$0")/lib.sh"
 
 # Two empty 20 x 20 wm2 maps of 4 layers; "other" is the only recent map.
@@ -79,6 +80,33 @@ e2e_wait_exit 5
 grep -qx "recent0=$E2E_TMP/other.wm2" "$settings/config.txt" &&
   grep -qx "recent1=$E2E_TMP/some.wm2" "$settings/config.txt" ||
   e2e_fail "the stored recent list is wrong: $(grep recent "$settings/config.txt")"
+
+# A wm2 map named level.map in an editor that chooses layouts by file name
+# (the desktop entry's command) is read as wm2 by its first bytes; Save
+# writes wm2 back, group and all, without the layout warning; --convert and
+# --render read it so too.
+level=$E2E_TMP/level.map
+python3 "$E2E_LIB_DIR/shape_map.py" write "$level"
+e2e_start_orvel -use-filename-based-level-types -tiles "$ORVEL_SOURCE_DIR/assets/demo" -load "$level"
+[ -z "$E2E_DIALOG" ] || e2e_fail "level.map holding wm2 opened with a box: $(xdotool getwindowname "$E2E_DIALOG")"
+e2e_wait_title "Orvel - level.map"
+e2e_shot level_map_opened
+e2e_move $(at_palette 1 0) click 1
+e2e_move "$cell_x" "$cell_y" click 1
+e2e_file_menu 4 Return
+save_box_up() { [ -n "$(e2e_find_window Saved)$(e2e_find_window Warning)" ]; }
+e2e_wait "a box after Save of level.map" save_box_up
+[ -z "$(e2e_find_window Warning)" ] || e2e_fail "Save of the wm2 level.map warns of a level type change"
+e2e_answer Saved
+[ "$(head -c 4 "$level")" = "WM3!" ] || e2e_fail "level.map was not saved as wm2"
+[ "$(python3 "$E2E_LIB_DIR/wm2.py" cell "$level" 2 1 0)" = "1 0 0" ] || e2e_fail "the painted cell was not saved"
+python3 "$E2E_LIB_DIR/shape_map.py" dump "$level" | grep -qx "5 1 2 2 2" || e2e_fail "the group was lost"
+e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_wait_exit 5
+env -u DISPLAY "$ORVEL_BIN" --convert "$level" "$E2E_TMP/level.wm2" && cmp -s "$level" "$E2E_TMP/level.wm2" ||
+  e2e_fail "--convert does not read level.map as wm2"
+env -u DISPLAY "$ORVEL_BIN" --render -tiles "$ORVEL_SOURCE_DIR/assets/demo" "$level" "$E2E_TMP/level.png" ||
+  e2e_fail "--render does not read level.map as wm2"
 
 # The converter needs no display: the painted cell in the kelp layout is the
 # entry x 1, y 0 at 5 + 2 * 22.

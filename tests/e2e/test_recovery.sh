@@ -4,7 +4,8 @@
 # start asks "Recover", Yes gives the map back marked as not saved, and Save
 # writes exactly what the map held before the kill and removes the file. A
 # second editor started meanwhile is not offered the first one's file; No
-# removes a file; a damaged file is reported and kept as .damaged; and a
+# removes a file; a recovered map is saved in its own layout whatever the
+# command line says; a damaged file is reported and kept as .damaged; and a
 # state folder that cannot be made costs one line on stderr and nothing else.
 source "$(dirname "$0")/lib.sh"
 here=$(dirname "$0")
@@ -149,6 +150,40 @@ e2e_activate "$box" key Tab Return
 e2e_wait_window_gone Recover
 e2e_wait "No to remove the recovery file" no_rec_files
 e2e_wait_title "Orvel"
+close_normally
+
+# A dune map edited in an editor started with -dune and recovered in one
+# started without it is saved in the dune layout, without the layout warning.
+dune=$E2E_TMP/level.dune
+python3 - "$dune" <<'PY'
+import struct, sys
+w, h, layers = 4, 3, 2
+empty = struct.pack("<iBB", -1, 255, 0)
+open(sys.argv[1], "wb").write(struct.pack("<iii", w, h, layers) + empty * (w * h * layers))
+PY
+e2e_start_orvel -dune -tiles "$tiles" -load "$dune"
+e2e_wait_title "Orvel - level.dune"
+e2e_move $(at_palette 1 0) click 1
+e2e_move $(at_map 0 0) click 1
+e2e_wait "a recovery file of the dune map" rec_whole
+kill_hard
+e2e_start_orvel -tiles "$tiles"
+box=$(e2e_wait_window Recover)
+e2e_activate "$box" key Return
+e2e_wait_window_gone Recover
+e2e_wait_title "Orvel - level.dune (recovered, not saved)"
+e2e_file_menu 4 Return
+save_box_up() { [ -n "$(e2e_find_window Saved)$(e2e_find_window Warning)" ]; }
+e2e_wait "a box after Save of the recovered dune map" save_box_up
+[ -z "$(e2e_find_window Warning)" ] || e2e_fail "Save of the recovered dune map warns of a level type change"
+e2e_answer Saved
+# 4 x 3 cells of 2 layers, 6 bytes each; cell (0, 0) of layer 0 holds tile 1 of sheet 0.
+python3 - "$dune" <<'PY' || e2e_fail "the recovered map was not saved in the dune layout"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert len(data) == 12 + 6 * 4 * 3 * 2, len(data)
+assert struct.unpack_from("<iB", data, 12) == (1, 0), struct.unpack_from("<iB", data, 12)
+PY
 close_normally
 
 # A damaged file (one bit of a cell flipped): its message, and it is kept

@@ -115,6 +115,20 @@ TEST_F(Convert, WithinTheSameKindOfLayoutTilesPassThroughWithoutSheets) {
   EXPECT_EQ(back.at(0, 0, 3).number, 2);
 }
 
+// A file that begins with the wm2 signature is read as wm2 whatever its
+// name: a wm2 map named like a kelp one converts whole, groups and all, at
+// wm2's tile size (no note). --from still names the layout.
+TEST_F(Convert, AWm2MapNamedLikeAKelpMapIsReadAsWm2) {
+  Bytes wm2;
+  ASSERT_TRUE(formats::writeMap(formats::LAYOUT_WM2, positionsMap(), context(true, 16), wm2));
+  writeBytes(path("level.map"), wm2);
+  EXPECT_EQ(run({path("level.map"), path("b.wm2")}), 0) << errors;
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(fileBytes(path("b.wm2")), wm2);
+  EXPECT_EQ(run({"--from", "kelp", path("level.map"), path("c.wm2")}), 1);
+  EXPECT_FALSE(exists(path("c.wm2")));
+}
+
 TEST_F(Convert, BetweenPositionsAndNumbersTheSheetsOfTilesConvert) {
   ASSERT_TRUE(al_init());
   ASSERT_TRUE(al_init_image_addon());

@@ -503,6 +503,42 @@ TEST(LayoutRules, WithoutFileNameRulesTheCommandLineTypeDecides) {
   }
 }
 
+// A file's first bytes choose wm2 only with the file-name rules on, and only
+// when they are the whole wm2 signature; wm2 then brings its settings.
+TEST(LayoutRules, TheWm2SignatureChoosesWm2WhateverTheName) {
+  struct Row {
+    const char* name;
+    std::string head;
+    bool rules;
+    int commandLine;
+    int type;
+    bool sets;
+    int tileSize;
+  };
+  const Row rows[] = {
+      {"maps/level.map", "WM3!\x05", true, 1, LAYOUT_WM2, true, 16},
+      {"maps/level.map", "WM2!", true, 1, LAYOUT_WM2, true, 16},
+      {"maps/area", "WM3!", true, 1, LAYOUT_WM2, true, 16},
+      {"maps/x.txt", "WM3!", true, 1, LAYOUT_WM2, true, 16},
+      {"maps/level.map", "WM4!", true, 1, LAYOUT_KELP, true, 12},
+      {"maps/level.map", "WM3", true, 1, LAYOUT_KELP, true, 12},
+      {"maps/level.map", "", true, 1, LAYOUT_KELP, true, 12},
+      {"maps/x.txt", "WM4!", true, 1, LAYOUT_WM2, false, 16},
+      // Without the rules the command line decides.
+      {"maps/level.wm2", "WM3!", false, LAYOUT_KELP, LAYOUT_KELP, true, 12},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.name << " " << r.head << " " << r.rules);
+    LayoutChoice c =
+        layoutForFile(r.name, (const uint8_t*)r.head.data(), r.head.size(), r.rules, r.commandLine);
+    EXPECT_EQ(c.type, r.type);
+    EXPECT_EQ(c.setsSettings, r.sets);
+    if (r.sets) {
+      EXPECT_EQ(c.tileSize, r.tileSize);
+    }
+  }
+}
+
 // ---- broken files ----
 
 namespace {

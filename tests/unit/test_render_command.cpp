@@ -552,6 +552,7 @@ TEST_F(RenderCommand, ALayoutsOwnTileSizeIsNoted) {
   writeMap(map, "k.map", formats::LAYOUT_KELP);
   writeMap(map, "k.bin", formats::LAYOUT_KELP);
   writeMap(map, "w.wm2", formats::LAYOUT_WM2);
+  writeMap(map, "w.map", formats::LAYOUT_WM2);  // wm2 by its first bytes
   const std::string tiles = path("tiles");
   const auto note = [](const std::string& file) {
     return "orvel: note: " + file +
@@ -572,6 +573,7 @@ TEST_F(RenderCommand, ALayoutsOwnTileSizeIsNoted) {
       // Given a size, or a layout of the usual size: no note.
       {{"--render", "-tiles", tiles, "-tile_size", "4", path("k.map"), path("k.png")}, ""},
       {{"--render", "-tiles", tiles, path("w.wm2"), path("w.png")}, ""},
+      {{"--render", "-tiles", tiles, path("w.map"), path("w.png")}, ""},
       // The tiles do not matter between two layouts of sheet positions.
       {{"--convert", "-tiles", tiles, path("k.map"), path("k.wm2")}, ""},
   };
@@ -583,6 +585,8 @@ TEST_F(RenderCommand, ALayoutsOwnTileSizeIsNoted) {
   // The picture of the kelp map is drawn with 12-pixel tiles.
   EXPECT_EQ(run({"-tiles", tiles, path("k.map"), path("k.png")}), 0);
   EXPECT_EQ(loadPng(path("k.png")).width, 12);
+  // The wm2 map named .map is drawn with wm2's 16-pixel tiles.
+  EXPECT_EQ(loadPng(path("w.png")).width, 16);
 }
 
 }  // namespace
