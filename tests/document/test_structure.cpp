@@ -350,7 +350,7 @@ TEST_F(Structure, DeletedRowsAndColumnsLeaveTheSelectionCountsInStep) {
   select(2, 4);
   select(5, 4);
   select(5, 7);
-  told.menus.clear();  // what follows is the edit's own
+  told.menus.clear();       // what follows is the edit's own
   editor->deleteColumn(5);  // two selected cells go
   EXPECT_EQ(access().markedPerRow()[4], 1);
   EXPECT_EQ(access().markedPerRow()[7], 0);
