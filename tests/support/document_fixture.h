@@ -23,7 +23,10 @@ namespace doc_test {
 using Tile = MapDocument::Tile;
 using test_tiles::BLANK_TILE;
 using test_tiles::COLS;
+using test_tiles::firstDifference;
+using test_tiles::records;
 using test_tiles::ROWS;
+using test_tiles::same;
 using test_tiles::tile;
 
 // What the document told, in order where order matters.
@@ -68,6 +71,11 @@ struct RecordingListener : DocumentListener {
   bool enabled(DocumentMenuItem item) const {
     auto found = menus.find(item);
     return found != menus.end() && found->second;
+  }
+  // The last request of `item` disabled it.
+  bool disabled(DocumentMenuItem item) const {
+    auto found = menus.find(item);
+    return found != menus.end() && !found->second;
   }
 };
 

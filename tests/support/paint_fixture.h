@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,42 +26,11 @@ namespace paint_test {
 using Tile = A_Leveleditor::Tile;
 using test_tiles::BLANK_TILE;
 using test_tiles::COLS;
+using test_tiles::firstDifference;
+using test_tiles::records;
 using test_tiles::ROWS;
+using test_tiles::same;
 using test_tiles::tile;
-
-inline bool same(const Tile& a, const Tile& b) {
-  return a.number == b.number && a.sheet == b.sheet && a.solid == b.solid && a.sheetX == b.sheetX &&
-         a.sheetY == b.sheetY && a.flags == b.flags;
-}
-
-// Every record of the map, row by row, for whole-map comparisons.
-inline std::vector<Tile> records(const A_Leveleditor::Grid& grid) {
-  std::vector<Tile> out;
-  for (const A_Leveleditor::Row& row : grid)
-    for (size_t x = 0; x < row.size(); x++)
-      for (const Tile& t : row[x]) out.push_back(t);
-  return out;
-}
-
-// Names the first record that differs, "" when the grids are equal.
-inline std::string firstDifference(const A_Leveleditor::Grid& a, const A_Leveleditor::Grid& b) {
-  if (a.size() != b.size()) return "row counts differ";
-  for (size_t y = 0; y < a.size(); y++) {
-    if (a[y].size() != b[y].size()) return "column counts differ in row " + std::to_string(y);
-    for (size_t x = 0; x < a[y].size(); x++) {
-      if (a[y][x].size() != b[y][x].size()) return "layer counts differ";
-      for (size_t l = 0; l < a[y][x].size(); l++) {
-        if (!same(a[y][x][l], b[y][x][l])) {
-          std::ostringstream os;
-          os << "cell (" << x << ", " << y << ") layer " << l << ": number " << a[y][x][l].number
-             << " vs " << b[y][x][l].number;
-          return os.str();
-        }
-      }
-    }
-  }
-  return "";
-}
 
 class PaintTest : public ::testing::Test {
  protected:

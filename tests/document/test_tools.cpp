@@ -1,5 +1,4 @@
-// The painting tools driven through the map view's pointer handlers.
-#include <allegro5/allegro.h>
+// The painting tools driven through the document's pointer operations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,13 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "support/paint_fixture.h"
+#include "document/tool.h"
+#include "support/document_fixture.h"
 
-using namespace paint_test;
+using namespace doc_test;
 
 namespace {
 
-class Tools : public PaintTest {};
+class Tools : public DocumentTest {};
 
 TEST_F(Tools, PencilStrokePaintsEveryCellPassedAndOneUndoRestoresTheRow) {
   editor->setLayer(1);
@@ -30,7 +30,7 @@ TEST_F(Tools, PencilStrokePaintsEveryCellPassedAndOneUndoRestoresTheRow) {
   EXPECT_TRUE(editor->getChanged());
   EXPECT_EQ(access().undoHistory().size(), 1u);
 
-  type(ALLEGRO_KEY_Z, ALLEGRO_KEY_LCTRL);
+  editor->doUndo();
   const std::vector<Tile> after = records(editor->grid());
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < after.size(); i++) ASSERT_TRUE(same(after[i], before[i])) << i;
@@ -81,23 +81,23 @@ TEST_F(Tools, BlockReachingPastTheSheetsLastColumnPaintsNothingThere) {
 
 TEST_F(Tools, ClearEmptiesTheCurrentLayerOrWithShiftEveryLayerKeepingSolids) {
   struct Case {
-    int modifier;
+    bool shift;
     std::vector<int> emptied;
-  } cases[] = {{0, {2}}, {ALLEGRO_KEY_LSHIFT, {0, 1, 2, 3}}, {ALLEGRO_KEY_RSHIFT, {0, 1, 2, 3}}};
+  } cases[] = {{false, {2}}, {true, {0, 1, 2, 3}}};
   for (const Case& c : cases) {
     editor->new_level(20, 20);
     auto cells = access().cells();
     for (int x = 0; x < 2; x++)
       for (int l = 0; l < 4; l++) cells[0][x][l] = tile(l + 1, 0, l % 2 == 0);
     editor->setLayer(2);
-    editor->keyDown(ALLEGRO_KEY_C);
-    if (c.modifier) key(c.modifier, true);
+    editor->setTool(TOOL_CLEAR);
+    held = c.shift ? shift() : Modifiers();
     stroke({{0, 0}, {1, 0}});
-    if (c.modifier) key(c.modifier, false);
+    held = Modifiers();
     for (int x = 0; x < 2; x++)
       for (int l = 0; l < 4; l++) {
         const bool emptied = std::find(c.emptied.begin(), c.emptied.end(), l) != c.emptied.end();
-        EXPECT_EQ(cell(x, 0, l).number, emptied ? -1 : l + 1) << c.modifier << " " << x << "/" << l;
+        EXPECT_EQ(cell(x, 0, l).number, emptied ? -1 : l + 1) << c.shift << " " << x << "/" << l;
         EXPECT_EQ(cell(x, 0, l).sheet, emptied ? -1 : 0);
         EXPECT_EQ(cell(x, 0, l).sheetX, emptied ? 255 : l + 1);
         EXPECT_EQ(cell(x, 0, l).solid, l % 2 == 0) << "solid kept";
@@ -107,7 +107,7 @@ TEST_F(Tools, ClearEmptiesTheCurrentLayerOrWithShiftEveryLayerKeepingSolids) {
 }
 
 TEST_F(Tools, SolidsToggleOncePerEntryIntoACell) {
-  editor->keyDown(ALLEGRO_KEY_S);
+  editor->setTool(TOOL_SOLIDS);
   editor->setLayer(2);
   // A, A, B, A, A, B, B, A: A entered three times, B twice.
   stroke({{3, 3}, {3, 3}, {4, 3}, {3, 3}, {3, 3}, {4, 3}, {4, 3}, {3, 3}});
@@ -118,14 +118,14 @@ TEST_F(Tools, SolidsToggleOncePerEntryIntoACell) {
 
   // A new press toggles the cell it starts on even where the last press
   // ended; with per-layer solids the current layer's flag flips.
-  context.one_solids_layer = false;
+  document.settings().oneSolidsLayer = false;
   stroke({{4, 3}});
   EXPECT_EQ(cell(4, 3, 2).solid, 1);
   EXPECT_EQ(cell(4, 3, 0).solid, 0);
 }
 
 // The cells of the map at which layer 0 holds tile `number`, as text "x,y ".
-std::string cellsHolding(A_Leveleditor* ed, int number) {
+std::string cellsHolding(MapDocument* ed, int number) {
   std::string out;
   for (int y = 0; y < ed->getHeight(); y++)
     for (int x = 0; x < ed->getWidth(); x++)
@@ -154,13 +154,13 @@ TEST_F(Tools, FastStrokesTakeEveryCellOnTheLineBetweenPointerCells) {
     SCOPED_TRACE(c.name);
     editor->new_level(20, 20);
     chooseTile(13);
-    editor->keyDown(ALLEGRO_KEY_P);
+    editor->setTool(TOOL_PENCIL);
     auto drag = [&] {
       press(c.path[0].first, c.path[0].second);
       for (size_t i = 1; i < c.path.size(); i++) {
         const auto [col, row] = c.path[i];
         if (col < 0)
-          editor->mouseMove({-1, -1, 0, 0});
+          editor->pointerLeft();
         else
           move(col, row);
       }
@@ -173,26 +173,26 @@ TEST_F(Tools, FastStrokesTakeEveryCellOnTheLineBetweenPointerCells) {
     // Clear empties the same cells of a full layer.
     for (int y = 0; y < 20; y++)
       for (int x = 0; x < 20; x++) access().cells()[y][x][0] = tile(5);
-    editor->keyDown(ALLEGRO_KEY_C);
+    editor->setTool(TOOL_CLEAR);
     drag();
     EXPECT_EQ(cellsHolding(editor, -1), c.cells);
   }
 }
 
 TEST_F(Tools, FastSolidsStrokeTogglesEachCellOfTheLineOnceAndMacrosRecordThem) {
-  editor->keyDown(ALLEGRO_KEY_S);
+  editor->setTool(TOOL_SOLIDS);
   stroke({{1, 1}, {4, 1}, {4, 1}, {1, 1}});
   // Out and back over the same line: every cell entered twice but the
   // turning cell, entered once.
   for (int x = 1; x <= 4; x++) EXPECT_EQ(cell(x, 1).solid, x == 4 ? 1 : 0) << x;
 
-  editor->keyDown(ALLEGRO_KEY_P);
+  editor->setTool(TOOL_PENCIL);
   chooseTile(13);
-  editor->keyDown(ALLEGRO_KEY_R);  // record
+  editor->record();  // record
   stroke({{0, 0}, {3, 0}});
-  editor->keyDown(ALLEGRO_KEY_R);
+  editor->record();
   editor->new_level(20, 20);
-  editor->keyDown(ALLEGRO_KEY_M);
+  editor->setTool(TOOL_MACRO);
   stroke({{2, 5}});
   EXPECT_EQ(cellsHolding(editor, 13), "2,5 3,5 4,5 5,5 ");
 }
@@ -216,11 +216,11 @@ TEST_F(Tools, CloneAndLayerMoverTakeEveryCellOfAFastDragAndMacrosRecordThem) {
     // Clone from palette column 2, row 1: each cell takes the tile at its
     // own offset from the press, rows wrapping at the sheet's 4.
     editor->new_level(20, 20);
-    editor->keyDown(ALLEGRO_KEY_K);
+    editor->setTool(TOOL_CLONE);
     choose(2, 1);
-    editor->keyDown(ALLEGRO_KEY_R);
+    editor->record();
     stroke(std::vector<Cell>{c.from, c.to});
-    editor->keyDown(ALLEGRO_KEY_R);
+    editor->record();
     auto cloned = [&](int x, int y) {
       const int dx = x - c.from.first, dy = y - c.from.second;
       return (2 + dx) % COLS + COLS * ((1 + dy) % ROWS);
@@ -228,13 +228,13 @@ TEST_F(Tools, CloneAndLayerMoverTakeEveryCellOfAFastDragAndMacrosRecordThem) {
     for (int y = 0; y < 20; y++)
       for (int x = 0; x < 20; x++)
         ASSERT_EQ(cell(x, y).number, onLine(c, x, y) ? cloned(x, y) : -1) << x << "," << y;
-    int px, py;
-    palette->getSelected(&px, &py, nullptr, nullptr);
-    EXPECT_EQ(px + COLS * py, cloned(c.to.first, c.to.second)) << "the palette follows";
+    const PaletteSelection& palette = document.paletteSelection();
+    EXPECT_EQ(palette.x + COLS * palette.y, cloned(c.to.first, c.to.second))
+        << "the palette follows";
 
     // The macro holds every cell of the line: replayed at (10, 10).
     editor->new_level(20, 20);
-    editor->keyDown(ALLEGRO_KEY_M);
+    editor->setTool(TOOL_MACRO);
     stroke({{10, 10}});
     for (const Cell& p : c.line) {
       const int x = 10 + p.first - c.from.first, y = 10 + p.second - c.from.second;
@@ -246,7 +246,7 @@ TEST_F(Tools, CloneAndLayerMoverTakeEveryCellOfAFastDragAndMacrosRecordThem) {
     for (int y = 0; y < 20; y++)
       for (int x = 0; x < 20; x++) access().cells()[y][x][1] = tile(5);
     editor->setLayer(1);
-    editor->keyDown(ALLEGRO_KEY_V);
+    editor->chooseLayerMover();
     editor->setMoverDestLayer(2);
     stroke(std::vector<Cell>{c.from, c.to});
     for (int y = 0; y < 20; y++)
@@ -255,7 +255,7 @@ TEST_F(Tools, CloneAndLayerMoverTakeEveryCellOfAFastDragAndMacrosRecordThem) {
         ASSERT_EQ(cell(x, y, 1).number, onLine(c, x, y) ? -1 : 5) << x << "," << y;
       }
     EXPECT_EQ(access().movedCells().size(), c.line.size());
-    editor->keyDown(ALLEGRO_KEY_P);
+    editor->setTool(TOOL_PENCIL);
   }
 }
 
@@ -267,42 +267,44 @@ TEST_F(Tools, RightButtonPencilPicksTheTopVisibleTileWithoutASnapshot) {
   choose(0, 0, 2, 2);
   EXPECT_EQ(editor->takePickedSheet(), -1);
   press(2, 2, 2);
-  int x, y, w, h;
-  palette->getSelected(&x, &y, &w, &h);
-  EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({5, 2, 1, 1}));
+  EXPECT_TRUE(document.paletteSelection() == (PaletteSelection{5, 2, 1, 1}));
   EXPECT_EQ(editor->takePickedSheet(), 1) << "the shell shows the picked tile's sheet";
   EXPECT_EQ(editor->takePickedSheet(), -1) << "once";
   EXPECT_TRUE(access().undoHistory().empty());
   EXPECT_FALSE(access().buttonHeld());
-  release(2);
+  release();
 
   press(9, 9, 2);  // nothing to pick: the palette and the sheet stay
-  palette->getSelected(&x, &y, &w, &h);
-  EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({5, 2, 1, 1}));
+  EXPECT_TRUE(document.paletteSelection() == (PaletteSelection{5, 2, 1, 1}));
   EXPECT_EQ(editor->takePickedSheet(), -1);
 }
 
 TEST_F(Tools, IgnoredPressesTakeNoSnapshotAndChangeNothing) {
   struct Case {
-    int key;
+    int tool;
     int button;
-  } cases[] = {{ALLEGRO_KEY_C, 2}, {ALLEGRO_KEY_S, 2}, {ALLEGRO_KEY_M, 2}, {ALLEGRO_KEY_K, 2},
-               {ALLEGRO_KEY_V, 2}, {ALLEGRO_KEY_Q, 2}, {ALLEGRO_KEY_P, 3}};
+  } cases[] = {{TOOL_CLEAR, 2},       {TOOL_SOLIDS, 2},  {TOOL_MACRO, 2}, {TOOL_CLONE, 2},
+               {TOOL_LAYER_MOVER, 2}, {TOOL_MARQUEE, 2}, {TOOL_PENCIL, 3}};
   access().cells()[1][1][0] = tile(3);
   const std::vector<Tile> before = records(editor->grid());
   for (const Case& c : cases) {
-    editor->keyDown(c.key);
+    if (c.tool == TOOL_LAYER_MOVER)
+      editor->chooseLayerMover();
+    else
+      editor->setTool(c.tool);
     editor->setMoverDestLayer(1);
     stroke({{1, 1}, {2, 1}}, c.button);
-    EXPECT_TRUE(access().undoHistory().empty()) << c.key;
-    EXPECT_FALSE(editor->getChanged()) << c.key;
+    EXPECT_TRUE(access().undoHistory().empty()) << c.tool;
+    EXPECT_FALSE(editor->getChanged()) << c.tool;
   }
   const std::vector<Tile> after = records(editor->grid());
   for (size_t i = 0; i < after.size(); i++) ASSERT_TRUE(same(after[i], before[i])) << i;
 
   // Without a tile sheet even the left button does nothing.
-  editor->keyDown(ALLEGRO_KEY_P);
-  context.tileSheets.clear();
+  editor->setTool(TOOL_PENCIL);
+  document.settings().sheetCount = 0;
+  document.settings().sheet0Loaded = false;
+  document.settings().sheet0Columns = document.settings().sheet0Rows = 0;
   stroke({{1, 1}});
   EXPECT_TRUE(access().undoHistory().empty());
   EXPECT_EQ(cell(1, 1).number, 3);
@@ -327,16 +329,14 @@ TEST_F(Tools, CloneWalksThePaletteWithSignedRemainders) {
   };
   for (const Case& c : cases) {
     editor->new_level(20, 20);
-    editor->keyDown(ALLEGRO_KEY_K);
+    editor->setTool(TOOL_CLONE);
     choose(0, c.paletteY);
     stroke({{5, 3}, {4, 3}, {3, 3}});
     EXPECT_EQ(cell(5, 3).number, c.paletteY * COLS) << c.paletteY;
     EXPECT_EQ(cell(4, 3).number, c.wantAt4) << c.paletteY;
     EXPECT_EQ(cell(3, 3).number, c.wantAt3) << c.paletteY;
-    int x, y;
-    palette->getSelected(&x, &y, nullptr, nullptr);
-    EXPECT_EQ(x, -2);
-    EXPECT_EQ(y, c.paletteY);
+    EXPECT_EQ(document.paletteSelection().x, -2);
+    EXPECT_EQ(document.paletteSelection().y, c.paletteY);
     EXPECT_EQ(access().currentTile(), -2 + COLS * c.paletteY);
   }
 
@@ -361,7 +361,7 @@ TEST_F(Tools, LayerMoverMovesEachCellOnceAndOntoItselfEmptiesIt) {
     cells[0][1][1] = tile(6, 0, 0);
     cells[0][2][2] = tile(9, 0, 0);  // no tile on the source layer: not moved
     editor->setLayer(1);
-    editor->keyDown(ALLEGRO_KEY_V);
+    editor->chooseLayerMover();
     EXPECT_EQ(access().moverSourceLayer(), 1);
     EXPECT_EQ(access().moverDestLayer(), -1);
     stroke({{0, 0}});  // no destination yet: nothing moves
@@ -383,50 +383,16 @@ TEST_F(Tools, LayerMoverMovesEachCellOnceAndOntoItselfEmptiesIt) {
     bool moved = false;
     editor->getTile(1, 0, c.dest, nullptr, nullptr, nullptr, &moved);
     EXPECT_TRUE(moved);
-
-    editor->keyDown(ALLEGRO_KEY_P);  // leaving the mover forgets its cells
-    EXPECT_TRUE(access().movedCells().empty());
   }
 }
 
 TEST_F(Tools, LayerMoverIgnoresLayersTheMapNoLongerHas) {
   access().cells()[0][0][3] = tile(5);
   editor->setLayer(3);
-  editor->keyDown(ALLEGRO_KEY_V);
+  editor->chooseLayerMover();
   editor->setMoverDestLayer(4);  // beyond the 4 layers
   stroke({{0, 0}});
   EXPECT_EQ(cell(0, 0, 3).number, 5);
-  EXPECT_TRUE(access().movedCells().empty());
-}
-
-TEST_F(Tools, ToolKeysChooseToolsAndCtrlLettersDoNotFallThrough) {
-  struct Case {
-    int key, modifier;
-    const char* tool;
-  } cases[] = {
-      {ALLEGRO_KEY_C, 0, "Clear"},
-      {ALLEGRO_KEY_S, 0, "Solids"},
-      {ALLEGRO_KEY_M, 0, "Macro"},
-      {ALLEGRO_KEY_K, 0, "Clone"},
-      {ALLEGRO_KEY_V, 0, "Layer Mover"},
-      {ALLEGRO_KEY_F, 0, "Fill"},
-      {ALLEGRO_KEY_Q, 0, "Marquee"},
-      {ALLEGRO_KEY_W, 0, "Magic Wand"},
-      {ALLEGRO_KEY_P, 0, "Pencil"},
-      {ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL, "Pencil"},
-      {ALLEGRO_KEY_S, ALLEGRO_KEY_RCTRL, "Pencil"},
-      {ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL, "Pencil"},
-  };
-  for (const Case& c : cases) {
-    type(c.key, c.modifier);
-    EXPECT_EQ(editor->getTool(), c.tool) << c.key << " " << c.modifier;
-  }
-  EXPECT_FALSE(editor->getChanged());
-
-  // V again empties the list of moved cells.
-  editor->keyDown(ALLEGRO_KEY_V);
-  access().movedCells() = {{1, 1}};
-  editor->keyDown(ALLEGRO_KEY_V);
   EXPECT_TRUE(access().movedCells().empty());
 }
 

@@ -1,24 +1,21 @@
-// The selection and the clipboard driven through the map view's pointer
-// handlers and keys: marquee, select all / none / invert, copy, cut, paste,
+// The selection and the clipboard driven through the document's pointer
+// operations and commands: marquee, select all / none / invert, copy, cut, paste,
 // the floating clipboard, delete, groups, and their undo.
-#include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "support/paint_fixture.h"
-#include "ui/widgets/A_Scrollpane.h"
-#include "view/menu_ids.h"
+#include "document/tool.h"
+#include "support/document_fixture.h"
 
-using namespace paint_test;
+using namespace doc_test;
 
 namespace {
 
-class Selection : public PaintTest {
+class Selection : public DocumentTest {
  protected:
   // The selection as rows of '#' (selected) and '.' over the top-left w x h.
   std::vector<std::string> marks(int w = 6, int h = 5) {
@@ -30,8 +27,6 @@ class Selection : public PaintTest {
     }
     return out;
   }
-  void hold(int k) { key(k, true); }
-  void lift(int k) { key(k, false); }
   void drag(int x1, int y1, int x2, int y2) { stroke({{x1, y1}, {x2, y2}}); }
   // Per-row and per-column counters agree with the marks.
   void expectCountersInStep() {
@@ -51,16 +46,8 @@ class Selection : public PaintTest {
     EXPECT_EQ(m.markedCount, total);
   }
   void box(int* x1, int* y1, int* x2, int* y2) { editor->get_marquee(x1, y1, x2, y2); }
-  bool pendingEnable(int id) {
-    return std::any_of(context.menus.enable_menu_items.begin(),
-                       context.menus.enable_menu_items.end(),
-                       [id](const auto& e) { return e.id == id; });
-  }
-  bool pendingDisable(int id) {
-    return std::any_of(context.menus.disable_menu_items.begin(),
-                       context.menus.disable_menu_items.end(),
-                       [id](const auto& e) { return e.id == id; });
-  }
+  bool pendingEnable(DocumentMenuItem item) { return told.enabled(item); }
+  bool pendingDisable(DocumentMenuItem item) { return told.disabled(item); }
   // Tiles 1.. on layer `layer` of a w x h block at (x, y), row by row.
   void paintBlock(int x, int y, int w, int h, int layer, int first = 1) {
     auto cells = access().cells();
@@ -73,23 +60,23 @@ class Selection : public PaintTest {
 TEST_F(Selection, MarqueeDragsAddAndSubtractRectangles) {
   struct Case {
     const char* what;
-    int modifier;  // 0, Shift or Alt for the second drag
+    Modifiers modifier;  // none, Shift or Alt for the second drag
     std::vector<std::string> want;
   } cases[] = {
-      {"new selection replaces", 0, {"......", "......", "..###.", "..###.", "......"}},
-      {"Shift adds", ALLEGRO_KEY_LSHIFT, {"###...", "###...", "#####.", "..###.", "......"}},
-      {"Alt subtracts", ALLEGRO_KEY_ALT, {"###...", "###...", "##....", "......", "......"}},
+      {"new selection replaces", Modifiers(), {"......", "......", "..###.", "..###.", "......"}},
+      {"Shift adds", shift(), {"###...", "###...", "#####.", "..###.", "......"}},
+      {"Alt subtracts", alt(), {"###...", "###...", "##....", "......", "......"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     editor->new_level(20, 20);
-    type(ALLEGRO_KEY_Q);
+    editor->setTool(TOOL_MARQUEE);
     drag(0, 0, 2, 2);
-    if (c.modifier) hold(c.modifier);
+    held = c.modifier;
     // The drag passes a larger rectangle first: cells it leaves get back the
     // state they had at the press.
     stroke({{2, 2}, {5, 4}, {4, 3}});
-    if (c.modifier) lift(c.modifier);
+    held = Modifiers();
     EXPECT_EQ(marks(), c.want);
     expectCountersInStep();
     EXPECT_TRUE(editor->is_marquee_marked());
@@ -100,26 +87,21 @@ TEST_F(Selection, MarqueeDragsAddAndSubtractRectangles) {
 }
 
 TEST_F(Selection, SelectAllNoneAndInvert) {
-  type(ALLEGRO_KEY_P);
-  type(ALLEGRO_KEY_A, ALLEGRO_KEY_LCTRL);
+  editor->setTool(TOOL_PENCIL);
+  editor->selectAll();
   EXPECT_EQ(editor->getToolNum(), 7);  // the Pencil gave way to the Marquee
   EXPECT_EQ(editor->getMarkedCount(), 400);
-  EXPECT_TRUE(pendingDisable(EDIT_SELECT_ALL_ID));
-  EXPECT_TRUE(pendingEnable(EDIT_COPY_ID) && pendingEnable(EDIT_SELECT_NONE_ID));
+  EXPECT_TRUE(pendingDisable(DocumentMenuItem::selectAll));
+  EXPECT_TRUE(pendingEnable(DocumentMenuItem::copy) && pendingEnable(DocumentMenuItem::selectNone));
   expectCountersInStep();
 
   // Invert of everything leaves nothing selected and no box.
-  hold(ALLEGRO_KEY_LCTRL);
-  hold(ALLEGRO_KEY_LSHIFT);
-  pressKey(ALLEGRO_KEY_I);
-  lift(ALLEGRO_KEY_LSHIFT);
-  lift(ALLEGRO_KEY_LCTRL);
+  editor->invertSelection();
   EXPECT_EQ(editor->getMarkedCount(), 0);
-  EXPECT_TRUE(editor->get_marked_bounds(0, 0, 0, 0).empty());
   int x1, x2;
   box(&x1, nullptr, &x2, nullptr);
   EXPECT_LE(x2, x1);
-  EXPECT_TRUE(pendingDisable(EDIT_COPY_ID) && pendingEnable(EDIT_SELECT_ALL_ID));
+  EXPECT_TRUE(pendingDisable(DocumentMenuItem::copy) && pendingEnable(DocumentMenuItem::selectAll));
 
   drag(1, 1, 2, 2);
   editor->invertSelection();
@@ -127,18 +109,16 @@ TEST_F(Selection, SelectAllNoneAndInvert) {
   EXPECT_FALSE(editor->isSelected(1, 2));
   expectCountersInStep();
 
-  type(ALLEGRO_KEY_W);  // Select All keeps the wand
+  editor->setTool(TOOL_MAGIC_WAND);  // Select All keeps the wand
   editor->selectAll();
   EXPECT_EQ(editor->getToolNum(), 8);
 
-  type(ALLEGRO_KEY_D, ALLEGRO_KEY_LCTRL);  // Select None ends the selection
+  editor->anchor_marquee(false);  // Select None ends the selection
   EXPECT_FALSE(editor->is_marquee_marked());
-  EXPECT_TRUE(pendingDisable(EDIT_CUT_ID));
+  EXPECT_TRUE(pendingDisable(DocumentMenuItem::cut));
   // A following Shift press starts a fresh selection.
-  type(ALLEGRO_KEY_Q);
-  hold(ALLEGRO_KEY_LSHIFT);
-  stroke({{4, 4}});
-  lift(ALLEGRO_KEY_LSHIFT);
+  editor->setTool(TOOL_MARQUEE);
+  clickWith(4, 4, shift());
   EXPECT_EQ(editor->getMarkedCount(), 1);
   expectCountersInStep();
 }
@@ -146,13 +126,13 @@ TEST_F(Selection, SelectAllNoneAndInvert) {
 TEST_F(Selection, CopyAndCutOnOneLayerAndOnAllLayers) {
   struct Case {
     const char* what;
-    int keycode;
+    bool cut;
     bool shift;
     bool layer0Emptied, layer2Emptied;
-  } cases[] = {{"copy", ALLEGRO_KEY_C, false, false, false},
-               {"copy all", ALLEGRO_KEY_C, true, false, false},
-               {"cut", ALLEGRO_KEY_X, false, false, true},
-               {"cut all", ALLEGRO_KEY_X, true, true, true}};
+  } cases[] = {{"copy", false, false, false, false},
+               {"copy all", false, true, false, false},
+               {"cut", true, false, false, true},
+               {"cut all", true, true, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     editor->new_level(20, 20);
@@ -160,47 +140,40 @@ TEST_F(Selection, CopyAndCutOnOneLayerAndOnAllLayers) {
     paintBlock(3, 3, 3, 2, 2, 11);
     access().cells()[3][4][0].solid = 1;
     editor->setLayer(2);
-    type(ALLEGRO_KEY_Q);
+    editor->setTool(TOOL_MARQUEE);
     drag(3, 3, 5, 4);
-    hold(ALLEGRO_KEY_LCTRL);
-    if (c.shift) hold(ALLEGRO_KEY_LSHIFT);
-    pressKey(c.keycode);
-    if (c.shift) lift(ALLEGRO_KEY_LSHIFT);
-    lift(ALLEGRO_KEY_LCTRL);
+    editor->copy_cut(c.cut, c.shift);
 
-    const A_Leveleditor::Grid& clip = access().clipboard();
+    const MapDocument::Grid& clip = access().clipboard();
     ASSERT_EQ(clip.size(), 2u);
     ASSERT_EQ(clip[0].size(), 3u);
     ASSERT_EQ(clip[0][1].size(), c.shift ? 4u : 1u);
     EXPECT_EQ(clip[1][2][c.shift ? 2 : 0].number, 16);  // layer 2's tile
     EXPECT_EQ(clip[0][1][0].solid, 1);                  // the cell's solid
-    EXPECT_TRUE(pendingEnable(EDIT_PASTE_ID));
+    EXPECT_TRUE(pendingEnable(DocumentMenuItem::paste));
     EXPECT_EQ(cell(4, 3, 0).number == -1, c.layer0Emptied);
     EXPECT_EQ(cell(4, 3, 2).number == -1, c.layer2Emptied);
-    EXPECT_EQ(cell(4, 3, 0).solid == 0, c.keycode == ALLEGRO_KEY_X);
-    EXPECT_EQ(access().undoHistory().size(), c.keycode == ALLEGRO_KEY_X ? 2u : 1u);
+    EXPECT_EQ(cell(4, 3, 0).solid == 0, c.cut);
+    EXPECT_EQ(access().undoHistory().size(), c.cut ? 2u : 1u);
   }
 }
 
 TEST_F(Selection, PasteFloatsOverTheSourceAndDragAndDropMovesIt) {
   paintBlock(2, 2, 2, 2, 0, 1);  // 1 2 / 3 4
-  type(ALLEGRO_KEY_Q);
+  editor->setTool(TOOL_MARQUEE);
   drag(2, 2, 3, 3);
-  type(ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL);
-  type(ALLEGRO_KEY_P);
-  type(ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL);
+  editor->copy_cut(false, false);
+  editor->setTool(TOOL_PENCIL);
+  editor->paste();
   EXPECT_TRUE(editor->is_marquee_floating());
   EXPECT_EQ(editor->getToolNum(), 7);
-  int fx, fy;
-  editor->get_marquee_float_xy(&fx, &fy);
-  EXPECT_EQ(fx, 2);  // the view did not scroll: over the source cells
-  EXPECT_EQ(fy, 2);
+  EXPECT_EQ(editor->floatCol(), 2);  // over the source cells
+  EXPECT_EQ(editor->floatRow(), 2);
 
   // Drag from a clipboard cell to (10, 7): the map is unchanged until dropped.
   stroke({{3, 3}, {7, 5}, {11, 8}});
-  editor->get_marquee_float_xy(&fx, &fy);
-  EXPECT_EQ(fx, 10);
-  EXPECT_EQ(fy, 7);
+  EXPECT_EQ(editor->floatCol(), 10);
+  EXPECT_EQ(editor->floatRow(), 7);
   EXPECT_EQ(cell(10, 7).number, -1);
   int shown, sheet;
   bool solid, moved;
@@ -223,10 +196,10 @@ TEST_F(Selection, PasteFloatsOverTheSourceAndDragAndDropMovesIt) {
 TEST_F(Selection, ADropOverhangingTheRightAndBottomEdgesKeepsWhatFitsAndSelectsOnlyMapCells) {
   paintBlock(0, 0, 3, 3, 1, 1);
   editor->setLayer(1);
-  type(ALLEGRO_KEY_Q);
+  editor->setTool(TOOL_MARQUEE);
   drag(0, 0, 2, 2);
-  type(ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL);
-  type(ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL);
+  editor->copy_cut(false, false);
+  editor->paste();
   stroke({{0, 0}, {18, 18}});  // top-left now at (18, 18): one row and column hang over
   editor->marquee_float_to_selection();
   EXPECT_EQ(cell(18, 18, 1).number, 1);
@@ -236,9 +209,9 @@ TEST_F(Selection, ADropOverhangingTheRightAndBottomEdgesKeepsWhatFitsAndSelectsO
   box(&x1, &y1, &x2, &y2);
   EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({18, 18, 20, 20}));
   expectCountersInStep();
-  // G makes a group of the cells the map has, not of the clipboard's size.
+  // A group of the cells the map has, not of the clipboard's size.
   editor->set_group_type(1);
-  type(ALLEGRO_KEY_G);
+  editor->group_selection(false);
   ASSERT_EQ(editor->getGroups().size(), 1u);
   EXPECT_EQ(editor->getGroups()[0].width, 2);
 }
@@ -252,23 +225,19 @@ TEST_F(Selection, HolesAndEmptyRecordsLeaveTheTargetTilesButCarrySolids) {
   cells[1][3][1] = tile(8);
   cells[1][2][2] = tile(6, 0, 0);
   cells[1][2][0].solid = 1;
-  type(ALLEGRO_KEY_W);
+  editor->setTool(TOOL_MAGIC_WAND);
   stroke({{2, 1}});
   EXPECT_EQ(editor->getMarkedCount(), 3);
-  hold(ALLEGRO_KEY_LCTRL);
-  hold(ALLEGRO_KEY_LSHIFT);
-  pressKey(ALLEGRO_KEY_C);  // all layers
-  lift(ALLEGRO_KEY_LSHIFT);
-  lift(ALLEGRO_KEY_LCTRL);
+  editor->copy_cut(false, true);                    // all layers
   EXPECT_TRUE(access().clipboard()[1][1].empty());  // the hole
 
   auto target = access().cells();
   target[11][11][0] = tile(30);  // under the hole
   target[10][10][1] = tile(31);  // under an empty layer-1 record
   target[10][10][0].solid = 0;
-  type(ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL);
+  editor->paste();
   stroke({{2, 1}, {10, 10}});
-  type(ALLEGRO_KEY_D, ALLEGRO_KEY_LCTRL);
+  editor->anchor_marquee(false);
   EXPECT_EQ(cell(11, 11).number, 30);
   EXPECT_EQ(cell(10, 10, 1).number, 31);
   EXPECT_EQ(cell(10, 10, 0).number, 5);
@@ -279,17 +248,17 @@ TEST_F(Selection, HolesAndEmptyRecordsLeaveTheTargetTilesButCarrySolids) {
 
 TEST_F(Selection, CutWhileFloatingIsUndoneInOneStepWithTheCopyFloatingAgain) {
   paintBlock(1, 1, 2, 1, 0, 1);
-  type(ALLEGRO_KEY_Q);
+  editor->setTool(TOOL_MARQUEE);
   drag(1, 1, 2, 1);
-  type(ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL);
-  type(ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL);
+  editor->copy_cut(false, false);
+  editor->paste();
   stroke({{1, 1}, {5, 6}});
   const std::vector<Tile> beforeDrop = records(editor->grid());
-  type(ALLEGRO_KEY_X, ALLEGRO_KEY_LCTRL);
+  editor->copy_cut(true, false);
   EXPECT_EQ(cell(5, 6).number, -1);  // dropped, copied, deleted
   EXPECT_EQ(cell(1, 1).number, 1);
   EXPECT_EQ(access().clipboard()[0][1][0].number, 2);
-  type(ALLEGRO_KEY_Z, ALLEGRO_KEY_LCTRL);
+  editor->doUndo();
   EXPECT_TRUE(records(editor->grid()) == beforeDrop);
   EXPECT_TRUE(editor->is_marquee_floating());
 }
@@ -301,9 +270,9 @@ TEST_F(Selection, DeleteEmptiesTheCurrentLayerOrEveryLayerAndItsSolids) {
     for (int l = 0; l < 4; l++) paintBlock(4, 4, 2, 2, l, 1 + l);
     access().cells()[4][4][0].solid = 1;
     editor->setLayer(1);
-    type(ALLEGRO_KEY_Q);
+    editor->setTool(TOOL_MARQUEE);
     drag(4, 4, 4, 5);
-    type(ALLEGRO_KEY_DELETE, all ? ALLEGRO_KEY_LSHIFT : 0);
+    editor->delete_marquee(all, true);
     for (int l = 0; l < 4; l++) {
       EXPECT_EQ(cell(4, 4, l).number == -1, all || l == 1) << l;
       EXPECT_NE(cell(5, 4, l).number, -1) << l;  // not selected
@@ -318,65 +287,22 @@ TEST_F(Selection, DeleteEmptiesTheCurrentLayerOrEveryLayerAndItsSolids) {
   }
 }
 
-TEST_F(Selection, PasteAfterScrollingCentresTheCopyInThePane) {
-  // The map view in a 400 x 300 pane: 20 x 20 cells of 48 pixels make 960 x
-  // 960 content pixels, of which the view beside the bars shows 380 x 280, so
-  // the view can move 580 pixels across and 680 down.
-  A_Scrollpane pane(al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
-  pane.setWidth(400);
-  pane.setHeight(300);
-  pane.addScrollable(std::unique_ptr<A_Canvas>(editor));
-  struct GiveBack {  // the fixture owns the map view, also when a check stops the test
-    A_Scrollpane& pane;
-    ~GiveBack() { pane.takeContent().release(); }
-  } giveBack{pane};
-  editor->resizeScrollpane();
-  pane.scrollBy(290, 340);  // halfway
-  ASSERT_EQ(std::make_pair(pane.getOffsetX(), pane.getOffsetY()), std::make_pair(290, 340));
-  auto floatsAt = [&] {
-    int fx, fy;
-    editor->get_marquee_float_xy(&fx, &fy);
-    return std::make_pair(fx, fy);
-  };
-
-  // Selected at this scroll and pasted without scrolling: over the source.
-  paintBlock(5, 6, 3, 2, 0, 1);
-  type(ALLEGRO_KEY_Q);
-  drag(5, 6, 7, 7);
-  type(ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL);
-  type(ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL);
-  EXPECT_EQ(floatsAt(), std::make_pair(5, 6));
-  stroke({{5, 6}, {0, 0}});  // dragged to the corner
-
-  // Scrolled to the end, (580, 680): the middle of the pane is content pixel
-  // (780, 830), and the 144 x 96 copy centred on it starts at (708, 782), in
-  // cell (14, 16).
-  pane.scrollBy(1000, 1000);
-  ASSERT_EQ(std::make_pair(pane.getOffsetX(), pane.getOffsetY()), std::make_pair(580, 680));
-  type(ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL);
-  EXPECT_EQ(floatsAt(), std::make_pair(14, 16));
-  EXPECT_EQ(cell(0, 0).number, 1);  // the first copy was dropped where it lay
-  type(ALLEGRO_KEY_D, ALLEGRO_KEY_LCTRL);
-  EXPECT_EQ(cell(14, 16).number, 1);
-  EXPECT_EQ(cell(16, 17).number, 6);
-}
-
 TEST_F(Selection, GroupsFromTheSelectionBox) {
   struct Case {
     const char* what;
     int groupType;
-    bool alt;
-    std::vector<A_Leveleditor::Group> before, after;
+    bool remove;
+    std::vector<MapDocument::Group> before, after;
   } cases[] = {
-      {"G adds", 5, false, {}, {{5, 2, 1, 2, 3, 2}}},
-      {"G retypes a matching group", 4, false, {{1, 0, 1, 2, 3, 2}}, {{4, 0, 1, 2, 3, 2}}},
-      {"G with type 0 adds nothing", 0, false, {}, {}},
-      {"Alt+G removes the first match",
+      {"adds", 5, false, {}, {{5, 2, 1, 2, 3, 2}}},
+      {"retypes a matching group", 4, false, {{1, 0, 1, 2, 3, 2}}, {{4, 0, 1, 2, 3, 2}}},
+      {"type 0 adds nothing", 0, false, {}, {}},
+      {"removal takes the first match",
        0,
        true,
        {{1, 0, 0, 0, 1, 1}, {2, 1, 1, 2, 3, 2}, {3, 0, 1, 2, 3, 2}},
        {{1, 0, 0, 0, 1, 1}, {3, 0, 1, 2, 3, 2}}},
-      {"Alt+G without a match removes nothing",
+      {"removal without a match removes nothing",
        0,
        true,
        {{2, 1, 1, 2, 3, 3}},
@@ -388,11 +314,9 @@ TEST_F(Selection, GroupsFromTheSelectionBox) {
     editor->setLayer(2);
     editor->getGroups() = c.before;
     editor->set_group_type(c.groupType);
-    type(ALLEGRO_KEY_G);  // no selection: nothing
-    EXPECT_FALSE(editor->getChanged());
-    type(ALLEGRO_KEY_Q);
+    editor->setTool(TOOL_MARQUEE);
     drag(1, 2, 3, 3);
-    type(ALLEGRO_KEY_G, c.alt ? ALLEGRO_KEY_ALT : 0);
+    editor->group_selection(c.remove);
     EXPECT_EQ(editor->getGroups(), c.after);
     EXPECT_TRUE(editor->getChanged());
   }
@@ -406,29 +330,29 @@ TEST_F(Selection, UndoAndRedoRestoreTheMapAndTheSelectionOfEachKindOfEdit) {
   } steps[] = {
       {"marquee",
        [this] {
-         type(ALLEGRO_KEY_Q);
+         editor->setTool(TOOL_MARQUEE);
          drag(1, 1, 2, 2);
        }},
-      {"cut", [this] { type(ALLEGRO_KEY_X, ALLEGRO_KEY_LCTRL); }},
-      {"paste", [this] { type(ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL); }},
+      {"cut", [this] { editor->copy_cut(true, false); }},
+      {"paste", [this] { editor->paste(); }},
       {"drag",
        [this] {
          stroke({{1, 1}, {6, 6}});
        }},
-      {"drop", [this] { type(ALLEGRO_KEY_D, ALLEGRO_KEY_LCTRL); }},
+      {"drop", [this] { editor->anchor_marquee(false); }},
       {"wand",
        [this] {
-         type(ALLEGRO_KEY_W);
+         editor->setTool(TOOL_MAGIC_WAND);
          stroke({{0, 0}});
        }},
       {"fill",
        [this] {
-         type(ALLEGRO_KEY_F);
+         editor->setTool(TOOL_FILL);
          chooseTile(9);
          stroke({{10, 10}});
        }},
-      {"select all", [this] { type(ALLEGRO_KEY_A, ALLEGRO_KEY_LCTRL); }},
-      {"delete", [this] { type(ALLEGRO_KEY_DELETE); }},
+      {"select all", [this] { editor->selectAll(); }},
+      {"delete", [this] { editor->delete_marquee(false, true); }},
   };
   struct Seen {
     std::vector<Tile> cells;
@@ -464,18 +388,18 @@ TEST_F(Selection, UndoAndRedoRestoreTheMapAndTheSelectionOfEachKindOfEdit) {
 TEST_F(Selection, SelectingAndFillingWriteOnlyTheRowsTheyChange) {
   auto cells = access().cells();
   for (int y = 0; y < 20; y++) cells[(size_t)y][0][1] = tile(y);  // every row its own
-  type(ALLEGRO_KEY_A, ALLEGRO_KEY_LCTRL);
-  const A_Leveleditor::Snapshot& s = access().undoHistory().back();
+  editor->selectAll();
+  const MapDocument::Snapshot& s = access().undoHistory().back();
   for (size_t y = 0; y < 20; y++) EXPECT_TRUE(editor->grid().sharesRow(y, s.cells)) << y;
-  type(ALLEGRO_KEY_D, ALLEGRO_KEY_LCTRL);
+  editor->anchor_marquee(false);
 
   // A fill of a region in rows 3 and 4 writes those rows only.
   cells[3][5][0] = tile(2);
   cells[4][5][0] = tile(2);
-  type(ALLEGRO_KEY_F);
+  editor->setTool(TOOL_FILL);
   chooseTile(7);
   stroke({{5, 3}});
-  const A_Leveleditor::Snapshot& f = access().undoHistory().back();
+  const MapDocument::Snapshot& f = access().undoHistory().back();
   for (size_t y = 0; y < 20; y++)
     EXPECT_EQ(editor->grid().sharesRow(y, f.cells), y != 3 && y != 4) << y;
 }

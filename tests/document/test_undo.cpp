@@ -1,8 +1,7 @@
-// Undo and redo of the map view: the 32-step depth, what a snapshot restores,
+// Undo and redo of the document: the 32-step depth, what a snapshot restores,
 // the menus that follow it, the rows a snapshot shares with the live map, and
 // a long random run checked step by step against a reference that keeps
 // naive full copies.
-#include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,21 +9,17 @@
 #include <random>
 #include <vector>
 
-#include "support/paint_fixture.h"
-#include "ui/widgets/A_Combobox.h"
-#include "view/menu_ids.h"
+#include "document/tool.h"
+#include "support/document_fixture.h"
 
-using namespace paint_test;
+using namespace doc_test;
 
 namespace {
 
-class Undo : public PaintTest {
+class Undo : public DocumentTest {
  protected:
-  bool requested(const std::vector<EnableDisableMenuItem>& list, int id) {
-    return std::any_of(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
-  }
-  bool enabled(int id) { return requested(context.menus.enable_menu_items, id); }
-  bool disabled(int id) { return requested(context.menus.disable_menu_items, id); }
+  bool enabled(DocumentMenuItem item) { return told.enabled(item); }
+  bool disabled(DocumentMenuItem item) { return told.disabled(item); }
 };
 
 TEST_F(Undo, ThirtyThreeStrokesKeepThirtyTwoUndosAndTheLastOneDoesNothing) {
@@ -34,9 +29,9 @@ TEST_F(Undo, ThirtyThreeStrokesKeepThirtyTwoUndosAndTheLastOneDoesNothing) {
   }
   EXPECT_EQ(access().undoHistory().size(), 32u);
   for (int i = 0; i < 32; i++) editor->doUndo();
-  EXPECT_TRUE(disabled(EDIT_UNDO_ID));
+  EXPECT_TRUE(disabled(DocumentMenuItem::undo));
   const std::vector<Tile> afterFirst = records(editor->grid());
-  type(ALLEGRO_KEY_Z, ALLEGRO_KEY_LCTRL);  // the 33rd undo
+  editor->doUndo();  // the 33rd undo
   EXPECT_EQ(access().redoHistory().size(), 32u);
   const std::vector<Tile> now = records(editor->grid());
   for (size_t i = 0; i < now.size(); i++) ASSERT_TRUE(same(now[i], afterFirst[i])) << i;
@@ -44,48 +39,41 @@ TEST_F(Undo, ThirtyThreeStrokesKeepThirtyTwoUndosAndTheLastOneDoesNothing) {
   EXPECT_EQ(cell(1, 0).number, -1);
   EXPECT_TRUE(editor->getChanged());
 
-  for (int i = 0; i < 32; i++) type(ALLEGRO_KEY_Y, ALLEGRO_KEY_RCTRL);
+  for (int i = 0; i < 32; i++) editor->doRedo();
   EXPECT_EQ(cell(12, 1).number, 32 % 30);  // back to the 33rd stroke
-  EXPECT_TRUE(disabled(EDIT_REDO_ID) && enabled(EDIT_UNDO_ID));
+  EXPECT_TRUE(disabled(DocumentMenuItem::redo) && enabled(DocumentMenuItem::undo));
 }
 
 TEST_F(Undo, RestoresLayersVisibilitySolidsSwitchesSelectionAndLayerListButKeepsTheTool) {
-  A_Combobox combo(-1, al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
-  context.layerCombo = &combo;
-  combo.setNumItems(4);
   editor->setLayer(2);
   access().setMarked(true);
-  editor->push_undo(true);  // as a layer insertion does before its change
-
-  A_Leveleditor::Grid wider;
-  wider.assign(20, A_Leveleditor::Row(20, 5));
-  access().setGrid(wider, 5);
+  editor->insertLayer(-1);
+  ASSERT_EQ(editor->getNumLayers(), 5);
   editor->setLayer(4);
   editor->toggleLayerVisibility(1);
-  context.draw_solids.assign(5, false);
+  document.drawSolids().assign(5, false);
   access().setMarked(false);
-  editor->keyDown(ALLEGRO_KEY_Q);
+  editor->setTool(TOOL_MARQUEE);
 
   editor->doUndo();
   EXPECT_EQ(editor->getNumLayers(), 4);
   EXPECT_EQ(editor->grid()[7][7].size(), 4u);
-  EXPECT_EQ(combo.getSize(), 4);
-  EXPECT_EQ(combo.getSelected(), 2);
-  EXPECT_EQ(editor->getLayer(), 2);
+  EXPECT_EQ(told.layerCount, 4);
+  EXPECT_EQ(told.layerCurrent, 2);
+  EXPECT_EQ(editor->getCurrentLayer(), 2);
   EXPECT_TRUE(editor->isVisible(1));
-  EXPECT_EQ(context.draw_solids, std::vector<bool>(4, true));
+  EXPECT_EQ(document.drawSolids(), std::vector<bool>(4, true));
   EXPECT_TRUE(editor->is_marquee_marked());
-  EXPECT_EQ(editor->getTool(), "Marquee");
+  EXPECT_EQ(editor->getToolNum(), TOOL_MARQUEE);
 
-  editor->keyDown(ALLEGRO_KEY_P);
+  editor->setTool(TOOL_PENCIL);
   editor->doRedo();
   EXPECT_EQ(editor->getNumLayers(), 5);
-  EXPECT_EQ(combo.getSize(), 5);
-  EXPECT_EQ(combo.getSelected(), 4);
+  EXPECT_EQ(told.layerCount, 5);
+  EXPECT_EQ(told.layerCurrent, 4);
   EXPECT_FALSE(editor->isVisible(1));
-  EXPECT_EQ(context.draw_solids, std::vector<bool>(5, false));
-  EXPECT_EQ(editor->getTool(), "Pencil");
-  context.layerCombo = nullptr;
+  EXPECT_EQ(document.drawSolids(), std::vector<bool>(5, false));
+  EXPECT_EQ(editor->getToolNum(), TOOL_PENCIL);
 }
 
 TEST_F(Undo, ANewStrokeAfterAnUndoEmptiesRedo) {
@@ -93,13 +81,13 @@ TEST_F(Undo, ANewStrokeAfterAnUndoEmptiesRedo) {
   stroke({{1, 1}});
   editor->doUndo();
   EXPECT_EQ(access().redoHistory().size(), 1u);
-  EXPECT_TRUE(enabled(EDIT_REDO_ID));
+  EXPECT_TRUE(enabled(DocumentMenuItem::redo));
 
   chooseTile(4);
   stroke({{2, 2}});
   EXPECT_TRUE(access().redoHistory().empty());
-  EXPECT_TRUE(disabled(EDIT_REDO_ID) && !enabled(EDIT_REDO_ID));
-  type(ALLEGRO_KEY_Y, ALLEGRO_KEY_LCTRL);
+  EXPECT_TRUE(disabled(DocumentMenuItem::redo) && !enabled(DocumentMenuItem::redo));
+  editor->doRedo();
   EXPECT_EQ(cell(1, 1).number, -1);
   EXPECT_EQ(cell(2, 2).number, 4);
 }
@@ -114,7 +102,7 @@ TEST_F(Undo, UndoingPastTheUnchangedStateClearsTheChangedFlagAndRedoSetsItAgain)
   EXPECT_TRUE(editor->getChanged());
   editor->doUndo();
   EXPECT_FALSE(editor->getChanged());
-  EXPECT_TRUE(disabled(EDIT_UNDO_ID));
+  EXPECT_TRUE(disabled(DocumentMenuItem::undo));
   editor->doUndo();  // empty history: nothing
   EXPECT_EQ(access().redoHistory().size(), 2u);
   editor->doRedo();
@@ -132,23 +120,24 @@ TEST_F(Undo, MenusFollowTheRestoredSelectionAndClipboard) {
   } cases[] = {{0, false, false, false, true},
                {5, true, true, true, true},
                {400, false, true, false, false}};
-  const int selectionIds[] = {EDIT_COPY_ID,       EDIT_COPY_ALL_ID, EDIT_CUT_ID,
-                              EDIT_CUT_ALL_ID,    EDIT_DELETE_ID,   EDIT_DELETE_ALL_ID,
-                              EDIT_SELECT_NONE_ID};
+  const DocumentMenuItem selectionItems[] = {
+      DocumentMenuItem::copy,      DocumentMenuItem::copyAll, DocumentMenuItem::cut,
+      DocumentMenuItem::cutAll,    DocumentMenuItem::remove,  DocumentMenuItem::removeAll,
+      DocumentMenuItem::selectNone};
   for (const Case& c : cases) {
     access().setMarkedCount(c.marked);
     access().setClipboardFull(c.clipboard);
     editor->push_undo(true);
     access().setMarkedCount(7);
     access().setClipboardFull(!c.clipboard);
-    context.menus.enable_menu_items.clear();
-    context.menus.disable_menu_items.clear();
+    told.menus.clear();
     editor->doUndo();
-    for (int id : selectionIds) EXPECT_EQ(enabled(id), c.selectionItems) << c.marked << " " << id;
-    EXPECT_EQ(enabled(EDIT_PASTE_ID), c.paste) << c.marked;
-    EXPECT_EQ(disabled(EDIT_PASTE_ID), !c.paste) << c.marked;
-    EXPECT_EQ(enabled(EDIT_SELECT_ALL_ID), c.selectAll) << c.marked;
-    EXPECT_EQ(disabled(EDIT_SELECT_ALL_ID), !c.selectAll) << c.marked;
+    for (DocumentMenuItem item : selectionItems)
+      EXPECT_EQ(enabled(item), c.selectionItems) << c.marked << " " << (int)item;
+    EXPECT_EQ(enabled(DocumentMenuItem::paste), c.paste) << c.marked;
+    EXPECT_EQ(disabled(DocumentMenuItem::paste), !c.paste) << c.marked;
+    EXPECT_EQ(enabled(DocumentMenuItem::selectAll), c.selectAll) << c.marked;
+    EXPECT_EQ(disabled(DocumentMenuItem::selectAll), !c.selectAll) << c.marked;
   }
 }
 
@@ -159,7 +148,7 @@ TEST_F(Undo, ASnapshotSharesEveryRowTheStrokeDidNotTouch) {
   for (int y = 0; y < 20; y++) access().markSnapshot().set(y, y, true);  // every row its own
   chooseTile(5);
   stroke({{3, 4}, {4, 4}});
-  const A_Leveleditor::Snapshot& s = access().undoHistory().back();
+  const MapDocument::Snapshot& s = access().undoHistory().back();
   for (size_t y = 0; y < 20; y++) EXPECT_EQ(editor->grid().sharesRow(y, s.cells), y != 4) << y;
   EXPECT_EQ(s.cells[4][3][0].number, -1);  // the snapshot keeps the old row
   EXPECT_TRUE(s.marquee.markSnapshot.sharesRow(4, access().markSnapshot()));
@@ -218,7 +207,7 @@ struct Reference {
   }
 };
 
-bool sameState(A_Leveleditor::Grid const& grid, const std::vector<Tile>& flat) {
+bool sameState(MapDocument::Grid const& grid, const std::vector<Tile>& flat) {
   const std::vector<Tile> got = records(grid);
   if (got.size() != flat.size()) return false;
   for (size_t i = 0; i < got.size(); i++)
@@ -231,15 +220,15 @@ class UndoEquivalence : public Undo {
   void expectSame(Reference& ref, int step) {
     ASSERT_TRUE(sameState(editor->grid(), ref.now.cells)) << "step " << step;
     ASSERT_EQ(editor->getChanged(), ref.now.changed) << "step " << step;
-    ASSERT_EQ(editor->getLayer(), ref.now.layer) << "step " << step;
+    ASSERT_EQ(editor->getCurrentLayer(), ref.now.layer) << "step " << step;
     for (int l = 0; l < ref.L; l++)
       ASSERT_EQ(editor->isVisible(l), (bool)ref.now.visibility[(size_t)l]) << "step " << step;
-    ASSERT_EQ(context.draw_solids, ref.now.drawSolids) << "step " << step;
+    ASSERT_EQ(document.drawSolids(), ref.now.drawSolids) << "step " << step;
     ASSERT_EQ(access().undoHistory().size(), ref.undo.size()) << "step " << step;
     ASSERT_EQ(access().redoHistory().size(), ref.redo.size()) << "step " << step;
   }
   void expectSameHistories(Reference& ref, int step) {
-    auto check = [&](const std::deque<A_Leveleditor::Snapshot>& mine,
+    auto check = [&](const std::deque<MapDocument::Snapshot>& mine,
                      const std::deque<RefState>& theirs) {
       for (size_t i = 0; i < mine.size(); i++) {
         ASSERT_TRUE(sameState(mine[i].cells, theirs[i].cells)) << "step " << step << " entry " << i;
@@ -256,11 +245,11 @@ class UndoEquivalence : public Undo {
   void run(unsigned seed, int steps) {
     const int W = 9, H = 7, L = 4;
     editor->new_level(W, H);
-    context.draw_solids.assign(L, true);
+    document.drawSolids().assign(L, true);
     Reference ref{W, H, L, {}, {}, {}};
     ref.now.cells.assign((size_t)(W * H * L), Tile());
     ref.now.visibility.assign(L, true);
-    ref.now.drawSolids = context.draw_solids;
+    ref.now.drawSolids = document.drawSolids();
 
     std::mt19937 rng(seed);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -278,12 +267,12 @@ class UndoEquivalence : public Undo {
         bool shift = false;
         ref.pushUndo(true);
         if (kind < 5) {  // Pencil with one tile
-          editor->keyDown(ALLEGRO_KEY_P);
+          editor->setTool(TOOL_PENCIL);
           const int t = pick(0, COLS * ROWS - 1);
           chooseTile(t);
           for (auto [x, y] : path) ref.paint(x, y, t);
         } else if (kind < 7) {  // Pencil with a 2 x 2 block
-          editor->keyDown(ALLEGRO_KEY_P);
+          editor->setTool(TOOL_PENCIL);
           const int sx = pick(0, COLS - 1), sy = pick(0, ROWS - 1);
           choose(sx, sy, 2, 2);
           int lastX = -100, lastY = -100;
@@ -300,7 +289,7 @@ class UndoEquivalence : public Undo {
             if (i > 0) ref.paint(x, y, sx + COLS * sy);
           }
         } else if (kind < 9) {  // Clear, sometimes on every layer
-          editor->keyDown(ALLEGRO_KEY_C);
+          editor->setTool(TOOL_CLEAR);
           shift = pick(0, 1) == 1;
           for (auto [x, y] : path) {
             if (!ref.inside(x, y)) continue;
@@ -312,7 +301,7 @@ class UndoEquivalence : public Undo {
             ref.now.changed = true;
           }
         } else {  // Solids
-          editor->keyDown(ALLEGRO_KEY_S);
+          editor->setTool(TOOL_SOLIDS);
           int lastX = -1, lastY = -1;
           for (auto [x, y] : path) {
             if (!ref.inside(x, y) || (x == lastX && y == lastY)) continue;
@@ -322,29 +311,23 @@ class UndoEquivalence : public Undo {
             ref.now.changed = true;
           }
         }
-        if (shift) key(ALLEGRO_KEY_LSHIFT, true);
+        held = shift ? doc_test::shift() : Modifiers();
         stroke(path);
-        if (shift) key(ALLEGRO_KEY_LSHIFT, false);
+        held = Modifiers();
       } else if (what < 78) {
         ref.doUndo();
-        if (what % 2)
-          editor->doUndo();
-        else
-          type(ALLEGRO_KEY_Z, ALLEGRO_KEY_LCTRL);
+        editor->doUndo();
       } else if (what < 94) {
         ref.doRedo();
-        if (what % 2)
-          editor->doRedo();
-        else
-          type(ALLEGRO_KEY_Y, ALLEGRO_KEY_LCTRL);
+        editor->doRedo();
       } else if (what < 96) {
         const int l = pick(0, L - 1);
         editor->toggleLayerVisibility(l);
         ref.now.visibility[(size_t)l] = !ref.now.visibility[(size_t)l];
       } else if (what < 98) {
         const size_t l = (size_t)pick(0, L - 1);
-        context.draw_solids[l] = !context.draw_solids[l];
-        ref.now.drawSolids[l] = context.draw_solids[l];
+        document.drawSolids()[l] = !document.drawSolids()[l];
+        ref.now.drawSolids[l] = document.drawSolids()[l];
       } else {
         const int l = pick(0, L - 1);
         editor->setLayer(l);

@@ -1,10 +1,7 @@
-// Structure edits of the map view: rows, columns and layers inserted and
+// Structure edits of the document: rows, columns and layers inserted and
 // deleted at the first, a middle and the last position and appended; the
 // groups they move or stretch; the selection counters and the layer list kept
-// in step; the limits; undo and redo; the rows shared with the snapshot; and
-// the keys and Layer menu that call them.
-#include <allegro5/allegro.h>
-#include <allegro5/allegro_native_dialog.h>
+// in step; the limits; undo and redo; and the rows shared with the snapshot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,109 +9,83 @@
 #include <string>
 #include <vector>
 
-#include "shell/menus.h"
-#include "support/paint_fixture.h"
-#include "support/shell_globals_guard.h"
-#include "ui/widgets/A_Combobox.h"
-#include "ui/widgets/dialogs.h"
-#include "view/menu_ids.h"
+#include "document/tool.h"
+#include "support/document_fixture.h"
 
-using namespace paint_test;
+using namespace doc_test;
 
 namespace {
 
-using Group = A_Leveleditor::Group;
+using Group = MapDocument::Group;
 
-class Structure : public PaintTest {
+class Structure : public DocumentTest {
  protected:
+  // A fresh 20 x 20 map of 4 layers with the Pencil on layer 0; the cases of
+  // a table call it again between cases.
   void SetUp() override {
-    PaintTest::SetUp();
-    dialogs::set_responder(&responder);
-    dialogs::clear_shown();
-    combo = new A_Combobox(-1, al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
-    combo->setNumItems(4);
-    context.layerCombo = combo;
-    shell().widgets.levelEditor = editor;
-    context.can_add_and_delete_layers = true;
+    document.settings().startLayers = 4;
+    document.settings().canAddAndDeleteLayers = true;
+    editor->new_level(20, 20);
+    document.drawSolids().assign(4, true);
+    editor->setTool(TOOL_PENCIL);
     // Every cell of layer 0 names its own position: number = col + 100 * row
     // is too large for a sheet, so the records are written directly.
     for (int row = 0; row < editor->getHeight(); row++)
       for (int col = 0; col < editor->getWidth(); col++) mark(col, row, 0, col + 100 * row);
-    context.menus.enable_menu_items.clear();
-    context.menus.disable_menu_items.clear();
+    told = RecordingListener();
   }
-  void TearDown() override {
-    delete combo;
-    dialogs::set_responder(nullptr);
-    PaintTest::TearDown();
-  }
+  void TearDown() override {}
 
   void mark(int col, int row, int layer, int number) {
     access().cells()[(size_t)row][(size_t)col][(size_t)layer].number = (int16_t)number;
   }
   int number(int col, int row, int layer = 0) { return cell(col, row, layer).number; }
 
-  // Selects cell (col, row) as the marquee does: the mask and the three
-  // counters.
+  // Adds cell (col, row) to the selection as a Shift+click of the Marquee
+  // does.
   void select(int col, int row) {
-    access().selected().set(col, row, true);
-    access().setMarkedCount(countMarked() + 1);
-    access().markedPerRow()[(size_t)row] += 1;
-    access().markedPerColumn()[(size_t)col] += 1;
-    access().setMarked(true);
-  }
-  int countMarked() {
-    int n = 0;
-    for (int v : access().markedPerRow()) n += v;
-    return n;
+    editor->setTool(TOOL_MARQUEE);
+    clickWith(col, row, shift());
   }
   bool selected(int col, int row) { return editor->isSelected(col, row); }
 
-  bool requested(const std::vector<EnableDisableMenuItem>& list, int id) {
-    return std::any_of(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
-  }
-  bool enabled(int id) { return requested(context.menus.enable_menu_items, id); }
-  bool disabled(int id) { return requested(context.menus.disable_menu_items, id); }
+  bool enabled(DocumentMenuItem item) { return told.enabled(item); }
+  bool disabled(DocumentMenuItem item) { return told.disabled(item); }
 
-  // The only message box shown since the last check, as its text.
+  // The only message given since the last check, as its text.
   std::string message() {
     std::string text;
-    if (dialogs::shown().size() == 1) {
-      const dialogs::Shown& box = dialogs::shown()[0];
+    if (told.messages.size() == 1) {
+      const RecordingListener::Message& box = told.messages[0];
       EXPECT_EQ(box.title, "Error");
       EXPECT_EQ(box.heading, "Invalid input!");
-      EXPECT_EQ(box.flags, 0);
       text = box.text;
     } else {
-      text = std::to_string(dialogs::shown().size()) + " boxes";
+      text = std::to_string(told.messages.size()) + " boxes";
     }
-    dialogs::clear_shown();
+    told.messages.clear();
     return text;
   }
 
   // Undo gives back `before` exactly (grid, groups, layer), redo gives back
   // `after`.
-  void expectUndoRedo(const A_Leveleditor::Grid& before, const std::vector<Group>& beforeGroups,
+  void expectUndoRedo(const MapDocument::Grid& before, const std::vector<Group>& beforeGroups,
                       int beforeLayer, const std::string& what) {
-    const A_Leveleditor::Grid after = editor->grid();
+    const MapDocument::Grid after = editor->grid();
     const std::vector<Group> afterGroups = editor->getGroups();
-    const int afterLayer = editor->getLayer();
+    const int afterLayer = editor->getCurrentLayer();
     editor->doUndo();
     EXPECT_EQ(firstDifference(editor->grid(), before), "") << what << " undo";
     EXPECT_EQ(editor->getGroups(), beforeGroups) << what;
-    EXPECT_EQ(editor->getLayer(), beforeLayer) << what;
+    EXPECT_EQ(editor->getCurrentLayer(), beforeLayer) << what;
     EXPECT_EQ(editor->getNumLayers(), (int)before[0][0].size()) << what;
     EXPECT_EQ(access().markedPerRow().size(), before.size()) << what;
     EXPECT_EQ(access().markedPerColumn().size(), before[0].size()) << what;
     editor->doRedo();
     EXPECT_EQ(firstDifference(editor->grid(), after), "") << what << " redo";
     EXPECT_EQ(editor->getGroups(), afterGroups) << what;
-    EXPECT_EQ(editor->getLayer(), afterLayer) << what;
+    EXPECT_EQ(editor->getCurrentLayer(), afterLayer) << what;
   }
-
-  dialogs::ScriptedResponder responder;
-  ShellGlobalsGuard globals;  // the shell's menu commands reach levelEditor
-  A_Combobox* combo = nullptr;
 };
 
 Group group(int col, int row, int w, int h) { return Group{1, 0, col, row, w, h}; }
@@ -129,7 +100,7 @@ TEST_F(Structure, InsertRowMovesTheRowsBelowAndMovesOrStretchesGroups) {
                         {5, 5, 2, 3}, {19, 19, 2, 3}, {-1, 20, 2, 3}, {20, 20, 2, 3}};
   for (const Case& c : cases) {
     editor->getGroups() = {group(1, 2, 2, 3)};
-    const A_Leveleditor::Grid before = editor->grid();
+    const MapDocument::Grid before = editor->grid();
     const std::vector<Group> groupsBefore = editor->getGroups();
     editor->insertRow(c.at);
     const std::string what = "insertRow(" + std::to_string(c.at) + ")";
@@ -164,7 +135,7 @@ TEST_F(Structure, InsertColumnMovesTheColumnsRightAndMovesOrStretchesGroups) {
   for (const Case& c : cases) {
     editor->getGroups() = {group(2, 1, 3, 2)};
     mark(4, 6, 3, 77);  // a record on another layer travels with its cell
-    const A_Leveleditor::Grid before = editor->grid();
+    const MapDocument::Grid before = editor->grid();
     const std::vector<Group> groupsBefore = editor->getGroups();
     editor->insertColumn(c.at);
     const std::string what = "insertColumn(" + std::to_string(c.at) + ")";
@@ -194,7 +165,7 @@ TEST_F(Structure, DeleteRowMovesTheRowsUpShrinksGroupsAndDropsAGroupLeftWithoutR
                         {4, 2, 2, true}, {5, 2, 3, true},  {19, 2, 3, true}};
   for (const Case& c : cases) {
     editor->getGroups() = {group(0, 2, 4, 3), group(0, 1, 4, 1)};
-    const A_Leveleditor::Grid before = editor->grid();
+    const MapDocument::Grid before = editor->grid();
     const std::vector<Group> groupsBefore = editor->getGroups();
     editor->deleteRow(c.at);
     const std::string what = "deleteRow(" + std::to_string(c.at) + ")";
@@ -221,7 +192,7 @@ TEST_F(Structure, DeleteColumnMovesTheColumnsLeftShrinksGroupsAndDropsAGroupLeft
                         {4, 2, 2, true}, {5, 2, 3, true},  {19, 2, 3, true}};
   for (const Case& c : cases) {
     editor->getGroups() = {group(2, 0, 3, 4), group(1, 0, 1, 4)};
-    const A_Leveleditor::Grid before = editor->grid();
+    const MapDocument::Grid before = editor->grid();
     const std::vector<Group> groupsBefore = editor->getGroups();
     editor->deleteColumn(c.at);
     const std::string what = "deleteColumn(" + std::to_string(c.at) + ")";
@@ -240,7 +211,7 @@ TEST_F(Structure, DeleteColumnMovesTheColumnsLeftShrinksGroupsAndDropsAGroupLeft
 }
 
 TEST_F(Structure, RequestsOutsideTheMapChangeNothingAndTakeNoSnapshot) {
-  const A_Leveleditor::Grid before = editor->grid();
+  const MapDocument::Grid before = editor->grid();
   editor->deleteRow(20);
   editor->deleteRow(-1);
   editor->deleteColumn(20);
@@ -253,33 +224,30 @@ TEST_F(Structure, RequestsOutsideTheMapChangeNothingAndTakeNoSnapshot) {
   EXPECT_EQ(firstDifference(editor->grid(), before), "");
   EXPECT_TRUE(access().undoHistory().empty());
   EXPECT_FALSE(editor->getChanged());
-  EXPECT_TRUE(dialogs::shown().empty());
+  EXPECT_TRUE(told.messages.empty());
 }
 
 TEST_F(Structure, LimitsAreRefusedWithTheirMessageAndNothingChanges) {
   struct Case {
     int rows, cols, layers;
-    void (*edit)(A_Leveleditor&, int);
+    void (*edit)(MapDocument&, int);
     const char* text;
   };
   const Case cases[] = {
-      {256, 2, 1, [](A_Leveleditor& e, int p) { e.insertRow(p); },
+      {256, 2, 1, [](MapDocument& e, int p) { e.insertRow(p); },
        "Maps cannot be more than 256 rows high!"},
-      {2, 256, 1, [](A_Leveleditor& e, int p) { e.insertColumn(p); },
+      {2, 256, 1, [](MapDocument& e, int p) { e.insertColumn(p); },
        "Maps cannot be more than 256 columns wide!"},
-      {2, 2, 16, [](A_Leveleditor& e, int p) { e.insertLayer(p); },
+      {2, 2, 16, [](MapDocument& e, int p) { e.insertLayer(p); },
        "Maps cannot have more than 16 layers!"},
-      {1, 3, 2, [](A_Leveleditor& e, int p) { e.deleteRow(p); }, "Cannot delete the only row!"},
-      {3, 1, 2, [](A_Leveleditor& e, int p) { e.deleteColumn(p); },
-       "Cannot delete the only column!"},
-      {3, 3, 1, [](A_Leveleditor& e, int p) { e.deleteLayer(p); }, "Cannot delete the only layer!"},
+      {1, 3, 2, [](MapDocument& e, int p) { e.deleteRow(p); }, "Cannot delete the only row!"},
+      {3, 1, 2, [](MapDocument& e, int p) { e.deleteColumn(p); }, "Cannot delete the only column!"},
+      {3, 3, 1, [](MapDocument& e, int p) { e.deleteLayer(p); }, "Cannot delete the only layer!"},
   };
   for (const Case& c : cases) {
     for (int at : {0, -1}) {
-      A_Leveleditor::Grid grid;
-      grid.assign((size_t)c.rows, A_Leveleditor::Row((size_t)c.cols, (size_t)c.layers));
-      access().setGrid(grid, c.layers);
-      access().undoHistory().clear();
+      document.settings().startLayers = c.layers;
+      editor->new_level(c.cols, c.rows);
       const bool deletion = std::string(c.text).rfind("Cannot", 0) == 0;
       c.edit(*editor, deletion ? 0 : at);
       EXPECT_EQ(message(), c.text);
@@ -291,14 +259,13 @@ TEST_F(Structure, LimitsAreRefusedWithTheirMessageAndNothingChanges) {
     }
   }
   // The full-height map still gives up a row, and the one-layer map takes one.
-  A_Leveleditor::Grid tall;
-  tall.assign(256, A_Leveleditor::Row(2, 1));
-  access().setGrid(tall, 1);
+  document.settings().startLayers = 1;
+  editor->new_level(2, 256);
   editor->deleteRow(255);
   EXPECT_EQ(editor->getHeight(), 255);
   editor->insertRow(-1);
   EXPECT_EQ(editor->getHeight(), 256);
-  EXPECT_TRUE(dialogs::shown().empty());
+  EXPECT_TRUE(told.messages.empty());
 }
 
 TEST_F(Structure, InsertAndDeleteLayersKeepRecordsVisibilityLayerListAndCurrentLayer) {
@@ -317,9 +284,8 @@ TEST_F(Structure, InsertAndDeleteLayersKeepRecordsVisibilityLayerListAndCurrentL
   for (const Case& c : cases) {
     for (int layer = 0; layer < 4; layer++) mark(5, 5, layer, 10 + layer);
     editor->setLayer(c.current);
-    combo->setSelected(c.current);
     editor->toggleLayerVisibility(2);
-    const A_Leveleditor::Grid before = editor->grid();
+    const MapDocument::Grid before = editor->grid();
     const std::string what =
         (c.insert ? "insertLayer(" : "deleteLayer(") + std::to_string(c.at) + ")";
     if (c.insert)
@@ -328,10 +294,10 @@ TEST_F(Structure, InsertAndDeleteLayersKeepRecordsVisibilityLayerListAndCurrentL
       editor->deleteLayer(c.at);
     ASSERT_EQ(editor->getNumLayers(), c.layersAfter) << what;
     EXPECT_EQ(editor->grid()[19][19].size(), (size_t)c.layersAfter) << what;
-    EXPECT_EQ(editor->getLayer(), c.currentAfter) << what;
-    EXPECT_EQ(combo->getSize(), c.layersAfter) << what;
-    EXPECT_EQ(combo->getSelected(), c.currentAfter) << what;
-    EXPECT_EQ(context.draw_solids.size(), (size_t)c.layersAfter) << what;
+    EXPECT_EQ(editor->getCurrentLayer(), c.currentAfter) << what;
+    EXPECT_EQ(told.layerCount, c.layersAfter) << what;
+    EXPECT_EQ(told.layerCurrent, c.currentAfter) << what;
+    EXPECT_EQ(document.drawSolids().size(), (size_t)c.layersAfter) << what;
     for (int layer = 0; layer < c.layersAfter; layer++) {
       const int old = c.order[(size_t)layer];
       EXPECT_EQ(number(5, 5, layer), old < 0 ? -1 : 10 + old) << what << " layer " << layer;
@@ -339,7 +305,7 @@ TEST_F(Structure, InsertAndDeleteLayersKeepRecordsVisibilityLayerListAndCurrentL
     }
     EXPECT_TRUE(editor->getChanged()) << what;
     expectUndoRedo(before, {}, c.current, what);
-    EXPECT_EQ(combo->getSize(), c.layersAfter) << what;
+    EXPECT_EQ(told.layerCount, c.layersAfter) << what;
     TearDown();
     SetUp();
   }
@@ -358,23 +324,24 @@ TEST_F(Structure, LayerZeroInsertedOrDeletedKeepsTheSelectionOnLayerZero) {
 }
 
 TEST_F(Structure, LayerMenuItemsFollowTheLayerCount) {
-  A_Leveleditor::Grid grid;
-  grid.assign(2, A_Leveleditor::Row(2, 15));
-  access().setGrid(grid, 15);
-  context.draw_solids.assign(15, true);
+  document.settings().startLayers = 15;
+  editor->new_level(2, 2);
+  document.drawSolids().assign(15, true);
   editor->setLayer(14);
   editor->insertLayer(-1);
   EXPECT_EQ(editor->getNumLayers(), 16);
-  EXPECT_EQ(editor->getLayer(), 15);
-  EXPECT_TRUE(disabled(LAYER_BEFORE_ID) && disabled(LAYER_AFTER_ID) && enabled(LAYER_DELETE_ID));
+  EXPECT_EQ(editor->getCurrentLayer(), 15);
+  EXPECT_TRUE(disabled(DocumentMenuItem::layerBefore) && disabled(DocumentMenuItem::layerAfter) &&
+              enabled(DocumentMenuItem::layerDelete));
   editor->doUndo();  // back to 15 layers: insertion possible again
-  EXPECT_TRUE(enabled(LAYER_BEFORE_ID) && enabled(LAYER_AFTER_ID));
+  EXPECT_TRUE(enabled(DocumentMenuItem::layerBefore) && enabled(DocumentMenuItem::layerAfter));
 
-  grid.assign(2, A_Leveleditor::Row(2, 2));
-  access().setGrid(grid, 2);
+  document.settings().startLayers = 2;
+  editor->new_level(2, 2);
   editor->deleteLayer(0);
   EXPECT_EQ(editor->getNumLayers(), 1);
-  EXPECT_TRUE(disabled(LAYER_DELETE_ID) && enabled(LAYER_BEFORE_ID) && enabled(LAYER_AFTER_ID));
+  EXPECT_TRUE(disabled(DocumentMenuItem::layerDelete) && enabled(DocumentMenuItem::layerBefore) &&
+              enabled(DocumentMenuItem::layerAfter));
   editor->deleteLayer(0);
   EXPECT_EQ(message(), "Cannot delete the only layer!");
 }
@@ -383,12 +350,13 @@ TEST_F(Structure, DeletedRowsAndColumnsLeaveTheSelectionCountsInStep) {
   select(2, 4);
   select(5, 4);
   select(5, 7);
+  told.menus.clear();       // what follows is the edit's own
   editor->deleteColumn(5);  // two selected cells go
   EXPECT_EQ(access().markedPerRow()[4], 1);
   EXPECT_EQ(access().markedPerRow()[7], 0);
   EXPECT_EQ(access().markedPerColumn().size(), 19u);
   EXPECT_EQ(access().markedPerColumn()[2], 1);
-  EXPECT_TRUE(enabled(EDIT_COPY_ID) && enabled(EDIT_SELECT_ALL_ID));
+  EXPECT_TRUE(enabled(DocumentMenuItem::copy) && enabled(DocumentMenuItem::selectAll));
   editor->doUndo();  // the column comes back with its selection
   EXPECT_TRUE(selected(5, 4) && selected(5, 7));
   EXPECT_EQ(access().markedPerColumn()[5], 2);
@@ -397,9 +365,11 @@ TEST_F(Structure, DeletedRowsAndColumnsLeaveTheSelectionCountsInStep) {
   editor->deleteRow(4);  // the last selected cell goes
   EXPECT_EQ(access().markedPerColumn()[2], 0);
   EXPECT_EQ(access().markedPerRow().size(), 19u);
-  for (int id : {EDIT_COPY_ID, EDIT_COPY_ALL_ID, EDIT_CUT_ID, EDIT_CUT_ALL_ID, EDIT_DELETE_ID,
-                 EDIT_DELETE_ALL_ID, EDIT_SELECT_NONE_ID})
-    EXPECT_TRUE(disabled(id)) << id;
+  for (DocumentMenuItem item :
+       {DocumentMenuItem::copy, DocumentMenuItem::copyAll, DocumentMenuItem::cut,
+        DocumentMenuItem::cutAll, DocumentMenuItem::remove, DocumentMenuItem::removeAll,
+        DocumentMenuItem::selectNone})
+    EXPECT_TRUE(disabled(item)) << (int)item;
   EXPECT_FALSE(editor->is_marquee_marked());
   editor->doUndo();  // the row comes back, unselected
   EXPECT_EQ(number(2, 4), 402);
@@ -472,7 +442,7 @@ TEST_F(Structure, StructureEditsCarryTheSelectionMask) {
     EXPECT_EQ(access().markedPerRow(), std::vector<int32_t>(perRow.begin(), perRow.end())) << what;
     EXPECT_EQ(access().markedPerColumn(), std::vector<int32_t>(perColumn.begin(), perColumn.end()))
         << what;
-    const A_Leveleditor::Marquee& m = access().marquee();
+    const MapDocument::Marquee& m = access().marquee();
     EXPECT_EQ(std::vector<int>({m.markMinX, m.markMinY, m.markMaxX, m.markMaxY}),
               std::vector<int>({minX, minY, maxX, maxY}))
         << what;
@@ -493,13 +463,16 @@ TEST_F(Structure, StructureEditsCarryTheSelectionMask) {
 TEST_F(Structure, AllLayersClipboardFollowsTheLayerCountAndAOneLayerClipboardDoesNot) {
   for (bool allLayers : {true, false}) {
     const size_t depth = allLayers ? 4 : 1;
-    access().clipboard() = A_Leveleditor::Grid{A_Leveleditor::Row{
-        std::vector<Tile>(depth, tile(1)), {}, std::vector<Tile>(depth, tile(2))}};
-    access().setClipboardFull(true);
-    access().floatAt(0, 0, allLayers);
-    access().setMarked(false);
+    // Cells 0 and 2 of row 0 copied with the hole between them, floating
+    // where they came from.
+    select(0, 0);
+    select(2, 0);
+    editor->copy_cut(false, allLayers);
+    editor->paste();
+    ASSERT_TRUE(editor->is_marquee_floating());
+    ASSERT_EQ(access().clipboard()[0].layers(), depth);
     editor->insertLayer(1);
-    const A_Leveleditor::Row& row = access().clipboard()[0];
+    const MapDocument::Row& row = access().clipboard()[0];
     EXPECT_EQ(row.layers(), allLayers ? 5u : 1u);
     EXPECT_TRUE(row.isHole(1));
     EXPECT_EQ(row[2][0].number, 2);
@@ -512,76 +485,6 @@ TEST_F(Structure, AllLayersClipboardFollowsTheLayerCountAndAOneLayerClipboardDoe
     TearDown();
     SetUp();
   }
-}
-
-TEST_F(Structure, KeysWorkAtTheHoveredCellAndOnTheCurrentLayer) {
-  struct Case {
-    int key, modifier;
-    int hoverCol, hoverRow;
-    int rows, cols, layers;  // afterwards
-    int emptyRow, emptyCol;  // an inserted row or column (-2: none)
-  };
-  const Case cases[] = {
-      {ALLEGRO_KEY_UP, ALLEGRO_KEY_LCTRL, 3, 6, 21, 20, 4, 6, -2},
-      {ALLEGRO_KEY_UP, ALLEGRO_KEY_LCTRL, -1, -1, 20, 20, 4, -2, -2},
-      {ALLEGRO_KEY_DOWN, ALLEGRO_KEY_RCTRL, 3, 6, 21, 20, 4, 7, -2},
-      {ALLEGRO_KEY_DOWN, ALLEGRO_KEY_LCTRL, 3, 19, 21, 20, 4, 20, -2},
-      {ALLEGRO_KEY_LEFT, ALLEGRO_KEY_LCTRL, 3, 6, 20, 21, 4, -2, 3},
-      {ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_LCTRL, 3, 6, 20, 21, 4, -2, 4},
-      {ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_LCTRL, 19, 6, 20, 21, 4, -2, 20},
-      {ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_LCTRL, -1, -1, 20, 21, 4, -2, 0},
-      {ALLEGRO_KEY_Y, ALLEGRO_KEY_ALT, 3, 6, 19, 20, 4, -2, -2},
-      {ALLEGRO_KEY_X, ALLEGRO_KEY_ALT, 3, 6, 20, 19, 4, -2, -2},
-      {ALLEGRO_KEY_X, ALLEGRO_KEY_ALT, -1, -1, 20, 20, 4, -2, -2},
-      {ALLEGRO_KEY_UP, ALLEGRO_KEY_ALT, -1, -1, 20, 20, 5, -2, -2},
-      {ALLEGRO_KEY_DOWN, ALLEGRO_KEY_ALTGR, -1, -1, 20, 20, 5, -2, -2},
-      {ALLEGRO_KEY_L, ALLEGRO_KEY_ALT, -1, -1, 20, 20, 3, -2, -2},
-      {ALLEGRO_KEY_UP, 0, 3, 6, 20, 20, 4, -2, -2},
-      {ALLEGRO_KEY_L, 0, 3, 6, 20, 20, 4, -2, -2},
-  };
-  for (const Case& c : cases) {
-    access().setHover(c.hoverCol, c.hoverRow);
-    type(c.key, c.modifier);
-    const std::string what = std::to_string(c.key) + "+" + std::to_string(c.modifier);
-    EXPECT_EQ(editor->getHeight(), c.rows) << what;
-    EXPECT_EQ(editor->getWidth(), c.cols) << what;
-    EXPECT_EQ(editor->getNumLayers(), c.layers) << what;
-    if (c.emptyRow >= 0) {
-      EXPECT_EQ(number(0, c.emptyRow), -1) << what;
-    }
-    if (c.emptyCol >= 0) {
-      EXPECT_EQ(number(c.emptyCol, 0), -1) << what;
-    }
-    TearDown();
-    SetUp();
-  }
-  // Without permission to change layers the layer keys do nothing.
-  context.can_add_and_delete_layers = false;
-  for (int key : {ALLEGRO_KEY_UP, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_L}) type(key, ALLEGRO_KEY_ALT);
-  EXPECT_EQ(editor->getNumLayers(), 4);
-  // Ctrl+Y stays redo and Ctrl+X is not a column deletion.
-  access().setHover(3, 3);
-  type(ALLEGRO_KEY_Y, ALLEGRO_KEY_LCTRL);
-  type(ALLEGRO_KEY_X, ALLEGRO_KEY_LCTRL);
-  EXPECT_EQ(editor->getHeight(), 20);
-  EXPECT_EQ(editor->getWidth(), 20);
-}
-
-TEST_F(Structure, LayerMenuInsertsBeforeAfterAndDeletesTheCurrentLayer) {
-  editor->setLayer(1);
-  run_menu_command(shell(), LAYER_BEFORE_ID);
-  EXPECT_EQ(editor->getNumLayers(), 5);
-  EXPECT_EQ(editor->getLayer(), 1);
-  editor->setLayer(4);
-  run_menu_command(shell(), LAYER_AFTER_ID);  // after the last: appended
-  EXPECT_EQ(editor->getNumLayers(), 6);
-  EXPECT_EQ(editor->getLayer(), 5);
-  editor->setLayer(2);
-  run_menu_command(shell(), LAYER_AFTER_ID);
-  EXPECT_EQ(editor->getLayer(), 3);
-  run_menu_command(shell(), LAYER_DELETE_ID);
-  EXPECT_EQ(editor->getNumLayers(), 6);
-  EXPECT_EQ(editor->getLayer(), 3);
 }
 
 }  // namespace

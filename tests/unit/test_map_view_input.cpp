@@ -1,0 +1,157 @@
+// The map view's own part of editing: pointer pixels become cells at the
+// tile size and scale, held keys become the modifiers of an operation, keys
+// run their commands on the document, and what the document tells reaches
+// the palette, the layer list and the menus. What the operations then do to
+// the map is the document's (tests/document).
+#include <allegro5/allegro.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/tool.h"
+#include "support/paint_fixture.h"
+#include "ui/widgets/A_Combobox.h"
+#include "view/menu_ids.h"
+
+using namespace paint_test;
+
+namespace {
+
+class MapViewInput : public PaintTest {};
+
+TEST_F(MapViewInput, PointerPixelsBecomeCellsAtTheTileSizeAndScale) {
+  // A cell is 16 x 3 = 48 pixels: pixel 47 is still cell 0, 48 is cell 1.
+  chooseTile(13);
+  editor->mouseDown({47, 95, 0, 0, 1, held()});
+  editor->mouseUp({0, 0, 0, 0, 1, held()});
+  editor->mouseDown({48, 96, 0, 0, 1, held()});
+  editor->mouseUp({0, 0, 0, 0, 1, held()});
+  EXPECT_EQ(cell(0, 1).number, 13);
+  EXPECT_EQ(cell(1, 2).number, 13);
+  EXPECT_EQ(cell(1, 1).number, -1);
+  EXPECT_EQ(cell(0, 2).number, -1);
+
+  move(4, 6);
+  EXPECT_EQ(std::make_pair(editor->document().hoverCol(), editor->document().hoverRow()),
+            std::make_pair(4, 6));
+  editor->mouseMove({-1, -1, 0, 0, 0, held()});  // the pointer left the view
+  EXPECT_EQ(std::make_pair(editor->document().hoverCol(), editor->document().hoverRow()),
+            std::make_pair(-1, -1));
+}
+
+TEST_F(MapViewInput, EitherShiftKeyIsShiftForTheOperation) {
+  for (int shiftKey : {ALLEGRO_KEY_LSHIFT, ALLEGRO_KEY_RSHIFT}) {
+    SCOPED_TRACE(shiftKey);
+    editor->new_level(20, 20);
+    for (int l = 0; l < 4; l++) access().cells()[0][0][l] = tile(l + 1);
+    editor->keyDown(ALLEGRO_KEY_C);
+    key(shiftKey, true);
+    stroke({{0, 0}});
+    key(shiftKey, false);
+    for (int l = 0; l < 4; l++) EXPECT_EQ(cell(0, 0, l).number, -1) << l;
+  }
+}
+
+TEST_F(MapViewInput, ToolKeysChooseToolsAndCtrlLettersDoNotFallThrough) {
+  struct Case {
+    int key, modifier;
+    const char* tool;
+  } cases[] = {
+      {ALLEGRO_KEY_C, 0, "Clear"},
+      {ALLEGRO_KEY_S, 0, "Solids"},
+      {ALLEGRO_KEY_M, 0, "Macro"},
+      {ALLEGRO_KEY_K, 0, "Clone"},
+      {ALLEGRO_KEY_V, 0, "Layer Mover"},
+      {ALLEGRO_KEY_F, 0, "Fill"},
+      {ALLEGRO_KEY_Q, 0, "Marquee"},
+      {ALLEGRO_KEY_W, 0, "Magic Wand"},
+      {ALLEGRO_KEY_P, 0, "Pencil"},
+      {ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL, "Pencil"},
+      {ALLEGRO_KEY_S, ALLEGRO_KEY_RCTRL, "Pencil"},
+      {ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL, "Pencil"},
+  };
+  for (const Case& c : cases) {
+    type(c.key, c.modifier);
+    EXPECT_EQ(editor->getTool(), c.tool) << c.key << " " << c.modifier;
+  }
+  EXPECT_FALSE(editor->getChanged());
+
+  // V again, or another tool, empties the list of moved cells.
+  for (int next : {ALLEGRO_KEY_V, ALLEGRO_KEY_P}) {
+    editor->keyDown(ALLEGRO_KEY_V);
+    access().movedCells() = {{1, 1}};
+    editor->keyDown(next);
+    EXPECT_TRUE(access().movedCells().empty()) << next;
+  }
+}
+
+TEST_F(MapViewInput, ThePaletteFollowsThePickAndTheClone) {
+  access().cells()[2][2][1] = tile(25, 1);  // column 5, row 2 of sheet 1
+  choose(0, 0, 2, 2);
+  press(2, 2, 2);
+  release(2);
+  int x, y, w, h;
+  palette->getSelected(&x, &y, &w, &h);
+  EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({5, 2, 1, 1}));
+
+  editor->keyDown(ALLEGRO_KEY_K);
+  choose(2, 1);
+  stroke({{7, 4}, {8, 4}, {9, 5}});
+  palette->getSelected(&x, &y, nullptr, nullptr);
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(4, 2));
+}
+
+TEST_F(MapViewInput, UndoAndRedoKeysWithEitherCtrl) {
+  chooseTile(3);
+  stroke({{1, 1}});
+  stroke({{2, 1}});
+  type(ALLEGRO_KEY_Z, ALLEGRO_KEY_LCTRL);
+  EXPECT_EQ(cell(2, 1).number, -1);
+  type(ALLEGRO_KEY_Z, ALLEGRO_KEY_RCTRL);
+  EXPECT_EQ(cell(1, 1).number, -1);
+  type(ALLEGRO_KEY_Y, ALLEGRO_KEY_RCTRL);
+  EXPECT_EQ(cell(1, 1).number, 3);
+  type(ALLEGRO_KEY_Y, ALLEGRO_KEY_LCTRL);
+  EXPECT_EQ(cell(2, 1).number, 3);
+}
+
+TEST_F(MapViewInput, TheLayerListAndTheMenusFollowTheDocument) {
+  A_Combobox combo(-1, al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
+  context.layerCombo = &combo;
+  struct GiveBack {
+    ViewContext& context;
+    ~GiveBack() { context.layerCombo = nullptr; }
+  } giveBack{context};
+  combo.setNumItems(4);
+  editor->setLayer(2);
+  editor->insertLayer(-1);
+  EXPECT_EQ(combo.getSize(), 5);
+  EXPECT_EQ(combo.getSelected(), 4);
+  editor->doUndo();
+  EXPECT_EQ(combo.getSize(), 4);
+  EXPECT_EQ(combo.getSelected(), 2);
+
+  // Each item the document names is requested under its own menu id.
+  auto pending = [&](const std::vector<EnableDisableMenuItem>& list, int id) {
+    return std::any_of(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
+  };
+  editor->doRedo();
+  EXPECT_TRUE(pending(context.menus.enable_menu_items, EDIT_UNDO_ID));
+  EXPECT_TRUE(pending(context.menus.disable_menu_items, EDIT_REDO_ID));
+  type(ALLEGRO_KEY_A, ALLEGRO_KEY_LCTRL);
+  for (int id : {EDIT_COPY_ID, EDIT_COPY_ALL_ID, EDIT_CUT_ID, EDIT_CUT_ALL_ID, EDIT_DELETE_ID,
+                 EDIT_DELETE_ALL_ID, EDIT_SELECT_NONE_ID})
+    EXPECT_TRUE(pending(context.menus.enable_menu_items, id)) << id;
+  EXPECT_TRUE(pending(context.menus.disable_menu_items, EDIT_SELECT_ALL_ID));
+  type(ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL);
+  EXPECT_TRUE(pending(context.menus.enable_menu_items, EDIT_PASTE_ID));
+  for (int l = 0; l < 11; l++) editor->insertLayer(-1);  // 16: the most a map has
+  EXPECT_TRUE(pending(context.menus.disable_menu_items, LAYER_BEFORE_ID));
+  EXPECT_TRUE(pending(context.menus.disable_menu_items, LAYER_AFTER_ID));
+  EXPECT_TRUE(pending(context.menus.enable_menu_items, LAYER_DELETE_ID));
+}
+
+}  // namespace
