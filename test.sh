@@ -4,7 +4,8 @@
 # end-to-end tests in real windows under Xvfb (several at once, each on its
 # own display), then the unit and render tests and the fuzz corpus replays
 # without a display, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer. The benchmarks are not built here (see the
+# UndefinedBehaviorSanitizer, with one run of that build's program in a real
+# window that must end without a leak report. The benchmarks are not built here (see the
 # README's Benchmarks section).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -39,11 +40,13 @@ took build
 (cd build && ctest --output-on-failure -j"$e2e_jobs" -L e2e)
 took e2e
 
-# The sanitizer tree builds only what runs there (orvel_unit_tests: the unit
-# and render tests and the fuzz replays), not the program itself.
+# The sanitizer tree builds what runs there: orvel_unit_tests (the unit and
+# render tests and the fuzz replays) and the program, for the one real-window
+# test that ends it normally and expects no leak report. The program adds
+# only its main() and a link to the libraries the tests build anyway.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DORVEL_SANITIZE=ON \
   -DORVEL_WERROR=ON -DORVEL_BENCH=OFF >/dev/null
-cmake --build build-asan --target orvel_unit_tests -j"$jobs"
+cmake --build build-asan --target orvel_unit_tests orvel -j"$jobs"
 took "sanitizer build"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/../tools/lsan.supp" \
   ctest --output-on-failure -j"$jobs" -LE e2e)

@@ -23,7 +23,9 @@
 #include "shell/file_commands.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/panels.h"
 #include "shell/platform.h"
+#include "shell/quick_reference.h"
 #include "shell/recovery.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
@@ -106,6 +108,21 @@ bool load_fonts(ShellArt& art) {
   }
   choose_help_font();
   return true;
+}
+
+// Frees what a normal end would otherwise leave to the process's end: the
+// floating panels, the toolkit's state and with it the widget tree, which
+// owns the map view and so the map and its undo history. Allegro's own
+// objects (fonts, bitmaps, the display) are Allegro's to free at its exit;
+// the display must stay until then, as a GTK display that goes early makes
+// later dialogs hang.
+void free_widgets(Shell& state) {
+  maybe_remove_input_getters();
+  close_help();
+  loom::shutdown();
+  state.widgets = ShellWidgets();
+  state.quickRef = QuickReferencePanel();
+  state.view.layerCombo = nullptr;
 }
 
 void load_window_images(ShellArt& art) {
@@ -286,6 +303,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   recovery_shutdown();
   destroy_icons(state.art);
   if (!settings_path.empty()) write_settings(state, settings_path);
+  free_widgets(state);
   // A GTK display must lose its menu before it goes, or later dialogs hang.
   al_set_display_menu(shell().window.display, nullptr);
   return 0;
