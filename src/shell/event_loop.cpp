@@ -142,7 +142,6 @@ void run_event_loop(Shell& state) {
         state.flags.timer_end_time = al_get_time() + 5.0;
         if (!state.flags.timer_ticking) start_redraw_timer();
       }
-      check_real_window_size();
       if (!selection_present && state.flags.timer_ticking &&
           al_get_time() > state.flags.timer_end_time) {
         stop_redraw_timer();

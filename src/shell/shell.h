@@ -54,8 +54,8 @@ struct ShellWindow {
   int window_w = DEFAULT_WINDOW_W, window_h = DEFAULT_WINDOW_H;
   bool window_maximized = true;
   int last_scale = -1;
-  // Until this time the loop compares the window's real size with the
-  // display's, because a maximise may never produce a resize event.
+  // Until this time a message box at start-up waits for the window manager
+  // to maximise the window before it is shown.
   double maximize_watch_until = 0;
 };
 

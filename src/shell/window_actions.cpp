@@ -73,20 +73,6 @@ void apply_margins(bool maximized) {
   shell().flags.resize = true;
 }
 
-void check_real_window_size() {
-  double& until = shell().window.maximize_watch_until;
-  if (until <= 0) return;
-  if (al_get_time() > until) {
-    until = 0;
-    return;
-  }
-  int w = 0, h = 0;
-  if (real_size_differs(&w, &h)) {
-    al_resize_display(shell().window.display, w, h);
-    shell().flags.resize = true;
-  }
-}
-
 void toggleCheckboxes(int scale) {
   if (!shell().view.menus.menu) return;
   for (int n = 1; n <= 10; n++) {
@@ -96,13 +82,7 @@ void toggleCheckboxes(int scale) {
   }
 }
 
-void watch_maximize() {
-  Shell& state = shell();
-  state.window.maximize_watch_until = al_get_time() + 3.0;
-  state.flags.timer_end_time =
-      std::max(state.flags.timer_end_time, state.window.maximize_watch_until);
-  start_redraw_timer();
-}
+void watch_maximize() { shell().window.maximize_watch_until = al_get_time() + 3.0; }
 
 void draw_at_settled_size(double seconds) {
   if (!shell().window.display) return;
@@ -120,14 +100,8 @@ void draw_at_settled_size(double seconds) {
       if (still >= 3 && platform::is_maximized(shell().window.display)) break;
       al_rest(0.01);
     }
-    // The resize event may still be on its way (or never come): take the
-    // real size now. The GL surface follows the new size only after a flip,
-    // so the first frame at it is drawn twice.
-    if (adopt_real_window_size()) {
-      sync_margins();
-      draw(false);
-    }
   }
+  // The frame takes the size the window has now (see draw).
   draw(false);
 }
 
@@ -186,14 +160,24 @@ void setTitle() {
 }
 
 void draw(bool black) {
+  // The frame is laid out for the size the window has now, whether or not
+  // the resize event has been handled yet: the event can come late, or not
+  // at all, and Allegro's own resize call waits a second for a size change
+  // that has already happened.
+  const bool new_size = adopt_real_window_size();
+  if (new_size) sync_margins();
   if (shell().flags.resize) {
     loom::resize(nullptr);
     shell().flags.resize = false;
   }
-  al_clear_to_color(al_map_rgb(255, 255, 255));
-  if (black) al_clear_to_color(al_map_rgb(0, 0, 0));
-  loom::draw();
-  al_flip_display();
+  // The GL surface follows a new size only after a flip: the first frame at
+  // it is drawn twice, so that the one left on the screen fills the window.
+  for (int pass = new_size ? 2 : 1; pass > 0; pass--) {
+    al_clear_to_color(al_map_rgb(255, 255, 255));
+    if (black) al_clear_to_color(al_map_rgb(0, 0, 0));
+    loom::draw();
+    al_flip_display();
+  }
 }
 
 void choose_help_font() {

@@ -42,20 +42,17 @@ void sync_margins();
 void start_redraw_timer();
 void stop_redraw_timer();
 
-// Remembers that the window was asked to maximise, so the loop can resize
-// the GUI when the window manager grows the window without telling Allegro.
+// Remembers that the window was asked to maximise at start-up, so that a
+// message box shown then first waits for the window manager to do it (see
+// draw_at_settled_size).
 void watch_maximize();
-
-// While a maximise is being watched: when the window manager grew the window
-// without a resize event reaching Allegro, the display takes the real size.
-void check_real_window_size();
 
 // Takes the drawing area's real size when the display still has another one:
 // the menu bar takes its rows from the drawing area while the window is being
 // created, before anything listens to the display's events, so that resize is
-// never reported. The next draw lays the GUI out at the real size. Call it
-// once the display's events reach the queue: any later change arrives as a
-// resize event. True when it took a new size.
+// never reported, and a resize event can trail the window manager's change
+// or never come. The next draw lays the GUI out at the real size; every draw
+// calls it first. True when it took a new size.
 bool adopt_real_window_size();
 
 // Draws the window for a message box to cover. While a maximise is being
@@ -64,6 +61,8 @@ bool adopt_real_window_size();
 // window manager nothing changes and it waits the whole time.
 void draw_at_settled_size(double seconds);
 
-// Renders one frame: lays the GUI out again after a resize, clears to white
-// (and to black when `black`), draws the GUI and flips.
+// Renders one frame: takes the window's real size when the display still has
+// another one (see adopt_real_window_size), lays the GUI out again after a
+// resize, clears to white (and to black when `black`), draws the GUI and
+// flips.
 void draw(bool black);
