@@ -476,9 +476,11 @@ bool peekPath(const uint8_t* data, size_t size, std::string& path) {
 namespace recovery {
 
 void settle(Snapshot& snapshot) {
+  if (snapshot.settled) return;
+  snapshot.settled = true;
   if (snapshot.floating.clip.empty()) return;
+  snapshot.beforeDrop = snapshot.cells;
   dropFloating(snapshot.floating, snapshot.cells, snapshot.layers);
-  snapshot.floating = FloatingDrop();
 }
 
 bool appendFrame(const Snapshot& before, const Snapshot& after, std::vector<uint8_t>& out) {

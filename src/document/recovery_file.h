@@ -42,11 +42,17 @@ struct Snapshot {
   // clip). settle() drops it onto `cells`, as anchoring it would, so the
   // file holds what the person sees.
   FloatingDrop floating;
+  bool settled = false;
+  // The rows `cells` had before the drop, held until the snapshot is freed:
+  // a thread that settles the snapshot lets go of no row it shares with
+  // the document, whose copy-on-write counts only the document's thread may
+  // bring down.
+  SharedGrid<TileRow> beforeDrop;
 };
 
 // Drops the snapshot's floating clipboard, if any, onto its own cells (rows
-// it changes are copied; the document's stay as they are) and forgets it.
-// May run on any thread that holds the snapshot.
+// it changes are copied; the document's stay as they are), once. May run on
+// any thread that holds the snapshot.
 void settle(Snapshot& snapshot);
 
 // A decoded recovery file.
