@@ -257,7 +257,7 @@ void recovery_tick() {
     return;
   }
   const ShellRecovery::Floating floating = floating_of(doc);
-  if (doc.revision() == r.seen_revision && !(floating != r.seen_floating)) return;
+  if (doc.revision() == r.seen_revision && floating == r.seen_floating) return;
   r.seen_revision = doc.revision();
   r.seen_floating = floating;
   // The snapshot shares the map's rows: this thread's whole share of the

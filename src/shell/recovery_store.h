@@ -180,9 +180,9 @@ struct ShellRecovery {
     bool floating = false;
     int col = 0, row = 0, layer = 0;
     const void* clip = nullptr;
-    bool operator!=(const Floating& o) const {
-      return floating != o.floating || col != o.col || row != o.row || layer != o.layer ||
-             clip != o.clip;
+    bool operator==(const Floating& o) const {
+      return floating == o.floating && col == o.col && row == o.row && layer == o.layer &&
+             clip == o.clip;
     }
   } seen_floating;
   std::unique_ptr<recovery_store::Journal> journal;

@@ -529,6 +529,41 @@ TEST_F(RecoveryJournal, AFrameThatLiesAboutItsRowsIsDroppedWithoutABigAllocation
   }
 }
 
+// Frames with random bytes changed and their checksums made to match: the
+// reader never reads outside the file (the sanitizers watch), never
+// allocates beyond a few times the file, and keeps at least the snapshot.
+TEST_F(RecoveryJournal, FramesWithRandomContentsAndGoodChecksumsAreReadSafely) {
+  begin();
+  stroke({{1, 1}, {2, 1}});
+  step();
+  document.insertRow(3);
+  step();
+  document.setTool(TOOL_MARQUEE);
+  stroke({{0, 0}, {3, 3}});
+  document.copy_cut(false, true);
+  document.pasteAt(10, 10);
+  step();
+  document.deleteRow(0);
+  step();
+  const Bytes good = file;
+  std::mt19937 rng(7);
+  for (int i = 0; i < 3000; i++) {
+    file = good;
+    const size_t frame = 1 + rng() % (frameEnds.size() - 1);
+    const size_t start = frameEnds[frame - 1], end = frameEnds[frame];
+    for (int k = 0, n = 1 + (int)(rng() % 4); k < n; k++)
+      file[start + 4 + rng() % (end - start - 8)] = (uint8_t)rng();
+    const uint32_t crc = recovery::crc32(0, file.data() + start, end - start - 4);
+    put32(file, end - 4, crc);
+    Recovered r;
+    std::string reason;
+    size_t bytes = 0;
+    ASSERT_EQ(decodeCounting(file, r, reason, bytes), Refusal::none) << reason;
+    ASSERT_LE(bytes, 4 * file.size() + MESSAGE_BYTES);
+    ASSERT_GE(r.frames, frame);  // the frames before the changed one are kept
+  }
+}
+
 TEST_F(RecoveryJournal, AChangeOfColumnsOrLayersNeedsASnapshot) {
   const recovery::Snapshot before = seen(document);
   Bytes out;
