@@ -18,6 +18,7 @@
 
 #include "document/document_listener.h"
 #include "document/document_settings.h"
+#include "document/floating_drop.h"
 #include "document/recovery_file.h"
 #include "document/selection_mask.h"
 #include "document/shared_grid.h"
@@ -400,8 +401,9 @@ class MapDocument {
 
   // ---- Crash recovery ----
   // The map as it is now, for a recovery file: its rows are shared with the
-  // map (one pointer per row), the rest is copied. The tile folder and the
-  // time are the caller's to fill in.
+  // map (one pointer per row), the rest is copied; a floating clipboard comes
+  // along, to be dropped onto the snapshot's cells (recovery::settle). The
+  // tile folder and the time are the caller's to fill in.
   recovery::Snapshot recoverySnapshot() const;
   // Replaces the map with a recovered one: its cells, groups, visibility,
   // layout (with its rules), tile size and file name, no history or
@@ -498,6 +500,8 @@ class MapDocument {
   void structureError(const std::string& text);
   // The clipboard floats with its top-left cell at (col, row).
   void floatClipboard(int col, int row);
+  // The floating clipboard as it would be dropped now.
+  FloatingDrop floatingDrop() const;
   Snapshot takeSnapshot();
   void restoreSnapshot(Snapshot& from);
 

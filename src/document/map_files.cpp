@@ -325,6 +325,8 @@ recovery::Snapshot MapDocument::recoverySnapshot() const {
   s.layout = level_type;
   s.tileSize = settings_.tileSize;
   s.path = lastSaveName;
+  s.revision = revision_;
+  if (marquee.marqueeFloating) s.floating = floatingDrop();
   return s;
 }
 

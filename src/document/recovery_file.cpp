@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 namespace recovery {
@@ -16,6 +17,45 @@ constexpr size_t HEADER_BYTES = 8 + 4 + 8 + 4 * 8;
 constexpr size_t RECORD_BYTES = 8;
 constexpr size_t GROUP_BYTES = 6 * 4;
 constexpr size_t CHECKSUM_BYTES = 4;
+// A frame: its body's length, the body, the CRC-32 of both.
+constexpr size_t FRAME_OVERHEAD = 4 + 4;
+// The body's fixed part: revision, time, rows, flags, entries.
+constexpr size_t FRAME_FIXED = 8 + 8 + 4 + 4 + 4;
+constexpr uint32_t FRAME_HAS_META = 1;
+constexpr uint32_t FRAME_MOVES_ROWS = 2;  // some row comes from another place
+// What a frame says of one row of the map after it.
+enum RowKind : uint32_t {
+  ROW_MOVED = 0,  // the row `source` of the map before, unchanged
+  ROW_CELLS = 1,  // the row `source` before, with runs of cells replaced
+  ROW_WHOLE = 2,  // every record given
+};
+
+void putRecord(uint8_t* o, const formats::MapTile& t) {
+  o[0] = (uint8_t)t.number;
+  o[1] = (uint8_t)((uint16_t)t.number >> 8);
+  o[2] = (uint8_t)t.sheet;
+  o[3] = (uint8_t)((uint16_t)t.sheet >> 8);
+  o[4] = t.solid;
+  o[5] = t.sheetX;
+  o[6] = t.sheetY;
+  o[7] = 0;  // the editor's passing marks are not kept
+}
+int16_t getI16(const uint8_t* p) { return (int16_t)(uint16_t)(p[0] | p[1] << 8); }
+formats::MapTile getRecord(const uint8_t* p) {
+  formats::MapTile t;
+  t.number = getI16(p);
+  t.sheet = getI16(p + 2);
+  t.solid = p[4];
+  t.sheetX = p[5];
+  t.sheetY = p[6];
+  t.flags = 0;
+  return t;
+}
+// Two records are the same in a file (the marks are not kept).
+bool sameRecord(const formats::MapTile& a, const formats::MapTile& b) {
+  return a.number == b.number && a.sheet == b.sheet && a.solid == b.solid && a.sheetX == b.sheetX &&
+         a.sheetY == b.sheetY;
+}
 
 // Collects the file's bytes into blocks, keeps the running CRC and hands
 // each full block to the sink.
@@ -44,16 +84,7 @@ class BlockWriter {
   void records(const formats::MapTile* tiles, size_t count) {
     for (size_t i = 0; i < count; i++) {
       if (used_ + RECORD_BYTES > BLOCK) flush();
-      const formats::MapTile& t = tiles[i];
-      uint8_t* o = block_.data() + used_;
-      o[0] = (uint8_t)t.number;
-      o[1] = (uint8_t)((uint16_t)t.number >> 8);
-      o[2] = (uint8_t)t.sheet;
-      o[3] = (uint8_t)((uint16_t)t.sheet >> 8);
-      o[4] = t.solid;
-      o[5] = t.sheetX;
-      o[6] = t.sheetY;
-      o[7] = 0;  // the editor's passing marks are not kept
+      putRecord(block_.data() + used_, tiles[i]);
       used_ += RECORD_BYTES;
     }
   }
@@ -90,7 +121,52 @@ uint32_t getU32(const uint8_t* p) {
   return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 int32_t getI32(const uint8_t* p) { return (int32_t)getU32(p); }
-int16_t getI16(const uint8_t* p) { return (int16_t)(uint16_t)(p[0] | p[1] << 8); }
+uint64_t getU64(const uint8_t* p) { return (uint64_t)getU32(p) | (uint64_t)getU32(p + 4) << 32; }
+
+// Appends little-endian values to a frame being built.
+struct FrameBytes {
+  std::vector<uint8_t>& out;
+  void u32(uint32_t v) {
+    for (int i = 0; i < 4; i++) out.push_back((uint8_t)(v >> (8 * i)));
+  }
+  void u64(uint64_t v) {
+    for (int i = 0; i < 8; i++) out.push_back((uint8_t)(v >> (8 * i)));
+  }
+  void text(const std::string& t) {
+    u32((uint32_t)t.size());
+    out.insert(out.end(), t.begin(), t.end());
+  }
+  void records(const formats::MapTile* tiles, size_t count) {
+    const size_t at = out.size();
+    out.resize(at + count * RECORD_BYTES);
+    for (size_t i = 0; i < count; i++) putRecord(out.data() + at + i * RECORD_BYTES, tiles[i]);
+  }
+};
+
+// Reads a frame's fields, each checked against the bytes left; once one is
+// missing, ok is false and every later read gives zeros.
+struct FrameReader {
+  const uint8_t* p;
+  const uint8_t* end;
+  bool ok = true;
+  const uint8_t* take(size_t n) {
+    if (!ok || (size_t)(end - p) < n) {
+      ok = false;
+      return nullptr;
+    }
+    const uint8_t* at = p;
+    p += n;
+    return at;
+  }
+  uint32_t u32() {
+    const uint8_t* at = take(4);
+    return at ? getU32(at) : 0;
+  }
+  uint64_t u64() {
+    const uint8_t* at = take(8);
+    return at ? getU64(at) : 0;
+  }
+};
 
 // The header's fields, read from at least HEADER_BYTES bytes.
 struct Header {
@@ -117,6 +193,146 @@ Header readHeader(const uint8_t* p) {
 Refusal refuse(Refusal why, std::string& reason, std::string text) {
   reason = std::move(text);
   return why;
+}
+
+// Reads the body of one frame against the map `r` holds. With `apply`
+// false it only checks that the frame fits that map (every index in range,
+// every byte it needs present, the map growing only by rows the frame
+// holds) and changes nothing; with `apply` true, on a frame so checked, it
+// makes `r` the map after the frame. False when the frame does not fit.
+bool readFrame(FrameReader in, recovery::Recovered& r, bool apply) {
+  formats::MapData& map = r.map;
+  const size_t layers = (size_t)map.layers, width = (size_t)map.width;
+  const size_t rowRecords = width * layers;
+  const size_t before = (size_t)map.height;
+  const uint64_t revision = in.u64();
+  const int64_t writtenAt = (int64_t)in.u64();
+  const int32_t height = (int32_t)in.u32();
+  const uint32_t flags = in.u32();
+  if (!in.ok || height < 1 || height > MAX_SIDE ||
+      (flags & ~(FRAME_HAS_META | FRAME_MOVES_ROWS)) != 0)
+    return false;
+  if (flags & FRAME_HAS_META) {
+    const int32_t layout = (int32_t)in.u32();
+    const int32_t tileSize = (int32_t)in.u32();
+    const uint8_t* visibility = in.take(layers);
+    const uint32_t groups = in.u32();
+    const uint8_t* groupBytes = in.ok && groups <= (size_t)(in.end - in.p) / GROUP_BYTES
+                                    ? in.take((size_t)groups * GROUP_BYTES)
+                                    : nullptr;
+    const uint32_t pathLength = in.u32();
+    const uint8_t* path = pathLength <= MAX_TEXT ? in.take(pathLength) : nullptr;
+    const uint32_t folderLength = in.u32();
+    const uint8_t* folder = folderLength <= MAX_TEXT ? in.take(folderLength) : nullptr;
+    if (!in.ok || !groupBytes || !path || !folder || layout < formats::LAYOUT_NONE ||
+        layout > formats::LAYOUT_DUNE || tileSize < 1 || tileSize > MAX_TILE_SIZE)
+      return false;
+    if (apply) {
+      r.layout = (formats::Layout)layout;
+      r.tileSize = tileSize;
+      for (size_t l = 0; l < layers; l++) r.visibility[l] = visibility[l] != 0;
+      map.groups.resize(groups);
+      for (formats::MapGroup& g : map.groups) {
+        g.type = getI32(groupBytes);
+        g.layer = getI32(groupBytes + 4);
+        g.x = getI32(groupBytes + 8);
+        g.y = getI32(groupBytes + 12);
+        g.width = getI32(groupBytes + 16);
+        g.height = getI32(groupBytes + 20);
+        groupBytes += GROUP_BYTES;
+      }
+      r.path.assign(reinterpret_cast<const char*>(path), pathLength);
+      r.tilesFolder.assign(reinterpret_cast<const char*>(folder), folderLength);
+    }
+  }
+  const uint32_t entries = in.u32();
+  if (!in.ok || entries > (uint32_t)height) return false;
+  // Rows keep their place unless the frame moves them or the count changes;
+  // otherwise the map after is built anew from the rows before.
+  const bool inPlace = (size_t)height == before && !(flags & FRAME_MOVES_ROWS);
+  std::vector<formats::MapTile> next;
+  if (apply && !inPlace) next.resize((size_t)height * rowRecords);
+  // Each row before gives at most one row after, so the map grows only by
+  // the rows the frame holds whole.
+  std::vector<uint8_t> used(before);
+  // Copies row `from` of the map before to row `to` of the map after; false
+  // when that row was already taken.
+  auto keep = [&](size_t to, size_t from) {
+    if (used[from]) return false;
+    used[from] = 1;
+    if (!apply || inPlace) return true;
+    const formats::MapTile* first = map.cells.data() + from * rowRecords;
+    std::copy(first, first + rowRecords, next.data() + to * rowRecords);
+    return true;
+  };
+  auto rowAfter = [&](size_t row) {
+    return (apply && !inPlace ? next.data() : map.cells.data()) + row * rowRecords;
+  };
+  size_t nextRow = 0;
+  for (uint32_t e = 0; e < entries; e++) {
+    const uint32_t row = in.u32(), kind = in.u32(), source = in.u32();
+    if (!in.ok || row < nextRow || row >= (uint32_t)height || kind > ROW_WHOLE) return false;
+    if (kind != ROW_WHOLE && source >= before) return false;
+    for (; nextRow < row; nextRow++)
+      if (nextRow >= before || !keep(nextRow, nextRow)) return false;  // a new row must be given
+    nextRow = row + 1;
+    if (kind == ROW_WHOLE) {
+      const uint8_t* records = in.take(rowRecords * RECORD_BYTES);
+      if (!records) return false;
+      if (apply) {
+        formats::MapTile* o = rowAfter(row);
+        for (size_t i = 0; i < rowRecords; i++) o[i] = getRecord(records + i * RECORD_BYTES);
+      }
+      continue;
+    }
+    // A move the flags do not announce, or a row taken twice.
+    if ((inPlace && source != row) || !keep(row, source)) return false;
+    if (kind == ROW_MOVED) continue;
+    const uint32_t runs = in.u32();
+    if (!in.ok || runs > width) return false;
+    size_t nextCol = 0;
+    for (uint32_t k = 0; k < runs; k++) {
+      const uint32_t col = in.u32(), count = in.u32();
+      if (!in.ok || col < nextCol || count < 1 || count > width || col > width - count)
+        return false;
+      nextCol = col + count;
+      const uint8_t* records = in.take((size_t)count * layers * RECORD_BYTES);
+      if (!records) return false;
+      if (apply) {
+        formats::MapTile* o = rowAfter(row) + (size_t)col * layers;
+        for (size_t i = 0; i < (size_t)count * layers; i++)
+          o[i] = getRecord(records + i * RECORD_BYTES);
+      }
+    }
+  }
+  for (; nextRow < (size_t)height; nextRow++)
+    if (nextRow >= before || !keep(nextRow, nextRow)) return false;
+  if (in.p != in.end) return false;  // nothing may follow the rows
+  if (apply) {
+    if (!inPlace) map.cells = std::move(next);
+    map.height = height;
+    r.revision = revision;
+    r.writtenAt = writtenAt;
+    r.frames++;
+  }
+  return true;
+}
+
+// Reads the frames in [p, end) into `r` in turn, up to the first that is
+// cut short or does not check.
+void readFrames(const uint8_t* p, const uint8_t* end, recovery::Recovered& r) {
+  while (p != end) {
+    const size_t left = (size_t)(end - p);
+    if (left < FRAME_OVERHEAD) break;
+    const uint32_t length = getU32(p);
+    if (length < FRAME_FIXED || length > left - FRAME_OVERHEAD) break;
+    if (crc32(0, p, 4 + (size_t)length) != getU32(p + 4 + length)) break;
+    FrameReader body{p + 4, p + 4 + length};
+    if (!readFrame(body, r, false)) break;
+    readFrame(body, r, true);
+    p += FRAME_OVERHEAD + length;
+  }
+  r.droppedBytes = (size_t)(end - p);
 }
 
 }  // namespace
@@ -181,7 +397,7 @@ Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& re
     return refuse(Refusal::truncated, reason,
                   "it is cut short: " + std::to_string(size) + " bytes, less than a header");
   const Header h = readHeader(data);
-  if (h.version != VERSION)
+  if (h.version != 1 && h.version != VERSION)
     return refuse(Refusal::unknownVersion, reason,
                   "it has version " + std::to_string(h.version) + ", this editor reads version " +
                       std::to_string(VERSION));
@@ -198,13 +414,14 @@ Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& re
   const uint64_t expected = HEADER_BYTES + (uint64_t)h.pathLength + h.folderLength +
                             (uint64_t)h.layers + cells * RECORD_BYTES +
                             (uint64_t)h.groupCount * GROUP_BYTES + CHECKSUM_BYTES;
-  if (expected != size) {
+  // Version 1 is the snapshot alone; frames may follow version 2's.
+  if (size < expected || (h.version == 1 && size != expected)) {
     return refuse(size < expected ? Refusal::truncated : Refusal::sizesMismatch, reason,
                   "its header's sizes need " + std::to_string(expected) + " bytes, the file has " +
                       std::to_string(size));
   }
-  const uint32_t stored = getU32(data + size - CHECKSUM_BYTES);
-  if (crc32(0, data, size - CHECKSUM_BYTES) != stored)
+  const uint32_t stored = getU32(data + expected - CHECKSUM_BYTES);
+  if (crc32(0, data, (size_t)expected - CHECKSUM_BYTES) != stored)
     return refuse(Refusal::badChecksum, reason, "its checksum does not match its contents");
 
   // Every size is now backed by the bytes: build the map.
@@ -224,12 +441,7 @@ Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& re
   r.map.layers = h.layers;
   r.map.cells.resize((size_t)cells);
   for (formats::MapTile& t : r.map.cells) {
-    t.number = getI16(p);
-    t.sheet = getI16(p + 2);
-    t.solid = p[4];
-    t.sheetX = p[5];
-    t.sheetY = p[6];
-    t.flags = 0;
+    t = getRecord(p);
     p += RECORD_BYTES;
   }
   r.map.groups.resize(h.groupCount);
@@ -242,6 +454,7 @@ Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& re
     g.height = getI32(p + 20);
     p += GROUP_BYTES;
   }
+  readFrames(data + expected, data + size, r);
   out = std::move(r);
   reason.clear();
   return Refusal::none;
@@ -255,6 +468,156 @@ bool peekPath(const uint8_t* data, size_t size, std::string& path) {
   // Shown in a message: nothing that is not printable.
   for (char& c : path)
     if ((unsigned char)c < 0x20 || c == 0x7F) c = '?';
+  return true;
+}
+
+}  // namespace recovery
+
+namespace recovery {
+
+void settle(Snapshot& snapshot) {
+  if (snapshot.settled) return;
+  snapshot.settled = true;
+  if (snapshot.floating.clip.empty()) return;
+  snapshot.beforeDrop = snapshot.cells;
+  dropFloating(snapshot.floating, snapshot.cells, snapshot.layers);
+}
+
+bool appendFrame(const Snapshot& before, const Snapshot& after, std::vector<uint8_t>& out) {
+  if (before.width != after.width || before.layers != after.layers) return false;
+  const size_t width = (size_t)after.width, layers = (size_t)after.layers;
+  const size_t rowRecords = width * layers;
+  const size_t start = out.size();
+  FrameBytes o{out};
+  o.u32(0);  // the body's length, known at the end
+  o.u64(after.revision);
+  o.u64((uint64_t)after.writtenAt);
+  o.u32((uint32_t)after.height);
+  const size_t flagsAt = out.size();
+  o.u32(0);
+  uint32_t flags = 0;
+  if (before.groups != after.groups || before.visibility != after.visibility ||
+      before.layout != after.layout || before.tileSize != after.tileSize ||
+      before.path != after.path || before.tilesFolder != after.tilesFolder) {
+    flags |= FRAME_HAS_META;
+    o.u32((uint32_t)after.layout);
+    o.u32((uint32_t)after.tileSize);
+    for (size_t l = 0; l < layers; l++)
+      out.push_back(l < after.visibility.size() && after.visibility[l] ? 1 : 0);
+    o.u32((uint32_t)after.groups.size());
+    for (const formats::MapGroup& g : after.groups) {
+      o.u32((uint32_t)g.type);
+      o.u32((uint32_t)g.layer);
+      o.u32((uint32_t)g.x);
+      o.u32((uint32_t)g.y);
+      o.u32((uint32_t)g.width);
+      o.u32((uint32_t)g.height);
+    }
+    o.text(after.path);
+    o.text(after.tilesFolder);
+  }
+  const size_t entriesAt = out.size();
+  o.u32(0);
+  uint32_t entries = 0;
+  // Each row before gives at most one row after (the reader holds the
+  // frame to that): `used` marks those taken. `placesBefore` gives, for each
+  // stored row before, the rows that held it (an empty map's rows are all
+  // one), made once a row is found that is not at its old place.
+  const size_t rowsBefore = before.cells.size();
+  std::vector<uint8_t> used(rowsBefore);
+  struct Places {
+    std::vector<uint32_t> rows;
+    size_t next = 0;  // rows before this one are all taken
+  };
+  std::unordered_map<const void*, Places> placesBefore;
+  const TileRow blank(width, layers);
+  auto rowOf = [&](const Snapshot& s, size_t y) -> const TileRow& {
+    const TileRow& row = s.cells[y];
+    return row.size() == width && row.layers() == layers ? row : blank;
+  };
+  const size_t rowsAfter = std::min(after.cells.size(), (size_t)after.height);
+  // Which row before each row after is (-1: none yet), found in turn by
+  // place, then by stored row anywhere, so that a row kept at its place or
+  // moved is never taken by a row after that is only like it.
+  std::vector<int64_t> source(rowsAfter, -1);
+  for (size_t y = 0; y < rowsAfter && y < rowsBefore; y++) {
+    if (after.cells.sharesRow(y, before.cells)) {
+      used[y] = 1;
+      source[y] = (int64_t)y;
+    }
+  }
+  for (size_t y = 0; y < rowsAfter; y++) {
+    if (source[y] >= 0) continue;
+    if (placesBefore.empty())
+      for (size_t k = 0; k < rowsBefore; k++)
+        placesBefore[before.cells.rowId(k)].rows.push_back((uint32_t)k);
+    const auto found = placesBefore.find(after.cells.rowId(y));
+    if (found == placesBefore.end()) continue;
+    Places& places = found->second;
+    while (places.next < places.rows.size() && used[places.rows[places.next]]) places.next++;
+    if (places.next == places.rows.size()) continue;
+    source[y] = places.rows[places.next];
+    used[(size_t)source[y]] = 1;
+  }
+  std::vector<std::pair<size_t, size_t>> runs;  // first cell, cells
+  for (size_t y = 0; y < rowsAfter; y++) {
+    if (source[y] == (int64_t)y) continue;  // at its place
+    if (source[y] >= 0) {
+      o.u32((uint32_t)y);
+      o.u32(ROW_MOVED);
+      o.u32((uint32_t)source[y]);
+      flags |= FRAME_MOVES_ROWS;
+      entries++;
+      continue;
+    }
+    const formats::MapTile* now = rowOf(after, y).data();
+    if (y < rowsBefore && !used[y]) {
+      // The cells that differ from the same row before, in runs.
+      const formats::MapTile* was = rowOf(before, y).data();
+      runs.clear();
+      size_t changedCells = 0;
+      for (size_t x = 0; x < width; x++) {
+        bool same = true;
+        for (size_t l = 0; l < layers && same; l++)
+          same = sameRecord(now[x * layers + l], was[x * layers + l]);
+        if (same) continue;
+        changedCells++;
+        if (!runs.empty() && runs.back().first + runs.back().second == x) {
+          runs.back().second++;
+        } else {
+          runs.emplace_back(x, 1);
+        }
+      }
+      if (changedCells * 2 <= width) {
+        used[y] = 1;
+        if (changedCells == 0) continue;
+        o.u32((uint32_t)y);
+        o.u32(ROW_CELLS);
+        o.u32((uint32_t)y);
+        o.u32((uint32_t)runs.size());
+        for (const auto& run : runs) {
+          o.u32((uint32_t)run.first);
+          o.u32((uint32_t)run.second);
+          o.records(now + run.first * layers, run.second * layers);
+        }
+        entries++;
+        continue;
+      }
+    }
+    o.u32((uint32_t)y);
+    o.u32(ROW_WHOLE);
+    o.u32(0);
+    o.records(now, rowRecords);
+    entries++;
+  }
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++) out[at + (size_t)i] = (uint8_t)(v >> (8 * i));
+  };
+  put(flagsAt, flags);
+  put(entriesAt, entries);
+  const size_t length = out.size() - start - 4;
+  put(start, (uint32_t)length);
+  o.u32(crc32(0, out.data() + start, 4 + length));
   return true;
 }
 

@@ -190,34 +190,7 @@ bool MapDocument::anchor_marquee(bool onlyIfFloating) {
   if (onlyIfFloating && !marquee.marqueeFloating) return false;
   push_undo(true);
   if (marquee.marqueeFloating) {
-    const Grid& clip = marquee.clipboard;
-    const int cols = getWidth(), rows = getHeight();
-    const int floatCol = marquee.floatX, floatRow = marquee.floatY;
-    for (size_t i = 0; i < clip.size(); i++) {
-      const int row = floatRow + (int)i;
-      if (row < 0 || row >= rows) continue;
-      // A row of every layer dropped where it came from changes nothing.
-      if (marquee.clipboardAllLayers && floatCol == 0 && floatRow == 0 &&
-          clip[i].size() == (size_t)cols && cells.sharesRow((size_t)row, clip))
-        continue;
-      const Row& source = clip[i];
-      for (size_t j = 0; j < source.size(); j++) {
-        const int col = floatCol + (int)j;
-        if (col < 0 || col >= cols) continue;
-        const Row::ConstCellRef list = source[j];
-        if (list.empty()) continue;
-        const int first = marquee.clipboardAllLayers ? 0 : currentLayer;
-        const int last = marquee.clipboardAllLayers ? std::min((int)list.size(), (int)numLayers) - 1
-                                                    : currentLayer;
-        for (int k = first; k <= last; k++) {
-          const Tile& s = list[marquee.clipboardAllLayers ? (size_t)k : 0];
-          if (s.number >= 0) putTile(col, row, k, s.number, s.sheet, s.sheetX, s.sheetY);
-          const int solidLayer = settings_.oneSolidsLayer ? 0 : k;
-          const uint8_t solid = settings_.oneSolidsLayer ? list[0].solid : s.solid;
-          if (at(col, row, solidLayer).solid != solid) editTile(col, row, solidLayer).solid = solid;
-        }
-      }
-    }
+    dropFloating(floatingDrop(), cells, numLayers);
     markChanged();
     everythingChanged();
   }
@@ -227,6 +200,17 @@ bool MapDocument::anchor_marquee(bool onlyIfFloating) {
   selection_menu_items(false);
   menu(DocumentMenuItem::selectAll, true);
   return true;
+}
+
+FloatingDrop MapDocument::floatingDrop() const {
+  FloatingDrop drop;
+  drop.clip = marquee.clipboard;
+  drop.col = marquee.floatX;
+  drop.row = marquee.floatY;
+  drop.allLayers = marquee.clipboardAllLayers;
+  drop.layer = currentLayer;
+  drop.oneSolidsLayer = settings_.oneSolidsLayer;
+  return drop;
 }
 
 void MapDocument::marquee_float_to_selection() {

@@ -89,6 +89,10 @@ class SharedGrid {
     return out;
   }
 
+  // The stored row behind row `row`: two rows (of this grid or another) with
+  // one identity are one stored row, so they hold the same records.
+  const void* rowId(size_t row) const { return rows_[row].get(); }
+
   // True when row `row` of this grid and of `other` are one stored row.
   bool sharesRow(size_t row, const SharedGrid& other) const {
     return rows_[row] == other.rows_[row];

@@ -219,6 +219,9 @@ void run_event_loop(Shell& state) {
       }
     } while (!al_is_event_queue_empty(state.window.queue));
 
+    // The edits of this turn go to the recovery file before the frame is
+    // drawn, not after.
+    recovery_tick();
     draw(false);
   }
 }

@@ -28,9 +28,6 @@
 
 namespace {
 
-// How often the loop looks at the schedule while a write is waiting.
-const double TICK_SECONDS = 0.25;
-
 // The box of a run whose recovery files cannot be written.
 const char* const RECOVERY_FAILED_TITLE = "Crash Recovery";
 const char* const RECOVERY_FAILED_HEADING = "Unsaved changes are not kept for crash recovery.";
@@ -77,22 +74,31 @@ void report_failure(ShellRecovery& r, const std::string& what) {
       ALLEGRO_MESSAGEBOX_WARN);
 }
 
-void run_timer(ShellRecovery& r, bool on) {
-  if (!r.timer || on == r.timer_running) return;
-  r.timer_running = on;
-  if (on) {
-    al_resume_timer(r.timer);
-  } else {
-    al_stop_timer(r.timer);
-  }
+// Seconds on the steady clock, for the trace.
+double steady_seconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
 // Removes this editor's file once the write in hand (which may be about to
 // put it back) has finished.
 void remove_own_file(ShellRecovery& r) {
-  if (r.writer) r.writer->finish();
+  if (r.journal) r.journal->close();
   if (r.file_may_exist) ::unlink(r.own_path.c_str());
   r.file_may_exist = false;
+}
+
+// The floating clipboard as the view shows it now.
+ShellRecovery::Floating floating_of(const MapDocument& doc) {
+  ShellRecovery::Floating f;
+  if (!doc.is_marquee_floating()) return f;
+  f.floating = true;
+  f.col = doc.floatCol();
+  f.row = doc.floatRow();
+  f.layer = doc.getCurrentLayer();
+  f.clip = doc.clipboard().empty() ? nullptr : doc.clipboard().rowId(0);
+  return f;
 }
 
 // A recovery file of an editor that is gone, locked while it is decided on.
@@ -125,6 +131,7 @@ void adopt(Shell& state, Candidate& c, bool tilesFixed) {
     c.lock.release(true);
     r.file_may_exist = true;
     r.seen_revision = map->document().revision();
+    r.seen_floating = ShellRecovery::Floating();
   } else {
     // Written again under this editor's name before long; the old file
     // stays until then, so nothing is lost meanwhile.
@@ -162,10 +169,19 @@ bool recovery_start(bool tilesFixed) {
   }
   r.own_path = stem + recovery_store::FILE_SUFFIX;
   r.enabled = true;
-  r.writer = std::make_unique<recovery_store::Writer>();
-  r.timer = al_create_timer(TICK_SECONDS);
-  if (r.timer && state.window.queue)
-    al_register_event_source(state.window.queue, al_get_timer_event_source(r.timer));
+  // For a harness that kills the editor: when each revision was posted and
+  // when it was on the disk, on the steady clock.
+  if (const char* trace = std::getenv("ORVEL_RECOVERY_TRACE"))
+    if (trace[0]) r.trace = std::fopen(trace, "a");
+  recovery_store::Journal::Durable durable;
+  if (FILE* trace = r.trace) {
+    durable = [trace](const recovery::Snapshot& state) {
+      std::fprintf(trace, "durable %llu %llu %.6f\n", (unsigned long long)state.posted,
+                   (unsigned long long)state.revision, steady_seconds());
+      std::fflush(trace);
+    };
+  }
+  r.journal = std::make_unique<recovery_store::Journal>(r.own_path, std::move(durable));
   if (!state.widgets.levelEditor) return false;
 
   recovery_store::sweep(r.folder);
@@ -206,6 +222,11 @@ bool recovery_start(bool tilesFixed) {
       c.lock.release(true);
       continue;
     }
+    if (c.map.droppedBytes > 0)
+      std::fprintf(stderr,
+                   "Orvel: the recovery file %s ends in %zu bytes of an edit whose write was cut "
+                   "short; the map is recovered as it was before that edit\n",
+                   found.path.c_str(), c.map.droppedBytes);
     c.found = std::move(found);
     candidates.push_back(std::move(c));
   }
@@ -236,51 +257,59 @@ void recovery_tick() {
   Shell& state = shell();
   ShellRecovery& r = state.recovery;
   A_Leveleditor* const map = state.widgets.levelEditor;
-  if (!r.enabled || !map || !r.writer) return;
-  bool ok = false;
-  if (r.writer->collect(ok)) {
-    if (!ok) {
-      report_failure(r, "the file " + r.own_path + " could not be written");
-    } else {
-      r.reported_failure = false;  // working again: a later failure is told too
-    }
+  if (!r.enabled || !map || !r.journal) return;
+  if (!r.journal->collect()) {
+    report_failure(r, "the file " + r.own_path + " could not be written");
+    r.writes_when_reported = r.journal->counts().writes;
+  } else if (r.reported_failure && r.journal->counts().writes != r.writes_when_reported) {
+    r.reported_failure = false;  // working again: a later failure is told too
   }
 
   const MapDocument& doc = map->document();
-  if (!doc.getChanged()) {
-    r.schedule.clean();
+  // A block floating over a map is unsaved too, whatever the map says.
+  if (!doc.getChanged() && !doc.is_marquee_floating()) {
     r.seen_revision = doc.revision();
+    r.seen_floating = ShellRecovery::Floating();
     if (r.file_may_exist) remove_own_file(r);
     if (r.recovered) {
       r.recovered = false;
       setTitle();
     }
-  } else if (doc.revision() != r.seen_revision) {
-    r.seen_revision = doc.revision();
-    r.schedule.edited();
+    return;
   }
-
-  if (r.schedule.due() && r.writer->idle()) {
-    // The snapshot shares the map's rows: this thread's whole share of the
-    // write. Encoding and writing happen on the writer's thread.
-    auto snapshot = std::make_unique<recovery::Snapshot>(doc.recoverySnapshot());
-    snapshot->tileSize = state.view.tileSize;
-    snapshot->tilesFolder = absolute_folder(state.sheets.tile_load_path);
-    snapshot->writtenAt = (int64_t)time(0);
-    r.writer->start(std::move(snapshot), r.own_path);
-    r.file_may_exist = true;
-    r.schedule.writing();
+  const ShellRecovery::Floating floating = floating_of(doc);
+  if (doc.revision() == r.seen_revision && floating == r.seen_floating) return;
+  r.seen_revision = doc.revision();
+  r.seen_floating = floating;
+  // The snapshot shares the map's rows: this thread's whole share of the
+  // write. Finding the changes, encoding and writing happen on the
+  // journal's thread.
+  auto snapshot = std::make_unique<recovery::Snapshot>(doc.recoverySnapshot());
+  snapshot->tileSize = state.view.tileSize;
+  if (r.tiles_path != state.sheets.tile_load_path || r.tiles_absolute.empty()) {
+    r.tiles_path = state.sheets.tile_load_path;
+    r.tiles_absolute = absolute_folder(r.tiles_path);
   }
-  run_timer(r, r.schedule.pending() || !r.writer->idle());
+  snapshot->tilesFolder = r.tiles_absolute;
+  snapshot->writtenAt = (int64_t)time(0);
+  const uint64_t revision = snapshot->revision;
+  const double at = r.trace ? steady_seconds() : 0;
+  const uint64_t posted = r.journal->post(std::move(snapshot));
+  if (r.trace) {
+    std::fprintf(r.trace, "applied %llu %llu %.6f\n", (unsigned long long)posted,
+                 (unsigned long long)revision, at);
+    std::fflush(r.trace);
+  }
+  r.file_may_exist = true;
 }
 
 void recovery_shutdown() {
   ShellRecovery& r = shell().recovery;
   if (!r.enabled) return;
   remove_own_file(r);
-  r.writer.reset();
+  r.journal.reset();
   r.lock.release(true);
-  if (r.timer) al_destroy_timer(r.timer);
-  r.timer = nullptr;
+  if (r.trace) std::fclose(r.trace);
+  r.trace = nullptr;
   r.enabled = false;
 }

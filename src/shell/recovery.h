@@ -1,7 +1,8 @@
 // Crash recovery in the shell: while the map has unsaved changes, this
-// editor keeps them in its recovery file (written on a thread of its own when
-// the schedule says so, removed as soon as nothing is unsaved), and at
-// start-up it offers back what editors that are gone left behind. The files
+// editor keeps them in its recovery file (each edit handed to a thread of
+// its own in the turn that made it, the file removed as soon as nothing is
+// unsaved), and at start-up it offers back what editors that are gone left
+// behind. The files
 // and the writer are shell/recovery_store.h; the file's contents are the
 // document's (document/recovery_file.h).
 #pragma once
@@ -17,10 +18,10 @@
 // on stderr.
 bool recovery_start(bool tilesFixed);
 
-// After every turn of the event loop: notes an edit, starts the write the
-// schedule asks for, collects a finished one, and removes the file once the
-// map has nothing unsaved (saved, discarded, replaced, undone to its saved
-// state).
+// After every turn of the event loop: hands the map to the journal when it
+// changed (an edit, or a floating block moved), frees what the journal is
+// done with, and removes the file once the map has nothing unsaved (saved,
+// discarded, replaced, undone to its saved state).
 void recovery_tick();
 
 // At a normal end of the program (nothing unsaved, or the user chose to

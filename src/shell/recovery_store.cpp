@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -141,87 +142,287 @@ std::string set_aside(const std::string& path) {
   return ::rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();
 }
 
-Writer::~Writer() {
+namespace {
+
+// The frames may grow to the size of a snapshot (and at least this) before
+// a fresh snapshot takes their place: the frames of a steady hour of work
+// cost no more to read than the map itself, and a snapshot is written at
+// most as often as its own size in frames.
+constexpr uint64_t MIN_FOLD_BYTES = (uint64_t)1 << 20;
+
+bool write_all(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= (size_t)n;
+  }
+  return true;
+}
+
+// Passes the snapshot's blocks on and, after each, lets the journal take
+// a state posted meanwhile.
+class ServicingSink : public formats::ByteSink {
+ public:
+  ServicingSink(formats::ByteSink& out, const std::function<void()>& service)
+      : out_(out), service_(service) {}
+  void expect(size_t size) override { out_.expect(size); }
+  bool write(const uint8_t* data, size_t size) override {
+    const bool ok = out_.write(data, size);
+    if (ok) service_();
+    return ok;
+  }
+
+ private:
+  formats::ByteSink& out_;
+  const std::function<void()>& service_;
+};
+
+}  // namespace
+
+Journal::Journal(std::string path, Durable durable)
+    : path_(std::move(path)), durable_(std::move(durable)) {}
+
+Journal::~Journal() {
   {
     std::lock_guard<std::mutex> hold(mutex_);
     stop_ = true;
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
+  closeLive();
 }
 
-void Writer::start(std::unique_ptr<recovery::Snapshot> snapshot, const std::string& path) {
-  if (snapshot_ || !snapshot) return;
-  snapshot_ = std::move(snapshot);
+uint64_t Journal::post(std::unique_ptr<recovery::Snapshot> snapshot) {
+  if (!snapshot) return 0;
+  std::unique_ptr<recovery::Snapshot> replaced;
+  uint64_t posted = 0;
   {
     std::lock_guard<std::mutex> hold(mutex_);
-    job_ = snapshot_.get();
-    path_ = path;
-    done_ = false;
-  }
-  if (!thread_.joinable()) {
-    try {
-      thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-      // No thread to be had: this write fails (and says so once); the
-      // next one tries again.
-      std::lock_guard<std::mutex> hold(mutex_);
-      job_ = nullptr;
-      ok_ = false;
-      done_ = true;
-      return;
+    posted = snapshot->posted = ++posts_;
+    replaced = std::move(pending_);
+    pending_ = std::move(snapshot);
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { run(); });
+      } catch (const std::system_error&) {
+        // No thread to be had: this write fails (and says so once); the
+        // next one tries again.
+        replaced = std::move(pending_);
+        failed_ = true;
+      }
     }
   }
   wake_.notify_all();
+  // Freed here, on the map's thread, outside the lock.
+  replaced.reset();
+  return posted;
 }
 
-bool Writer::collect(bool& ok) {
-  if (!snapshot_) return false;
+bool Journal::collect() {
+  std::vector<std::unique_ptr<recovery::Snapshot>> freed;
+  bool failed = false;
   {
     std::lock_guard<std::mutex> hold(mutex_);
-    if (!done_) return false;
-    ok = ok_;
-    done_ = false;
+    freed.swap(freed_);
+    failed = std::exchange(failed_, false);
   }
-  snapshot_.reset();
-  return true;
+  return !failed;
 }
 
-bool Writer::finish() {
-  if (!snapshot_) return true;
-  bool ok = false;
+void Journal::settle() {
+  std::unique_lock<std::mutex> hold(mutex_);
+  wake_.wait(hold, [this] { return !thread_.joinable() || (!pending_ && !busy_); });
+}
+
+bool Journal::finish() {
+  settle();
+  return collect();
+}
+
+void Journal::close() {
+  std::unique_ptr<recovery::Snapshot> dropped;
   {
     std::unique_lock<std::mutex> hold(mutex_);
-    wake_.wait(hold, [this] { return done_; });
-    ok = ok_;
-    done_ = false;
+    dropped = std::move(pending_);
+    if (thread_.joinable()) {
+      closing_ = true;
+      wake_.notify_all();
+      wake_.wait(hold, [this] { return !closing_; });
+    }
   }
-  snapshot_.reset();
-  return ok;
+  dropped.reset();
+  collect();
 }
 
-void Writer::run() {
+Journal::Counts Journal::counts() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return counts_;
+}
+
+void Journal::retire(std::unique_ptr<recovery::Snapshot> snapshot) {
+  if (!snapshot) return;
+  std::lock_guard<std::mutex> hold(mutex_);
+  freed_.push_back(std::move(snapshot));
+}
+
+void Journal::run() {
   std::unique_lock<std::mutex> hold(mutex_);
   while (true) {
-    wake_.wait(hold, [this] { return stop_ || job_; });
-    if (!job_) return;  // stopping with nothing to write
-    const recovery::Snapshot* job = job_;
-    const std::string path = path_;
+    wake_.wait(hold, [this] { return stop_ || closing_ || pending_; });
+    if (closing_) {
+      hold.unlock();
+      closeLive();
+      retire(std::move(base_));
+      hold.lock();
+      closing_ = false;
+      wake_.notify_all();
+      continue;
+    }
+    if (!pending_) return;  // stopping with nothing left to write
+    std::unique_ptr<recovery::Snapshot> snapshot = std::move(pending_);
+    busy_ = true;
     hold.unlock();
     bool ok = false;
     try {
-      ok = atomic_file::replace(
-          path, [&](formats::ByteSink& sink) { return recovery::write(*job, sink); });
+      ok = write(std::move(snapshot));
     } catch (const std::bad_alloc&) {
-      ok = false;  // the map stays as it is; the next write tries again
+      // The map stays as it is; the next post starts the file anew.
+      closeLive();
+      retire(std::move(base_));
     }
     hold.lock();
-    job_ = nullptr;
-    ok_ = ok;
-    done_ = true;
+    busy_ = false;
+    if (ok) {
+      counts_.writes++;
+    } else {
+      failed_ = true;
+    }
     wake_.notify_all();
-    if (stop_) return;
   }
+}
+
+bool Journal::appendLive(const std::vector<uint8_t>& bytes) {
+  if (!write_all(fd_, bytes.data(), bytes.size()) || ::fdatasync(fd_) != 0) return false;
+  journalBytes_ += bytes.size();
+  std::lock_guard<std::mutex> hold(mutex_);
+  counts_.bytes += bytes.size();
+  counts_.frames++;
+  return true;
+}
+
+void Journal::closeLive() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool Journal::write(std::unique_ptr<recovery::Snapshot> snapshot) {
+  recovery::settle(*snapshot);
+  if (fd_ >= 0 && base_ && journalBytes_ <= std::max(snapshotBytes_, MIN_FOLD_BYTES)) {
+    std::vector<uint8_t> frame;
+    if (recovery::appendFrame(*base_, *snapshot, frame)) {
+      if (!appendLive(frame)) {
+        // The file stays as the last flush left it; a fresh one follows.
+        closeLive();
+        retire(std::move(snapshot));
+        retire(std::move(base_));
+        return false;
+      }
+      retire(std::exchange(base_, std::move(snapshot)));
+      if (durable_) durable_(*base_);
+      return true;
+    }
+  }
+  return fold(std::move(snapshot));
+}
+
+bool Journal::fold(std::unique_ptr<recovery::Snapshot> folded) {
+  // While the new file is written, the old one (when it can say this map)
+  // keeps taking frames: what is on the disk stays current.
+  bool live = false;
+  if (fd_ >= 0 && base_) {
+    std::vector<uint8_t> frame;
+    live = recovery::appendFrame(*base_, *folded, frame) && appendLive(frame);
+    if (live && durable_) durable_(*folded);
+  }
+  retire(std::move(base_));
+  if (!live) closeLive();
+
+  // The new file: the snapshot, a frame that only names its revision and
+  // time, and the frames of the states taken while it was written.
+  std::vector<uint8_t> frames;
+  recovery::appendFrame(*folded, *folded, frames);
+  std::unique_ptr<recovery::Snapshot> latest;  // the newest state taken meanwhile
+  const std::function<void()> service = [&] {
+    std::unique_ptr<recovery::Snapshot> next;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      if (closing_ || stop_) return;
+      next = std::move(pending_);
+    }
+    if (!next) return;
+    recovery::settle(*next);
+    const recovery::Snapshot& before = latest ? *latest : *folded;
+    std::vector<uint8_t> frame;
+    if (!recovery::appendFrame(before, *next, frame)) {
+      // Another change of shape: left for the next snapshot.
+      std::lock_guard<std::mutex> hold(mutex_);
+      if (!pending_) {
+        pending_ = std::move(next);
+        return;
+      }
+      freed_.push_back(std::move(next));
+      return;
+    }
+    if (live) {
+      live = appendLive(frame);
+      if (live && durable_) durable_(*next);
+      if (!live) closeLive();
+    }
+    frames.insert(frames.end(), frame.begin(), frame.end());
+    retire(std::exchange(latest, std::move(next)));
+  };
+  uint64_t written = 0;
+  const bool ok = atomic_file::replace(path_, [&](formats::ByteSink& sink) {
+    struct Counting : formats::ByteSink {
+      formats::ByteSink& out;
+      uint64_t& bytes;
+      Counting(formats::ByteSink& o, uint64_t& b) : out(o), bytes(b) {}
+      void expect(size_t size) override { out.expect(size); }
+      bool write(const uint8_t* data, size_t size) override {
+        bytes += size;
+        return out.write(data, size);
+      }
+    } counting(sink, written);
+    ServicingSink servicing(counting, service);
+    return recovery::write(*folded, servicing) && counting.write(frames.data(), frames.size());
+  });
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    counts_.bytes += written;
+    if (ok) counts_.snapshots++;
+  }
+  const uint64_t snapshotBytes = written - frames.size();
+  std::unique_ptr<recovery::Snapshot> now = latest ? std::move(latest) : std::move(folded);
+  retire(std::move(folded));
+  if (!ok) {
+    // The old file, if it kept taking frames, still holds the map.
+    if (live) {
+      base_ = std::move(now);
+    } else {
+      closeLive();
+      retire(std::move(now));
+    }
+    return false;
+  }
+  closeLive();
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  snapshotBytes_ = snapshotBytes;
+  journalBytes_ = frames.size();
+  base_ = std::move(now);
+  if (durable_) durable_(*base_);
+  return fd_ >= 0;
 }
 
 }  // namespace recovery_store

@@ -9,10 +9,10 @@
 // recovery file whose lock nobody holds belongs to an editor that is gone.
 #pragma once
 
-#include <allegro5/allegro.h>
-
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,8 +20,6 @@
 #include <vector>
 
 #include "document/recovery_file.h"
-#include "document/recovery_schedule.h"
-#include "ui/loom/loom2.h"
 
 namespace recovery_store {
 
@@ -88,58 +86,111 @@ void sweep(const std::string& folder);
 // returns the new name, or "" when the rename failed.
 std::string set_aside(const std::string& path);
 
-// Writes recovery files on a thread of its own, one at a time. Everything
-// but the thread's own work happens on the thread that made the writer,
-// which also frees every snapshot: the snapshot's rows are shared with the
-// map, whose copy-on-write counts are read on that thread.
-class Writer {
+// Keeps this editor's recovery file in step with the map, on a thread of
+// its own. The window's thread posts the map as it is after each edit (a
+// snapshot sharing the map's rows) and never waits for the disk; the thread
+// turns the difference from the state the file holds into a frame, appends
+// it and flushes it to the device (fdatasync) before it takes the next one.
+// A state posted while the thread is busy replaces one it has not taken yet,
+// so the file skips states, never edits. From time to time (when the frames
+// have grown as large as a snapshot, and when the map's columns or layers
+// change, which a frame cannot say) the thread writes a fresh snapshot to a
+// temporary file and renames it into place; meanwhile it goes on appending
+// frames to the old file, so the file on disk is always whole and current.
+//
+// Every snapshot is freed on the thread that made the journal (collect()):
+// the snapshot's rows are shared with the map, whose copy-on-write counts
+// are read on that thread.
+class Journal {
  public:
-  Writer() = default;
-  ~Writer();
-  Writer(const Writer&) = delete;
-  Writer& operator=(const Writer&) = delete;
+  // Told on the writing thread each time the file on disk holds the map as
+  // it was posted the `posted`-th time (posts count from 1), flushed to the
+  // device.
+  using Durable = std::function<void(const recovery::Snapshot& state)>;
+  struct Counts {
+    uint64_t bytes = 0;      // written to the folder
+    uint64_t snapshots = 0;  // whole snapshots written
+    uint64_t frames = 0;     // frames appended
+    uint64_t writes = 0;     // posts taken and written whole
+  };
 
-  // Starts writing `snapshot` to `path`. Only while idle().
-  void start(std::unique_ptr<recovery::Snapshot> snapshot, const std::string& path);
-  // No write is running or waiting to be collected.
-  bool idle() const { return !snapshot_; }
-  // When a write has finished: frees its snapshot, sets `ok` to whether the
-  // file was written and returns true. False while a write runs or when none
-  // was started.
-  bool collect(bool& ok);
-  // Waits for the write in hand, if any, and collects it; true unless that
-  // write failed.
+  explicit Journal(std::string path, Durable durable = nullptr);
+  // Writes what was posted, then stops the thread.
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  // The map as it is now, to be written; returns the number it is posted
+  // as (its `posted`).
+  uint64_t post(std::unique_ptr<recovery::Snapshot> snapshot);
+  // Frees the snapshots the thread is done with. False when a write failed
+  // since the last call (the next post starts the file anew).
+  bool collect();
+  // Waits until the thread is done with everything posted, written or not.
+  void settle();
+  // settle(), then collect().
   bool finish();
+  // Forgets what was posted and not yet taken, waits for the write in hand
+  // and closes the file, which the caller may then remove: the next post
+  // starts a new file with a snapshot.
+  void close();
+  Counts counts();
 
  private:
   void run();
+  bool write(std::unique_ptr<recovery::Snapshot> snapshot);
+  bool fold(std::unique_ptr<recovery::Snapshot> snapshot);
+  bool appendLive(const std::vector<uint8_t>& bytes);
+  void closeLive();
+  void retire(std::unique_ptr<recovery::Snapshot> snapshot);
 
-  std::unique_ptr<recovery::Snapshot> snapshot_;  // held from start() to collect()
+  const std::string path_;
+  const Durable durable_;
   std::mutex mutex_;
   std::condition_variable wake_;
   // Guarded by mutex_:
-  const recovery::Snapshot* job_ = nullptr;
-  std::string path_;
-  bool done_ = false;
-  bool ok_ = false;
+  std::unique_ptr<recovery::Snapshot> pending_;
+  std::vector<std::unique_ptr<recovery::Snapshot>> freed_;
+  bool busy_ = false;
+  bool closing_ = false;
   bool stop_ = false;
+  bool failed_ = false;
+  Counts counts_;
+  uint64_t posts_ = 0;
   std::thread thread_;
+  // The thread's own:
+  int fd_ = -1;                               // the file on disk, for appending
+  std::unique_ptr<recovery::Snapshot> base_;  // the map the file holds
+  uint64_t journalBytes_ = 0;                 // frames since its snapshot
+  uint64_t snapshotBytes_ = 0;
 };
 
 }  // namespace recovery_store
 
 // The shell's recovery state (a member of Shell).
 struct ShellRecovery {
-  bool enabled = false;           // the folder can be used this run
-  std::string folder;             // the recovery folder
-  std::string own_path;           // this editor's recovery file
-  recovery_store::Lock lock;      // held on own_path's lock file while running
-  bool file_may_exist = false;    // own_path may hold a map
-  bool reported_failure = false;  // the failure was told and nothing was written since
-  bool recovered = false;         // the map shown was recovered and not saved since
-  uint64_t seen_revision = 0;     // the map's revision the schedule last heard of
-  RecoverySchedule schedule{[] { return loom::now(); }};  // the toolkit's clock
-  std::unique_ptr<recovery_store::Writer> writer;
-  ALLEGRO_TIMER* timer = nullptr;  // ticks while a write is waiting or running
-  bool timer_running = false;
+  bool enabled = false;               // the folder can be used this run
+  std::string folder;                 // the recovery folder
+  std::string own_path;               // this editor's recovery file
+  recovery_store::Lock lock;          // held on own_path's lock file while running
+  bool file_may_exist = false;        // own_path may hold a map
+  bool reported_failure = false;      // the failure was told and nothing was written since
+  uint64_t writes_when_reported = 0;  // the journal's count of writes at that time
+  bool recovered = false;             // the map shown was recovered and not saved since
+  uint64_t seen_revision = 0;         // the map's revision last posted to the journal
+  // The floating clipboard as last posted: shown by the view but not an
+  // edit of the map, so no revision tells of its moves.
+  struct Floating {
+    bool floating = false;
+    int col = 0, row = 0, layer = 0;
+    const void* clip = nullptr;
+    bool operator==(const Floating& o) const {
+      return floating == o.floating && col == o.col && row == o.row && layer == o.layer &&
+             clip == o.clip;
+    }
+  } seen_floating;
+  std::unique_ptr<recovery_store::Journal> journal;
+  std::string tiles_path;      // the tile folder as the shell names it...
+  std::string tiles_absolute;  // ...and as the file keeps it
+  FILE* trace = nullptr;       // ORVEL_RECOVERY_TRACE: when edits were posted and reached the disk
 };

@@ -1,15 +1,18 @@
 // The recovery file: a map goes through the document's snapshot, the bytes
 // and back into a document unchanged; a damaged file is refused with its
-// reason and without allocating what its header claims; and the schedule
-// that decides when the file is written.
+// reason and without allocating what its header claims; the journal of
+// frames after the snapshot gives back every state it reached, a floating
+// block dropped in place, and a torn or lying last frame is dropped while
+// the frames before it are kept.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "document/recovery_file.h"
-#include "document/recovery_schedule.h"
+#include "document/tool.h"
 #include "support/counting_new.h"
 #include "support/document_fixture.h"
 
@@ -220,7 +223,7 @@ TEST_F(RecoveryFile, DamagedFilesAreRefusedWithTheirReasonAndNoBigAllocation) {
       {"a bit flipped in the checksum", good.size() - 1, 0xFFFFFFFF, Refusal::badChecksum,
        "checksum"},
       {"not a recovery file", 0, 0x4D42, Refusal::notRecoveryFile, "not a recovery file"},
-      {"a newer version", 8, 2, Refusal::unknownVersion, "version 2"},
+      {"a newer version", 8, 3, Refusal::unknownVersion, "version 3"},
       {"no columns", 28, 0, Refusal::absurdSizes, "sizes"},
       {"negative rows", 32, 0xFFFFFFF0, Refusal::absurdSizes, "sizes"},
       {"a million layers", 36, 1000000, Refusal::absurdSizes, "sizes"},
@@ -230,7 +233,9 @@ TEST_F(RecoveryFile, DamagedFilesAreRefusedWithTheirReasonAndNoBigAllocation) {
       // Sizes within the limits that the bytes cannot back: 35 TB of cells.
       {"the largest map there is", 28, 65535, Refusal::truncated, "bytes"},
       {"four billion groups", 40, 0xFFFFFFFF - 1, Refusal::truncated, "bytes"},
-      {"fewer rows than the bytes hold", 32, 1, Refusal::sizesMismatch, "bytes"},
+      // Frames may follow a snapshot: the checksum is looked for where the
+      // header's sizes end.
+      {"fewer rows than the bytes hold", 32, 1, Refusal::badChecksum, "checksum"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -251,7 +256,11 @@ TEST_F(RecoveryFile, DamagedFilesAreRefusedWithTheirReasonAndNoBigAllocation) {
     EXPECT_EQ(out.map.width, 0);
   }
 
+  // A snapshot alone of the first version must have exactly its size.
   Bytes longer = good;
+  put32(longer, 8, 1);
+  const uint32_t crc = recovery::crc32(0, longer.data(), longer.size() - 4);
+  put32(longer, longer.size() - 4, crc);
   longer.push_back(0);
   Recovered out;
   EXPECT_EQ(recovery::decode(longer.data(), longer.size(), out, reason), Refusal::sizesMismatch);
@@ -276,45 +285,294 @@ TEST(RecoveryChecksum, IsTheCrc32OfZlib) {
             0xCBF43926u);
 }
 
-TEST(RecoveryScheduleTest,
-     WritesAfterTwoIdleSecondsOrThirtySecondsOfEditsAndOnlyWhenSomethingIsNew) {
-  double now = 100;
-  RecoverySchedule schedule([&] { return now; });
-  EXPECT_FALSE(schedule.due());
-  EXPECT_LT(schedule.secondsLeft(), 0);
-  now += 1000;
-  EXPECT_FALSE(schedule.due());  // nothing edited: never
+// The document's map as its recovery snapshot gives it, the floating block
+// dropped.
+recovery::Snapshot seen(const MapDocument& document) {
+  recovery::Snapshot s = document.recoverySnapshot();
+  recovery::settle(s);
+  return s;
+}
 
-  schedule.edited();
-  now += 1.9;
-  EXPECT_FALSE(schedule.due());
-  EXPECT_NEAR(schedule.secondsLeft(), 0.1, 1e-9);
-  now += 0.1;
-  EXPECT_TRUE(schedule.due());
-  schedule.writing();
-  now += 60;
-  EXPECT_FALSE(schedule.due());  // written, no edit since
+// The decoded map is the snapshot's, cell by cell.
+void expectHolds(const Recovered& got, const recovery::Snapshot& want) {
+  ASSERT_EQ(got.map.width, want.width);
+  ASSERT_EQ(got.map.height, want.height);
+  ASSERT_EQ(got.map.layers, want.layers);
+  for (int32_t y = 0; y < want.height; y++)
+    for (int32_t x = 0; x < want.width; x++)
+      for (int32_t l = 0; l < want.layers; l++) {
+        formats::MapTile t = want.cells[(size_t)y][(size_t)x][(size_t)l];
+        t.flags = 0;
+        ASSERT_EQ(got.map.at(x, y, l), t) << x << "," << y << " layer " << l;
+      }
+  EXPECT_TRUE(got.map.groups == want.groups);
+  EXPECT_EQ(got.visibility, want.visibility);
+  EXPECT_EQ(got.path, want.path);
+  EXPECT_EQ(got.revision, want.revision);
+  EXPECT_EQ(got.writtenAt, want.writtenAt);
+}
 
-  // Edits every second never leave two idle seconds: the thirty-second
-  // limit counts from the first edit the file does not hold.
-  const double first = now;
-  for (int i = 0; i < 29; i++) {
-    schedule.edited();
-    now += 1;
-    EXPECT_FALSE(schedule.due()) << now - first;
+class RecoveryJournal : public DocumentTest {
+ protected:
+  // The states of the map, one after each step, and the file that holds
+  // the first as its snapshot followed by a frame for each step.
+  std::vector<recovery::Snapshot> states;
+  std::vector<size_t> frameEnds;  // where each state's frame ends in `file`
+  Bytes file;
+  void begin() {
+    states = {seen(document)};
+    states[0].writtenAt = 1;
+    file = recovery::encode(states[0]);
+    ASSERT_TRUE(recovery::appendFrame(states[0], states[0], file));
+    frameEnds = {file.size()};
   }
-  schedule.edited();
-  now += 1;
-  EXPECT_TRUE(schedule.due());
-  schedule.writing();
-  schedule.edited();  // an edit while the write runs is due in its turn
-  now += 2;
-  EXPECT_TRUE(schedule.due());
+  void step() {
+    recovery::Snapshot s = seen(document);
+    s.writtenAt = (int64_t)states.size() + 1;
+    ASSERT_TRUE(recovery::appendFrame(states.back(), s, file));
+    frameEnds.push_back(file.size());
+    states.push_back(std::move(s));
+  }
+  Recovered decodeFirst(size_t bytes) {
+    Recovered r;
+    std::string reason;
+    EXPECT_EQ(recovery::decode(file.data(), bytes, r, reason), Refusal::none) << reason;
+    return r;
+  }
+};
 
-  schedule.clean();  // saved or discarded
-  now += 100;
-  EXPECT_FALSE(schedule.due());
-  EXPECT_FALSE(schedule.pending());
+TEST_F(RecoveryJournal, EveryStateComesBackFromTheFramesUpToIt) {
+  document.setLastSaveName("/maps/journal.wm2");
+  begin();
+  struct Step {
+    const char* what;
+    std::function<void(RecoveryJournal&)> edit;
+    size_t largestFrame;  // bytes; the frame must not say more than its edit
+  };
+  const Step steps[] = {
+      {"a pencil cell",
+       [](RecoveryJournal& t) {
+         t.stroke({{3, 3}});
+       },
+       200},
+      {"a stroke along a row",
+       [](RecoveryJournal& t) {
+         t.stroke({{0, 5}, {1, 5}, {2, 5}, {7, 5}});
+       },
+       600},
+      {"a fill of the layer",
+       [](RecoveryJournal& t) {
+         t.chooseTile(2);
+         t.document.setTool(TOOL_FILL);
+         t.stroke({{10, 10}});
+       },
+       (size_t)-1},
+      {"a block copied and floating",
+       [](RecoveryJournal& t) {
+         t.document.setTool(TOOL_MARQUEE);
+         t.stroke({{2, 2}, {5, 6}});
+         t.document.copy_cut(false, true);
+         t.document.pasteAt(12, 1);
+       },
+       (size_t)-1},
+      {"the floating block dragged",
+       [](RecoveryJournal& t) {
+         t.stroke({{13, 2}, {15, 4}});
+       },
+       (size_t)-1},
+      {"the floating block anchored", [](RecoveryJournal& t) { t.document.anchor_marquee(true); },
+       (size_t)-1},
+      {"a row inserted", [](RecoveryJournal& t) { t.document.insertRow(4); }, 1200},
+      {"a row deleted", [](RecoveryJournal& t) { t.document.deleteRow(0); }, 1200},
+      {"an undo", [](RecoveryJournal& t) { t.document.doUndo(); }, (size_t)-1},
+      {"a second undo", [](RecoveryJournal& t) { t.document.doUndo(); }, (size_t)-1},
+      {"a redo", [](RecoveryJournal& t) { t.document.doRedo(); }, (size_t)-1},
+      {"a group",
+       [](RecoveryJournal& t) {
+         t.document.set_group_type(4);
+         t.stroke({{1, 1}, {2, 2}});
+         t.document.group_selection(false);
+       },
+       400},
+      {"a layer hidden", [](RecoveryJournal& t) { t.document.toggleLayerVisibility(2); }, 400},
+      {"the row after the last inserted", [](RecoveryJournal& t) { t.document.insertRow(-1); },
+       (size_t)-1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.edit(*this);
+    step();
+    EXPECT_LE(frameEnds.back() - frameEnds[frameEnds.size() - 2], s.largestFrame);
+  }
+  // The floating block is in the map of its frame, where the view shows it,
+  // and not yet in the document's cells.
+  const recovery::Snapshot &copied = states[3], &floated = states[4], &dragged = states[5];
+  EXPECT_EQ(floated.cells[1][12][0].number, copied.cells[2][2][0].number);
+  EXPECT_EQ(dragged.cells[3][14][0].number, copied.cells[2][2][0].number);
+  EXPECT_EQ(dragged.cells[1][12][0].number, copied.cells[1][12][0].number);
+
+  // The file cut after any frame gives back the map as it was then.
+  for (size_t k = 0; k < states.size(); k++) {
+    SCOPED_TRACE("after frame " + std::to_string(k));
+    const Recovered r = decodeFirst(frameEnds[k]);
+    expectHolds(r, states[k]);
+    EXPECT_EQ(r.droppedBytes, 0u);
+    EXPECT_EQ(r.frames, k + 1);
+  }
+}
+
+TEST_F(RecoveryJournal, AFloatingBlockIsWrittenAsAnchoringItWouldLeaveTheMap) {
+  chooseTile(6);
+  document.setTool(TOOL_PENCIL);
+  stroke({{0, 0}, {1, 0}});
+  document.setLayer(1);
+  stroke({{0, 1}});
+  document.setTool(TOOL_MARQUEE);
+  stroke({{0, 0}, {1, 1}});
+  for (const bool allLayers : {false, true}) {
+    SCOPED_TRACE(allLayers ? "every layer" : "the current layer");
+    document.copy_cut(false, allLayers);
+    document.pasteAt(18, 18);  // overhangs the map's corner
+    const recovery::Snapshot s = seen(document);
+    EXPECT_EQ(cell(18, 18).number, -1);  // the map itself is not touched
+    document.anchor_marquee(true);
+    expectHolds(
+        [&] {
+          Recovered r;
+          std::string reason;
+          const Bytes bytes = recovery::encode(s);
+          EXPECT_EQ(recovery::decode(bytes.data(), bytes.size(), r, reason), Refusal::none);
+          r.revision = s.revision;
+          r.writtenAt = s.writtenAt;
+          return r;
+        }(),
+        [&] {
+          recovery::Snapshot now = seen(document);
+          now.revision = s.revision;
+          return now;
+        }());
+    document.doUndo();
+  }
+}
+
+TEST_F(RecoveryJournal, ATornOrDamagedFrameIsDroppedWithEverythingAfterIt) {
+  begin();
+  stroke({{1, 1}});
+  step();
+  stroke({{2, 2}});
+  step();
+  stroke({{3, 3}});
+  step();
+  // A crash in the middle of the last frame's write: every length of it.
+  for (size_t cut = frameEnds[2]; cut < frameEnds[3]; cut++) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    const Recovered r = decodeFirst(cut);
+    expectHolds(r, states[2]);
+    EXPECT_EQ(r.droppedBytes, cut - frameEnds[2]);
+  }
+  // A bit flipped in the second frame: the first is kept, the rest goes.
+  Bytes kept = file;
+  file[frameEnds[1] + 20] ^= 0x04;
+  Recovered r = decodeFirst(file.size());
+  expectHolds(r, states[1]);
+  EXPECT_EQ(r.droppedBytes, file.size() - frameEnds[1]);
+  file = kept;
+
+  // Zeros after the last frame (a file system that grew the file before
+  // the crash): dropped.
+  file.insert(file.end(), 64, 0);
+  r = decodeFirst(file.size());
+  expectHolds(r, states[3]);
+  EXPECT_EQ(r.droppedBytes, 64u);
+}
+
+// A frame whose checksum matches but whose contents do not fit the map it
+// follows is dropped without allocating what it claims.
+TEST_F(RecoveryJournal, AFrameThatLiesAboutItsRowsIsDroppedWithoutABigAllocation) {
+  begin();
+  const size_t start = file.size();
+  struct Case {
+    const char* what;
+    uint32_t height, entries, row, kind, source;
+  };
+  const Case cases[] = {
+      {"65535 rows and none given", 65535, 0, 0, 0, 0},
+      {"a new row that copies another", 21, 1, 20, 0, 0},
+      {"a new row moved from nowhere", 21, 1, 20, 0, 99},
+      {"a row past the end", 20, 1, 20, 2, 0},
+      {"a kind no editor writes", 20, 1, 3, 7, 3},
+      {"more entries than rows", 20, 21, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    file.resize(start);
+    Bytes body;
+    auto u32 = [&](uint32_t v) {
+      for (int i = 0; i < 4; i++) body.push_back((uint8_t)(v >> (8 * i)));
+    };
+    u32(7), u32(0), u32(9), u32(0), u32(c.height), u32(2), u32(c.entries);
+    if (c.entries > 0) u32(c.row), u32(c.kind), u32(c.source);
+    Bytes frame;
+    const uint32_t length = (uint32_t)body.size();
+    for (int i = 0; i < 4; i++) frame.push_back((uint8_t)(length >> (8 * i)));
+    frame.insert(frame.end(), body.begin(), body.end());
+    const uint32_t crc = recovery::crc32(0, frame.data(), frame.size());
+    for (int i = 0; i < 4; i++) frame.push_back((uint8_t)(crc >> (8 * i)));
+    file.insert(file.end(), frame.begin(), frame.end());
+    Recovered r;
+    std::string reason;
+    size_t bytes = 0;
+    ASSERT_EQ(decodeCounting(file, r, reason, bytes), Refusal::none) << reason;
+    EXPECT_LE(bytes, 2 * file.size() + MESSAGE_BYTES);
+    expectHolds(r, states[0]);
+    EXPECT_EQ(r.droppedBytes, frame.size());
+  }
+}
+
+// Frames with random bytes changed and their checksums made to match: the
+// reader never reads outside the file (the sanitizers watch), never
+// allocates beyond a few times the file, and keeps at least the snapshot.
+TEST_F(RecoveryJournal, FramesWithRandomContentsAndGoodChecksumsAreReadSafely) {
+  begin();
+  stroke({{1, 1}, {2, 1}});
+  step();
+  document.insertRow(3);
+  step();
+  document.setTool(TOOL_MARQUEE);
+  stroke({{0, 0}, {3, 3}});
+  document.copy_cut(false, true);
+  document.pasteAt(10, 10);
+  step();
+  document.deleteRow(0);
+  step();
+  const Bytes good = file;
+  std::mt19937 rng(7);
+  for (int i = 0; i < 3000; i++) {
+    file = good;
+    const size_t frame = 1 + rng() % (frameEnds.size() - 1);
+    const size_t start = frameEnds[frame - 1], end = frameEnds[frame];
+    for (int k = 0, n = 1 + (int)(rng() % 4); k < n; k++)
+      file[start + 4 + rng() % (end - start - 8)] = (uint8_t)rng();
+    const uint32_t crc = recovery::crc32(0, file.data() + start, end - start - 4);
+    put32(file, end - 4, crc);
+    Recovered r;
+    std::string reason;
+    size_t bytes = 0;
+    ASSERT_EQ(decodeCounting(file, r, reason, bytes), Refusal::none) << reason;
+    ASSERT_LE(bytes, 4 * file.size() + MESSAGE_BYTES);
+    ASSERT_GE(r.frames, frame);  // the frames before the changed one are kept
+  }
+}
+
+TEST_F(RecoveryJournal, AChangeOfColumnsOrLayersNeedsASnapshot) {
+  const recovery::Snapshot before = seen(document);
+  Bytes out;
+  document.insertColumn(3);
+  EXPECT_FALSE(recovery::appendFrame(before, seen(document), out));
+  document.doUndo();
+  document.insertLayer(1);
+  EXPECT_FALSE(recovery::appendFrame(before, seen(document), out));
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 # writes exactly what the map held before the kill and removes the file. A
 # second editor started meanwhile is not offered the first one's file; No
 # removes a file; a recovered map is saved in its own layout whatever the
-# command line says; a damaged file is reported and kept as .damaged; and a
-# state folder that cannot be made costs one line on stderr and nothing else.
+# command line says; a damaged file is reported and kept as .damaged; a kill
+# moments after the last edit (a block pasted and still floating) loses
+# nothing; and a state folder that cannot be made is told once in a box and
+# on stderr and costs nothing else.
 source "$(dirname "$0")/lib.sh"
 here=$(dirname "$0")
 map=$E2E_TMP/shape.wm2
@@ -205,6 +207,77 @@ cmp -s <(head -c 10 "$E2E_TMP/good.orvrec") <(head -c 10 "$rec/4242-1.orvrec.dam
   e2e_fail "the damaged file was changed"
 grep -q "4242-1.orvrec is damaged: its checksum" "$E2E_TMP/orvel.err" ||
   e2e_fail "stderr does not give the reason"
+close_normally
+
+# kill -9 moments after the last edit. ORVEL_RECOVERY_TRACE has the editor
+# log each state of the map it hands to its recovery file ("applied N REV
+# TIME", in the turn that made it, before the frame shows it) and each state
+# that is on the disk ("durable N REV TIME"). Tile (4, 0) on cells (1, 1) and
+# (2, 1); the marquee over (0, 3) to (1, 4) and Ctrl+C; the marquee over
+# (4, 0) to (5, 1) and Ctrl+V: the copy floats there, and the editor is
+# killed while it floats, as soon as that state is on the disk and no later
+# than 0.25 s after it was applied.
+trace=$E2E_TMP/trace
+map=$E2E_TMP/kill.wm2
+python3 "$here/shape_map.py" write "$map"
+ORVEL_RECOVERY_TRACE=$trace e2e_start_orvel -tiles "$tiles" -load "$map"
+e2e_wait_title "Orvel - kill.wm2"
+e2e_move $(at_palette 4 0) click 1
+e2e_move $(at_map 1 1) click 1
+e2e_move $(at_map 2 1) click 1
+e2e_activate "$ORVEL_WID" key q
+e2e_move $(at_map 0 3) mousedown 1
+e2e_move $(at_map 1 4) mouseup 1
+xdotool key ctrl+c
+e2e_move $(at_map 4 0) mousedown 1
+e2e_move $(at_map 5 1) mouseup 1
+applied_lines() { grep -c '^applied' "$trace" 2>/dev/null || true; }
+posts_before=$(applied_lines)
+xdotool key ctrl+v
+new_post() { [ "$(applied_lines)" -gt "$posts_before" ]; }
+e2e_wait "the paste to be applied" new_post
+read -r _ paste_post _ applied_at < <(grep '^applied' "$trace" | tail -n 1)
+on_disk() { grep -q "^durable $paste_post " "$trace"; }
+now_s() { python3 -c 'import time; print("%.6f" % time.monotonic())'; }
+late() { python3 -c "import sys; sys.exit(0 if $(now_s) - $applied_at >= 0.25 else 1)"; }
+until on_disk || late; do sleep 0.01; done
+kill -9 "$ORVEL_PID"
+killed_at=$(now_s)
+e2e_wait_exit 5
+python3 -c "import sys; d = $killed_at - $applied_at; print('killed %.3f s after the paste was applied' % d); sys.exit(0 if d < 0.3 else 1)" ||
+  e2e_fail "the kill came too late to show anything"
+after_kill=$(python3 - <<'PY'
+w, h = 6, 5
+layers = [[], [], []]
+for y in range(h):
+    for x in range(w):
+        t = "%d,%d" % (x, y)
+        if (x, y) in ((1, 1), (2, 1)):
+            t = "4,0"
+        if 4 <= x and y <= 1:  # the floating copy of (0, 3) to (1, 4)
+            t = "%d,%d" % (x - 4, y + 3)
+        layers[0].append(t)
+        layers[1].append("2,1" if (x, y) == (0, 0) else ".")
+        layers[2].append("3,3" if (x, y) == (5, 4) else ".")
+print(w, h, 3)
+for cells in layers:
+    print(" ".join(cells))
+print("5 1 2 2 2")
+PY
+)
+e2e_start_orvel -tiles "$tiles"
+box=$(e2e_wait_window Recover)
+e2e_activate "$box" key Return
+e2e_wait_window_gone Recover
+e2e_wait_title "Orvel - kill.wm2 (recovered, not saved)"
+e2e_activate "$ORVEL_WID"
+e2e_file_menu 4 Return
+e2e_answer Saved
+got=$(python3 "$here/shape_map.py" dump "$map")
+[ "$got" = "$after_kill" ] || e2e_fail "the map recovered after the kill is
+$got
+and not what the editor showed before the kill:
+$after_kill"
 close_normally
 
 # A state folder that cannot be made (its place is taken by a file): one

@@ -1,16 +1,19 @@
 // Crash recovery in the shell, without a display: the folder and the locks,
-// when the editor's own file is written and removed as the map is edited
-// and saved, and what start-up offers from the files of editors that are
-// gone. The tests set XDG_STATE_HOME to a temporary folder of their own.
+// the journal that keeps the editor's own file in step with every edit
+// (frames, fresh snapshots, a floating block), its removal once the map is
+// saved, and what start-up offers from the files of editors that are gone.
+// The tests set XDG_STATE_HOME to a temporary folder of their own.
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/recovery_file.h"
@@ -97,6 +100,18 @@ TEST(RecoveryStore, ALockIsHeldByOneHolderAndRemovedOnlyByIt) {
   EXPECT_FALSE(fs::exists(path));
 }
 
+struct RecoveryShellFileReader {
+  static recovery::Recovered read(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    recovery::Recovered r;
+    std::string reason;
+    EXPECT_TRUE(atomic_file::read(path, bytes));
+    EXPECT_EQ(recovery::decode(bytes.data(), bytes.size(), r, reason), recovery::Refusal::none)
+        << reason;
+    return r;
+  }
+};
+
 class RecoveryShell : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -146,20 +161,15 @@ class RecoveryShell : public ::testing::Test {
     doc.settings().blank.assign(4, 4, 1, false);
     doc.use_tool(TOOL_PENCIL, col, row, 0, 5, 0, 1, 1, 1, 1, Modifiers{});
   }
-  // A turn of the event loop after which a write that was started is done.
+  // A turn of the event loop after which what it posted is on the disk.
   void tickAndWait() {
     recovery_tick();
-    shell().recovery.writer->finish();
+    ASSERT_TRUE(shell().recovery.journal->finish());
   }
   std::string own() const { return shell().recovery.own_path; }
-  recovery::Recovered readOwn() {
-    std::vector<uint8_t> bytes;
-    recovery::Recovered r;
-    std::string reason;
-    EXPECT_TRUE(atomic_file::read(own(), bytes));
-    EXPECT_EQ(recovery::decode(bytes.data(), bytes.size(), r, reason), recovery::Refusal::none)
-        << reason;
-    return r;
+  recovery::Recovered readOwn() { return readFile(own()); }
+  static recovery::Recovered readFile(const std::string& path) {
+    return RecoveryShellFileReader::read(path);
   }
   // A file left by an editor that is gone, holding a 3 x 2 map named `path`
   // with tile 7 at (1, 1), written `at`.
@@ -187,35 +197,28 @@ class RecoveryShell : public ::testing::Test {
   std::unique_ptr<ShellGlobalsGuard> fresh;
 };
 
-TEST_F(RecoveryShell, TheFileFollowsEditsAfterTwoIdleSecondsAndGoesWhenNothingIsUnsaved) {
+TEST_F(RecoveryShell, EveryEditIsOnTheDiskAfterItsTurnAndTheFileGoesWhenNothingIsUnsaved) {
   ASSERT_TRUE(shell().recovery.enabled);
   tickAndWait();
   EXPECT_FALSE(fs::exists(own()));  // nothing edited
 
+  // No waiting for the map to be left alone: the turn of the edit posts it.
   edit(1, 1);
-  tickAndWait();
-  clock.advance(1.5);
-  tickAndWait();
-  EXPECT_FALSE(fs::exists(own()));
-  clock.advance(0.5);
   tickAndWait();
   ASSERT_TRUE(fs::exists(own()));
   EXPECT_EQ(readOwn().map.at(1, 1, 0).number, 5);
-  recovery_tick();  // collects the finished write
-
-  // Nothing new: no write, however long the editor waits.
-  const auto written = fs::last_write_time(own());
-  fs::last_write_time(own(), written - std::chrono::hours(1));
-  clock.advance(100);
-  tickAndWait();
-  EXPECT_EQ(fs::last_write_time(own()), written - std::chrono::hours(1));
-
+  const auto size = fs::file_size(own());
   edit(2, 2);
   tickAndWait();
-  clock.advance(2);
-  tickAndWait();
-  EXPECT_NE(fs::last_write_time(own()), written - std::chrono::hours(1));
   EXPECT_EQ(readOwn().map.at(2, 2, 0).number, 5);
+  EXPECT_GT(fs::file_size(own()), size);  // a frame was appended
+  EXPECT_LT(fs::file_size(own()), size + 200);
+
+  // Nothing new: no write, however long the editor waits.
+  const auto written = fs::file_size(own());
+  clock.advance(100);
+  tickAndWait();
+  EXPECT_EQ(fs::file_size(own()), written);
 
   // A save (the map has nothing unsaved) removes the file at once.
   const std::string map = fs::temp_directory_path().string() + "/orvel_rec_" +
@@ -227,8 +230,6 @@ TEST_F(RecoveryShell, TheFileFollowsEditsAfterTwoIdleSecondsAndGoesWhenNothingIs
 
   // So does discarding the changes (a new map replaces the edited one).
   edit(0, 0);
-  tickAndWait();
-  clock.advance(2);
   tickAndWait();
   ASSERT_TRUE(fs::exists(own()));
   editor->new_level(5, 5);
@@ -312,12 +313,9 @@ TEST_F(RecoveryShell, AWriteThatFailsIsToldOnceInABoxAndAgainOnlyAfterOneSucceed
   fs::create_directory(own());
   const auto write_after_edit = [&](int col) {
     edit(col, 0);
-    tickAndWait();
-    clock.advance(2);
-    // The event loop's turns, until the write has finished and its result
-    // was collected.
-    recovery_tick();
-    while (!shell().recovery.writer->idle()) recovery_tick();
+    recovery_tick();  // the turn of the edit posts it
+    shell().recovery.journal->settle();
+    recovery_tick();  // the next turn hears how the write went
   };
   const auto failure_boxes = [] {
     int n = 0;
@@ -336,9 +334,13 @@ TEST_F(RecoveryShell, AWriteThatFailsIsToldOnceInABoxAndAgainOnlyAfterOneSucceed
   write_after_edit(2);
   EXPECT_TRUE(fs::is_regular_file(own()));
   EXPECT_EQ(failure_boxes(), 1);
+  // A new column needs a whole new file, which cannot replace the folder.
   fs::remove(own());
   fs::create_directory(own());
-  write_after_edit(3);
+  editor->document().insertColumn(0);
+  recovery_tick();
+  shell().recovery.journal->settle();
+  recovery_tick();
   EXPECT_EQ(failure_boxes(), 2);  // it worked in between, so the new failure is told
 }
 
@@ -359,6 +361,174 @@ TEST_F(RecoveryShell, StartUpSweepsWhatGoneEditorsLeftButNotWhatRunningOnesUse) 
   EXPECT_TRUE(fs::exists(dir + "/202-1.lock"));
   EXPECT_TRUE(fs::exists(left));  // the box was closed without an answer
   EXPECT_TRUE(fs::exists(own().substr(0, own().size() - 7) + recovery_store::LOCK_SUFFIX));
+}
+
+// What a dead editor leaves is what this one held at the end of its last
+// turn: the map with a floating block dropped in place, after fills, an
+// undo, inserted rows and a column (which takes a fresh snapshot).
+TEST_F(RecoveryShell, AKillAfterAnyEditLeavesTheMapAsItWasSeen) {
+  MapDocument& doc = editor->document();
+  auto seen = [&] {
+    recovery::Snapshot s = doc.recoverySnapshot();
+    recovery::settle(s);
+    return s;
+  };
+  auto expectOnDisk = [&](const char* what) {
+    SCOPED_TRACE(what);
+    tickAndWait();
+    const recovery::Recovered r = readOwn();
+    const recovery::Snapshot s = seen();
+    ASSERT_EQ(r.map.height, s.height);
+    ASSERT_EQ(r.map.width, s.width);
+    ASSERT_EQ(r.map.layers, s.layers);
+    for (int y = 0; y < s.height; y++)
+      for (int x = 0; x < s.width; x++)
+        for (int l = 0; l < s.layers; l++)
+          ASSERT_EQ(r.map.at(x, y, l).number, s.cells[(size_t)y][(size_t)x][(size_t)l].number)
+              << x << "," << y << "," << l;
+    EXPECT_EQ(r.revision, doc.revision());
+    EXPECT_EQ(r.droppedBytes, 0u);
+  };
+  edit(0, 0);
+  expectOnDisk("a cell");
+  doc.use_tool(TOOL_FILL, 2, 2, 1, 6, 0, 2, 1, 1, 1, Modifiers{});
+  expectOnDisk("a fill");
+  doc.insertRow(1);
+  expectOnDisk("a row");
+  doc.doUndo();
+  expectOnDisk("an undo");
+  doc.doRedo();
+  expectOnDisk("a redo");
+  doc.insertColumn(0);
+  expectOnDisk("a column");
+  doc.selectAll();
+  doc.copy_cut(false, true);
+  doc.pasteAt(1, 2);
+  ASSERT_TRUE(doc.is_marquee_floating());
+  expectOnDisk("a floating block");
+  // The pencil cell (moved to column 1 by the new column) floats one
+  // column right and two rows down of it.
+  const int floatingTile = seen().cells[2][2][0].number;
+  EXPECT_EQ(floatingTile, 5);
+  EXPECT_EQ(doc.at(2, 2, 0).number, -1);
+
+  // The file as the kill leaves it, under the name of an editor that is
+  // gone: the next start recovers the block where it floated.
+  const int width = doc.getWidth();
+  fs::rename(own(), folder() + "/300-1" + recovery_store::FILE_SUFFIX);
+  shell().recovery.file_may_exist = false;
+  responder.answers = {1};
+  restart();
+  ASSERT_TRUE(shell().recovery.recovered);
+  EXPECT_EQ(editor->document().at(2, 2, 0).number, floatingTile);
+  EXPECT_EQ(editor->document().getWidth(), width);
+}
+
+// A recovery file whose last frame was torn by the crash is not damaged:
+// the frames before it come back, without a word about damage.
+TEST_F(RecoveryShell, ATornLastFrameIsDroppedAndTheRestRecovered) {
+  edit(1, 1);
+  tickAndWait();
+  edit(2, 2);
+  tickAndWait();
+  const auto whole = fs::file_size(own());
+  edit(3, 3);
+  tickAndWait();
+  const std::string left = folder() + "/301-1" + recovery_store::FILE_SUFFIX;
+  const auto all = fs::file_size(own());
+  fs::rename(own(), left);
+  fs::resize_file(left, whole + (all - whole) / 2);
+  shell().recovery.file_may_exist = false;
+  dialogs::clear_shown();
+  responder.answers = {1};
+  restart();
+  ASSERT_EQ(dialogs::shown().size(), 1u);
+  EXPECT_EQ(dialogs::shown()[0].text, "Recover the unsaved changes?");
+  EXPECT_EQ(editor->document().at(2, 2, 0).number, 5);
+  EXPECT_EQ(editor->document().at(3, 3, 0).number, -1);
+}
+
+// The journal's thread on its own: states posted faster than it writes,
+// frames that grow past a snapshot's size, and a change of columns. A
+// reader beside it finds the file whole at every moment (a frame being
+// appended may be cut short, never the snapshot) and never going back.
+TEST(RecoveryJournalThread, TheFileIsWholeAndCurrentWhateverTheWritesOverlap) {
+  const std::string dir =
+      fs::temp_directory_path().string() + "/orvel_journal_" + std::to_string((long)::getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = dir + "/1-1" + recovery_store::FILE_SUFFIX;
+  DocumentSettings settings;
+  settings.newMapSize = 64;
+  settings.sheetCount = 1;
+  settings.sheet0Loaded = true;
+  settings.sheet0Columns = 4;
+  settings.sheet0Rows = 4;
+  settings.blank.assign(4, 4, 1, false);
+  MapDocument doc{settings};
+  doc.setSheet(0);  // the fills' sheet
+  std::atomic<uint64_t> durable{0};
+  recovery_store::Journal journal(path, [&](const recovery::Snapshot& s) { durable = s.revision; });
+
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0}, refused{0}, backwards{0};
+  std::thread reader([&] {
+    uint64_t last = 0;
+    while (!done) {
+      std::vector<uint8_t> bytes;
+      if (!atomic_file::read(path, bytes)) continue;  // not written yet
+      recovery::Recovered r;
+      std::string reason;
+      if (recovery::decode(bytes.data(), bytes.size(), r, reason) != recovery::Refusal::none) {
+        refused++;
+        continue;
+      }
+      if (r.revision < last) backwards++;
+      last = r.revision;
+      reads++;
+    }
+  });
+  for (int i = 0; i < 400; i++) {
+    if (i % 10 == 0) {
+      // A fill of a whole layer: 64 rows in one frame.
+      doc.use_tool(TOOL_FILL, 0, 0, i / 10 % 4, i / 10 % 16, 0, i / 10 % 4, i / 40 % 4, 1, 1,
+                   Modifiers{});
+    } else {
+      doc.use_tool(TOOL_PENCIL, i % 64, i * 7 % 64, 0, i % 16, 0, i % 4, i / 4 % 4, 1, 1,
+                   Modifiers{});
+    }
+    if (i == 200) doc.insertColumn(3);
+    journal.post(std::make_unique<recovery::Snapshot>(doc.recoverySnapshot()));
+    journal.collect();
+  }
+  ASSERT_TRUE(journal.finish());
+  done = true;
+  reader.join();
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(backwards, 0);
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(durable, doc.revision());
+  const recovery::Recovered r = RecoveryShellFileReader::read(path);
+  ASSERT_EQ(r.map.width, 65);
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 65; x++)
+      for (int l = 0; l < 4; l++)
+        ASSERT_EQ(r.map.at(x, y, l).number, doc.at(x, y, l).number) << x << "," << y << "," << l;
+  // Frames one at a time, each of 64 whole rows: folded into fresh
+  // snapshots once they pass a megabyte, not one ever-growing journal.
+  doc.new_level(64, 64);
+  journal.post(std::make_unique<recovery::Snapshot>(doc.recoverySnapshot()));
+  ASSERT_TRUE(journal.finish());
+  const uint64_t snapshots = journal.counts().snapshots;
+  for (int i = 0; i < 24; i++) {
+    doc.use_tool(TOOL_FILL, 0, 0, 1, i % 2 ? 1 : 2, 0, i % 2 ? 1 : 2, 0, 1, 1, Modifiers{});
+    journal.post(std::make_unique<recovery::Snapshot>(doc.recoverySnapshot()));
+    ASSERT_TRUE(journal.finish());
+  }
+  EXPECT_GE(journal.counts().snapshots, snapshots + 2);
+  EXPECT_LT(fs::file_size(path), 2u << 20);
+  EXPECT_EQ(RecoveryShellFileReader::read(path).map.at(5, 5, 1).number, doc.at(5, 5, 1).number);
+  fs::remove_all(dir);
 }
 
 }  // namespace
