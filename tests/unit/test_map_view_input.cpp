@@ -172,4 +172,19 @@ TEST_F(MapViewInput, ResizeScrollpaneGivesTheEnclosingPaneTheMapsDisplaySize) {
   pane.takeContent().release();  // the fixture owns the map view
 }
 
+TEST_F(MapViewInput, THidesAndShowsTheCurrentLayerWithoutAnEditAndCtrlTLeavesIt) {
+  editor->setLayer(2);
+  editor->keyDown(ALLEGRO_KEY_T);
+  EXPECT_FALSE(editor->isVisible(2));
+  EXPECT_TRUE(editor->isVisible(1));
+  EXPECT_FALSE(editor->getChanged());
+  EXPECT_TRUE(access().undoHistory().empty());
+  key(ALLEGRO_KEY_RCTRL, true);
+  editor->keyDown({ALLEGRO_KEY_T, loom::MOD_CTRL});
+  key(ALLEGRO_KEY_RCTRL, false);
+  EXPECT_FALSE(editor->isVisible(2));
+  editor->keyDown(ALLEGRO_KEY_T);
+  EXPECT_TRUE(editor->isVisible(2));
+}
+
 }  // namespace
