@@ -309,6 +309,46 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   EXPECT_EQ(fileBytes(path("level.map")).size(), 5u + 2u * 3 * 2 * 4);
 }
 
+TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
+  loadSample("level.wm2", formats::LAYOUT_WM2);
+  editor->setLastSaveName(path("level.wm2"));
+  markChanged();
+  document.drawSolids().assign(4, false);
+  told.tileSizes.clear();
+
+  // A kelp name (12-pixel tiles) where no file can be created; Yes to the
+  // layout warning, so the tile size is 12 for a moment and then 16 again.
+  told.answer = true;
+  EXPECT_EQ(editor->saveAs("/proc/x.map"), MapDocument::SaveOutcome::failed);
+  ASSERT_EQ(told.questions.size(), 1u);
+  EXPECT_EQ(told.questions[0].title, "Warning");
+  ASSERT_EQ(told.messages.size(), 1u);
+  EXPECT_EQ(told.messages[0].title, "Save Error");
+  EXPECT_EQ(told.messages[0].heading, "Invalid input!");
+  EXPECT_EQ(told.tileSizes, (std::vector<int>{12, 16}));
+
+  EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
+  EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
+  EXPECT_EQ(editor->layout(), formats::LAYOUT_WM2);
+  EXPECT_TRUE(editor->getChanged());
+  EXPECT_EQ(settings.tileSize, 16);
+  EXPECT_TRUE(settings.oneSolidsLayer);
+  EXPECT_TRUE(settings.canAddAndDeleteLayers);
+  EXPECT_EQ(document.drawSolids(), std::vector<bool>(4, false));
+  EXPECT_EQ(numberAt(0, 0, 0), 17);
+  EXPECT_EQ(numberAt(1, 1, 3), 33);
+
+  // A save to the map's own file goes there again, in its own layout.
+  forgetWhatWasTold();
+  EXPECT_EQ(editor->saveAs(editor->getLastSaveName()), MapDocument::SaveOutcome::written);
+  EXPECT_TRUE(told.questions.empty());
+  ASSERT_EQ(told.messages.size(), 1u);
+  EXPECT_EQ(told.messages[0].title, "Saved");
+  formats::MapData saved = sampleMap(4);
+  saved.groups.clear();  // markChanged() took them
+  EXPECT_EQ(fileBytes(path("level.wm2")), encode(formats::LAYOUT_WM2, saved));
+}
+
 TEST_F(MapFiles, AFailedSaveKeepsTheOldFileWholeAndTheMapChanged) {
   struct Case {
     const char* what;
