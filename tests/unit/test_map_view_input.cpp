@@ -1,12 +1,14 @@
 // The map view's own part of editing: pointer pixels become cells at the
 // tile size and scale, held keys become the modifiers of an operation, keys
 // run their commands on the document, and what the document tells reaches
-// the palette, the layer list and the menus. What the operations then do to
-// the map is the document's (tests/document).
+// the palette, the layer list and the menus, and the map's cells give the
+// enclosing pane its size in pixels. What the operations then do to the map
+// is the document's (tests/document).
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "document/tool.h"
 #include "support/paint_fixture.h"
 #include "ui/widgets/A_Combobox.h"
+#include "ui/widgets/A_Scrollpane.h"
 #include "view/menu_ids.h"
 
 using namespace paint_test;
@@ -152,6 +155,36 @@ TEST_F(MapViewInput, TheLayerListAndTheMenusFollowTheDocument) {
   EXPECT_TRUE(pending(context.menus.disable_menu_items, LAYER_BEFORE_ID));
   EXPECT_TRUE(pending(context.menus.disable_menu_items, LAYER_AFTER_ID));
   EXPECT_TRUE(pending(context.menus.enable_menu_items, LAYER_DELETE_ID));
+}
+
+TEST_F(MapViewInput, ResizeScrollpaneGivesTheEnclosingPaneTheMapsDisplaySize) {
+  editor->resizeScrollpane();  // not in a pane: nothing happens
+
+  A_Scrollpane pane(al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
+  pane.addScrollable(std::unique_ptr<A_Canvas>(editor));
+  editor->new_level(30, 12);
+  editor->resizeScrollpane();
+  int w = 0, h = 0;
+  pane.getScrollSize(&w, &h);
+  const int span = context.tileSize * context.scale;
+  EXPECT_EQ(w, 30 * span);
+  EXPECT_EQ(h, 12 * span);
+  pane.takeContent().release();  // the fixture owns the map view
+}
+
+TEST_F(MapViewInput, THidesAndShowsTheCurrentLayerWithoutAnEditAndCtrlTLeavesIt) {
+  editor->setLayer(2);
+  editor->keyDown(ALLEGRO_KEY_T);
+  EXPECT_FALSE(editor->isVisible(2));
+  EXPECT_TRUE(editor->isVisible(1));
+  EXPECT_FALSE(editor->getChanged());
+  EXPECT_TRUE(access().undoHistory().empty());
+  key(ALLEGRO_KEY_RCTRL, true);
+  editor->keyDown({ALLEGRO_KEY_T, loom::MOD_CTRL});
+  key(ALLEGRO_KEY_RCTRL, false);
+  EXPECT_FALSE(editor->isVisible(2));
+  editor->keyDown(ALLEGRO_KEY_T);
+  EXPECT_TRUE(editor->isVisible(2));
 }
 
 }  // namespace

@@ -1,19 +1,22 @@
 // A long random run of selection, clipboard, fill and paint operations on a
-// small map, driven through the map view's keys and pointer, compared after
-// every step with a plain reference that keeps full copies of everything and
-// applies the documented rules directly.
-#include <allegro5/allegro.h>
+// small map, driven through the document's commands and pointer operations
+// as the map view's keys run them, compared after every step with a plain
+// reference that keeps full copies of everything and applies the documented
+// rules directly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <initializer_list>
 #include <random>
+#include <utility>
 #include <vector>
 
-#include "support/paint_fixture.h"
+#include "document/tool.h"
+#include "support/document_fixture.h"
 
-using namespace paint_test;
+using namespace doc_test;
 
 namespace {
 
@@ -208,10 +211,13 @@ struct Ref {
   }
 };
 
-class SelectionRandom : public PaintTest {
+class SelectionRandom : public DocumentTest {
  protected:
-  void hold(int k, bool on) {
-    if (k) key(k, on);
+  // A stroke with `mods` held.
+  void strokeWith(Modifiers mods, std::initializer_list<std::pair<int, int>> path) {
+    held = mods;
+    stroke(path);
+    held = Modifiers();
   }
   void check(Ref& ref, int step) {
     const std::vector<Tile> got = records(editor->grid());
@@ -241,23 +247,21 @@ class SelectionRandom : public PaintTest {
     ASSERT_EQ(editor->is_marquee_marked(), ref.s.marked) << "step " << step;
     ASSERT_EQ(editor->is_marquee_floating(), ref.s.floating) << "step " << step;
     if (ref.s.floating) {
-      int fx, fy;
-      editor->get_marquee_float_xy(&fx, &fy);
-      ASSERT_EQ(fx, ref.s.fx) << "step " << step;
-      ASSERT_EQ(fy, ref.s.fy) << "step " << step;
+      ASSERT_EQ(editor->floatCol(), ref.s.fx) << "step " << step;
+      ASSERT_EQ(editor->floatRow(), ref.s.fy) << "step " << step;
     }
     int a[4], b[4];
     editor->get_marquee(&a[0], &a[1], &a[2], &a[3]);
     ref.box(&b[0], &b[1], &b[2], &b[3]);
     ASSERT_EQ(std::vector<int>(a, a + 4), std::vector<int>(b, b + 4)) << "step " << step;
     ASSERT_EQ(editor->getChanged(), ref.s.changed) << "step " << step;
-    ASSERT_EQ(editor->getLayer(), ref.s.layer) << "step " << step;
+    ASSERT_EQ(editor->getCurrentLayer(), ref.s.layer) << "step " << step;
     ASSERT_EQ(access().undoHistory().size(), ref.undo.size()) << "step " << step;
   }
 
   void run(unsigned seed, int steps) {
     const int W = 8, H = 6, L = 3;
-    context.startLayers = L;
+    document.settings().startLayers = L;
     editor->new_level(W, H);
     Ref ref{W, H, L, {}, {}, {}};
     ref.s.cells.assign((size_t)(W * H * L), Tile());
@@ -272,7 +276,7 @@ class SelectionRandom : public PaintTest {
       const bool fl = ref.s.floating;
       if (what < 14) {  // paint one cell
         const int x = pick(0, W - 1), y = pick(0, H - 1), t = tileOf();
-        type(ALLEGRO_KEY_P);
+        editor->setTool(TOOL_PENCIL);
         chooseTile(t);
         ref.pushUndo();
         if (ref.tileOk(t)) ref.put(x, y, t);
@@ -280,19 +284,17 @@ class SelectionRandom : public PaintTest {
       } else if (what < 24) {  // fill, sometimes every match
         const int x = pick(0, W - 1), y = pick(0, H - 1), t = tileOf();
         const bool every = pick(0, 3) == 0;
-        type(ALLEGRO_KEY_F);
+        editor->setTool(TOOL_FILL);
         chooseTile(t);
         ref.fill(x, y, t, every);
-        hold(every ? ALLEGRO_KEY_LCTRL : 0, true);
-        stroke({{x, y}});
-        hold(every ? ALLEGRO_KEY_LCTRL : 0, false);
+        strokeWith(every ? ctrl() : Modifiers(), {{x, y}});
       } else if (what < 38 && !fl) {  // marquee: new, Shift adds, Alt subtracts
         const int x1 = pick(0, W - 1), y1 = pick(0, H - 1);
         int x2 = pick(0, W - 1), y2 = pick(0, H - 1);
         const int mode = (ref.s.marked || ref.s.floating) ? pick(0, 2) : 0;
         if (mode && x2 == x1 && y2 == y1) x2 = (x1 + 1) % W;  // a drag that moves
-        const int mod = mode == 1 ? ALLEGRO_KEY_LSHIFT : mode == 2 ? ALLEGRO_KEY_ALT : 0;
-        type(ALLEGRO_KEY_Q);
+        const Modifiers mod = mode == 1 ? shift() : mode == 2 ? alt() : Modifiers();
+        editor->setTool(TOOL_MARQUEE);
         ref.pushUndo();
         if (mode == 0) ref.clearSel();
         for (int y = std::min(y1, y2); y <= std::max(y1, y2); y++)
@@ -304,14 +306,12 @@ class SelectionRandom : public PaintTest {
           ref.tightBox();
         }
         ref.s.marked = true;
-        hold(mod, true);
-        stroke({{x1, y1}, {x2, y2}});
-        hold(mod, false);
+        strokeWith(mod, {{x1, y1}, {x2, y2}});
       } else if (what < 46 && !fl) {  // wand, new or Shift adds or Alt subtracts
         const int x = pick(0, W - 1), y = pick(0, H - 1);
         const int mode = ref.s.marked ? pick(0, 2) : 0;
-        const int mod = mode == 1 ? ALLEGRO_KEY_LSHIFT : mode == 2 ? ALLEGRO_KEY_ALT : 0;
-        type(ALLEGRO_KEY_W);
+        const Modifiers mod = mode == 1 ? shift() : mode == 2 ? alt() : Modifiers();
+        editor->setTool(TOOL_MAGIC_WAND);
         ref.pushUndo();
         if (mode == 0) {
           ref.clearSel();
@@ -340,11 +340,9 @@ class SelectionRandom : public PaintTest {
         }
         if (mode == 2) ref.tightBox();
         ref.s.marked = true;
-        hold(mod, true);
-        stroke({{x, y}});
-        hold(mod, false);
+        strokeWith(mod, {{x, y}});
       } else if (what < 50) {  // select all
-        type(ALLEGRO_KEY_A, ALLEGRO_KEY_LCTRL);
+        editor->selectAll();
         if (ref.s.floating)
           ref.floatToSelection();
         else
@@ -355,11 +353,7 @@ class SelectionRandom : public PaintTest {
         ref.s.maxY = H - 1;
         ref.s.marked = true;
       } else if (what < 54) {  // invert
-        key(ALLEGRO_KEY_LCTRL, true);
-        key(ALLEGRO_KEY_LSHIFT, true);
-        pressKey(ALLEGRO_KEY_I);
-        key(ALLEGRO_KEY_LSHIFT, false);
-        key(ALLEGRO_KEY_LCTRL, false);
+        editor->invertSelection();
         if (!ref.s.floating && !ref.s.marked) {
           ref.pushUndo();
           std::fill(ref.s.sel.begin(), ref.s.sel.end(), 1);
@@ -375,19 +369,15 @@ class SelectionRandom : public PaintTest {
           for (char& c : ref.s.sel) c = !c;
           ref.tightBox();
         }
-      } else if (what < 58) {  // select none
-        type(ALLEGRO_KEY_D, ALLEGRO_KEY_LCTRL);
+      } else if (what < 58) {           // select none
+        editor->anchor_marquee(false);  // Select None
         ref.anchor();
       } else if (what < 66) {  // copy or cut, one layer or all
         const bool cut = pick(0, 1), all = pick(0, 1);
         ref.copyCut(cut, all);
-        key(ALLEGRO_KEY_LCTRL, true);
-        hold(all ? ALLEGRO_KEY_LSHIFT : 0, true);
-        pressKey(cut ? ALLEGRO_KEY_X : ALLEGRO_KEY_C);
-        hold(all ? ALLEGRO_KEY_LSHIFT : 0, false);
-        key(ALLEGRO_KEY_LCTRL, false);
+        editor->copy_cut(cut, all);
       } else if (what < 72) {  // paste
-        type(ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL);
+        editor->paste();
         ref.paste();
       } else if (what < 80 && fl) {  // drag the floating clipboard by a present cell
         std::vector<std::pair<int, int>> present;
@@ -398,7 +388,7 @@ class SelectionRandom : public PaintTest {
         if (present.empty()) continue;
         auto [px, py] = present[(size_t)pick(0, (int)present.size() - 1)];
         const int tx = pick(0, W - 1), ty = pick(0, H - 1);
-        type(ALLEGRO_KEY_Q);
+        editor->setTool(TOOL_MARQUEE);
         ref.pushUndo();
         ref.s.fx += tx - px;
         ref.s.fy += ty - py;
@@ -406,7 +396,14 @@ class SelectionRandom : public PaintTest {
         stroke({{px, py}, {tx, ty}});
       } else if (what < 84) {  // delete, one layer or all
         const bool all = pick(0, 1);
-        type(ALLEGRO_KEY_DELETE, all ? ALLEGRO_KEY_LSHIFT : 0);
+        // As the Delete key runs it: a floating clipboard becomes the
+        // selection first, in the same undo step.
+        if (editor->is_marquee_floating()) {
+          editor->marquee_float_to_selection();
+          editor->delete_marquee(all, false);
+        } else {
+          editor->delete_marquee(all, true);
+        }
         if (ref.s.floating) {
           ref.floatToSelection();
           ref.deleteSel(all, false);
@@ -414,10 +411,10 @@ class SelectionRandom : public PaintTest {
           ref.deleteSel(all, true);
         }
       } else if (what < 92) {
-        type(ALLEGRO_KEY_Z, ALLEGRO_KEY_LCTRL);
+        editor->doUndo();
         ref.doUndo();
       } else if (what < 97) {
-        type(ALLEGRO_KEY_Y, ALLEGRO_KEY_LCTRL);
+        editor->doRedo();
         ref.doRedo();
       } else {
         const int l = pick(0, L - 1);

@@ -1,27 +1,22 @@
-#include <allegro5/allegro.h>
+// The map document's own state: a new document and a new map, the current
+// layer, what a cell shows under a floating clipboard or the layer mover,
+// tile numbers after the sheets change, layer visibility and the file's
+// names.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <utility>
 #include <vector>
 
-#include "shell/shell.h"
-#include "support/level_access.h"
-#include "support/shell_globals_guard.h"
-#include "ui/widgets/A_Scrollpane.h"
-#include "view/A_Leveleditor.h"
-#include "view/menu_ids.h"
-#include "view/menu_state.h"
+#include "document/tool.h"
+#include "support/document_fixture.h"
 
-using Tile = A_Leveleditor::Tile;
+using namespace doc_test;
 
 namespace {
 
-bool same(const Tile& a, const Tile& b) {
-  return a.number == b.number && a.sheet == b.sheet && a.solid == b.solid && a.sheetX == b.sheetX &&
-         a.sheetY == b.sheetY && a.flags == b.flags;
-}
-
-Tile tile(int number, int sheet, int solid) {
+// A record without a sheet position (unlike tile()).
+Tile record(int number, int sheet, int solid) {
   Tile t;
   t.number = (int16_t)number;
   t.sheet = (int16_t)sheet;
@@ -29,34 +24,18 @@ Tile tile(int number, int sheet, int solid) {
   return t;
 }
 
-std::vector<int> ids(const std::vector<EnableDisableMenuItem>& list) {
-  std::vector<int> out;
-  for (const auto& e : list) out.push_back(e.id);
-  return out;
-}
-
-class LevelModel : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
-  void SetUp() override {
-    shell().view.menus.enable_menu_items.clear();
-    shell().view.menus.disable_menu_items.clear();
-    editor = new A_Leveleditor(shell().view, nullptr, shell().view.startLayers, nullptr);
-  }
-  void TearDown() override { delete editor; }
-  LevelEditorTestAccess access() { return LevelEditorTestAccess{*editor}; }
-  A_Leveleditor* editor = nullptr;
-  ShellGlobalsGuard globals;
-};
+class LevelModel : public DocumentTest {};
 
 TEST_F(LevelModel, ConstructionGivesAnEmptyTwentyByTwentyMapOfFourLayers) {
+  RecordingListener heard;
+  MapDocument fresh(DocumentSettings{}, &heard);
+  MapDocument* editor = &fresh;
   ASSERT_EQ(editor->getWidth(), 20);
   ASSERT_EQ(editor->getHeight(), 20);
   ASSERT_EQ(editor->getNumLayers(), 4);
-  EXPECT_EQ(editor->getLayers(), 4);
   const Tile empty = editor->createEmptyCell()[0];
-  EXPECT_TRUE(same(empty, tile(-1, -1, 0)) && empty.sheetX == 255 && empty.sheetY == 255);
-  const A_Leveleditor::Grid& cells = editor->grid();
+  EXPECT_TRUE(same(empty, record(-1, -1, 0)) && empty.sheetX == 255 && empty.sheetY == 255);
+  const MapDocument::Grid& cells = editor->grid();
   for (int y = 0; y < 20; y++)
     for (int x = 0; x < 20; x++) {
       ASSERT_EQ(cells[y][x].size(), 4u) << x << "," << y;
@@ -64,31 +43,35 @@ TEST_F(LevelModel, ConstructionGivesAnEmptyTwentyByTwentyMapOfFourLayers) {
     }
   for (int l = 0; l < 4; l++) EXPECT_TRUE(editor->isVisible(l)) << l;
   EXPECT_TRUE(editor->getGroups().empty());
-  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_NONE);
+  EXPECT_EQ(editor->layout(), formats::LAYOUT_NONE);
   EXPECT_FALSE(editor->getChanged());
   EXPECT_EQ(editor->getLastSaveName(), "");
   EXPECT_EQ(editor->getOperatingFilename(), "");
-  EXPECT_EQ(editor->getLayer(), 0);
-  EXPECT_EQ(editor->getTool(), "Pencil");
+  EXPECT_EQ(editor->getCurrentLayer(), 0);
+  EXPECT_EQ(editor->getToolNum(), TOOL_PENCIL);
   EXPECT_FALSE(editor->is_marquee_marked() || editor->is_marquee_floating());
   EXPECT_FALSE(editor->getRecording());
 
   // No history, selection or clipboard: only Select All is offered.
-  EXPECT_EQ(ids(shell().view.menus.enable_menu_items), std::vector<int>{EDIT_SELECT_ALL_ID});
-  EXPECT_EQ(
-      ids(shell().view.menus.disable_menu_items),
-      (std::vector<int>{EDIT_UNDO_ID, EDIT_REDO_ID, EDIT_COPY_ID, EDIT_COPY_ALL_ID, EDIT_CUT_ID,
-                        EDIT_CUT_ALL_ID, EDIT_DELETE_ID, EDIT_DELETE_ALL_ID, EDIT_SELECT_NONE_ID}));
+  using M = DocumentMenuItem;
+  EXPECT_EQ(heard.menus, (std::map<M, bool>{{M::undo, false},
+                                            {M::redo, false},
+                                            {M::selectAll, true},
+                                            {M::selectNone, false},
+                                            {M::copy, false},
+                                            {M::copyAll, false},
+                                            {M::cut, false},
+                                            {M::cutAll, false},
+                                            {M::remove, false},
+                                            {M::removeAll, false}}));
 }
 
 TEST_F(LevelModel, NewLevelReplacesTheMapWithStartLayersAndResetsItsState) {
   access().dirty();
   editor->setLastSaveName("/tmp/x.wm2");
   editor->setLayer(3);
-  const int saved = shell().view.startLayers;
-  shell().view.startLayers = 2;
+  document.settings().startLayers = 2;
   editor->new_level(1, 1);
-  shell().view.startLayers = saved;
 
   EXPECT_EQ(editor->getWidth(), 1);
   EXPECT_EQ(editor->getHeight(), 1);
@@ -97,9 +80,9 @@ TEST_F(LevelModel, NewLevelReplacesTheMapWithStartLayersAndResetsItsState) {
   EXPECT_EQ(access().markedPerRow(), std::vector<int32_t>{0});
   EXPECT_EQ(access().markedPerColumn(), std::vector<int32_t>{0});
   EXPECT_TRUE(editor->isVisible(0) && editor->isVisible(1));
-  EXPECT_EQ(editor->getLayer(), 0);
+  EXPECT_EQ(editor->getCurrentLayer(), 0);
   EXPECT_FALSE(editor->getChanged());
-  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_NONE);
+  EXPECT_EQ(editor->layout(), formats::LAYOUT_NONE);
   EXPECT_TRUE(editor->getGroups().empty());
   EXPECT_EQ(editor->getLastSaveName(), "");
   EXPECT_FALSE(access().clipboardFull());
@@ -110,7 +93,6 @@ TEST_F(LevelModel, SetLayerClampsAndForgetsMovedCellsOnlyOnAChange) {
   const std::pair<int, int> cases[] = {{-5, 0}, {99, 3}, {2, 2}};
   for (auto [asked, expected] : cases) {
     editor->setLayer(asked);
-    EXPECT_EQ(editor->getLayer(), expected) << asked;
     EXPECT_EQ(editor->getCurrentLayer(), expected) << asked;
   }
   access().movedCells() = {{1, 1}, {2, 1}};
@@ -125,7 +107,7 @@ struct Shown {
   bool solid;
 };
 
-Shown shown(A_Leveleditor* e, int x, int y, int layer) {
+Shown shown(const MapDocument* e, int x, int y, int layer) {
   Shown s{0, 0, false};
   bool moved = false;
   EXPECT_TRUE(e->getTile(x, y, layer, &s.number, &s.sheet, &s.solid, &moved));
@@ -135,14 +117,14 @@ Shown shown(A_Leveleditor* e, int x, int y, int layer) {
 TEST_F(LevelModel, GetTileShowsAFloatingSingleLayerClipboardOnTheCurrentLayer) {
   auto a = access();
   auto cells = a.cells();
-  cells[2][2][1] = tile(7, 0, 0);
-  cells[2][2][0] = tile(3, 0, 0);
-  cells[2][3][1] = tile(4, 0, 0);
-  cells[3][2][1] = tile(6, 2, 1);
+  cells[2][2][1] = record(7, 0, 0);
+  cells[2][2][0] = record(3, 0, 0);
+  cells[2][3][1] = record(4, 0, 0);
+  cells[3][2][1] = record(6, 2, 1);
   editor->setLayer(1);
   // 2 x 2 clipboard at (2, 2): a tile, an empty record carrying a solid flag,
   // a hole, and another tile.
-  a.clipboard() = {{{tile(9, 1, 1)}, {tile(-1, -1, 1)}}, {{}, {tile(5, 1, 0)}}};
+  a.clipboard() = {{{record(9, 1, 1)}, {record(-1, -1, 1)}}, {{}, {record(5, 1, 0)}}};
   a.floatAt(2, 2, false);
 
   struct Case {
@@ -169,8 +151,8 @@ TEST_F(LevelModel, GetTileShowsAFloatingSingleLayerClipboardOnTheCurrentLayer) {
 
 TEST_F(LevelModel, GetTileWithAllLayersClipboardUsesTheLayerIndex) {
   auto a = access();
-  a.cells()[0][0][3] = tile(8, 0, 0);
-  a.clipboard() = {{{tile(1, 0, 0), tile(2, 0, 1)}}};  // one cell, two layers
+  a.cells()[0][0][3] = record(8, 0, 0);
+  a.clipboard() = {{{record(1, 0, 0), record(2, 0, 1)}}};  // one cell, two layers
   a.floatAt(0, 0, true);
   EXPECT_EQ(shown(editor, 0, 0, 0).number, 1);
   EXPECT_EQ(shown(editor, 0, 0, 1).number, 2);  // not the current layer, still covered
@@ -197,27 +179,27 @@ TEST_F(LevelModel, GetTileMarksMovedCellsOfTheMoverDestination) {
 
 TEST_F(LevelModel, TilesLoadedRecomputesNumbersFromTheFirstSheetsWidth) {
   auto cells = access().cells();
-  Tile placed = tile(5, 0, 0);
+  Tile placed = record(5, 0, 0);
   placed.sheetX = 2;
   placed.sheetY = 1;
   cells[0][0][0] = placed;
-  cells[0][1][0] = tile(-777, 0, 0);
+  cells[0][1][0] = record(-777, 0, 0);
 
+  DocumentSettings& s = document.settings();
+  s.sheetCount = 0;
+  s.sheet0Loaded = false;
+  s.sheet0Columns = s.sheet0Rows = 0;
   editor->tilesLoaded();  // no sheet loaded: nothing changes
   EXPECT_EQ(editor->at(0, 0, 0).number, 5);
 
-  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  ALLEGRO_BITMAP* sheet = al_create_bitmap(160, 32);
-  ASSERT_NE(sheet, nullptr);
-  const auto savedSheets = shell().view.tileSheets;
-  const int savedTileSize = shell().view.tileSize;
-  shell().view.tileSheets = {sheet};
-  shell().view.tileSize = 16;
-  const A_Leveleditor::Grid before = editor->grid();
+  // A sheet of 160 x 32 pixels at tile size 16: 10 tiles a row.
+  s.sheetCount = 1;
+  s.sheet0Loaded = true;
+  s.sheet0Columns = 10;
+  s.sheet0Rows = 2;
+  s.tileSize = 16;
+  const MapDocument::Grid before = editor->grid();
   editor->tilesLoaded();
-  shell().view.tileSheets = savedSheets;
-  shell().view.tileSize = savedTileSize;
-  al_destroy_bitmap(sheet);
 
   EXPECT_EQ(editor->at(0, 0, 0).number, 12);
   EXPECT_EQ(editor->at(1, 0, 0).number, -777);
@@ -242,21 +224,6 @@ TEST_F(LevelModel, SetLastSaveNameKeepsThePathAndShowsTheFileName) {
   editor->setLastSaveName("/a/b/map.wm2");
   EXPECT_EQ(editor->getLastSaveName(), "/a/b/map.wm2");
   EXPECT_EQ(editor->getOperatingFilename(), "map.wm2");
-}
-
-TEST_F(LevelModel, ResizeScrollpaneGivesTheEnclosingPaneTheMapsDisplaySize) {
-  editor->resizeScrollpane();  // not in a pane: nothing happens
-
-  A_Scrollpane pane(al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
-  pane.addScrollable(std::unique_ptr<A_Canvas>(editor));
-  editor->new_level(30, 12);
-  editor->resizeScrollpane();
-  int w = 0, h = 0;
-  pane.getScrollSize(&w, &h);
-  const int span = shell().view.tileSize * shell().view.scale;
-  EXPECT_EQ(w, 30 * span);
-  EXPECT_EQ(h, 12 * span);
-  pane.takeContent().release();  // the fixture owns the map view
 }
 
 }  // namespace

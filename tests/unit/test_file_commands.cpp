@@ -1,0 +1,391 @@
+// The shell's file commands on maps: the open and save choosers, the layout
+// warning and the tile size a save brings back to the shell, File > Open,
+// the recent list and the save commands, and the save keys. Real files in a
+// scratch folder, dialogs answered by a scripted responder. What a load or a
+// save does to the map is the document's (tests/document).
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "map/map_data.h"
+#include "map/map_formats.h"
+#include "shell/file_commands.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
+#include "shell/shell.h"
+#include "shell/tilesheets.h"
+#include "support/level_access.h"
+#include "support/map_files.h"
+#include "support/shell_globals_guard.h"
+#include "ui/loom/loom2.h"
+#include "ui/widgets/dialogs.h"
+#include "view/A_Leveleditor.h"
+#include "view/menu_ids.h"
+#include "view/shell_services.h"
+
+namespace {
+
+using formats_test::Bytes;
+using formats_test::fileBytes;
+using namespace map_files_test;
+
+class MapFiles : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
+
+  void SetUp() override {
+    loom::init(nullptr);
+    dialogs::set_responder(&responder);
+    dialogs::clear_shown();
+    ASSERT_FALSE(scratch.dir.empty());
+    sheet = al_create_bitmap(256, 64);
+    shell().view.tileSheets = {sheet};
+    shell().view.tileSize = 16;
+    shell().view.my_tile_size = -1;
+    shell().view.use_filename_based_level_types = true;
+    shell().view.command_line_level_type = 1;
+    shell().recent_files.clear();
+    install_shell_services();  // opens and saves reach the recent list through them
+    editor = new A_Leveleditor(shell().view, nullptr, 4, nullptr);
+    shell().widgets.levelEditor = editor;
+  }
+
+  void TearDown() override {
+    delete editor;
+    loom::shutdown();
+    dialogs::set_responder(nullptr);
+    al_destroy_bitmap(sheet);
+  }
+
+  std::string path(const std::string& name) { return scratch.path(name); }
+
+  // Loads a sample map in `layout` from a file named `name`.
+  void loadSample(const std::string& name, int layout, int layers = 4) {
+    writeBytes(path(name), encode(layout, sampleMap(layers)));
+    ASSERT_TRUE(editor->load(path(name)));
+    dialogs::clear_shown();
+  }
+
+  int numberAt(int x, int y, int layer) {
+    int number = 0;
+    bool moved = false;
+    editor->getTile(x, y, layer, &number, nullptr, nullptr, &moved);
+    return number;
+  }
+
+  void expectEmptyStartMap() {
+    EXPECT_EQ(editor->getWidth(), 20);
+    EXPECT_EQ(editor->getHeight(), 20);
+    EXPECT_EQ(editor->getNumLayers(), 4);
+    EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_NONE);
+    EXPECT_EQ(editor->getLastSaveName(), "");
+    EXPECT_EQ(editor->getOperatingFilename(), "");
+    EXPECT_FALSE(editor->getChanged());
+    EXPECT_TRUE(editor->getGroups().empty());
+    for (int y = 0; y < 20; y++)
+      for (int x = 0; x < 20; x++)
+        for (int l = 0; l < 4; l++) ASSERT_EQ(numberAt(x, y, l), -1) << x << "," << y << "," << l;
+  }
+
+  // Makes the map count as changed, keeping its level type.
+  void markChanged() {
+    const formats::Layout type = editor->get_level_type();
+    LevelEditorTestAccess access{*editor};
+    access.dirty();
+    access.setLevelType(type);
+    editor->getGroups().clear();
+  }
+
+  dialogs::ScriptedResponder responder;
+  A_Leveleditor* editor = nullptr;
+  ALLEGRO_BITMAP* sheet = nullptr;
+  ScratchFolder scratch;
+  ShellGlobalsGuard globals;
+};
+
+TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
+  // An opaque 256 x 64 sheet: 16 x 4 tiles of 16 pixels, 21 x 5 of 12.
+  al_set_target_bitmap(sheet);
+  al_clear_to_color(al_map_rgb(10, 20, 30));
+  editor->setTileSizeListener(tile_size_changed);
+  shell().view.blank.clear();
+
+  // A kelp map brings 12-pixel tiles: the blank-tile table follows, so the
+  // palette's columns 16 to 20 can be painted.
+  formats::MapData map = formats::MapData::empty(2, 1, 1);
+  map.at(0, 0, 0) = formats_test::tile(3 + 21, 0, 0, 3, 1);
+  map.at(1, 0, 0) = formats_test::tile(15 + 3 * 21, 0, 0, 15, 3);
+  Bytes kelp;
+  ASSERT_TRUE(formats::writeMap(formats::LAYOUT_KELP, map, formats_test::context(true, 21), kelp));
+  writeBytes(path("level.map"), kelp);
+  ASSERT_TRUE(editor->load(path("level.map")));
+  editor->setLastSaveName(path("level.map"));
+  ASSERT_EQ(shell().view.tileSize, 12);
+  ASSERT_EQ(shell().view.blank.rows(), 5);
+  ASSERT_EQ(shell().view.blank.columns(), 21);
+  EXPECT_FALSE(shell().view.blank.isBlank(20, 4, 0));
+  EXPECT_EQ(numberAt(0, 0, 0), 3 + 21);
+
+  // Save As into the wm2 layout brings 16-pixel tiles: the map keeps its
+  // sheet positions, renumbered for 16 tiles a row, and the file holds them.
+  responder.choices = {{path("level.wm2")}};
+  responder.answers = {1};  // Yes to the layout warning
+  ASSERT_TRUE(editor->save(true));
+  EXPECT_EQ(shell().view.tileSize, 16);
+  EXPECT_EQ(shell().view.blank.rows(), 4);
+  EXPECT_EQ(shell().view.blank.columns(), 16);
+  EXPECT_EQ(numberAt(0, 0, 0), 3 + 16);
+  EXPECT_EQ(
+      fileBytes(path("level.wm2")),
+      formats_test::B().s("WM3!").i16({2, 1}).u8({1, 0, 0, 1, 3, 1, 0, 1, 15, 3, 0}).i16({0}).v);
+
+  // Opening the kelp map again brings 12 back, even when the load fails.
+  writeBytes(path("broken.map"), {1, 0});
+  EXPECT_FALSE(editor->load(path("broken.map")));
+  EXPECT_EQ(shell().view.tileSize, 12);
+  EXPECT_EQ(shell().view.blank.columns(), 21);
+}
+
+TEST_F(MapFiles, OpenWithTheChooserNamesTheMapAndStartsTheNextChooserInItsFolder) {
+  writeBytes(path("level.wm2"), encode(formats::LAYOUT_WM2, sampleMap(2)));
+  responder.choices = {{path("level.wm2")}};
+  EXPECT_TRUE(editor->load());
+  ASSERT_EQ(dialogs::shown().size(), 1u);
+  const dialogs::Shown& chooser = dialogs::shown()[0];
+  EXPECT_EQ(chooser.kind, "file");
+  EXPECT_EQ(chooser.title, "Load Area");
+  EXPECT_EQ(chooser.text, "*.*");
+  EXPECT_EQ(chooser.flags, ALLEGRO_FILECHOOSER_FILE_MUST_EXIST);
+  EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
+  EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
+  EXPECT_EQ(editor->getNumLayers(), 2);
+
+  // Cancelling changes nothing; the chooser started in the map's folder.
+  dialogs::clear_shown();
+  EXPECT_FALSE(editor->load());
+  ASSERT_EQ(dialogs::shown().size(), 1u);
+  EXPECT_EQ(dialogs::shown()[0].heading, scratch.dir + "/");
+  EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
+  EXPECT_EQ(editor->getNumLayers(), 2);
+}
+
+TEST_F(MapFiles, OpenOfABrokenFileStillReportsAChoiceAndLeavesAnUnnamedEmptyMap) {
+  writeBytes(path("broken.wm2"), Bytes{'W', 'M', '4', '!'});
+  responder.choices = {{path("broken.wm2")}};
+  EXPECT_TRUE(editor->load());
+  expectEmptyStartMap();
+}
+
+TEST_F(MapFiles, SaveAsWritesTheChosenFileAndReportsIt) {
+  markChanged();
+  responder.choices = {{path("new.dune")}};
+  shell().view.use_filename_based_level_types = false;
+  shell().view.command_line_level_type = 4;
+  EXPECT_TRUE(editor->save(true));
+
+  ASSERT_EQ(dialogs::shown().size(), 2u);
+  EXPECT_EQ(dialogs::shown()[0].title, "Save Area");
+  EXPECT_EQ(dialogs::shown()[0].flags, ALLEGRO_FILECHOOSER_SAVE);
+  const dialogs::Shown& saved = dialogs::shown()[1];
+  EXPECT_EQ(saved.title, "Saved");
+  EXPECT_EQ(saved.heading, "");
+  EXPECT_EQ(saved.text, "The map has been saved.");
+  EXPECT_EQ(saved.flags, 0);
+  EXPECT_FALSE(editor->getChanged());
+  EXPECT_EQ(editor->getLastSaveName(), path("new.dune"));
+  EXPECT_EQ(editor->getOperatingFilename(), "new.dune");
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_DUNE);
+  EXPECT_EQ(shell().recent_files.at(0), path("new.dune"));
+  EXPECT_EQ(fileBytes(path("new.dune")).size(), 12u + 6u * 20 * 20 * 4);
+
+  // Save without "as" reuses the name and asks nothing.
+  dialogs::clear_shown();
+  EXPECT_TRUE(editor->save(false));
+  ASSERT_EQ(dialogs::shown().size(), 1u);
+  EXPECT_EQ(dialogs::shown()[0].title, "Saved");
+}
+
+TEST_F(MapFiles, SaveWithoutANameAsksForOneAndACancelChangesNothing) {
+  EXPECT_FALSE(editor->save(false));
+  ASSERT_EQ(dialogs::shown().size(), 1u);
+  EXPECT_EQ(dialogs::shown()[0].kind, "file");
+  EXPECT_EQ(editor->getLastSaveName(), "");
+  EXPECT_TRUE(folderEntries(scratch.dir).empty());
+}
+
+TEST_F(MapFiles, SaveAsIntoAnotherLayoutAsksYesOrNoAfterTheChooserAndNoWritesNothing) {
+  loadSample("level.wm2", formats::LAYOUT_WM2);
+  editor->setLastSaveName(path("level.wm2"));
+  responder.choices = {{path("level.map")}};
+  responder.answers = {2};  // No
+  EXPECT_FALSE(editor->save(true));
+  // No is the user's cancel: nothing failed, so no "Save Error" follows.
+  ASSERT_EQ(dialogs::shown().size(), 2u);
+  EXPECT_EQ(dialogs::shown()[0].title, "Save Area");
+  const dialogs::Shown& warning = dialogs::shown()[1];
+  EXPECT_EQ(warning.title, "Warning");
+  EXPECT_EQ(warning.flags, ALLEGRO_MESSAGEBOX_YES_NO);
+  EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
+  EXPECT_FALSE(access(path("level.map").c_str(), F_OK) == 0);
+}
+
+TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
+  editor->setTileSizeListener(tile_size_changed);
+  loadSample("level.wm2", formats::LAYOUT_WM2);
+  editor->setLastSaveName(path("level.wm2"));
+  markChanged();
+  shell().view.draw_solids.assign(4, false);
+  tile_size_changed();
+  ASSERT_EQ(shell().view.blank.columns(), 16);
+  ASSERT_EQ(numberAt(0, 0, 0), 17);  // column 1, row 1 of 16-tile rows
+
+  // A kelp name (12-pixel tiles) where no file can be created; Yes to the
+  // layout warning, so the tile numbers follow 12-pixel tiles for a moment.
+  responder.choices = {{"/proc/x.map"}};
+  responder.answers = {1};
+  EXPECT_FALSE(editor->save(true));
+  ASSERT_EQ(dialogs::shown().size(), 3u);
+  EXPECT_EQ(dialogs::shown()[1].title, "Warning");
+  EXPECT_EQ(dialogs::shown()[2].title, "Save Error");
+  EXPECT_EQ(dialogs::shown()[2].heading, "Invalid input!");
+
+  EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
+  EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
+  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_WM2);
+  EXPECT_TRUE(editor->getChanged());
+  EXPECT_EQ(shell().view.tileSize, 16);
+  EXPECT_TRUE(shell().view.one_solids_layer);
+  EXPECT_TRUE(shell().view.can_add_and_delete_layers);
+  EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(4, false));
+  EXPECT_EQ(shell().view.blank.columns(), 16) << "what derives from the tile size follows it back";
+  EXPECT_EQ(numberAt(0, 0, 0), 17);
+  EXPECT_EQ(numberAt(1, 1, 3), 33);
+
+  // Save goes to the map's own file again, in its own layout.
+  dialogs::clear_shown();
+  EXPECT_TRUE(editor->save(false));
+  ASSERT_EQ(dialogs::shown().size(), 1u);
+  EXPECT_EQ(dialogs::shown()[0].title, "Saved");
+  formats::MapData saved = sampleMap(4);
+  saved.groups.clear();  // markChanged() took them
+  EXPECT_EQ(fileBytes(path("level.wm2")), encode(formats::LAYOUT_WM2, saved));
+}
+
+TEST_F(MapFiles, OpenAsksBeforeDiscardingChangesAndOnlyYesGoesOn) {
+  writeBytes(path("other.wm2"), encode(formats::LAYOUT_WM2, sampleMap(3)));
+  markChanged();
+  responder.answers = {2};
+  do_open();
+  ASSERT_EQ(dialogs::shown().size(), 1u);
+  EXPECT_EQ(dialogs::shown()[0].title, "Warning");
+  EXPECT_EQ(dialogs::shown()[0].heading, "The map has changed!");
+  EXPECT_EQ(dialogs::shown()[0].text, "Really load a new map?");
+  EXPECT_EQ(dialogs::shown()[0].flags, ALLEGRO_MESSAGEBOX_YES_NO);
+  EXPECT_TRUE(editor->getChanged());
+
+  dialogs::clear_shown();
+  responder.answers = {1};
+  responder.choices = {{path("other.wm2")}};
+  run_menu_command(shell(), FILE_OPEN_ID);
+  ASSERT_EQ(dialogs::shown().size(), 2u);
+  EXPECT_EQ(dialogs::shown()[1].title, "Load Area");
+  EXPECT_EQ(editor->getNumLayers(), 3);
+  EXPECT_EQ(editor->getOperatingFilename(), "other.wm2");
+  EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(3, true))
+      << "the shell follows the opened map";
+}
+
+TEST_F(MapFiles, ARecentEntryOpensAndNamesTheMapAndAMissingOneLeavesTheEmptyMap) {
+  writeBytes(path("one.wm2"), encode(formats::LAYOUT_WM2, sampleMap(3)));
+  shell().recent_files = {path("gone.wm2"), path("one.wm2")};
+  run_menu_command(shell(), RECENT_ID_START + 1);
+  EXPECT_TRUE(dialogs::shown().empty());
+  EXPECT_EQ(editor->getLastSaveName(), path("one.wm2"));
+  EXPECT_EQ(editor->getOperatingFilename(), "one.wm2");
+  EXPECT_EQ(editor->getNumLayers(), 3);
+  EXPECT_EQ(shell().recent_files, (std::vector<std::string>{path("one.wm2"), path("gone.wm2")}));
+  EXPECT_EQ(shell().view.draw_solids.size(), 3u);
+
+  run_menu_command(shell(), RECENT_ID_START + 1);
+  ASSERT_EQ(dialogs::shown().size(), 1u);
+  EXPECT_EQ(dialogs::shown()[0].heading, "Error opening file!");
+  expectEmptyStartMap();
+  EXPECT_EQ(shell().view.draw_solids.size(), 4u);
+
+  // An id beyond the list does nothing.
+  dialogs::clear_shown();
+  run_menu_command(shell(), RECENT_ID_START + 5);
+  EXPECT_TRUE(dialogs::shown().empty());
+}
+
+TEST_F(MapFiles, ARecentEntryWithUnsavedChangesAndNoKeepsTheMap) {
+  writeBytes(path("one.wm2"), encode(formats::LAYOUT_WM2, sampleMap(3)));
+  shell().recent_files = {path("one.wm2")};
+  markChanged();
+  responder.answers = {2};
+  run_menu_command(shell(), RECENT_ID_START);
+  EXPECT_EQ(dialogs::shown().size(), 1u);
+  EXPECT_TRUE(editor->getChanged());
+  EXPECT_EQ(editor->getNumLayers(), 4);
+}
+
+TEST_F(MapFiles, SaveCommandsWriteUnderTheCurrentNameOrAskForANewOne) {
+  loadSample("level.wm2", formats::LAYOUT_WM2);
+  editor->setLastSaveName(path("level.wm2"));
+  std::remove(path("level.wm2").c_str());
+  run_menu_command(shell(), FILE_SAVE_ID);
+  EXPECT_EQ(fileBytes(path("level.wm2")), encode(formats::LAYOUT_WM2, sampleMap(4)));
+
+  dialogs::clear_shown();
+  responder.choices = {{path("second.wm2")}};
+  run_menu_command(shell(), FILE_SAVE_AS_ID);
+  EXPECT_EQ(dialogs::shown().at(0).title, "Save Area");
+  EXPECT_EQ(fileBytes(path("second.wm2")), fileBytes(path("level.wm2")));
+  EXPECT_EQ(editor->getOperatingFilename(), "second.wm2");
+}
+
+int titleCalls = 0, flushCalls = 0;
+
+void holdKey(int keycode, bool down) {
+  ALLEGRO_EVENT e{};
+  e.type = down ? ALLEGRO_EVENT_KEY_DOWN : ALLEGRO_EVENT_KEY_UP;
+  e.keyboard.keycode = keycode;
+  loom::handleEvent(&e);
+}
+
+TEST_F(MapFiles, CtrlSSavesTheLoadedMapAndCtrlShiftSAsksForANameThenTitleAndFlush) {
+  shell().view.shellServices.setTitle = [] { titleCalls++; };
+  shell().view.shellServices.flushInput = [] { flushCalls++; };
+  titleCalls = flushCalls = 0;
+  loadSample("keys.wm2", 1);
+  editor->setLastSaveName(path("keys.wm2"));
+  markChanged();
+  holdKey(ALLEGRO_KEY_LCTRL, true);
+  editor->keyDown({ALLEGRO_KEY_S, loom::MOD_CTRL});
+  ASSERT_EQ(dialogs::shown().size(), 1u);  // no chooser, only "Saved"
+  EXPECT_EQ(dialogs::shown()[0].title, "Saved");
+  EXPECT_FALSE(editor->getChanged());
+  EXPECT_EQ(editor->getToolNum(), 0);  // Ctrl+S is not the Solids tool
+  EXPECT_EQ(titleCalls, 1);
+  EXPECT_EQ(flushCalls, 1);
+
+  // With Shift: the chooser; cancelling it shows no message.
+  dialogs::clear_shown();
+  holdKey(ALLEGRO_KEY_LCTRL, true);  // the "Saved" box let go of every key
+  holdKey(ALLEGRO_KEY_RSHIFT, true);
+  editor->keyDown({ALLEGRO_KEY_S, loom::MOD_CTRL | loom::MOD_SHIFT});
+  holdKey(ALLEGRO_KEY_RSHIFT, false);
+  holdKey(ALLEGRO_KEY_LCTRL, false);
+  ASSERT_EQ(dialogs::shown().size(), 1u);
+  EXPECT_EQ(dialogs::shown()[0].title, "Save Area");
+  EXPECT_EQ(editor->getLastSaveName(), path("keys.wm2"));
+  EXPECT_EQ(titleCalls, 2);
+  EXPECT_EQ(flushCalls, 2);
+}
+
+}  // namespace
