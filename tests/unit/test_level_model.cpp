@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "shell/menu_ids.h"
+#include "shell/menu_state.h"
 #include "shell/shell.h"
 #include "support/level_access.h"
 #include "support/shell_globals_guard.h"
 #include "ui/widgets/A_Scrollpane.h"
 #include "view/A_Leveleditor.h"
-#include "view/menu_ids.h"
-#include "view/menu_state.h"
 
 using Tile = A_Leveleditor::Tile;
 
@@ -39,8 +39,8 @@ class LevelModel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(al_init()); }
   void SetUp() override {
-    shell().view.menus.enable_menu_items.clear();
-    shell().view.menus.disable_menu_items.clear();
+    shell().menus.enable_menu_items.clear();
+    shell().menus.disable_menu_items.clear();
     editor = new A_Leveleditor(shell().view, nullptr, shell().view.startLayers, nullptr);
   }
   void TearDown() override { delete editor; }
@@ -74,9 +74,9 @@ TEST_F(LevelModel, ConstructionGivesAnEmptyTwentyByTwentyMapOfFourLayers) {
   EXPECT_FALSE(editor->getRecording());
 
   // No history, selection or clipboard: only Select All is offered.
-  EXPECT_EQ(ids(shell().view.menus.enable_menu_items), std::vector<int>{EDIT_SELECT_ALL_ID});
+  EXPECT_EQ(ids(shell().menus.enable_menu_items), std::vector<int>{EDIT_SELECT_ALL_ID});
   EXPECT_EQ(
-      ids(shell().view.menus.disable_menu_items),
+      ids(shell().menus.disable_menu_items),
       (std::vector<int>{EDIT_UNDO_ID, EDIT_REDO_ID, EDIT_COPY_ID, EDIT_COPY_ALL_ID, EDIT_CUT_ID,
                         EDIT_CUT_ALL_ID, EDIT_DELETE_ID, EDIT_DELETE_ALL_ID, EDIT_SELECT_NONE_ID}));
 }

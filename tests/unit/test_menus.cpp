@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/menu_ids.h"
 #include "shell/menus.h"
 #include "shell/shell.h"
 #include "shell/window_actions.h"
@@ -13,7 +14,6 @@
 #include "support/shell_globals_guard.h"
 #include "support/test_tiles.h"
 #include "view/A_Leveleditor.h"
-#include "view/menu_ids.h"
 
 namespace {
 
@@ -94,12 +94,12 @@ class MenuCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(al_init());
-    shell().view.menus.menu = build_main_menu();
-    ASSERT_NE(shell().view.menus.menu, nullptr);
+    shell().menus.menu = build_main_menu();
+    ASSERT_NE(shell().menus.menu, nullptr);
   }
-  void TearDown() override { al_destroy_menu(shell().view.menus.menu); }
+  void TearDown() override { al_destroy_menu(shell().menus.menu); }
   bool checked(int id) {
-    return al_get_menu_item_flags(shell().view.menus.menu, id) & ALLEGRO_MENU_ITEM_CHECKED;
+    return al_get_menu_item_flags(shell().menus.menu, id) & ALLEGRO_MENU_ITEM_CHECKED;
   }
   ShellGlobalsGuard globals;
 };
@@ -115,14 +115,14 @@ TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
   A_Leveleditor editor(shell().view, nullptr, 4, nullptr);
   shell().widgets.levelEditor = &editor;
   // A checkbox item has flipped its own mark when the click arrives.
-  al_set_menu_item_flags(shell().view.menus.menu, GROUP_MENU_ID + 1,
+  al_set_menu_item_flags(shell().menus.menu, GROUP_MENU_ID + 1,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
-  al_set_menu_item_flags(shell().view.menus.menu, GROUP_MENU_ID + 3,
+  al_set_menu_item_flags(shell().menus.menu, GROUP_MENU_ID + 3,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
   run_menu_command(shell(), GROUP_MENU_ID + 3);
   EXPECT_EQ(editor.get_group_type(), 5);
-  al_set_menu_item_flags(shell().view.menus.menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
-  al_set_menu_item_flags(shell().view.menus.menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
+  al_set_menu_item_flags(shell().menus.menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
+  al_set_menu_item_flags(shell().menus.menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
   run_menu_command(shell(), GROUP_MENU_ID + 1);
   EXPECT_EQ(editor.get_group_type(), 0);
   shell().widgets.levelEditor = nullptr;
