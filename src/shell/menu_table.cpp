@@ -1,5 +1,6 @@
 #include "shell/menu_table.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,7 @@ namespace {
 // item runs (none for submenus, separators and ends of menus).
 struct MenuItem {
   ALLEGRO_MENU_INFO info;
-  bool runs;
-  Invocation run;
+  std::optional<Invocation> run;
 };
 
 constexpr int CHECK = ALLEGRO_MENU_ITEM_CHECKBOX;
@@ -23,13 +23,13 @@ constexpr int OFF = ALLEGRO_MENU_ITEM_DISABLED;
 
 MenuItem item(const char* caption, int id, int flags, Command command, int arg = 0,
               loom::Modifiers mods = loom::Modifiers()) {
-  return {{caption, (uint16_t)id, flags, nullptr}, true, {command, arg, mods}};
+  return {{caption, (uint16_t)id, flags, nullptr}, Invocation{command, arg, mods}};
 }
 MenuItem submenu(const char* caption, int id) {
-  return {{caption, (uint16_t)id, 0, nullptr}, false, {Command::exit}};
+  return {{caption, (uint16_t)id, 0, nullptr}, std::nullopt};
 }
-const MenuItem SEPARATOR = {{nullptr, (uint16_t)-1, 0, nullptr}, false, {Command::exit}};
-const MenuItem END_MENU = {{nullptr, 0, 0, nullptr}, false, {Command::exit}};
+const MenuItem SEPARATOR = {{nullptr, (uint16_t)-1, 0, nullptr}, std::nullopt};
+const MenuItem END_MENU = {{nullptr, 0, 0, nullptr}, std::nullopt};
 
 // The whole tree, in menu order. Copy, cut and delete of all layers are the
 // commands with Shift held, as on the keys; a group item's command gets the
@@ -119,13 +119,13 @@ std::vector<ALLEGRO_MENU_INFO> main_menu_table() {
 
 const Invocation* menu_command(int id) {
   for (const MenuItem& m : menu_items())
-    if (m.runs && m.info.id == id) return &m.run;
+    if (m.run && m.info.id == id) return &*m.run;
   return nullptr;
 }
 
 void set_command_enabled(MenuRequests& requests, const Invocation& run, bool enabled) {
   for (const MenuItem& m : menu_items()) {
-    if (!m.runs || !same_run(m.run, run)) continue;
+    if (!m.run || !same_run(*m.run, run)) continue;
     if (enabled)
       enable_menu_item(requests, m.info.id);
     else

@@ -90,6 +90,33 @@ TEST(MenuTable, CaptionsIdsAndInitialFlags) {
   }
 }
 
+// Every item but a submenu runs a command of the key table, and no two run
+// the same one (the item states follow commands, so two would move
+// together), but for the group items: each sets the group type its marks
+// make.
+TEST(MenuTable, EveryItemRunsACommandOfItsOwn) {
+  std::vector<const key_bindings::Invocation*> seen;
+  int items = 0;
+  for (const ALLEGRO_MENU_INFO& item : main_menu_info()) {
+    if (!item.caption) continue;
+    const std::string caption = item.caption;
+    const key_bindings::Invocation* run = menu_command(item.id);
+    if (caption.size() > 2 && caption.compare(caption.size() - 2, 2, "->") == 0) {
+      EXPECT_EQ(run, nullptr) << caption;
+      continue;
+    }
+    ASSERT_NE(run, nullptr) << caption;
+    items++;
+    if (run->command == key_bindings::Command::setGroupType) continue;
+    for (const key_bindings::Invocation* other : seen)
+      EXPECT_FALSE(other->command == run->command && other->arg == run->arg &&
+                   other->mods == run->mods)
+          << caption;
+    seen.push_back(run);
+  }
+  EXPECT_EQ(items, 66);  // 73 ids, 7 of them submenus
+}
+
 class MenuCommands : public ::testing::Test {
  protected:
   void SetUp() override {
