@@ -7,6 +7,7 @@
 #include <string>
 
 #include "document/tool.h"
+#include "shell/menu_state.h"
 #include "shell/menus.h"
 #include "shell/panels.h"
 #include "shell/platform.h"
@@ -25,7 +26,6 @@
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"
 #include "view/A_Tileselector.h"
-#include "view/menu_state.h"
 #include "view/sheets.h"
 
 namespace {
@@ -119,7 +119,7 @@ void run_event_loop(Shell& state) {
         stop_redraw_timer();
       }
     }
-    if (shell().view.menus.menu_item_timer_ticking) apply_menu_item_changes(shell().view.menus);
+    if (shell().menus.menu_item_timer_ticking) apply_menu_item_changes(shell().menus);
 
     do {
       bool skip_toolkit = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/menu_table.h"
 #include "shell/shell.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Frame.h"
@@ -13,7 +14,6 @@
 #include "ui/widgets/A_Splitter.h"
 #include "ui/widgets/A_Titlebar.h"
 #include "view/key_bindings.h"
-#include "view/menu_state.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ ALLEGRO_FONT* help_font_for(int dw, int dh) {
 
 void add_help() {
   if (shell().quickRef.quickRefFrame || !shell().art.help_font) return;
-  disable_quickref_menu_item(shell().view.menus);
+  set_command_enabled(shell().menus, {key_bindings::Command::quickReference}, false);
   shell().quickRef.quickRefSplitter = new A_Splitter(0);
   shell().quickRef.quickRefBottomSplitter = new A_Splitter(1);
   shell().quickRef.quickRefContent1 = new A_Label(quick_reference_keys(), al_map_rgb(255, 0, 39));
@@ -134,5 +134,5 @@ void close_help() {
   destroy(shell().quickRef.quickRefSplitter);
   destroy(shell().quickRef.quickRefBottomSplitter);
   destroy(shell().quickRef.quickRefFrame);
-  enable_quickref_menu_item(shell().view.menus);
+  set_command_enabled(shell().menus, {key_bindings::Command::quickReference}, true);
 }

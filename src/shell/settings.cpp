@@ -9,15 +9,14 @@
 #include <string>
 
 #include "map/atomic_file.h"
+#include "shell/menu_ids.h"
 #include "shell/shell.h"
-#include "view/menu_ids.h"
 #include "view/sheets.h"
 
 namespace {
 
 ALLEGRO_MENU* recent_menu() {
-  return shell().view.menus.menu ? al_find_menu(shell().view.menus.menu, FILE_OPEN_RECENT_ID)
-                                 : nullptr;
+  return shell().menus.menu ? al_find_menu(shell().menus.menu, FILE_OPEN_RECENT_ID) : nullptr;
 }
 
 // Puts `path` into `list` (at the end when `append`, else at the front) after

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/menu_table.h"
+
 namespace {
 
 // The state start-up (or a test) made current; the only object of the
@@ -19,6 +21,12 @@ Shell& shell() {
     std::abort();
   }
   return *current;
+}
+
+Shell::Shell() {
+  view.shellServices.menuItemChanged = [](DocumentMenuItem item, bool enabled) {
+    document_menu_item_changed(shell().menus, item, enabled);
+  };
 }
 
 ShellScope::ShellScope(Shell& state) : previous_(current) { current = &state; }

@@ -5,7 +5,7 @@
 // outside it. Everything here is touched only from the event-loop thread.
 //
 // What the map view and the palette share with the shell (map settings,
-// display scale, solids switches, tile sheets, menu requests, services) is
+// display scale, solids switches, tile sheets, services) is
 // the state's ViewContext (view/view_context.h), handed to both when they
 // are made.
 #pragma once
@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "map/map_data.h"
+#include "shell/menu_state.h"
 #include "shell/recovery_store.h"
-#include "view/menu_state.h"
 #include "view/sheets.h"
 #include "view/view_context.h"
 
@@ -157,8 +157,14 @@ struct ShellFlags {
 };
 
 struct Shell {
+  // Passes what the document reports about its commands on to `menus`, so
+  // the menu bar follows the map view from the moment the state exists.
+  Shell();
+
   // What the map view and the palette share with the shell.
   ViewContext view;
+  // The menu bar and its deferred item requests.
+  MenuRequests menus;
   ShellWindow window;
   ShellArt art;
   ShellWidgets widgets;

@@ -6,10 +6,12 @@
 
 #include <allegro5/allegro.h>
 
+#include "shell/commands.h"
+
 // What a key event did as a shortcut. `none` and `handled` events go on to
 // the rest of the turn and the toolkit; a `drop`ped one (an F-key naming a
 // layer the map does not have) must reach neither.
-enum class Shortcut { none, handled, drop };
+using Shortcut = CommandOutcome;
 
 // Runs the shortcut of a key-down, key-char or key-up `event`, if the key
 // table has a global binding for it. Enter, Ctrl+T, Ctrl+H and the digits act

@@ -210,9 +210,9 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   if (!load_icons(state.art)) std::exit(1);
 
   // Menu bar and minimum size.
-  shell().view.menus.menu = build_main_menu();
+  shell().menus.menu = build_main_menu();
   build_recent();
-  if (shell().view.menus.menu) al_set_display_menu(shell().window.display, shell().view.menus.menu);
+  if (shell().menus.menu) al_set_display_menu(shell().window.display, shell().menus.menu);
   al_set_window_constraints(shell().window.display, MIN_WINDOW_W, MIN_WINDOW_H, 0, 0);
   al_apply_window_constraints(shell().window.display, true);
 
@@ -227,10 +227,10 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_register_event_source(state.window.queue, loom::userEventSource());
   load_window_images(state.art);
   state.window.timer = al_create_timer((double)0.1f);
-  shell().view.menus.menu_item_timer = al_create_timer((double)0.1f);
+  shell().menus.menu_item_timer = al_create_timer((double)0.1f);
   al_register_event_source(state.window.queue, al_get_timer_event_source(state.window.timer));
   al_register_event_source(state.window.queue,
-                           al_get_timer_event_source(shell().view.menus.menu_item_timer));
+                           al_get_timer_event_source(shell().menus.menu_item_timer));
   al_register_event_source(state.window.queue, al_get_mouse_event_source());
   al_register_event_source(state.window.queue, al_get_keyboard_event_source());
   al_register_event_source(state.window.queue, al_get_display_event_source(shell().window.display));

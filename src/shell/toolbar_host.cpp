@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/commands.h"
 #include "shell/render.h"
-#include "shell/screenshot.h"
 #include "shell/shell.h"
 #include "ui/widgets/A_Toolbar.h"
 #include "view/A_Leveleditor.h"
@@ -42,16 +42,8 @@ class ShellToolbarHost : public ToolbarHost {
     }
   }
   void activate(int slot) override {
-    const key_bindings::Binding* b = key_bindings::forSlot(slot);
-    if (!b) return;
-    if (b->scope == key_bindings::Scope::mapView) {
-      if (shell().widgets.levelEditor)
-        shell().widgets.levelEditor->runKeyCommand(b->command, loom::Modifiers());
-    } else if (b->command == Command::toggleSolids) {
-      toggle_current_solids();
-    } else if (b->command == Command::screenshot) {
-      ::screenshot();
-    }
+    if (const key_bindings::Binding* b = key_bindings::forSlot(slot))
+      run_command(shell(), {b->command, b->arg});
   }
   ALLEGRO_BITMAP* icon(int slot) override {
     const key_bindings::Binding* b = key_bindings::forSlot(slot);
@@ -104,10 +96,3 @@ std::vector<std::string> toolbar_tooltips() {
 }
 
 A_Toolbar* make_toolbar() { return new A_Toolbar(&host, toolbar_tooltips()); }
-
-void toggle_current_solids() {
-  if (!shell().widgets.levelEditor) return;
-  const size_t i = (size_t)get_solids_layer(shell().widgets.levelEditor->getCurrentLayer());
-  if (i < shell().view.draw_solids.size())
-    shell().view.draw_solids[i] = !shell().view.draw_solids[i];
-}

@@ -15,7 +15,3 @@ std::vector<std::string> toolbar_tooltips();
 // switches, the screenshot command, the icons and the help font; its slots
 // are the key table's tool bar bindings.
 A_Toolbar* make_toolbar();
-
-// Inverts the draw_solids entry that governs the current layer (Ctrl+T and
-// the tool bar's solids button).
-void toggle_current_solids();

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "shell/menu_ids.h"
+#include "shell/menu_state.h"
 #include "shell/platform.h"
 #include "shell/quick_reference.h"
 #include "shell/render.h"
@@ -16,8 +18,6 @@
 #include "ui/widgets/A_Splitter.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"
-#include "view/menu_ids.h"
-#include "view/menu_state.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ void apply_margins(bool maximized) {
 }
 
 void toggleCheckboxes(int scale) {
-  if (!shell().view.menus.menu) return;
+  if (!shell().menus.menu) return;
   for (int n = 1; n <= 10; n++) {
-    al_set_menu_item_flags(shell().view.menus.menu, SCALE_1_ID + n - 1,
+    al_set_menu_item_flags(shell().menus.menu, SCALE_1_ID + n - 1,
                            n == scale ? ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED
                                       : ALLEGRO_MENU_ITEM_CHECKBOX);
   }

@@ -9,8 +9,6 @@
 #include "ui/widgets/A_Scrollpane.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Tileselector.h"
-#include "view/menu_ids.h"
-#include "view/menu_state.h"
 #include "view/sheets.h"
 #include "view/shell_services.h"
 
@@ -216,16 +214,7 @@ void A_Leveleditor::layersChanged(int count, int current) {
 }
 
 void A_Leveleditor::menuItemChanged(DocumentMenuItem item, bool enabled) {
-  // In the order of DocumentMenuItem.
-  const int ids[] = {EDIT_UNDO_ID,   EDIT_REDO_ID,       EDIT_SELECT_ALL_ID, EDIT_SELECT_NONE_ID,
-                     EDIT_COPY_ID,   EDIT_COPY_ALL_ID,   EDIT_CUT_ID,        EDIT_CUT_ALL_ID,
-                     EDIT_DELETE_ID, EDIT_DELETE_ALL_ID, EDIT_PASTE_ID,      LAYER_BEFORE_ID,
-                     LAYER_AFTER_ID, LAYER_DELETE_ID};
-  const int id = ids[(int)item];
-  if (enabled)
-    enable_menu_item(ctx_.menus, id);
-  else
-    disable_menu_item(ctx_.menus, id);
+  if (ctx_.shellServices.menuItemChanged) ctx_.shellServices.menuItemChanged(item, enabled);
 }
 
 void A_Leveleditor::message(const std::string& title, const std::string& heading,

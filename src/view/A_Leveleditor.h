@@ -19,7 +19,7 @@
 
 class A_Tileselector;
 namespace key_bindings {
-enum class Command : int;
+struct Invocation;
 }
 
 class A_Leveleditor : public A_Canvas, private DocumentListener {
@@ -225,10 +225,9 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   // The map view's keys: the binding of the key and its modifiers
   // (view/key_bindings.h) runs its command.
   void keyDown(const loom::KeyEvent& e) override;
-  // Runs a map-view command of the key table as its key would, with `mods`
-  // held (Shift makes copy, cut and delete act on all layers). The tool bar
-  // runs its buttons' commands here.
-  void runKeyCommand(key_bindings::Command command, loom::Modifiers mods);
+  // Runs a map-view command (key_bindings::actsOnMapView): the keys, the tool
+  // bar and the menu bar all run theirs here.
+  void runCommand(const key_bindings::Invocation& run);
   void placeTile(int col, int row, bool right) {
     edit([&](MapDocument& d) { d.placeTile(col, row, right, heldModifiers()); });
   }
@@ -307,9 +306,9 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   bool insideMap(int col, int row) {
     return col >= 0 && row >= 0 && col < getWidth() && row < getHeight();
   }
-  // The row, column and layer commands at the hovered cell; true when
-  // `command` is one of them (done or not).
-  bool runStructureCommand(key_bindings::Command command);
+  // The row, column and layer commands at the hovered cell or the current
+  // layer; true when `run` is one of them (done or not).
+  bool runStructureCommand(const key_bindings::Invocation& run);
 
   // Brings the document's settings, show-solids switches and palette
   // selection up to date from the view's and the shell's state (pull), and

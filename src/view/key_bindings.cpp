@@ -152,6 +152,8 @@ constexpr Binding kBindings[] = {
 
 }  // namespace
 
+bool actsOnMapView(Command c) { return c <= Command::redo; }
+
 const Binding* begin() { return std::begin(kBindings); }
 const Binding* end() { return std::end(kBindings); }
 size_t count() { return std::size(kBindings); }

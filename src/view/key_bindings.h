@@ -1,9 +1,12 @@
-// The one table of key bindings. Every key the editor answers to is one entry:
-// its key and modifiers, the command it runs, where it acts (the map view or
-// the whole window), and what the user reads about it (the quick reference's
-// key text and description, the tool bar's slot and name). The map view's key
-// dispatch, the global shortcuts, the tool bar's slots and tooltips and the
-// quick reference are all made from it, so they cannot disagree.
+// The editor's commands and the one table of key bindings. Every command the
+// user can run, from a key, the tool bar or the menu bar, is a Command; the
+// menu bar names its items' commands in its own table (shell/menus.cpp).
+// Every key the editor answers to is one entry here: its key and modifiers,
+// the command it runs, where it acts (the map view or the whole window), and
+// what the user reads about it (the quick reference's key text and
+// description, the tool bar's slot and name). The map view's key dispatch,
+// the global shortcuts, the tool bar's slots and tooltips and the quick
+// reference are all made from it, so they cannot disagree.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +16,7 @@
 
 namespace key_bindings {
 
-// The map view's commands come first (up to `redo`), the window's shortcuts
-// after them (up to `scale`, the last).
+// The map view's commands come first (up to `redo`), the window's after them.
 enum class Command : int {
   // Map view: tools.
   toolPencil,
@@ -62,6 +64,34 @@ enum class Command : int {
   newMap,
   layer,  // `arg`: the layer index
   scale,  // `arg`: the scale factor
+  // Commands of the menu bar alone.
+  openRecent,    // `arg`: the entry of the recent list
+  reloadTiles,   // the sheets of the tile folder again
+  loadTiles,     // choose a new tile folder
+  setTileSize,   // the tile size panel
+  exit,          // after the exit question
+  setGroupType,  // `arg`: the group type, one bit per checked group
+};
+
+// Whether `c` acts on the map view (run by A_Leveleditor::runCommand) rather
+// than on the window.
+bool actsOnMapView(Command c);
+
+// Where a command was asked for. A command does the same from every source
+// but for two differences the menu bar keeps: its layer items leave out the
+// layout's rule on adding and deleting layers (their enabled state follows
+// the layer count alone), and its Save items keep the input that queued up
+// behind the file dialog.
+enum class Source { keys, menu };
+
+// One run of a command: the command, its argument (the layer, scale, recent
+// entry or group type of the commands that take one, else 0), the modifiers
+// held (Shift makes copy, cut and delete act on all layers) and the source.
+struct Invocation {
+  Command command;
+  int arg = 0;
+  loom::Modifiers mods = loom::Modifiers();
+  Source source = Source::keys;
 };
 
 // Where a binding acts: keys the map view hears through the toolkit, or

@@ -1,8 +1,7 @@
 // Keys of the map view: the key is looked up in the binding table and its
-// command run. Tool choice, saving, layer visibility, undo and redo, macro
-// recording, the selection and clipboard commands and groups live here; the
-// commands that change the map's shape in structure_keys.cpp. The tool bar
-// runs the same commands.
+// command run. The menu bar and the tool bar run the same commands here. Tool choice, saving, layer
+// visibility, undo and redo, macro recording, the selection and clipboard commands and groups live
+// here; the commands that change the map's shape in structure_keys.cpp.
 #include <allegro5/allegro.h>
 
 #include "document/tool.h"
@@ -17,13 +16,14 @@ void A_Leveleditor::keyDown(const loom::KeyEvent& e) {
   noteModifiers(e.modifiers);
   const key_bindings::Binding* b = key_bindings::find(
       key_bindings::Scope::mapView, key_bindings::Trigger::press, e.keycode, e.modifiers);
-  if (b) runKeyCommand(b->command, e.modifiers);
+  if (b) runCommand({b->command, b->arg, e.modifiers, key_bindings::Source::keys});
 }
 
-void A_Leveleditor::runKeyCommand(Command command, loom::Modifiers mods) {
-  if (runStructureCommand(command)) return;
+void A_Leveleditor::runCommand(const key_bindings::Invocation& run) {
+  if (runStructureCommand(run)) return;
+  const Command command = run.command;
   const bool wasMover = doc_.getToolNum() == TOOL_LAYER_MOVER;
-  const bool allLayers = mods.shift();
+  const bool allLayers = run.mods.shift();
   switch (command) {
     case Command::toolPencil:
     case Command::toolFill:
@@ -79,7 +79,8 @@ void A_Leveleditor::runKeyCommand(Command command, loom::Modifiers mods) {
       // save() reports its own failures.
       save(command == Command::saveAs);
       if (ctx_.shellServices.setTitle) ctx_.shellServices.setTitle();
-      if (ctx_.shellServices.flushInput) ctx_.shellServices.flushInput();
+      if (run.source == key_bindings::Source::keys && ctx_.shellServices.flushInput)
+        ctx_.shellServices.flushInput();
       break;
     case Command::undo:
       doUndo();

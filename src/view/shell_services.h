@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "document/document_listener.h"
+
 struct ShellServices {
   // Brings the window title up to date with the map's file name.
   void (*setTitle)() = nullptr;
@@ -13,4 +15,7 @@ struct ShellServices {
   // Puts a map just opened or saved at the front of the recent list and
   // rebuilds the Open Recent submenu.
   void (*addToRecent)(const std::string& path) = nullptr;
+  // Passes on what the document reports about the commands it offers: the
+  // shell turns it into the states of its menu items.
+  void (*menuItemChanged)(DocumentMenuItem item, bool enabled) = nullptr;
 };

@@ -7,15 +7,17 @@
 
 using key_bindings::Command;
 
-bool A_Leveleditor::runStructureCommand(Command command) {
+bool A_Leveleditor::runStructureCommand(const key_bindings::Invocation& run) {
   const int hoverX = doc_.hoverCol(), hoverY = doc_.hoverRow();
   const bool hovered = insideMap(hoverX, hoverY);
-  const bool layerKeys = ctx_.can_add_and_delete_layers;
+  // The layout's rule binds the keys; the menu's layer items follow the
+  // layer count alone.
+  const bool layerKeys = ctx_.can_add_and_delete_layers || run.source == key_bindings::Source::menu;
   const int numLayers = doc_.getNumLayers(), currentLayer = doc_.getCurrentLayer();
   auto closeCombo = [this] {
     if (ctx_.layerCombo) ctx_.layerCombo->close_combo();
   };
-  switch (command) {
+  switch (run.command) {
     case Command::deleteRow:
       if (hovered) deleteRow(hoverY);
       return true;

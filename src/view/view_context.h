@@ -2,8 +2,7 @@
 // map settings (tile size, new-map size, start layers, whether layers may be
 // added and deleted), the display scale, the show-solids switches, how a
 // map's layout is chosen on load, the loaded tile sheets and their
-// transparent tiles, the layer drop-down, the menu requests and the shell's
-// services. The shell
+// transparent tiles, the layer drop-down and the shell's services. The shell
 // creates one at start-up and hands it to the map view and the palette; the
 // map view passes the settings on to its document as values. Event-loop
 // thread only.
@@ -16,7 +15,6 @@
 
 #include "document/blank_table.h"
 #include "map/layouts.h"
-#include "view/menu_state.h"
 #include "view/shell_services.h"
 
 class A_Combobox;
@@ -58,7 +56,5 @@ struct ViewContext {
   // ---- The shell ----
   // The layer drop-down of the main window; null before it exists (tests).
   A_Combobox* layerCombo = nullptr;
-  // The menu bar and its deferred item requests.
-  MenuRequests menus;
   ShellServices shellServices;
 };

@@ -18,7 +18,6 @@
 #include "ui/loom/loom2.h"
 #include "view/A_Leveleditor.h"
 #include "view/A_Tileselector.h"
-#include "view/menu_state.h"
 #include "view/view_context.h"
 
 namespace paint_test {

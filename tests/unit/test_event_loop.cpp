@@ -8,6 +8,7 @@
 
 #include "shell/event_loop.h"
 #include "shell/file_commands.h"
+#include "shell/menu_ids.h"
 #include "shell/menus.h"
 #include "shell/panels.h"
 #include "shell/shell.h"
@@ -22,7 +23,6 @@
 #include "ui/widgets/A_Splitter.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"
-#include "view/menu_ids.h"
 
 namespace {
 
@@ -189,14 +189,14 @@ TEST_F(ShellTest, DroppedPickOfACheckboxItemGetsItsMarkBack) {
   SlowResponder slow(clock);
   dialogs::set_responder(&slow);
   dialogs::message_box("Saved", "", "The map has been saved.", 0);  // open from 100 to 102
-  shell().view.menus.menu = build_main_menu();
-  ASSERT_NE(shell().view.menus.menu, nullptr);
-  const auto flags = [](int id) { return al_get_menu_item_flags(shell().view.menus.menu, id); };
+  shell().menus.menu = build_main_menu();
+  ASSERT_NE(shell().menus.menu, nullptr);
+  const auto flags = [](int id) { return al_get_menu_item_flags(shell().menus.menu, id); };
   const int box = ALLEGRO_MENU_ITEM_CHECKBOX, mark = ALLEGRO_MENU_ITEM_CHECKED;
 
   // "1x" and group 5 chosen behind the box have marked themselves.
-  al_set_menu_item_flags(shell().view.menus.menu, SCALE_1_ID, box | mark);
-  al_set_menu_item_flags(shell().view.menus.menu, GROUP_1_ID + 4, box | mark);
+  al_set_menu_item_flags(shell().menus.menu, SCALE_1_ID, box | mark);
+  al_set_menu_item_flags(shell().menus.menu, GROUP_1_ID + 4, box | mark);
   EXPECT_TRUE(drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, SCALE_1_ID)));
   EXPECT_TRUE(
       drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, GROUP_1_ID + 4)));
@@ -204,17 +204,17 @@ TEST_F(ShellTest, DroppedPickOfACheckboxItemGetsItsMarkBack) {
   EXPECT_EQ(flags(SCALE_1_ID + 2), box | mark) << "3x keeps its mark";
   EXPECT_EQ(flags(GROUP_1_ID + 4), box);
   // "3x" chosen behind the box has cleared its own mark.
-  al_set_menu_item_flags(shell().view.menus.menu, SCALE_1_ID + 2, box);
+  al_set_menu_item_flags(shell().menus.menu, SCALE_1_ID + 2, box);
   EXPECT_TRUE(
       drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, SCALE_1_ID + 2)));
   EXPECT_EQ(flags(SCALE_1_ID + 2), box | mark);
   // Other items, and picks made once the box was gone, are left as they are.
   EXPECT_TRUE(drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, EDIT_UNDO_ID)));
   EXPECT_EQ(flags(EDIT_UNDO_ID), ALLEGRO_MENU_ITEM_DISABLED);
-  al_set_menu_item_flags(shell().view.menus.menu, GROUP_1_ID, box | mark);
+  al_set_menu_item_flags(shell().menus.menu, GROUP_1_ID, box | mark);
   EXPECT_FALSE(drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 103, GROUP_1_ID)));
   EXPECT_EQ(flags(GROUP_1_ID), box | mark);
-  al_destroy_menu(shell().view.menus.menu);
+  al_destroy_menu(shell().menus.menu);
 }
 
 TEST_F(ShellTest, ExitMenuCommandEndsTheLoopOnlyWhenConfirmed) {

@@ -16,6 +16,7 @@
 #include "map/map_formats.h"
 #include "shell/file_commands.h"
 #include "shell/main_window.h"
+#include "shell/menu_ids.h"
 #include "shell/menus.h"
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
@@ -25,7 +26,6 @@
 #include "ui/loom/loom2.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"
-#include "view/menu_ids.h"
 #include "view/shell_services.h"
 
 namespace {
@@ -334,7 +334,11 @@ TEST_F(MapFiles, ARecentEntryWithUnsavedChangesAndNoKeepsTheMap) {
   EXPECT_EQ(editor->getNumLayers(), 4);
 }
 
+int titleCalls = 0, flushCalls = 0;
+
 TEST_F(MapFiles, SaveCommandsWriteUnderTheCurrentNameOrAskForANewOne) {
+  shell().view.shellServices.flushInput = [] { flushCalls++; };
+  flushCalls = 0;
   loadSample("level.wm2", formats::LAYOUT_WM2);
   editor->setLastSaveName(path("level.wm2"));
   std::remove(path("level.wm2").c_str());
@@ -347,9 +351,9 @@ TEST_F(MapFiles, SaveCommandsWriteUnderTheCurrentNameOrAskForANewOne) {
   EXPECT_EQ(dialogs::shown().at(0).title, "Save Area");
   EXPECT_EQ(fileBytes(path("second.wm2")), fileBytes(path("level.wm2")));
   EXPECT_EQ(editor->getOperatingFilename(), "second.wm2");
+  // Unlike Ctrl+S, the menu keeps the input that queued behind the dialog.
+  EXPECT_EQ(flushCalls, 0);
 }
-
-int titleCalls = 0, flushCalls = 0;
 
 void holdKey(int keycode, bool down) {
   ALLEGRO_EVENT e{};

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,7 +18,6 @@
 #include "support/paint_fixture.h"
 #include "ui/widgets/A_Combobox.h"
 #include "ui/widgets/A_Scrollpane.h"
-#include "view/menu_ids.h"
 
 using namespace paint_test;
 
@@ -137,24 +137,30 @@ TEST_F(MapViewInput, TheLayerListAndTheMenusFollowTheDocument) {
   EXPECT_EQ(combo.getSize(), 4);
   EXPECT_EQ(combo.getSelected(), 2);
 
-  // Each item the document names is requested under its own menu id.
-  auto pending = [&](const std::vector<EnableDisableMenuItem>& list, int id) {
-    return std::any_of(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
+  // What the document reports about its commands goes on to the shell as
+  // it is, the last report of each item winning.
+  static std::map<DocumentMenuItem, bool> told;
+  told.clear();
+  context.shellServices.menuItemChanged = [](DocumentMenuItem item, bool enabled) {
+    told[item] = enabled;
   };
   editor->doRedo();
-  EXPECT_TRUE(pending(context.menus.enable_menu_items, EDIT_UNDO_ID));
-  EXPECT_TRUE(pending(context.menus.disable_menu_items, EDIT_REDO_ID));
+  EXPECT_TRUE(told.at(DocumentMenuItem::undo));
+  EXPECT_FALSE(told.at(DocumentMenuItem::redo));
   type(ALLEGRO_KEY_A, ALLEGRO_KEY_LCTRL);
-  for (int id : {EDIT_COPY_ID, EDIT_COPY_ALL_ID, EDIT_CUT_ID, EDIT_CUT_ALL_ID, EDIT_DELETE_ID,
-                 EDIT_DELETE_ALL_ID, EDIT_SELECT_NONE_ID})
-    EXPECT_TRUE(pending(context.menus.enable_menu_items, id)) << id;
-  EXPECT_TRUE(pending(context.menus.disable_menu_items, EDIT_SELECT_ALL_ID));
+  for (DocumentMenuItem item :
+       {DocumentMenuItem::copy, DocumentMenuItem::copyAll, DocumentMenuItem::cut,
+        DocumentMenuItem::cutAll, DocumentMenuItem::remove, DocumentMenuItem::removeAll,
+        DocumentMenuItem::selectNone})
+    EXPECT_TRUE(told.at(item)) << (int)item;
+  EXPECT_FALSE(told.at(DocumentMenuItem::selectAll));
   type(ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL);
-  EXPECT_TRUE(pending(context.menus.enable_menu_items, EDIT_PASTE_ID));
+  EXPECT_TRUE(told.at(DocumentMenuItem::paste));
   for (int l = 0; l < 11; l++) editor->insertLayer(-1);  // 16: the most a map has
-  EXPECT_TRUE(pending(context.menus.disable_menu_items, LAYER_BEFORE_ID));
-  EXPECT_TRUE(pending(context.menus.disable_menu_items, LAYER_AFTER_ID));
-  EXPECT_TRUE(pending(context.menus.enable_menu_items, LAYER_DELETE_ID));
+  EXPECT_FALSE(told.at(DocumentMenuItem::layerBefore));
+  EXPECT_FALSE(told.at(DocumentMenuItem::layerAfter));
+  EXPECT_TRUE(told.at(DocumentMenuItem::layerDelete));
+  context.shellServices.menuItemChanged = nullptr;
 }
 
 TEST_F(MapViewInput, ResizeScrollpaneGivesTheEnclosingPaneTheMapsDisplaySize) {

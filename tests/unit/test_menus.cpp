@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/menu_ids.h"
 #include "shell/menus.h"
 #include "shell/shell.h"
 #include "shell/window_actions.h"
@@ -13,7 +14,6 @@
 #include "support/shell_globals_guard.h"
 #include "support/test_tiles.h"
 #include "view/A_Leveleditor.h"
-#include "view/menu_ids.h"
 
 namespace {
 
@@ -90,16 +90,43 @@ TEST(MenuTable, CaptionsIdsAndInitialFlags) {
   }
 }
 
+// Every item but a submenu runs a command of the key table, and no two run
+// the same one (the item states follow commands, so two would move
+// together), but for the group items: each sets the group type its marks
+// make.
+TEST(MenuTable, EveryItemRunsACommandOfItsOwn) {
+  std::vector<const key_bindings::Invocation*> seen;
+  int items = 0;
+  for (const ALLEGRO_MENU_INFO& item : main_menu_info()) {
+    if (!item.caption) continue;
+    const std::string caption = item.caption;
+    const key_bindings::Invocation* run = menu_command(item.id);
+    if (caption.size() > 2 && caption.compare(caption.size() - 2, 2, "->") == 0) {
+      EXPECT_EQ(run, nullptr) << caption;
+      continue;
+    }
+    ASSERT_NE(run, nullptr) << caption;
+    items++;
+    if (run->command == key_bindings::Command::setGroupType) continue;
+    for (const key_bindings::Invocation* other : seen)
+      EXPECT_FALSE(other->command == run->command && other->arg == run->arg &&
+                   other->mods == run->mods)
+          << caption;
+    seen.push_back(run);
+  }
+  EXPECT_EQ(items, 66);  // 73 ids, 7 of them submenus
+}
+
 class MenuCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(al_init());
-    shell().view.menus.menu = build_main_menu();
-    ASSERT_NE(shell().view.menus.menu, nullptr);
+    shell().menus.menu = build_main_menu();
+    ASSERT_NE(shell().menus.menu, nullptr);
   }
-  void TearDown() override { al_destroy_menu(shell().view.menus.menu); }
+  void TearDown() override { al_destroy_menu(shell().menus.menu); }
   bool checked(int id) {
-    return al_get_menu_item_flags(shell().view.menus.menu, id) & ALLEGRO_MENU_ITEM_CHECKED;
+    return al_get_menu_item_flags(shell().menus.menu, id) & ALLEGRO_MENU_ITEM_CHECKED;
   }
   ShellGlobalsGuard globals;
 };
@@ -115,14 +142,14 @@ TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
   A_Leveleditor editor(shell().view, nullptr, 4, nullptr);
   shell().widgets.levelEditor = &editor;
   // A checkbox item has flipped its own mark when the click arrives.
-  al_set_menu_item_flags(shell().view.menus.menu, GROUP_MENU_ID + 1,
+  al_set_menu_item_flags(shell().menus.menu, GROUP_MENU_ID + 1,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
-  al_set_menu_item_flags(shell().view.menus.menu, GROUP_MENU_ID + 3,
+  al_set_menu_item_flags(shell().menus.menu, GROUP_MENU_ID + 3,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
   run_menu_command(shell(), GROUP_MENU_ID + 3);
   EXPECT_EQ(editor.get_group_type(), 5);
-  al_set_menu_item_flags(shell().view.menus.menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
-  al_set_menu_item_flags(shell().view.menus.menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
+  al_set_menu_item_flags(shell().menus.menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
+  al_set_menu_item_flags(shell().menus.menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
   run_menu_command(shell(), GROUP_MENU_ID + 1);
   EXPECT_EQ(editor.get_group_type(), 0);
   shell().widgets.levelEditor = nullptr;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <string>
 
+#include "shell/menu_ids.h"
+#include "shell/menu_state.h"
 #include "shell/menus.h"
 #include "shell/platform.h"
 #include "shell/quick_reference.h"
@@ -17,8 +19,6 @@
 #include "ui/widgets/A_Frame.h"
 #include "ui/widgets/A_Label.h"
 #include "ui/widgets/A_Titlebar.h"
-#include "view/menu_ids.h"
-#include "view/menu_state.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ class QuickReference : public ::testing::Test {
     loom::setFont(shell().art.help_font_big);
     loom::setScreenSize(1280, 775);  // a 1280 x 800 window under its menu bar
     shell().art.help_font = shell().art.help_font_small;
-    shell().view.menus.enable_menu_items.clear();
-    shell().view.menus.disable_menu_items.clear();
+    shell().menus.enable_menu_items.clear();
+    shell().menus.disable_menu_items.clear();
   }
   void TearDown() override {
     close_help();
@@ -104,8 +104,8 @@ TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
   add_help();  // Ctrl+H again
   EXPECT_EQ(shell().quickRef.quickRefFrame, frame);
   EXPECT_EQ(std::count(loom::topWidgets().begin(), loom::topWidgets().end(), frame), 1);
-  ASSERT_EQ(shell().view.menus.disable_menu_items.size(), 1u);
-  EXPECT_EQ(shell().view.menus.disable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
+  ASSERT_EQ(shell().menus.disable_menu_items.size(), 1u);
+  EXPECT_EQ(shell().menus.disable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
 
   // Nothing is cut off on a 1280 x 800 window: every line fits its column
   // and all lines fit under the title bar.
@@ -138,9 +138,9 @@ TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
   EXPECT_EQ(shell().quickRef.quickRefContent1, nullptr);
   EXPECT_EQ(shell().quickRef.quickRefSplitter, nullptr);
   EXPECT_TRUE(loom::topWidgets().empty());
-  EXPECT_TRUE(shell().view.menus.disable_menu_items.empty());
-  ASSERT_EQ(shell().view.menus.enable_menu_items.size(), 1u);
-  EXPECT_EQ(shell().view.menus.enable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
+  EXPECT_TRUE(shell().menus.disable_menu_items.empty());
+  ASSERT_EQ(shell().menus.enable_menu_items.size(), 1u);
+  EXPECT_EQ(shell().menus.enable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
 }
 
 TEST_F(QuickReference, WithTheSmallestFontThePanelGrowsToHoldEveryLine) {

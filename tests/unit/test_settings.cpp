@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "shell/menu_ids.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "support/shell_globals_guard.h"
-#include "view/menu_ids.h"
 
 namespace {
 
@@ -161,20 +161,20 @@ TEST_F(Settings, NewPathGoesToTheFrontAndTheOldestDrops) {
 
 TEST_F(Settings, SubmenuFollowsTheListWithShortenedCaptions) {
   ASSERT_TRUE(al_init());
-  shell().view.menus.menu = build_main_menu();
-  ASSERT_NE(shell().view.menus.menu, nullptr);
+  shell().menus.menu = build_main_menu();
+  ASSERT_NE(shell().menus.menu, nullptr);
   const std::string long_path(120, 'p');
   add_to_recent("/a.wm2", true, false);
   add_to_recent(long_path, true, false);
-  EXPECT_STREQ(al_get_menu_item_caption(shell().view.menus.menu, RECENT_ID_START),
+  EXPECT_STREQ(al_get_menu_item_caption(shell().menus.menu, RECENT_ID_START),
                (long_path.substr(0, 100) + "...").c_str());
-  EXPECT_STREQ(al_get_menu_item_caption(shell().view.menus.menu, RECENT_ID_START + 1), "/a.wm2");
-  EXPECT_EQ(al_get_menu_item_caption(shell().view.menus.menu, RECENT_ID_START + 2), nullptr);
+  EXPECT_STREQ(al_get_menu_item_caption(shell().menus.menu, RECENT_ID_START + 1), "/a.wm2");
+  EXPECT_EQ(al_get_menu_item_caption(shell().menus.menu, RECENT_ID_START + 2), nullptr);
   add_to_recent("/a.wm2", true, false);
-  EXPECT_STREQ(al_get_menu_item_caption(shell().view.menus.menu, RECENT_ID_START), "/a.wm2");
-  EXPECT_EQ(al_get_menu_item_caption(shell().view.menus.menu, RECENT_ID_START + 2), nullptr);
-  al_destroy_menu(shell().view.menus.menu);
-  shell().view.menus.menu = nullptr;
+  EXPECT_STREQ(al_get_menu_item_caption(shell().menus.menu, RECENT_ID_START), "/a.wm2");
+  EXPECT_EQ(al_get_menu_item_caption(shell().menus.menu, RECENT_ID_START + 2), nullptr);
+  al_destroy_menu(shell().menus.menu);
+  shell().menus.menu = nullptr;
 }
 
 }  // namespace

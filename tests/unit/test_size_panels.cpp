@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/event_loop.h"
+#include "shell/menu_ids.h"
 #include "shell/menus.h"
 #include "shell/panels.h"
 #include "shell/shell.h"
@@ -22,7 +23,6 @@
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/size_panels.h"
 #include "view/A_Leveleditor.h"
-#include "view/menu_ids.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "shell/menu_ids.h"
 #include "shell/menus.h"
 #include "support/paint_fixture.h"
 #include "support/shell_globals_guard.h"
-#include "view/menu_ids.h"
 
 using namespace paint_test;
 
@@ -107,6 +107,14 @@ TEST_F(StructureKeys, LayerMenuInsertsBeforeAfterAndDeletesTheCurrentLayer) {
   run_menu_command(shell(), LAYER_DELETE_ID);
   EXPECT_EQ(editor->getNumLayers(), 6);
   EXPECT_EQ(editor->getLayer(), 3);
+
+  // The layout's rule binds the layer keys only: the items follow the layer
+  // count alone.
+  context.can_add_and_delete_layers = false;
+  run_menu_command(shell(), LAYER_AFTER_ID);
+  EXPECT_EQ(editor->getNumLayers(), 7);
+  run_menu_command(shell(), LAYER_DELETE_ID);
+  EXPECT_EQ(editor->getNumLayers(), 6);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/menu_ids.h"
 #include "shell/menus.h"
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
@@ -26,7 +27,6 @@
 #include "ui/widgets/A_Combobox.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"
-#include "view/menu_ids.h"
 
 namespace fs = std::filesystem;
 

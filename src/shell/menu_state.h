@@ -6,7 +6,7 @@
 // turning; its ticks need no handler. Requests work when `menu` and
 // `menu_item_timer` are null: they are queued alike, only the calls on the
 // missing objects are skipped. The state is one MenuRequests object, which
-// the shell keeps in its ViewContext. Event-loop thread only.
+// the shell keeps in its state. Event-loop thread only.
 #pragma once
 
 #include <allegro5/allegro.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 struct EnableDisableMenuItem {
-  int id;       // menu item id (view/menu_ids.h)
+  int id;       // menu item id (shell/menu_ids.h)
   double time;  // clock value from which the change may be applied
 };
 
@@ -45,37 +45,6 @@ void disable_menu_item(MenuRequests& requests, int id);
 // menu_item_timer_ticking. The event loop calls it at the loop top while
 // menu_item_timer_ticking is set.
 void apply_menu_item_changes(MenuRequests& requests);
-
-void enable_undo_menu_item(MenuRequests& requests);
-void disable_undo_menu_item(MenuRequests& requests);
-void enable_redo_menu_item(MenuRequests& requests);
-void disable_redo_menu_item(MenuRequests& requests);
-void enable_select_all_menu_item(MenuRequests& requests);
-void disable_select_all_menu_item(MenuRequests& requests);
-void enable_select_none_menu_item(MenuRequests& requests);
-void disable_select_none_menu_item(MenuRequests& requests);
-void enable_copy_menu_item(MenuRequests& requests);
-void disable_copy_menu_item(MenuRequests& requests);
-void enable_copy_all_menu_item(MenuRequests& requests);
-void disable_copy_all_menu_item(MenuRequests& requests);
-void enable_cut_menu_item(MenuRequests& requests);
-void disable_cut_menu_item(MenuRequests& requests);
-void enable_cut_all_menu_item(MenuRequests& requests);
-void disable_cut_all_menu_item(MenuRequests& requests);
-void enable_delete_menu_item(MenuRequests& requests);
-void disable_delete_menu_item(MenuRequests& requests);
-void enable_delete_all_menu_item(MenuRequests& requests);
-void disable_delete_all_menu_item(MenuRequests& requests);
-void enable_paste_menu_item(MenuRequests& requests);
-void disable_paste_menu_item(MenuRequests& requests);
-void enable_layer_before_menu_item(MenuRequests& requests);
-void disable_layer_before_menu_item(MenuRequests& requests);
-void enable_layer_after_menu_item(MenuRequests& requests);
-void disable_layer_after_menu_item(MenuRequests& requests);
-void enable_layer_delete_menu_item(MenuRequests& requests);
-void disable_layer_delete_menu_item(MenuRequests& requests);
-void enable_quickref_menu_item(MenuRequests& requests);
-void disable_quickref_menu_item(MenuRequests& requests);
 
 // Test seam: the applier defaults to al_set_menu_item_flags on `menu`
 // (skipped while `menu` is null); null restores the default. Due times are
