@@ -41,7 +41,7 @@ class LevelModel : public ::testing::Test {
   void SetUp() override {
     shell().view.menus.enable_menu_items.clear();
     shell().view.menus.disable_menu_items.clear();
-    editor = new A_Leveleditor(shell().view, nullptr, shell().view.startLayers, nullptr);
+    editor = new A_Leveleditor(shell().view, shell().view.startLayers, nullptr);
   }
   void TearDown() override { delete editor; }
   LevelEditorTestAccess access() { return LevelEditorTestAccess{*editor}; }
