@@ -74,7 +74,7 @@ void makeFile(Case& c) {
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
   c.bytes = bytes.size();
-  c.editor = new A_Leveleditor(shell().view, nullptr, shell().view.startLayers, nullptr);
+  c.editor = new A_Leveleditor(shell().view, shell().view.startLayers, nullptr);
 }
 
 Case& caseOf(const benchmark::State& state) { return cases[state.range(0)]; }

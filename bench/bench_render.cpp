@@ -1,4 +1,4 @@
-// Map view drawing benchmark: levelDrawCallback over the map view of a
+// Map view drawing benchmark: the map view painting itself over a
 // 1280 x 800 window (a 616 x 646 view) on a 256 x 256 map of 16 layers whose
 // every record is a tile, at scales 1, 3 and 10, against a reference loop in
 // the same run that draws exactly the same visible tiles as held sub-bitmap
@@ -31,7 +31,6 @@
 
 #include "bench/bench_support.h"
 #include "document/tool.h"
-#include "shell/render.h"
 #include "shell/shell.h"
 #include "tests/support/level_access.h"
 #include "ui/loom/loom2.h"
@@ -79,7 +78,7 @@ auto rowToWrite(G&& grid, size_t y, long) -> decltype((grid[y])) {
 void buildMap(BenchMap& m, int size) {
   shell().view.startLayers = LAYERS;
   m.size = size;
-  m.editor = new A_Leveleditor(shell().view, levelDrawCallback, LAYERS, nullptr);
+  m.editor = new A_Leveleditor(shell().view, LAYERS, nullptr);
   m.editor->new_level(size, size);
   LevelEditorTestAccess access{*m.editor};
   m.tiles.resize((size_t)LAYERS * size * size);
@@ -126,27 +125,27 @@ void prepare(BenchMap& m, int scale) {
   shell().view.scale = scale;
   shell().widgets.levelEditor = m.editor;
   shell().view.draw_solids.assign(LAYERS, true);
-  shell().flags.mouse_x = shell().flags.mouse_y = -1;
+  shell().view.mouse_x = shell().view.mouse_y = -1;
   al_set_target_bitmap(target);
   al_set_clipping_rectangle(VIEW_X, VIEW_Y, VIEW_W, VIEW_H);
 }
 
 void frame(int offsetX = OFFSET, int offsetY = OFFSET) {
-  levelDrawCallback(offsetX, offsetY, VIEW_X, VIEW_Y, VIEW_W, VIEW_H, -1);
+  shell().widgets.levelEditor->paint(CanvasArea{offsetX, offsetY, VIEW_X, VIEW_Y, VIEW_W, VIEW_H});
   finish();
 }
 
 size_t peakCacheBytes = 0;
 void notePeak(BenchMap& m) {
-  peakCacheBytes = std::max(peakCacheBytes, m.editor->tileCache().peakBytes());
+  peakCacheBytes = std::max(peakCacheBytes, m.editor->painter().tileCache().peakBytes());
 }
 
 // The chunks of the view and around it are in place (another run may have
 // dropped them) before the first measured frame.
 void warm(BenchMap& m) {
-  m.editor->tileCache().setTimeBudget(-1);
+  m.editor->painter().tileCache().setTimeBudget(-1);
   frame();
-  m.editor->tileCache().setTimeBudget(TileCache::DEFAULT_TIME_BUDGET);
+  m.editor->painter().tileCache().setTimeBudget(TileCache::DEFAULT_TIME_BUDGET);
 }
 
 void BM_LevelDraw(benchmark::State& state) {
@@ -155,16 +154,16 @@ void BM_LevelDraw(benchmark::State& state) {
   warm(m);
   for (auto _ : state) frame();
   // The work of a frame: the same for a small map and a big one.
-  state.counters["chunks"] = m.editor->tileCache().lastFrame().chunksCopied;
+  state.counters["chunks"] = m.editor->painter().tileCache().lastFrame().chunksCopied;
   notePeak(m);
 }
 
 void BM_Direct(benchmark::State& state) {
   BenchMap& m = state.range(0) == 256 ? bigMap : smallMap;
   prepare(m, (int)state.range(1));
-  m.editor->setTileCacheEnabled(false);
+  m.editor->painter().setTileCacheEnabled(false);
   for (auto _ : state) frame();
-  m.editor->setTileCacheEnabled(true);
+  m.editor->painter().setTileCacheEnabled(true);
 }
 
 // A pencil click on a cell in the middle of the view, then the frame.
@@ -196,7 +195,7 @@ void BM_FirstFrame(benchmark::State& state) {
   prepare(m, (int)state.range(1));
   for (auto _ : state) {
     state.PauseTiming();
-    m.editor->tileCache().clear();
+    m.editor->painter().tileCache().clear();
     // The renderer frees the dropped chunks' textures when it next flushes:
     // that belongs to the map that was closed, not to this frame.
     finish();
@@ -280,14 +279,14 @@ std::vector<uint32_t> viewPixels() {
 void checkSamePixels() {
   for (int scale : {1, 2, 3, 10}) {
     prepare(bigMap, scale);
-    bigMap.editor->tileCache().setTimeBudget(-1);
+    bigMap.editor->painter().tileCache().setTimeBudget(-1);
     frame();
     const std::vector<uint32_t> cached = viewPixels();
-    bigMap.editor->setTileCacheEnabled(false);
+    bigMap.editor->painter().setTileCacheEnabled(false);
     frame();
     const std::vector<uint32_t> direct = viewPixels();
-    bigMap.editor->setTileCacheEnabled(true);
-    bigMap.editor->tileCache().setTimeBudget(TileCache::DEFAULT_TIME_BUDGET);
+    bigMap.editor->painter().setTileCacheEnabled(true);
+    bigMap.editor->painter().tileCache().setTimeBudget(TileCache::DEFAULT_TIME_BUDGET);
     size_t differing = 0, first = cached.size();
     for (size_t i = 0; i < cached.size(); i++)
       if (cached[i] != direct[i]) {
@@ -299,7 +298,7 @@ void checkSamePixels() {
     if (differing)
       std::printf(" in %zu pixels, first (%zu, %zu): %08x, not %08x", differing, first % VIEW_W,
                   first / VIEW_W, cached[first], direct[first]);
-    const TileCache::FrameStats& st = bigMap.editor->tileCache().lastFrame();
+    const TileCache::FrameStats& st = bigMap.editor->painter().tileCache().lastFrame();
     std::printf(" [%ld cells redrawn, %d chunks copied, %d direct]\n", st.cellsRedrawn,
                 st.chunksCopied, st.chunksDirect);
   }
@@ -369,7 +368,7 @@ int main(int argc, char** argv) {
     ratio("LevelDraw/20/" + std::to_string(scale), "LevelDraw/256/" + std::to_string(scale));
   std::printf("peak memory of the chunk cache: %.1f MB (bound %.1f MB)\n",
               (double)peakCacheBytes / (1 << 20),
-              (double)bigMap.editor->tileCache().memoryBound() / (1 << 20));
+              (double)bigMap.editor->painter().tileCache().memoryBound() / (1 << 20));
   benchmark::Shutdown();
   return 0;
 }

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "cli/map_picture.h"
 #include "cli/png_rows.h"
 #include "map/tile_raster.h"
-#include "shell/screenshot_render.h"
 #include "shell/shell.h"
 #include "tests/support/level_access.h"
 #include "view/A_Leveleditor.h"
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
   shell().view.tileSize = TILE;
   shell().view.tileSheets = {make_sheet()};
-  A_Leveleditor* editor = new A_Leveleditor(shell().view, nullptr, LAYERS, nullptr);
+  A_Leveleditor* editor = new A_Leveleditor(shell().view, LAYERS, nullptr);
   shell().widgets.levelEditor = editor;
   shell().view.startLayers = LAYERS;
   editor->new_level(SIDE, SIDE);
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     CountingSink sink;
     std::string error;
     const auto t0 = std::chrono::steady_clock::now();
-    if (!write_picture(*editor, shell().view.tileSheets, TILE, sink, error)) {
+    if (!write_picture(editor->document(), shell().view.tileSheets, TILE, sink, error)) {
       std::fprintf(stderr, "screenshot failed: %s\n", error.c_str());
       return 1;
     }

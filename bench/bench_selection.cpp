@@ -129,7 +129,7 @@ int partA(int samples) {
   {
     const int side = 1024;
     shell().view.startLayers = 1;
-    A_Leveleditor editor(shell().view, nullptr, 1, nullptr);
+    A_Leveleditor editor(shell().view, 1, nullptr);
     editor.new_level(side, side);
     editor.setSheet(0);
     paintAll(editor, 1);
@@ -164,7 +164,7 @@ int partB(int samples) {
     const int side = 256, layers = 16;
     shell().view.startLayers = layers;
     const long before = statusKiB("VmRSS");
-    auto* editor = new A_Leveleditor(shell().view, nullptr, layers, nullptr);
+    auto* editor = new A_Leveleditor(shell().view, layers, nullptr);
     editor->new_level(side, side);
     paintAll(*editor, 5);
     const long mapKiB = statusKiB("VmRSS") - before;
@@ -212,7 +212,7 @@ int partC(int) {
     const int side = 1024, layers = 4;
     shell().view.startLayers = layers;
     const long before = statusKiB("VmRSS");
-    auto* editor = new A_Leveleditor(shell().view, nullptr, layers, nullptr);
+    auto* editor = new A_Leveleditor(shell().view, layers, nullptr);
     editor->new_level(side, side);
     editor->setSheet(0);
     paintAll(*editor, 1);

@@ -26,8 +26,8 @@ const int EVENTS = 1000;
 void BM_StatusRebuild(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < EVENTS; i++) {
-      shell().flags.mouse_x = 100 + (i & 255);  // the pointer moves: the text changes every event
-      shell().flags.levelX = shell().flags.mouse_x / 16;
+      shell().view.mouse_x = 100 + (i & 255);  // the pointer moves: the text changes every event
+      shell().flags.levelX = shell().view.mouse_x / 16;
       update_status_line(3, 2, 35, {});
     }
   }
@@ -54,12 +54,12 @@ int main(int argc, char** argv) {
   if (!al_init()) return 1;
   loom::init(nullptr);
   shell().view.scale = 3;
-  shell().widgets.levelEditor = new A_Leveleditor(shell().view, nullptr, 4, nullptr);
+  shell().widgets.levelEditor = new A_Leveleditor(shell().view, 4, nullptr);
   shell().widgets.levelEditor->size(64, 48);
   for (int g = 0; g < 64; g++)
     shell().widgets.levelEditor->getGroups().push_back({1, 0, g, g, 2, 2});
   shell().widgets.statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
-  shell().flags.mouse_y = 61;
+  shell().view.mouse_y = 61;
   shell().flags.levelY = 5;
 
   bench_support::repeated(benchmark::RegisterBenchmark("status_rebuild_x1000", BM_StatusRebuild),

@@ -49,7 +49,7 @@ double median(std::vector<double> v) {
 // A map of rows x cols x LAYERS with every record holding a tile.
 A_Leveleditor* fullMap(int rows, int cols) {
   shell().view.areaSize = std::max(rows, cols);
-  auto* editor = new A_Leveleditor(shell().view, nullptr, LAYERS, nullptr);
+  auto* editor = new A_Leveleditor(shell().view, LAYERS, nullptr);
   A_Leveleditor::Grid grid;
   for (int y = 0; y < rows; y++) {
     A_Leveleditor::Row row((size_t)cols, LAYERS);

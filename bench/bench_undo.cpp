@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   shell().view.blank.assign(16, 16, 1, false);
   shell().view.draw_solids.assign(LAYERS, true);
 
-  auto* editor = new A_Leveleditor(shell().view, nullptr, LAYERS, nullptr);
+  auto* editor = new A_Leveleditor(shell().view, LAYERS, nullptr);
   {
     LevelEditorTestAccess access{*editor};
     auto cells = access.cells();

@@ -4,6 +4,8 @@ library it may not use: the layers hold at link level, not only in the
 includes. For each library, every undefined symbol (nm -u) that another of
 our libraries defines must come from a library below it, and only the
 toolkit, what lies above it and the headless commands may call Allegro.
+The render tests draw through the view and link no shell: none of their
+programs holds a function or variable of the shell library.
 
 Usage: tools/check_link_layers.py BUILD_DIR
 """
@@ -25,7 +27,13 @@ USES = {
 }
 
 
-def symbols(archive, undefined):
+# The kinds of symbol nm lists for a definition; the upper-case ones of
+# STRONG are the definitions only one object of a program can hold.
+DEFINED = "TtDdBbRrVvWwuGgSs"
+STRONG = "TDBR"
+
+
+def symbols(archive, undefined, kinds=DEFINED):
     args = ["nm", "--format=posix"] + (["-u"] if undefined else ["--defined-only"])
     out = subprocess.run(args + [str(archive)], capture_output=True, text=True, check=True).stdout
     names = set()
@@ -35,9 +43,37 @@ def symbols(archive, undefined):
         # "name type [value size]".
         if len(parts) < 2 or parts[0].endswith("]:"):
             continue
-        if undefined or parts[1] in "TtDdBbRrVvWwuGgSs":
+        if undefined or parts[1] in kinds:
             names.add(parts[0])
     return names
+
+
+def render_tests(build):
+    """The programs of the render tests (their sources lie in tests/render),
+    and the names of those that were not built."""
+    found, missing = [], []
+    objects = build / "tests" / "CMakeFiles"
+    for folder in sorted(objects.glob("*.dir")) if objects.is_dir() else []:
+        if not (folder / "render").is_dir():
+            continue
+        program = build / "tests" / folder.name[: -len(".dir")]
+        (found if program.exists() else missing).append(program)
+    return found, missing
+
+
+def render_test_failures(build, shell_archive):
+    """What the render tests take from the shell."""
+    programs, missing = render_tests(build)
+    failures = [f"render test {p.name} is not built" for p in missing]
+    if not programs and not missing:
+        return failures
+    shell_symbols = symbols(shell_archive, False, STRONG)
+    for program in programs:
+        taken = sorted(symbols(program, False, STRONG) & shell_symbols)
+        if taken:
+            failures.append(f"render test {program.name} links the shell: {taken[0]}"
+                            + (f" and {len(taken) - 1} more" if len(taken) > 1 else ""))
+    return failures
 
 
 def main():
@@ -64,13 +100,14 @@ def main():
             owners = owner.get(sym, set())
             if owners and not owners & allowed:
                 failures.append(f"{name} needs {sym} from {', '.join(sorted(owners))}")
+    failures += render_test_failures(build, libs["shell"])
     if failures:
         demangled = subprocess.run(["c++filt"], input="\n".join(failures), capture_output=True,
                                    text=True).stdout
         print("Libraries reach layers they may not use:\n  " + demangled.replace("\n", "\n  "),
               file=sys.stderr)
         return 1
-    print("every library links only the layers it may use")
+    print("every library links only the layers it may use, and no render test links the shell")
     return 0
 
 

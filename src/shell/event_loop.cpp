@@ -47,17 +47,18 @@ void handle_display_resize(Shell& state, ALLEGRO_EVENT& event) {
 
 void track_pointer(Shell& state, const ALLEGRO_EVENT& event) {
   ShellFlags& f = state.flags;
+  ViewContext& v = state.view;
   const ShellWidgets& w = state.widgets;
-  f.mouse_x = f.mouse_y = f.levelX = f.levelY = -1;
+  v.mouse_x = v.mouse_y = f.levelX = f.levelY = -1;
   if (!w.levelEditor || !w.levelScrollpane) return;
   if (!loom::pointOnWidget(w.levelEditor, event.mouse.x, event.mouse.y)) return;
   int ax = 0, ay = 0;
   loom::determineAbsolutePosition(w.levelScrollpane, &ax, &ay);
-  f.mouse_x = event.mouse.x + w.levelScrollpane->getOffsetX() - ax;
-  f.mouse_y = event.mouse.y + w.levelScrollpane->getOffsetY() - ay;
+  v.mouse_x = event.mouse.x + w.levelScrollpane->getOffsetX() - ax;
+  v.mouse_y = event.mouse.y + w.levelScrollpane->getOffsetY() - ay;
   const int t = shell().view.tileSize;
-  f.levelX = ((f.mouse_x - f.mouse_x % t) + t / 2) / t;
-  f.levelY = ((f.mouse_y - f.mouse_y % t) + t / 2) / t;
+  f.levelX = ((v.mouse_x - v.mouse_x % t) + t / 2) / t;
+  f.levelY = ((v.mouse_y - v.mouse_y % t) + t / 2) / t;
 }
 
 // The palette's selection becomes the map view's current tile and sheet.

@@ -81,12 +81,13 @@ void build_main_window(Shell& state) {
   w.levelScrollpane = make_scrollpane();
   w.tileScrollpane = make_scrollpane();
   // The panes own the palette and the map view; the shell keeps pointers.
-  auto palette = std::make_unique<A_Tileselector>(shell().view, tileDrawCallback);
+  auto palette = std::make_unique<A_Tileselector>(shell().view, w.sheetCombo);
   w.tileSelector = palette.get();
   w.tileScrollpane->addScrollable(std::move(palette));
   update_palette_scroll_size();
-  auto map = std::make_unique<A_Leveleditor>(shell().view, levelDrawCallback,
-                                             shell().view.startLayers, w.tileSelector);
+  auto map =
+      std::make_unique<A_Leveleditor>(shell().view, shell().view.startLayers, w.tileSelector);
+  map->painter().setMarkers(MarkerArt{state.art.solid_bmp, state.art.moved_tile_bmp});
   w.levelEditor = map.get();
   w.levelEditor->setTileSizeListener(tile_size_changed);
   w.levelScrollpane->addScrollable(std::move(map));

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <new>
 
-#include "shell/screenshot_render.h"
+#include "cli/map_picture.h"
 #include "shell/shell.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Leveleditor.h"
@@ -46,8 +46,8 @@ class FdSink : public formats::ByteSink {
 
 bool write_map_picture(formats::ByteSink& out, std::string& error) {
   if (!shell().widgets.levelEditor) return false;
-  return write_picture(*shell().widgets.levelEditor, shell().view.tileSheets, shell().view.tileSize,
-                       out, error);
+  return write_picture(shell().widgets.levelEditor->document(), shell().view.tileSheets,
+                       shell().view.tileSize, out, error);
 }
 
 void tell_failure(const std::string& reason) {

@@ -139,16 +139,11 @@ using ScreenshotWriter = std::function<bool(formats::ByteSink& out, std::string&
 
 // The drawing and event-loop state that lives from frame to frame.
 struct ShellFlags {
-  bool draw_yellow_and_purple = true;
-  bool resize = false;             // lay the GUI out again before the next frame
-  int mouse_x = -1, mouse_y = -1;  // the pointer in map content pixels; -1 off the map
-  int levelX = -1, levelY = -1;    // the pointer's cell values for the status line
+  bool resize = false;           // lay the GUI out again before the next frame
+  int levelX = -1, levelY = -1;  // the pointer's cell values for the status line
   bool timer_ticking = false;
   double timer_end_time = 0;
   bool marquee_marked = false;
-  // Vertex buffer of the selection outline, reused from frame to frame. It
-  // grows when a frame emits more strokes than it holds and never shrinks.
-  std::vector<ALLEGRO_VERTEX> marquee_v;
   // The status text last shown, and on which label.
   std::string status_shown;
   A_Label* status_shown_on = nullptr;

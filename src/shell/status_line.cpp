@@ -59,8 +59,8 @@ void update_status_line(int tileX, int tileY, int tileNumber, loom::Modifiers he
   in.height = facts.height;
   in.levelX = shell().flags.levelX;
   in.levelY = shell().flags.levelY;
-  in.mouseX = shell().flags.mouse_x;
-  in.mouseY = shell().flags.mouse_y;
+  in.mouseX = shell().view.mouse_x;
+  in.mouseY = shell().view.mouse_y;
   in.scale = shell().view.scale;
   in.tileX = tileX;
   in.tileY = tileY;

@@ -12,10 +12,8 @@
 #include "view/sheets.h"
 #include "view/shell_services.h"
 
-A_Leveleditor::A_Leveleditor(ViewContext& context,
-                             void (*callback)(int, int, int, int, int, int, int), int,
-                             A_Tileselector* selector)
-    : A_Canvas(callback), ctx_(context), doc_(DocumentSettings{}), tileSelector(selector) {
+A_Leveleditor::A_Leveleditor(ViewContext& context, int, A_Tileselector* selector)
+    : ctx_(context), doc_(DocumentSettings{}), tileSelector(selector) {
   doc_.setListener(this);
   new_level(ctx_.areaSize, ctx_.areaSize);
 }
@@ -239,20 +237,11 @@ void A_Leveleditor::fileUsed(const std::string& path) {
 
 void A_Leveleditor::mapReset() {
   loadSavePath.reset(al_create_path(nullptr));
-  tileCache_.invalidateAll();
+  painter_.tileCache().invalidateAll();
 }
 
-void A_Leveleditor::cellsChanged(const CellRect& rect, int) { tileCache_.cellsChanged(rect); }
-
-// ---- Drawing ----
-
-void A_Leveleditor::drawTiles(const CellBlock& block, int firstLayer, int endLayer,
-                              bool overBackground) {
-  if (cacheTiles_ && overBackground && firstLayer == 0 && endLayer == doc_.getNumLayers()) {
-    tileCache_.draw(doc_, ctx_.tileSheets, ctx_.sheetsGeneration, ctx_.tileSize, ctx_.scale, block);
-    return;
-  }
-  draw_map_tiles(doc_, ctx_.tileSheets, ctx_.tileSize, ctx_.scale, block, firstLayer, endLayer);
+void A_Leveleditor::cellsChanged(const CellRect& rect, int) {
+  painter_.tileCache().cellsChanged(rect);
 }
 
 void A_Leveleditor::paletteChanged(const PaletteSelection& selection) {
@@ -260,3 +249,13 @@ void A_Leveleditor::paletteChanged(const PaletteSelection& selection) {
 }
 
 void A_Leveleditor::selectionStarted() { scrollOffsets(&selectionScrollX, &selectionScrollY); }
+
+// ---- Outline ----
+
+std::vector<A_Leveleditor::Segment> A_Leveleditor::get_marked_bounds(int, int, int, int) {
+  return marked_outline(doc_, cellPixels());
+}
+
+std::vector<A_Leveleditor::Segment> A_Leveleditor::get_floating_bounds(int, int, int, int) {
+  return floating_outline(doc_, cellPixels());
+}

@@ -1,9 +1,10 @@
 // The map view: the widget that shows the map document (src/document) and
-// turns the pointer and keys into its operations. The shell's callback draws
-// it through A_Canvas. It owns the document, passes it the settings that live
-// in the view and the shell as values before each operation, and turns what
-// the document tells into the layer drop-down, menu requests, message boxes,
-// the palette's selection and the scroll pane's size.
+// turns the pointer and keys into its operations. It draws itself through its
+// painter (view/map_painter.h) when its scroll pane draws it. It owns the
+// document, passes it the settings that live in the view and the shell as
+// values before each operation, and turns what the document tells into the
+// layer drop-down, menu requests, message boxes, the palette's selection and
+// the scroll pane's size.
 #pragma once
 
 #include <string>
@@ -13,8 +14,8 @@
 #include "document/map_document.h"
 #include "ui/loom/handles.h"
 #include "ui/widgets/A_Canvas.h"
-#include "view/map_tiles.h"
-#include "view/tile_cache.h"
+#include "view/map_painter.h"
+#include "view/outline.h"
 #include "view/view_context.h"
 
 class A_Tileselector;
@@ -39,11 +40,9 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   static constexpr int MAX_LAYERS = MapDocument::MAX_LAYERS;
   static constexpr size_t MAX_UNDO = MapDocument::MAX_UNDO;
 
-  // Builds the canvas with `callback`, keeps `context` and `selector` (not
-  // owned; both must outlive it) and starts with new_level(context.areaSize,
-  // context.areaSize).
-  A_Leveleditor(ViewContext& context, void (*callback)(int, int, int, int, int, int, int),
-                int layers, A_Tileselector* selector);
+  // Keeps `context` and `selector` (not owned; both must outlive it) and
+  // starts with new_level(context.areaSize, context.areaSize).
+  A_Leveleditor(ViewContext& context, int layers, A_Tileselector* selector);
   ~A_Leveleditor() override;
 
   // The document shown; its settings are brought up to date before each
@@ -91,7 +90,7 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
     if (row) *row = doc_.floatRow();
   }
   // One outline segment ((x1, y1), (x2, y2)) in map content pixels.
-  using Segment = std::pair<std::pair<float, float>, std::pair<float, float>>;
+  using Segment = OutlineSegment;
   // The outline of the selected cells, or of the floating clipboard, for the
   // renderer. The screen and offset arguments do not change the result.
   std::vector<Segment> get_marked_bounds(int screenX, int screenY, int offsetX, int offsetY);
@@ -198,17 +197,10 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   void setTileSizeListener(void (*listener)()) { tileSizeListener = listener; }
 
   // ---- Drawing ----
-  // Draws the tiles of layers [firstLayer, endLayer) of the cells of `block`
-  // (inside the map) onto the target at the context's tile size and scale.
-  // `overBackground`: the target shows the green map background under those
-  // cells, and with every layer asked for the chunk cache draws them while
-  // it is on; the pixels are the same either way.
-  void drawTiles(const CellBlock& block, int firstLayer, int endLayer, bool overBackground);
-  // The chunk cache is on by default. Off, the tiles are drawn directly; the
-  // chunks are kept (and brought up to date when it is on again).
-  void setTileCacheEnabled(bool on) { cacheTiles_ = on; }
-  bool tileCacheEnabled() const { return cacheTiles_; }
-  TileCache& tileCache() { return tileCache_; }
+  // Draws the map into `area` (see MapPainter::paint).
+  void paint(const CanvasArea& area) override { painter_.paint(doc_, ctx_, area); }
+  // What draws the map: its markers, its backgrounds switch, its chunk cache.
+  MapPainter& painter() { return painter_; }
 
   // ---- Tools and pointer input ----
   // Pointer handlers: positions relative to the map's top-left corner
@@ -354,6 +346,5 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   loom::PathPtr loadSavePath;  // the folder the file choosers start in
   // The scroll pane's offsets when the selection was started.
   float selectionScrollX = 0, selectionScrollY = 0;
-  TileCache tileCache_;
-  bool cacheTiles_ = true;
+  MapPainter painter_;
 };

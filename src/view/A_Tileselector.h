@@ -1,8 +1,8 @@
-// The tile palette: a canvas in the right-hand scroll pane on which the shell's
-// callback draws the current sheet, and on which the user picks one tile with
-// a click or a rectangle of tiles with a drag, in any direction. It owns the
-// palette selection (in tile units) and nothing else; it knows neither the
-// sheet shown nor the map view.
+// The tile palette: a canvas in the right-hand scroll pane that shows the
+// sheet chosen in the sheet drop-down, and on which the user picks one tile
+// with a click or a rectangle of tiles with a drag, in any direction. It owns
+// the palette selection (in tile units) and nothing else; it does not know
+// the map view.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +10,14 @@
 #include "ui/widgets/A_Canvas.h"
 #include "view/view_context.h"
 
+class A_Combobox;
+
 class A_Tileselector : public A_Canvas {
  public:
-  // Selection: the top-left tile, 1 x 1. Reads the tile size and scale from
-  // `context`, which must outlive it.
-  A_Tileselector(const ViewContext& context, DrawCallback callback);
+  // Selection: the top-left tile, 1 x 1. Reads the tile size, scale and
+  // sheets from `context` and shows the sheet selected in `sheetChooser`
+  // (null: none is shown); both must outlive it.
+  A_Tileselector(const ViewContext& context, A_Combobox* sheetChooser);
   ~A_Tileselector() override = default;
 
   // A move while a button is held stretches the selection from the start cell
@@ -35,6 +38,17 @@ class A_Tileselector : public A_Canvas {
   void setSelected(int col, int row, int cols, int rows);
   bool isSelecting() const { return selecting; }
 
+  // The selected sheet (at most 256 tiles each way) at the current scale and
+  // the triple box around the selection, cut at the sheet's last column and
+  // row. Draws nothing without a sheet or with a drop-down index that names
+  // none. The view size is not used.
+  void paint(const CanvasArea& area) override;
+  // The content size in pixels for sheet 0: at most 256 tiles each way, times
+  // tile size and scale. Requires at least one loaded sheet.
+  void get_ss(int* w, int* h) const;
+  // Gives the enclosing scroll pane, if any, that size when a sheet is loaded.
+  void resizeScrollpane();
+
  protected:
   // The tile cell under a content coordinate at the current tile size and
   // scale; never negative. False when the size or scale cannot divide.
@@ -50,4 +64,5 @@ class A_Tileselector : public A_Canvas {
 
  private:
   const ViewContext& context_;
+  A_Combobox* sheetChooser_;
 };

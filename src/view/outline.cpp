@@ -1,21 +1,15 @@
-// The outline of the selection and of the floating clipboard, as segments in
-// map content pixels for the renderer's marching ants.
-#include "view/A_Leveleditor.h"
+#include "view/outline.h"
+
+#include "document/map_document.h"
 
 namespace {
 
-using Segment = A_Leveleditor::Segment;
-
-// The edges between a set of cells and the rest, walked row by row, column by
-// column: for each member cell its top, left, right and bottom edge where the
-// neighbour across is not a member (or lies outside the cols x rows area).
-// Top and left edges sit one pixel inside the cell, right and bottom edges on
-// the first pixel of the next cell. (originCol, originRow) is the map cell of
-// the area's cell (0, 0).
+// The edges between a set of cells and the rest, over a cols x rows area
+// whose cell (0, 0) is the map cell (originCol, originRow).
 template <typename Member>
-std::vector<Segment> outline(float S, int cols, int rows, int originCol, int originRow,
-                             Member member) {
-  std::vector<Segment> out;
+std::vector<OutlineSegment> outline(float S, int cols, int rows, int originCol, int originRow,
+                                    Member member) {
+  std::vector<OutlineSegment> out;
   auto add = [&out](float x1, float y1, float x2, float y2) {
     out.push_back({{x1, y1}, {x2, y2}});
   };
@@ -35,21 +29,20 @@ std::vector<Segment> outline(float S, int cols, int rows, int originCol, int ori
 
 }  // namespace
 
-std::vector<A_Leveleditor::Segment> A_Leveleditor::get_marked_bounds(int, int, int, int) {
-  const int rows = getLayers() > 0 ? getHeight() : 0;
-  const int cols = rows > 0 ? getWidth() : 0;
-  return outline(cellPixels(), cols, rows, 0, 0,
-                 [this](int col, int row) { return isSelected(col, row); });
+std::vector<OutlineSegment> marked_outline(const MapDocument& doc, float cellPixels) {
+  const int rows = doc.getNumLayers() > 0 ? doc.getHeight() : 0;
+  const int cols = rows > 0 ? doc.getWidth() : 0;
+  return outline(cellPixels, cols, rows, 0, 0,
+                 [&doc](int col, int row) { return doc.isSelected(col, row); });
 }
 
-std::vector<A_Leveleditor::Segment> A_Leveleditor::get_floating_bounds(int, int, int, int) {
-  const Grid& clipboard = doc_.clipboard();
+std::vector<OutlineSegment> floating_outline(const MapDocument& doc, float cellPixels) {
+  const MapDocument::Grid& clipboard = doc.clipboard();
   const int rows = (int)clipboard.size();
   const int cols = rows > 0 ? (int)clipboard[0].size() : 0;
-  int floatCol = 0, floatRow = 0;
-  get_marquee_float_xy(&floatCol, &floatRow);
-  return outline(cellPixels(), cols, rows, floatCol, floatRow, [&clipboard](int col, int row) {
-    const Row& records = clipboard[(size_t)row];
-    return col < (int)records.size() && !records[(size_t)col].empty();
-  });
+  return outline(cellPixels, cols, rows, doc.floatCol(), doc.floatRow(),
+                 [&clipboard](int col, int row) {
+                   const MapDocument::Row& records = clipboard[(size_t)row];
+                   return col < (int)records.size() && !records[(size_t)col].empty();
+                 });
 }

@@ -2,7 +2,7 @@
 // green map background and the tiles of every visible layer exactly as the
 // map view draws them, so that a frame copies a few bitmaps instead of
 // drawing every tile of every layer. The per-frame overlays (markers, pointer
-// box, groups, selection outline) are drawn over it by the shell.
+// box, groups, selection outline) are drawn over it by the map painter.
 //
 // What a chunk shows depends on the cells' tile numbers and sheets, the
 // floating clipboard, the layers' visibility, the tile sheets, the tile size

@@ -40,6 +40,9 @@ struct ViewContext {
   // Show-solids switches, one per layer; all true after a new map or an open.
   // Entry 0 governs every layer unless the layout keeps solids per layer.
   std::vector<bool> draw_solids;
+  // The pointer over the map view in map content pixels (scroll offset
+  // included), -1, -1 when it is elsewhere; kept by the event loop.
+  int mouse_x = -1, mouse_y = -1;
 
   // ---- Tile sheets ----
   // The loaded sheets in order; sheet 0's tile grid numbers the tiles. The

@@ -1,6 +1,6 @@
 // Shared set-up of the render tests: Allegro without a display, a memory
-// bitmap as the target, the shell globals the callbacks read (map view,
-// drop-downs, palette, markers, switches) and small helpers to build sheets,
+// bitmap as the target, the map view and the palette with the view context,
+// drop-downs and markers they draw with, and small helpers to build sheets,
 // fill cells and read pixels back.
 #pragma once
 
@@ -15,14 +15,13 @@
 #include <vector>
 
 #include "resources/resources.h"
-#include "shell/render.h"
-#include "shell/shell.h"
 #include "support/level_access.h"
-#include "support/shell_globals_guard.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
 #include "view/A_Tileselector.h"
+#include "view/map_painter.h"
+#include "view/view_context.h"
 
 namespace render_test {
 
@@ -94,26 +93,24 @@ class RenderTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    shell().view.tileSize = 16;
-    shell().view.scale = 1;
-    shell().view.startLayers = 4;
+    view.tileSize = 16;
+    view.scale = 1;
+    view.startLayers = 4;
     loom::init(nullptr);
     loom::setScreenSize(W, H);
-    shell().art.solid_bmp = decodePng(solid_png, solid_png_len);
-    shell().art.moved_tile_bmp = decodePng(moved_tile_png, moved_tile_png_len);
-    ASSERT_TRUE(shell().art.solid_bmp && shell().art.moved_tile_bmp);
-    shell().widgets.tileSelector = new A_Tileselector(shell().view, nullptr);
-    editor = new A_Leveleditor(shell().view, nullptr, 4, shell().widgets.tileSelector);
-    shell().widgets.levelEditor = editor;
-    shell().view.layerCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
-    shell().widgets.sheetCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
-    shell().view.layerCombo->setNumItems(4);
-    shell().view.layerCombo->setSelected(0);
-    shell().widgets.sheetCombo->setSelected(0);
-    shell().view.draw_solids.assign(4, true);
-    shell().flags.draw_yellow_and_purple = true;
-    shell().flags.mouse_x = shell().flags.mouse_y = -1;
-    shell().flags.marquee_v.clear();
+    markers.solid = decodePng(solid_png, solid_png_len);
+    markers.mover = decodePng(moved_tile_png, moved_tile_png_len);
+    ASSERT_TRUE(markers.solid && markers.mover);
+    view.layerCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
+    sheetCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
+    palette = new A_Tileselector(view, sheetCombo);
+    editor = new A_Leveleditor(view, 4, palette);
+    editor->painter().setMarkers(markers);
+    view.layerCombo->setNumItems(4);
+    view.layerCombo->setSelected(0);
+    sheetCombo->setSelected(0);
+    view.draw_solids.assign(4, true);
+    view.mouse_x = view.mouse_y = -1;
     target = al_create_bitmap(W, H);
     al_set_target_bitmap(target);
     al_clear_to_color(colour(PAPER));
@@ -122,23 +119,23 @@ class RenderTest : public ::testing::Test {
   void TearDown() override {
     al_set_target_bitmap(nullptr);
     al_destroy_bitmap(target);
-    for (ALLEGRO_BITMAP* b : shell().view.tileSheets) al_destroy_bitmap(b);
+    for (ALLEGRO_BITMAP* b : view.tileSheets) al_destroy_bitmap(b);
     delete editor;
-    delete shell().widgets.tileSelector;
-    delete shell().view.layerCombo;
-    delete shell().widgets.sheetCombo;
-    al_destroy_bitmap(shell().art.solid_bmp);
-    al_destroy_bitmap(shell().art.moved_tile_bmp);
+    delete palette;
+    delete view.layerCombo;
+    delete sheetCombo;
+    al_destroy_bitmap(markers.solid);
+    al_destroy_bitmap(markers.mover);
     loom::shutdown();
   }
 
   // A new empty map of w x h cells with `layers` layers; the drop-down and
   // the switches follow, as the shell keeps them.
   void newMap(int w, int h, int layers = 4) {
-    shell().view.startLayers = layers;
+    view.startLayers = layers;
     editor->new_level(w, h);
-    shell().view.layerCombo->setNumItems(layers);
-    shell().view.draw_solids.assign((size_t)layers, true);
+    view.layerCombo->setNumItems(layers);
+    view.draw_solids.assign((size_t)layers, true);
   }
 
   void put(int x, int y, int layer, int number, int sheet = 0, bool solid = false) {
@@ -161,7 +158,7 @@ class RenderTest : public ::testing::Test {
   // Draws the map view as its scroll pane would: clip set to the view.
   void drawMap(int offsetX, int offsetY, int screenX, int screenY, int viewW, int viewH) {
     al_set_clipping_rectangle(screenX, screenY, viewW, viewH);
-    levelDrawCallback(offsetX, offsetY, screenX, screenY, viewW, viewH, -1);
+    editor->paint(CanvasArea{offsetX, offsetY, screenX, screenY, viewW, viewH});
     al_reset_clipping_rectangle();
   }
 
@@ -185,10 +182,12 @@ class RenderTest : public ::testing::Test {
   static constexpr int W = 320;
   static constexpr int H = 300;
   ALLEGRO_BITMAP* target = nullptr;
+  // What the map view and the palette share with their owner.
+  ViewContext view;
+  MarkerArt markers;
+  A_Combobox* sheetCombo = nullptr;  // the palette shows the sheet selected here
+  A_Tileselector* palette = nullptr;
   A_Leveleditor* editor = nullptr;
-
- private:
-  ShellGlobalsGuard globals;
 };
 
 }  // namespace render_test

@@ -35,8 +35,8 @@ const std::vector<std::string>& MOVER_MARKER = marker_art::MOVER;
 }
 
 TEST_F(MapView, TilesLandOnTheirCellsAtScale3WithAScrollOffset) {
-  shell().view.scale = 3;  // S = 48
-  shell().view.tileSheets = {makeSheet(0, 4, 2, 16), makeSheet(1, 4, 2, 16)};
+  view.scale = 3;  // S = 48
+  view.tileSheets = {makeSheet(0, 4, 2, 16), makeSheet(1, 4, 2, 16)};
   put(2, 1, 0, 5);
   put(3, 1, 0, 1, 1);  // sheet 1
   put(3, 1, 1, 2);     // covers the layer below
@@ -63,7 +63,7 @@ TEST_F(MapView, TilesLandOnTheirCellsAtScale3WithAScrollOffset) {
 }
 
 TEST_F(MapView, SmallMapShowsGreenUnderEmptyCellsAndMagentaBeyond) {
-  shell().view.scale = 2;  // S = 32: the 3 x 2 map is 96 x 64
+  view.scale = 2;  // S = 32: the 3 x 2 map is 96 x 64
   newMap(3, 2);
   drawMap(0, 0, 10, 10, 200, 150);
   EXPECT_TRUE(filled(10, 10, 96, 64, GREEN));
@@ -75,7 +75,7 @@ TEST_F(MapView, SmallMapShowsGreenUnderEmptyCellsAndMagentaBeyond) {
 }
 
 TEST_F(MapView, CellsWithNothingToDrawLeaveTheGreen) {
-  shell().view.tileSheets = {makeSheet(0, 4, 2, 16)};
+  view.tileSheets = {makeSheet(0, 4, 2, 16)};
   editor->toggleLayerVisibility(2);
   struct Case {
     int number, sheet, layer;
@@ -108,8 +108,8 @@ TEST_F(MapView, SolidMarkerPixelsFollowTheTileSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tile size " << c.tileSize << " scale " << c.scale);
-    shell().view.tileSize = c.tileSize;
-    shell().view.scale = c.scale;
+    view.tileSize = c.tileSize;
+    view.scale = c.scale;
     al_clear_to_color(colour(PAPER));
     newMap(4, 4);
     put(1, 1, 3, -1, -1, true);
@@ -125,7 +125,7 @@ TEST_F(MapView, SolidMarkerPixelsFollowTheTileSize) {
 }
 
 TEST_F(MapView, MoverMarkerOnlyOnTheDestinationLayerWhileTheMoverIsActive) {
-  shell().view.tileSheets = {makeSheet(0, 4, 2, 16)};
+  view.tileSheets = {makeSheet(0, 4, 2, 16)};
   for (int layer = 0; layer < 4; layer++) put(1, 1, layer, layer);
   put(2, 1, 0, 0);  // a moved cell with no tile on the destination layer
   editor->setMoverDestLayer(2);
@@ -175,9 +175,9 @@ TEST_F(MapView, SolidsFollowTheSelectedLayerOnlyInTheDuneLayout) {
                  << "type " << c.type << " layer " << c.layer << " off " << c.switchedOff);
     access().setLevelType(c.type);
     editor->setLayer(c.layer);
-    shell().view.layerCombo->setSelected(c.layer);
-    shell().view.draw_solids.assign(4, true);
-    if (c.switchedOff >= 0) shell().view.draw_solids[(size_t)c.switchedOff] = false;
+    view.layerCombo->setSelected(c.layer);
+    view.draw_solids.assign(4, true);
+    if (c.switchedOff >= 0) view.draw_solids[(size_t)c.switchedOff] = false;
     al_clear_to_color(colour(PAPER));
     drawMap(0, 0, 0, 0, W, H);
     // The marker's centre pixel (cell + 2 + 5) is gold.
@@ -187,7 +187,7 @@ TEST_F(MapView, SolidsFollowTheSelectedLayerOnlyInTheDuneLayout) {
 }
 
 TEST_F(MapView, FloatingCellsReplaceTilesAndANegativeOneKeepsTheMapTileWithItsSolidFlag) {
-  shell().view.tileSheets = {makeSheet(0, 4, 2, 16)};
+  view.tileSheets = {makeSheet(0, 4, 2, 16)};
   put(0, 0, 0, 1);
   put(1, 0, 0, 1);
   A_Leveleditor::Tile shown, hole;
@@ -206,8 +206,8 @@ TEST_F(MapView, FloatingCellsReplaceTilesAndANegativeOneKeepsTheMapTileWithItsSo
 TEST_F(MapView, PointerBoxIsThreeOutlinesAroundTheCellUnderThePointer) {
   // Content pixel (50, 20) lies in cell (3, 1): content (48, 16), shown at
   // (40, 12) with the scroll offset (8, 4).
-  shell().flags.mouse_x = 50;
-  shell().flags.mouse_y = 20;
+  view.mouse_x = 50;
+  view.mouse_y = 20;
   drawMap(8, 4, 0, 0, W, H);
   const std::vector<Rgba> ring = {BLACK, GOLD, BLACK, GREEN};
   for (int i = 0; i < 4; i++) {
@@ -220,15 +220,15 @@ TEST_F(MapView, PointerBoxIsThreeOutlinesAroundTheCellUnderThePointer) {
   EXPECT_EQ(px(39, 20), GREEN);
   EXPECT_EQ(px(56, 20), GREEN);
 
-  shell().flags.mouse_x = -1;
+  view.mouse_x = -1;
   al_clear_to_color(colour(PAPER));
   drawMap(8, 4, 0, 0, W, H);
   EXPECT_EQ(px(40, 20), GREEN);
 }
 
 TEST_F(MapView, GroupsAreCyanRectanglesAsThickAsTheScale) {
-  shell().view.tileSize = 8;
-  shell().view.scale = 2;                             // S = 16
+  view.tileSize = 8;
+  view.scale = 2;                                     // S = 16
   editor->getGroups().push_back({1, 3, 1, 1, 2, 1});  // on a layer other than the current
   editor->getGroups().push_back({2, 0, 5, 3, 1, 1});
   drawMap(0, 0, 0, 0, W, H);
@@ -244,17 +244,17 @@ TEST_F(MapView, GroupsAreCyanRectanglesAsThickAsTheScale) {
 
 TEST_F(MapView, WithoutBackgroundsMarkersGroupsAndOutlineStillShow) {
   // The screenshot's way of drawing: backgrounds and pointer box off.
-  shell().view.tileSheets = {makeSheet(0, 4, 2, 16)};
+  view.tileSheets = {makeSheet(0, 4, 2, 16)};
   put(0, 0, 0, 3, 0, true);
   editor->getGroups().push_back({1, 0, 2, 2, 1, 1});
   select(3, 0);
-  shell().flags.mouse_x = shell().flags.mouse_y = 20;
-  shell().flags.draw_yellow_and_purple = false;
+  view.mouse_x = view.mouse_y = 20;
+  editor->painter().setBackgrounds(false);
   const int w = 20 * 16, h = 20 * 16;
   ALLEGRO_BITMAP* shot = al_create_bitmap(w, h);
   al_set_target_bitmap(shot);
   al_clear_to_color(al_map_rgba(0, 0, 0, 0));
-  levelDrawCallback(0, 0, 0, 0, w, h, -1);
+  editor->paint(CanvasArea{0, 0, 0, 0, w, h});
   al_set_target_bitmap(target);
   al_draw_bitmap(shot, 0, 0, 0);
   al_destroy_bitmap(shot);

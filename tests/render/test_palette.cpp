@@ -8,17 +8,18 @@
 namespace render_test {
 namespace {
 
-using Palette = RenderTest;
-
-void drawPalette(int offsetX, int offsetY, int screenX, int screenY) {
-  tileDrawCallback(offsetX, offsetY, screenX, screenY, 0, 0, -1);
-}
+class Palette : public RenderTest {
+ protected:
+  void drawPalette(int offsetX, int offsetY, int screenX, int screenY) {
+    palette->paint(CanvasArea{offsetX, offsetY, screenX, screenY, 0, 0});
+  }
+};
 
 TEST_F(Palette, SelectedSheetIsDrawnScaledUnderTheScrollOffset) {
-  shell().view.scale = 2;  // 32 pixels a tile
-  shell().view.tileSheets = {makeSheet(0, 5, 4, 16), makeSheet(1, 5, 4, 16)};
-  shell().widgets.sheetCombo->setSelected(1);
-  shell().widgets.tileSelector->setSelected(4, 3, 1, 1);  // box out of the way
+  view.scale = 2;  // 32 pixels a tile
+  view.tileSheets = {makeSheet(0, 5, 4, 16), makeSheet(1, 5, 4, 16)};
+  sheetCombo->setSelected(1);
+  palette->setSelected(4, 3, 1, 1);  // box out of the way
   // Content (cx, cy) shows at (10 - 6 + cx, 20 - 4 + cy).
   drawPalette(6, 4, 10, 20);
   EXPECT_TRUE(filled(4, 16, 2, 2, CORNER));
@@ -30,8 +31,8 @@ TEST_F(Palette, SelectedSheetIsDrawnScaledUnderTheScrollOffset) {
 }
 
 TEST_F(Palette, SelectionBoxIsThreeOutlinesCutAtTheSheetsEdge) {
-  shell().view.scale = 2;
-  shell().view.tileSheets = {makeSheet(0, 5, 4, 16)};
+  view.scale = 2;
+  view.tileSheets = {makeSheet(0, 5, 4, 16)};
   const std::vector<Rgba> ring = {BLACK, GOLD, BLACK};
   struct Case {
     int x, y, w, h;
@@ -42,7 +43,7 @@ TEST_F(Palette, SelectionBoxIsThreeOutlinesCutAtTheSheetsEdge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
     al_clear_to_color(colour(PAPER));
-    shell().widgets.tileSelector->setSelected(c.x, c.y, c.w, c.h);
+    palette->setSelected(c.x, c.y, c.w, c.h);
     drawPalette(0, 0, 0, 0);
     const int left = c.x * 32, top = c.y * 32;
     const int midX = (left + c.right) / 2, midY = (top + c.bottom) / 2;
@@ -60,10 +61,10 @@ TEST_F(Palette, SelectionBoxIsThreeOutlinesCutAtTheSheetsEdge) {
 }
 
 TEST_F(Palette, SelectionStartingBeyondTheSheetDrawsNoBox) {
-  shell().view.tileSheets = {makeSheet(0, 5, 4, 16)};  // 80 x 64 at scale 1
+  view.tileSheets = {makeSheet(0, 5, 4, 16)};  // 80 x 64 at scale 1
   for (auto [x, y] : {std::pair{5, 0}, {0, 4}, {7, 6}}) {
     al_clear_to_color(colour(PAPER));
-    shell().widgets.tileSelector->setSelected(x, y, 2, 2);
+    palette->setSelected(x, y, 2, 2);
     drawPalette(0, 0, 0, 0);
     EXPECT_TRUE(filled(80, 0, W - 80, H, PAPER)) << x << "," << y;
     EXPECT_TRUE(filled(0, 64, 80, H - 64, PAPER)) << x << "," << y;
@@ -74,9 +75,9 @@ TEST_F(Palette, SelectionStartingBeyondTheSheetDrawsNoBox) {
 }
 
 TEST_F(Palette, SheetsBeyond256TilesAreCut) {
-  shell().view.tileSize = 1;
-  shell().view.tileSheets = {makeSheet(0, 300, 260, 1)};
-  shell().widgets.tileSelector->setSelected(250, 250, 20, 20);
+  view.tileSize = 1;
+  view.tileSheets = {makeSheet(0, 300, 260, 1)};
+  palette->setSelected(250, 250, 20, 20);
   al_set_clipping_rectangle(0, 0, W, H);
   drawPalette(0, 0, 0, 0);
   EXPECT_NE(px(255, 100), PAPER);
@@ -85,7 +86,7 @@ TEST_F(Palette, SheetsBeyond256TilesAreCut) {
   EXPECT_EQ(px(100, 256), PAPER);
   EXPECT_EQ(px(255, 253), BLACK);  // the box ends at tile 255
   int w = 0, h = 0;
-  get_ss(&w, &h);
+  palette->get_ss(&w, &h);
   EXPECT_EQ(w, 256);
   EXPECT_EQ(h, 256);
 }
@@ -95,12 +96,12 @@ TEST_F(Palette, NothingIsDrawnWithoutASheetToShow) {
     int sheets, index;
   };
   for (Case c : {Case{0, 0}, Case{1, 1}, Case{1, -1}, Case{2, 2}}) {
-    for (int i = 0; i < c.sheets; i++) shell().view.tileSheets.push_back(makeSheet(i, 2, 2, 16));
-    shell().widgets.sheetCombo->setSelected(c.index);
+    for (int i = 0; i < c.sheets; i++) view.tileSheets.push_back(makeSheet(i, 2, 2, 16));
+    sheetCombo->setSelected(c.index);
     drawPalette(0, 0, 0, 0);
     EXPECT_TRUE(filled(0, 0, W, H, PAPER)) << c.sheets << " sheets, index " << c.index;
-    for (ALLEGRO_BITMAP* b : shell().view.tileSheets) al_destroy_bitmap(b);
-    shell().view.tileSheets.clear();
+    for (ALLEGRO_BITMAP* b : view.tileSheets) al_destroy_bitmap(b);
+    view.tileSheets.clear();
   }
 }
 

@@ -7,8 +7,8 @@
 
 #include <vector>
 
+#include "cli/map_picture.h"
 #include "render_fixture.h"
-#include "shell/screenshot_render.h"
 
 using namespace render_test;
 
@@ -28,7 +28,7 @@ class ScreenshotPicture : public RenderTest {
   ALLEGRO_BITMAP* picture() {
     MemorySink sink;
     std::string error;
-    EXPECT_TRUE(write_picture(*editor, shell().view.tileSheets, shell().view.tileSize, sink, error))
+    EXPECT_TRUE(write_picture(editor->document(), view.tileSheets, view.tileSize, sink, error))
         << error;
     ALLEGRO_FILE* f = al_open_memfile(sink.bytes.data(), (int64_t)sink.bytes.size(), "r");
     ALLEGRO_BITMAP* b = f ? al_load_bitmap_f(f, ".png") : nullptr;
@@ -38,16 +38,16 @@ class ScreenshotPicture : public RenderTest {
   // The map view's drawing at scale 1 over a transparent bitmap, without
   // backgrounds and pointer box, as the picture must look.
   ALLEGRO_BITMAP* viewAtScale1(int w, int h) {
-    const int oldScale = shell().view.scale;
-    shell().view.scale = 1;
+    const int oldScale = view.scale;
+    view.scale = 1;
     ALLEGRO_BITMAP* b = al_create_bitmap(w, h);
     al_set_target_bitmap(b);
     al_clear_to_color(al_map_rgba(0, 0, 0, 0));
-    shell().flags.draw_yellow_and_purple = false;
-    levelDrawCallback(0, 0, 0, 0, w, h, -1);
-    shell().flags.draw_yellow_and_purple = true;
+    editor->painter().setBackgrounds(false);
+    editor->paint(CanvasArea{0, 0, 0, 0, w, h});
+    editor->painter().setBackgrounds(true);
     al_set_target_bitmap(target);
-    shell().view.scale = oldScale;
+    view.scale = oldScale;
     return b;
   }
   static Rgba at(ALLEGRO_BITMAP* b, int x, int y) {
@@ -59,10 +59,10 @@ class ScreenshotPicture : public RenderTest {
 
 TEST_F(ScreenshotPicture, AtScale4ThePictureIsTheMapDrawnAtScale1) {
   newMap(5, 3, 3);
-  shell().view.scale = 4;
-  shell().view.tileSheets = {makeSheet(0, 4, 2, 16), makeSheet(1, 4, 2, 16)};
+  view.scale = 4;
+  view.tileSheets = {makeSheet(0, 4, 2, 16), makeSheet(1, 4, 2, 16)};
   // A hole in tile 2, which lies over another tile: the one below shows.
-  al_set_target_bitmap(shell().view.tileSheets[0]);
+  al_set_target_bitmap(view.tileSheets[0]);
   al_put_pixel(2 * 16 + 5, 5, al_map_rgba(0, 0, 0, 0));
   al_set_target_bitmap(target);
   put(0, 0, 0, 1);
@@ -71,13 +71,13 @@ TEST_F(ScreenshotPicture, AtScale4ThePictureIsTheMapDrawnAtScale1) {
   put(3, 1, 1, 2);     // covers the layer below
   put(4, 2, 2, 7);     // on a hidden layer
   editor->toggleLayerVisibility(2);
-  shell().flags.mouse_x = shell().flags.mouse_y = 20;  // a pointer over the map draws no box
+  view.mouse_x = view.mouse_y = 20;  // a pointer over the map draws no box
 
   ALLEGRO_BITMAP* shot = picture();
   ASSERT_NE(shot, nullptr);
   ASSERT_EQ(al_get_bitmap_width(shot), 5 * 16);
   ASSERT_EQ(al_get_bitmap_height(shot), 3 * 16);
-  EXPECT_EQ(shell().view.scale, 4);
+  EXPECT_EQ(view.scale, 4);
   ALLEGRO_BITMAP* want = viewAtScale1(5 * 16, 3 * 16);
   for (int y = 0; y < 3 * 16; y++) {
     for (int x = 0; x < 5 * 16; x++) {
@@ -96,7 +96,7 @@ TEST_F(ScreenshotPicture, AtScale4ThePictureIsTheMapDrawnAtScale1) {
 
 TEST_F(ScreenshotPicture, EveryLayerHiddenGivesAFullyTransparentPicture) {
   newMap(2, 2, 2);
-  shell().view.tileSheets = {makeSheet(0, 4, 2, 16)};
+  view.tileSheets = {makeSheet(0, 4, 2, 16)};
   put(0, 0, 0, 1);
   put(1, 1, 1, 2);
   editor->toggleLayerVisibility(0);

@@ -18,8 +18,8 @@ using SelectionOutline = RenderTest;
 Segment seg(float x1, float y1, float x2, float y2) { return {{x1, y1}, {x2, y2}}; }
 
 TEST_F(SelectionOutline, MarkedCellsGiveTheirOpenEdgesTopLeftInsideRightBottomOnTheNextCell) {
-  shell().view.tileSize = 8;
-  shell().view.scale = 2;  // S = 16
+  view.tileSize = 8;
+  view.scale = 2;  // S = 16
   newMap(4, 4);
   // An L of three cells and a lone cell in the map's last row and column.
   for (auto [x, y] : {std::pair{1, 1}, {1, 2}, {2, 2}, {3, 3}}) select(x, y);
@@ -34,9 +34,9 @@ TEST_F(SelectionOutline, MarkedCellsGiveTheirOpenEdgesTopLeftInsideRightBottomOn
 }
 
 TEST_F(SelectionOutline, FloatingBoundsFollowTheClipboardItsHolesAndItsPosition) {
-  shell().view.tileSize = 8;
-  shell().view.scale = 2;  // S = 16
-  select(0, 0);            // the map's own selection plays no part
+  view.tileSize = 8;
+  view.scale = 2;  // S = 16
+  select(0, 0);    // the map's own selection plays no part
   const A_Leveleditor::Cell tile(1), hole;
   access().clipboard() = {{tile, hole}, {tile, tile}};
   access().floatAt(5, 2, false);
@@ -69,7 +69,7 @@ TEST_F(SelectionOutline, AntsCreepOnePixelEveryQuarterSecond) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tile size " << c.tileSize << " at " << c.time << " s");
-    shell().view.tileSize = c.tileSize;
+    view.tileSize = c.tileSize;
     clock.set(c.time);
     newMap(6, 6);
     select(1, 1);
@@ -102,14 +102,14 @@ TEST_F(SelectionOutline, NoStrokeIsDrawnBeyondTheMap) {
 }
 
 TEST_F(SelectionOutline, VertexBufferHoldsTheVisibleStrokesAndNeverShrinks) {
-  shell().view.scale = 10;  // S = 160: a 320 x 300 view shows four cells
+  view.scale = 10;  // S = 160: a 320 x 300 view shows four cells
   newMap(64, 64);
   for (int y = 0; y < 64; y++)
     for (int x = (y % 2); x < 64; x += 2) select(x, y);
   drawMap(0, 0, 0, 0, W, H);
   const Rgba edge = px(159, 10);  // right edge of cell (0, 0)
   EXPECT_TRUE(edge == WHITE || edge == BLACK) << edge;
-  const size_t grown = shell().flags.marquee_v.size();
+  const size_t grown = editor->painter().outlineCapacity();
   EXPECT_GT(grown, 0u);
   // 8192 segments of 41 strokes would need 671744 vertices if none were
   // dropped; the visible ones need a few hundred.
@@ -118,7 +118,7 @@ TEST_F(SelectionOutline, VertexBufferHoldsTheVisibleStrokesAndNeverShrinks) {
   newMap(64, 64);
   select(0, 0);
   drawMap(0, 0, 0, 0, W, H);
-  EXPECT_EQ(shell().flags.marquee_v.size(), grown);
+  EXPECT_EQ(editor->painter().outlineCapacity(), grown);
 }
 
 }  // namespace

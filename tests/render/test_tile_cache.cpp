@@ -33,12 +33,12 @@ class TileCacheTest : public RenderTest {
     if (!other) other = al_create_bitmap(W, H);
     ALLEGRO_BITMAP* both[2] = {target, other};
     for (int i = 0; i < 2; i++) {
-      editor->setTileCacheEnabled(i == 0);
+      editor->painter().setTileCacheEnabled(i == 0);
       al_set_target_bitmap(both[i]);
       al_clear_to_color(colour(PAPER));
       drawMap(v.offsetX, v.offsetY, v.screenX, v.screenY, v.w, v.h);
     }
-    editor->setTileCacheEnabled(true);
+    editor->painter().setTileCacheEnabled(true);
     al_set_target_bitmap(target);
     ALLEGRO_LOCKED_REGION* a =
         al_lock_bitmap(target, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
@@ -63,8 +63,8 @@ class TileCacheTest : public RenderTest {
   // Sheets of `t`-pixel tiles whose colours depend on `variant`; the old
   // ones are destroyed, as a reload does.
   void loadSheets(int variant) {
-    for (ALLEGRO_BITMAP* b : shell().view.tileSheets) al_destroy_bitmap(b);
-    shell().view.tileSheets.clear();
+    for (ALLEGRO_BITMAP* b : view.tileSheets) al_destroy_bitmap(b);
+    view.tileSheets.clear();
     for (int s = 0; s < 2; s++) {
       ALLEGRO_BITMAP* sheet = makeSheet(s + variant % 3, 4, 3, 16);
       // Some transparent pixels, so layers show through each other.
@@ -75,10 +75,10 @@ class TileCacheTest : public RenderTest {
                                  (float)(i % 4 * 16 + 10), (float)(i / 4 * 16 + 12),
                                  al_map_rgba(0, 0, 0, 0));
       al_set_target_bitmap(old);
-      shell().view.tileSheets.push_back(sheet);
+      view.tileSheets.push_back(sheet);
     }
-    shell().view.sheetsGeneration++;
-    shell().view.blank.assign(8, 6, 2, false);
+    view.sheetsGeneration++;
+    view.blank.assign(8, 6, 2, false);
     editor->tilesLoaded();
   }
 
@@ -99,7 +99,7 @@ std::string randomStep(TileCacheTest& t, std::mt19937& rng, Viewport& v) {
     e.setLayer(pick(e.getLayers()));
     e.setSheet(pick(2));
     const int px = pick(4), py = pick(3);
-    shell().widgets.tileSelector->setSelected(px, py, 1 + pick(2), 1 + pick(2));
+    t.palette->setSelected(px, py, 1 + pick(2), 1 + pick(2));
     e.setTile(py * 4 + px);
     e.pointerDown(pick(W), pick(H), 1 + (pick(5) == 0), mods);
     for (int i = pick(4); i > 0; i--) e.pointerMove(cellX(), cellY(), mods);
@@ -163,7 +163,7 @@ std::string randomStep(TileCacheTest& t, std::mt19937& rng, Viewport& v) {
         e.insertLayer(pick(e.getLayers() + 1) - 1);
       else
         e.deleteLayer(pick(e.getLayers()));
-      shell().view.layerCombo->setNumItems(e.getLayers());
+      t.view.layerCombo->setNumItems(e.getLayers());
       return "layer insert or delete";
     case 12:
       e.toggleLayerVisibility(pick(e.getLayers()));
@@ -172,24 +172,24 @@ std::string randomStep(TileCacheTest& t, std::mt19937& rng, Viewport& v) {
       e.setLayer(pick(e.getLayers()));
       return "current layer";
     case 14:
-      v.offsetX = pick(W * 16 * shell().view.scale);
-      v.offsetY = pick(H * 16 * shell().view.scale);
+      v.offsetX = pick(W * 16 * t.view.scale);
+      v.offsetY = pick(H * 16 * t.view.scale);
       v.w = 100 + pick(200);
       v.h = 80 + pick(200);
       return "scroll";
     case 15:
-      shell().view.scale = 1 + pick(10);
-      v.offsetX = v.offsetX * shell().view.scale / 4;
-      return "scale " + std::to_string(shell().view.scale);
+      t.view.scale = 1 + pick(10);
+      v.offsetX = v.offsetX * t.view.scale / 4;
+      return "scale " + std::to_string(t.view.scale);
     case 16: {
       const int sizes[] = {8, 12, 16, 24};
-      shell().view.tileSize = sizes[pick(4)];
+      t.view.tileSize = sizes[pick(4)];
       e.tilesLoaded();
-      return "tile size " + std::to_string(shell().view.tileSize);
+      return "tile size " + std::to_string(t.view.tileSize);
     }
     case 17:
       if (pick(4) == 0) {
-        e.tileCache().clear();
+        e.painter().tileCache().clear();
         return "chunks dropped";
       }
       t.loadSheets(pick(100));
@@ -211,11 +211,11 @@ TEST_F(TileCacheTest, CachedViewEqualsDirectDrawingAfterEveryRandomStep) {
   const int seeds = 12, steps = 250;
   for (int seed = 1; seed <= seeds; seed++) {
     std::mt19937 rng((unsigned)seed);
-    shell().view.scale = 1 + seed % 3;
-    shell().view.tileSize = 16;
+    view.scale = 1 + seed % 3;
+    view.tileSize = 16;
     loadSheets(seed);
     newMap(20 + seed, 18 + 2 * seed, 4 + seed % 3);
-    TileCache& cache = editor->tileCache();
+    TileCache& cache = editor->painter().tileCache();
     // A bound of a few chunks makes the cache drop far ones on every scroll.
     cache.setMemoryBound(seed % 3 == 0 ? (size_t)3 << 18 : TileCache::DEFAULT_MEMORY_BOUND);
     for (int y = 0; y < 18 + 2 * seed; y += 2)
@@ -243,8 +243,8 @@ TEST_F(TileCacheTest, CachedViewEqualsDirectDrawingAfterEveryRandomStep) {
 TEST_F(TileCacheTest, AnEditRedrawsOnlyTheCellsThatChanged) {
   loadSheets(0);
   newMap(64, 128, 4);
-  shell().view.scale = 1;
-  TileCache& cache = editor->tileCache();
+  view.scale = 1;
+  TileCache& cache = editor->painter().tileCache();
   cache.setTimeBudget(-1);
   const Viewport v{0, 0, 0, 0, 320, 300};
   // The cells redrawn by the frames after a change: the first shows the
@@ -253,7 +253,7 @@ TEST_F(TileCacheTest, AnEditRedrawsOnlyTheCellsThatChanged) {
     long total = 0;
     for (int i = 0; i < 10; i++) {
       al_set_clipping_rectangle(0, 0, v.w, v.h);
-      levelDrawCallback(v.offsetX, v.offsetY, v.screenX, v.screenY, v.w, v.h, -1);
+      editor->paint(CanvasArea{v.offsetX, v.offsetY, v.screenX, v.screenY, v.w, v.h});
       al_reset_clipping_rectangle();
       total += cache.lastFrame().cellsRedrawn;
       if (cache.lastFrame().cellsRedrawn == 0) break;
@@ -264,7 +264,7 @@ TEST_F(TileCacheTest, AnEditRedrawsOnlyTheCellsThatChanged) {
   EXPECT_EQ(frame(), 0);
 
   editor->document().setTool(TOOL_PENCIL);
-  shell().widgets.tileSelector->setSelected(1, 1, 1, 1);
+  palette->setSelected(1, 1, 1, 1);
   editor->setTile(5);
   editor->setSheet(0);
   editor->pointerDown(5, 6, 1, Modifiers{});

@@ -52,7 +52,7 @@ class PaintTest : public ::testing::Test {
     context.draw_solids.assign(4, true);
     loom::clearKeyState();
     palette = new A_Tileselector(context, nullptr);
-    editor = new A_Leveleditor(context, nullptr, context.startLayers, palette);
+    editor = new A_Leveleditor(context, context.startLayers, palette);
     choose(0, 0);
   }
 

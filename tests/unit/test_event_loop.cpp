@@ -33,7 +33,7 @@ class ShellTest : public ::testing::Test {
     loom::init(nullptr);
     dialogs::set_responder(&responder);
     dialogs::clear_shown();
-    editor = new A_Leveleditor(shell().view, nullptr, 4, nullptr);
+    editor = new A_Leveleditor(shell().view, 4, nullptr);
     shell().widgets.levelEditor = editor;
   }
   void TearDown() override {
@@ -343,7 +343,7 @@ TEST_F(Shortcuts, FunctionKeysPickLayersOnReleaseAndToggleTheCurrentOne) {
 TEST_F(Shortcuts, EveryFunctionKeyNamesItsLayer) {
   const int startLayers = shell().view.startLayers;
   shell().view.startLayers = 12;  // the map view starts with this many layers
-  A_Leveleditor wide(shell().view, nullptr, 12, nullptr);
+  A_Leveleditor wide(shell().view, 12, nullptr);
   shell().view.startLayers = startLayers;
   ASSERT_EQ(wide.getNumLayers(), 12);
   shell().widgets.levelEditor = &wide;

@@ -139,7 +139,7 @@ TEST_F(MenuCommands, ToggleCheckboxesLeavesExactlyOneMark) {
 }
 
 TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
-  A_Leveleditor editor(shell().view, nullptr, 4, nullptr);
+  A_Leveleditor editor(shell().view, 4, nullptr);
   shell().widgets.levelEditor = &editor;
   // A checkbox item has flipped its own mark when the click arrives.
   al_set_menu_item_flags(shell().menus.menu, GROUP_MENU_ID + 1,
@@ -156,7 +156,7 @@ TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
 }
 
 TEST_F(MenuCommands, EditItemsRunTheSelectionAndClipboardCommands) {
-  A_Leveleditor editor(shell().view, nullptr, 4, nullptr);
+  A_Leveleditor editor(shell().view, 4, nullptr);
   shell().widgets.levelEditor = &editor;
   editor.new_level(6, 4);
   run_menu_command(shell(), EDIT_SELECT_ALL_ID);
@@ -186,7 +186,7 @@ TEST_F(MenuCommands, CopyAndCutItemsTakeTheCurrentLayerOrEveryLayer) {
                {EDIT_CUT_ALL_ID, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    A_Leveleditor editor(shell().view, nullptr, 4, nullptr);
+    A_Leveleditor editor(shell().view, 4, nullptr);
     shell().widgets.levelEditor = &editor;
     editor.new_level(3, 2);
     LevelEditorTestAccess access{editor};

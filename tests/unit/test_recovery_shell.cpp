@@ -139,7 +139,7 @@ class RecoveryShell : public ::testing::Test {
   }
   // A fresh editor in a fresh shell, as a new run of the program.
   void start() {
-    editor = new A_Leveleditor(shell().view, nullptr, 4, nullptr);
+    editor = new A_Leveleditor(shell().view, 4, nullptr);
     shell().widgets.levelEditor = editor;
     recovery_start(true);
   }

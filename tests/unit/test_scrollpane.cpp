@@ -1,5 +1,5 @@
-// Scroll pane geometry, scrolling gestures and drawing, and the canvas draw
-// callback. Runs without a display: drawing goes into a memory bitmap and the
+// Scroll pane geometry, scrolling gestures and drawing, and the canvas
+// painting itself. Runs without a display: drawing goes into a memory bitmap and the
 // pointer warp is recorded instead of performed.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
@@ -24,8 +24,6 @@ struct Call {
 
 class RecordingCanvas : public A_Canvas {
  public:
-  RecordingCanvas() : A_Canvas(nullptr) {}
-  explicit RecordingCanvas(DrawCallback cb) : A_Canvas(cb) {}
   void mouseMove(const loom::MouseEvent& e) override {
     calls.push_back({0, e.relX, e.relY, e.absX, e.absY, 0});
   }
@@ -41,6 +39,18 @@ class RecordingCanvas : public A_Canvas {
     return n;
   }
   std::vector<Call> calls;
+  // What paint was given, with the clip in force.
+  struct Paint {
+    CanvasArea area;
+    int clipX, clipY, clipW, clipH;
+  };
+  std::vector<Paint> paints;
+
+  void paint(const CanvasArea& area) override {
+    Paint p{area, 0, 0, 0, 0};
+    al_get_clipping_rectangle(&p.clipX, &p.clipY, &p.clipW, &p.clipH);
+    paints.push_back(p);
+  }
 };
 
 struct Warp {
@@ -48,17 +58,6 @@ struct Warp {
 };
 std::vector<Warp> warps;
 void recordWarp(int x, int y) { warps.push_back({x, y}); }
-
-struct DrawArgs {
-  int offsetX, offsetY, screenX, screenY, viewWidth, viewHeight, layer;
-  int clipX, clipY, clipW, clipH;
-};
-std::vector<DrawArgs> draws;
-void recordDraw(int ox, int oy, int sx, int sy, int vw, int vh, int layer) {
-  int cx, cy, cw, ch;
-  al_get_clipping_rectangle(&cx, &cy, &cw, &ch);
-  draws.push_back({ox, oy, sx, sy, vw, vh, layer, cx, cy, cw, ch});
-}
 
 // Colours are made after al_init, so these are functions.
 ALLEGRO_COLOR track() { return al_map_rgb(128, 128, 128); }
@@ -78,7 +77,6 @@ class ScrollpaneTest : public ::testing::Test {
     loom::clearKeyState();
     loom::setPointerWarpForTesting(recordWarp);
     warps.clear();
-    draws.clear();
   }
 
   void TearDown() override {
@@ -89,8 +87,7 @@ class ScrollpaneTest : public ::testing::Test {
 
   // A pane at (px, py), w x h, registered in the GUI stack (which owns it),
   // with a recording canvas as content.
-  A_Scrollpane* makePane(int px, int py, int w, int h, int scrollW, int scrollH,
-                         A_Canvas::DrawCallback cb = nullptr) {
+  A_Scrollpane* makePane(int px, int py, int w, int h, int scrollW, int scrollH) {
     A_Scrollpane* pane = new A_Scrollpane(track(), thumb());
     pane->setTrackStep([] { return 16 * 2; });  // one 16-pixel tile at scale 2
     pane->setX(px);
@@ -99,7 +96,7 @@ class ScrollpaneTest : public ::testing::Test {
     pane->setHeight(h);
     pane->setScrollSize(scrollW, scrollH);
     loom::addWidget(pane);
-    canvas = new RecordingCanvas(cb);
+    canvas = new RecordingCanvas;
     pane->addScrollable(std::unique_ptr<A_Canvas>(canvas));
     return pane;
   }
@@ -357,8 +354,8 @@ TEST_F(ScrollpaneTest, WheelDirectionFollowsReverseScroll) {
   }
 }
 
-TEST_F(ScrollpaneTest, CanvasDrawsThroughCallbackInsideTheViewClip) {
-  A_Scrollpane* pane = makePane(100, 50, 400, 300, 1000, 1000, recordDraw);
+TEST_F(ScrollpaneTest, CanvasPaintsItselfInsideTheViewClip) {
+  A_Scrollpane* pane = makePane(100, 50, 400, 300, 1000, 1000);
   pane->scrollBy(310, 0);
   ALLEGRO_BITMAP* bmp = al_create_bitmap(640, 480);
   al_set_target_bitmap(bmp);
@@ -370,15 +367,14 @@ TEST_F(ScrollpaneTest, CanvasDrawsThroughCallbackInsideTheViewClip) {
   EXPECT_EQ(ay, 50);
   pane->draw(100, 50);
 
-  ASSERT_EQ(draws.size(), 1u);
-  const DrawArgs& d = draws[0];
-  EXPECT_EQ(d.offsetX, 310);
-  EXPECT_EQ(d.offsetY, 0);
-  EXPECT_EQ(d.screenX, 100);
-  EXPECT_EQ(d.screenY, 50);
-  EXPECT_EQ(d.viewWidth, 380);
-  EXPECT_EQ(d.viewHeight, 280);
-  EXPECT_EQ(d.layer, -1);
+  ASSERT_EQ(canvas->paints.size(), 1u);
+  const RecordingCanvas::Paint& d = canvas->paints[0];
+  EXPECT_EQ(d.area.offsetX, 310);
+  EXPECT_EQ(d.area.offsetY, 0);
+  EXPECT_EQ(d.area.screenX, 100);
+  EXPECT_EQ(d.area.screenY, 50);
+  EXPECT_EQ(d.area.viewWidth, 380);
+  EXPECT_EQ(d.area.viewHeight, 280);
   EXPECT_EQ(d.clipX, 100);
   EXPECT_EQ(d.clipY, 50);
   EXPECT_EQ(d.clipW, 380);
@@ -408,7 +404,7 @@ TEST_F(ScrollpaneTest, AddScrollableTakesOwnershipAndRefusesNull) {
   EXPECT_EQ(pane->getChild(), nullptr);
   pane->mouseDown({10, 10, 10, 10, 1});  // no content: ignored
 
-  auto* content = new RecordingCanvas(nullptr);
+  auto* content = new RecordingCanvas;
   pane->addScrollable(std::unique_ptr<A_Canvas>(content));
   pane->addScrollable(nullptr);
   EXPECT_EQ(pane->getChild(), content);

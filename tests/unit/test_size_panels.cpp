@@ -307,7 +307,7 @@ TEST_F(Panels, TheShellHostsOnePanelOfEachKindAndClosesThemOnTheirRequest) {
 }
 
 TEST_F(Panels, FileNewAsksAboutUnsavedChangesAndThePanelMakesTheMap) {
-  A_Leveleditor editor(shell().view, nullptr, 4, nullptr);
+  A_Leveleditor editor(shell().view, 4, nullptr);
   shell().widgets.levelEditor = &editor;
   LevelEditorTestAccess{editor}.dirty();
   struct Case {

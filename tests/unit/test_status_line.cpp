@@ -123,7 +123,7 @@ class StatusLabelTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(al_init());
     loom::init(nullptr);
-    editor = new A_Leveleditor(shell().view, nullptr, 4, nullptr);
+    editor = new A_Leveleditor(shell().view, 4, nullptr);
     shell().widgets.levelEditor = editor;
     label = new A_Label("Status", al_map_rgb(0, 0, 0));
     shell().widgets.statusLabel = label;

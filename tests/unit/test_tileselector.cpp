@@ -1,7 +1,8 @@
 // The tile palette's selection: the cell under a press at the tile size and
 // scale, drags in every direction from the start cell, the end of a drag on
-// any release, null out-pointers, setSelected, and presses arriving through
-// the scroll pane with its scroll offset. Runs without a display.
+// any release, null out-pointers, setSelected, presses arriving through the
+// scroll pane with its scroll offset, and the pane's scroll size following
+// sheet 0. Runs without a display.
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
@@ -146,6 +147,32 @@ TEST_F(TileselectorTest, PressesThroughTheScrollPaneIncludeTheOffset) {
 
   loom::setPointerWarpForTesting(nullptr);
   loom::shutdown();
+}
+
+// The pane scrolls over sheet 0's whole tiles, at most 256 each way, at the
+// current scale; without a sheet its size stays as it was.
+TEST_F(TileselectorTest, ScrollSizeFollowsSheetZeroCutAt256Tiles) {
+  A_Scrollpane pane(al_map_rgb(0, 0, 0), al_map_rgb(1, 1, 1));
+  auto* palette = new A_Tileselector(context, nullptr);
+  pane.addScrollable(std::unique_ptr<A_Canvas>(palette));
+  pane.setScrollSize(77, 66);
+  palette->resizeScrollpane();
+  int w = 0, h = 0;
+  pane.getScrollSize(&w, &h);
+  EXPECT_EQ(w, 77);
+  EXPECT_EQ(h, 66);
+
+  context.tileSize = 2;
+  context.scale = 3;
+  ALLEGRO_BITMAP* sheet = al_create_bitmap(2 * 300 + 1, 2 * 5 + 1);  // 300 x 5 whole tiles
+  ASSERT_NE(sheet, nullptr);
+  context.tileSheets = {sheet};
+  palette->resizeScrollpane();
+  pane.getScrollSize(&w, &h);
+  EXPECT_EQ(w, 256 * 2 * 3);
+  EXPECT_EQ(h, 5 * 2 * 3);
+  context.tileSheets.clear();
+  al_destroy_bitmap(sheet);
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
   for (const char* name : {"tiles.png", "tiles1.png", "tiles2.png"})
     saveSheet(at(name), 64, 32, opaque());
   loadTileSheets(dir);
-  A_Leveleditor editor(shell().view, nullptr, 1, nullptr);
+  A_Leveleditor editor(shell().view, 1, nullptr);
   shell().widgets.levelEditor = &editor;
   shell().view.use_filename_based_level_types = true;
   // One tile on each sheet, at sheet positions (1, 1), (2, 0) and (3, 1) of
@@ -414,7 +414,7 @@ TEST_F(TileSheetsTest, NonPositiveTileSizeLoadsSheetsButCutsNoTiles) {
 // The map's tile numbers follow the new sheet width: a cell at sheet
 // position (1, 1) is tile 5 on a 64-pixel-wide sheet of 16-pixel tiles.
 TEST_F(TileSheetsTest, MapTileNumbersFollowTheNewSheetWidth) {
-  A_Leveleditor editor(shell().view, nullptr, 1, nullptr);
+  A_Leveleditor editor(shell().view, 1, nullptr);
   LevelEditorTestAccess access{editor};
   A_Leveleditor::Tile& record = access.cells()[0][0][0];
   record.number = 1;

@@ -98,7 +98,7 @@ class ToolbarHostTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(al_init());
     loom::init(nullptr);
-    editor = new A_Leveleditor(shell().view, nullptr, 4, nullptr);
+    editor = new A_Leveleditor(shell().view, 4, nullptr);
     shell().widgets.levelEditor = editor;
     shell().view.draw_solids.assign(4, true);
     bar = make_toolbar();

@@ -1,4 +1,4 @@
-#include "shell/screenshot_render.h"
+#include "cli/map_picture.h"
 
 #include <allegro5/allegro.h>
 
@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "cli/png_rows.h"
-#include "shell/shell.h"
-#include "view/A_Leveleditor.h"
+#include "document/map_document.h"
 
 namespace {
 
@@ -40,22 +39,22 @@ raster::SheetPixels sheet_pixels(ALLEGRO_BITMAP* bitmap) {
 
 }  // namespace
 
-bool write_picture(A_Leveleditor& map, const std::vector<ALLEGRO_BITMAP*>& sheets, int tileSize,
+bool write_picture(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets, int tileSize,
                    formats::ByteSink& out, std::string& error) {
   std::vector<raster::SheetPixels> pixels;
   pixels.reserve(sheets.size());
   for (ALLEGRO_BITMAP* b : sheets) pixels.push_back(sheet_pixels(b));
 
-  const A_Leveleditor::Grid& grid = map.grid();
+  const MapDocument::Grid& grid = doc.grid();
   formats::MapView view;
-  view.width = map.getWidth();
-  view.height = map.getHeight();
-  view.layers = map.getNumLayers();
+  view.width = doc.getWidth();
+  view.height = doc.getHeight();
+  view.layers = doc.getNumLayers();
   raster::Request request;
   request.tileSize = tileSize;
   request.scale = 1;
-  for (int l = 0; l < map.getNumLayers(); l++) {
-    if (map.isVisible(l)) request.layers.push_back(l);
+  for (int l = 0; l < doc.getNumLayers(); l++) {
+    if (doc.isVisible(l)) request.layers.push_back(l);
   }
   // With every layer hidden the picture is empty: one layer of empty cells
   // stands in for the map (the renderer reads no list as "every layer").

@@ -1,4 +1,4 @@
-// The screenshot's picture: the tiles of the map's visible layers at one
+// The screenshot's picture: the tiles of a document's visible layers at one
 // picture pixel per tile pixel, drawn band by band by the renderer that the
 // headless --render command uses, so memory stays bounded by a band.
 #pragma once
@@ -10,11 +10,11 @@
 
 #include "map/map_data.h"
 
-class A_Leveleditor;
+class MapDocument;
 
-// Writes `map`'s visible layers with `sheets` (not owned; null entries draw
+// Writes `doc`'s visible layers with `sheets` (not owned; null entries draw
 // nothing) at `tileSize` as a PNG into `out`. Empty cells are transparent; no
 // background, marker or outline is drawn. False with `error` set for the user
 // when no picture can be made (`error` stays empty when `out` refused bytes).
-bool write_picture(A_Leveleditor& map, const std::vector<ALLEGRO_BITMAP*>& sheets, int tileSize,
+bool write_picture(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets, int tileSize,
                    formats::ByteSink& out, std::string& error);
