@@ -482,6 +482,19 @@ e2e__confirmed() {
   return 1
 }
 
+# Types PATH into the name of the file chooser CHOOSER (its location entry,
+# Ctrl+L). The chooser completes a name from the files of its folder, and on
+# a busy machine a completion can come after the last key, added behind the
+# cursor ("level.wm2" + ".tmx" when "level.tmx" is there): once the chooser
+# has settled, whatever stands behind the cursor is removed, so the entry
+# holds exactly PATH.
+e2e_type_path() {
+  e2e_activate "$1" key ctrl+l
+  xdotool type --delay 20 "$2"
+  e2e_shot_settled typed_path "$1"
+  xdotool key shift+End Delete
+}
+
 # A stamp of FILE's content and place (inode, size, modification time), or
 # "none"; see e2e_wait_file_changed.
 e2e_file_stamp() {

@@ -93,12 +93,9 @@ e2e_wait_pixels "the new 12 x 9 map does not show" new_map \
 # File > Save As under a new name, then read the file back.
 e2e_file_menu 5 Return
 chooser=$(e2e_wait_window "Save Area")
-e2e_activate "$chooser"
-xdotool key ctrl+a
-xdotool type --delay 20 "$E2E_TMP/new.wm2"
+e2e_type_path "$chooser" "$E2E_TMP/new.wm2"
 e2e_shot_settled save_as_typed "$chooser"
-xdotool key Return
-saved=$(e2e_wait_window Saved)
+saved=$(e2e_confirm_chooser "$chooser" Saved)
 e2e_shot save_as_done
 e2e_activate "$saved" key Return
 e2e_wait_window_gone Saved

@@ -15,8 +15,7 @@ xdotool mousemove --sync $(at_map 2 2) click 1
 
 xdotool key ctrl+shift+s
 chooser=$(e2e_wait_window "Save Area")
-e2e_activate "$chooser" key ctrl+l
-xdotool type --delay 20 "/proc/x.wm2"
+e2e_type_path "$chooser" /proc/x.wm2
 error=$(e2e_confirm_chooser "$chooser" "Save Error")
 e2e_shot save_error
 e2e_activate "$error" key Return

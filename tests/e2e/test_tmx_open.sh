@@ -55,8 +55,7 @@ e2e_until 5 kept view_of {} || e2e_fail "the map changed after the refused file"
 xdotool key ctrl+s
 chooser=$(e2e_wait_window "Save Area")
 e2e_shot_settled save_as "$chooser"
-e2e_activate "$chooser" key ctrl+l
-xdotool type --delay 20 "$work/level.wm2"
+e2e_type_path "$chooser" "$work/level.wm2"
 saved=$(e2e_confirm_chooser "$chooser" Saved)
 e2e_activate "$saved" key Return
 e2e_wait_title "Orvel - level.wm2"

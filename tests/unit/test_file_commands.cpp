@@ -51,7 +51,7 @@ class MapFiles : public ::testing::Test {
     shell().view.command_line_level_type = 1;
     shell().recent_files.clear();
     install_shell_services();  // opens and saves reach the recent list through them
-    editor = new A_Leveleditor(shell().view, nullptr, 4, nullptr);
+    editor = new A_Leveleditor(shell().view, 4, nullptr);
     shell().widgets.levelEditor = editor;
   }
 
