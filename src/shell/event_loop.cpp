@@ -188,7 +188,9 @@ void run_event_loop(Shell& state) {
           }
           if (event.type == ALLEGRO_EVENT_KEY_DOWN || event.type == ALLEGRO_EVENT_KEY_UP ||
               event.type == ALLEGRO_EVENT_KEY_CHAR) {
-            if (global_shortcut(event) == Shortcut::drop) continue;
+            const Shortcut shortcut = global_shortcut(event);
+            if (shortcut == Shortcut::drop) continue;
+            if (shortcut == Shortcut::quit) return;
           } else if (event.type == ALLEGRO_EVENT_MOUSE_AXES ||
                      event.type == ALLEGRO_EVENT_MOUSE_WARPED) {
             track_pointer(state, event);

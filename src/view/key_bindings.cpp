@@ -84,7 +84,10 @@ constexpr Binding kBindings[] = {
            "Jump to layer/Toggle layer visibility", true),
     global(ALLEGRO_KEY_F2, 0, ANY, RELEASE, C::layer, 1),
     global(ALLEGRO_KEY_F3, 0, ANY, RELEASE, C::layer, 2),
-    global(ALLEGRO_KEY_F4, 0, ANY, RELEASE, C::layer, 3),
+    global(ALLEGRO_KEY_F4, 0, SHIFT | CTRL, RELEASE, C::layer, 3),
+    // Alt+F4 closes the window where the window manager does not take it
+    // for itself (it asks first when the map has changed).
+    global(ALLEGRO_KEY_F4, ALT, SHIFT | CTRL, PRESS, C::exit, 0),
     global(ALLEGRO_KEY_F5, 0, ANY, RELEASE, C::layer, 4),
     global(ALLEGRO_KEY_F6, 0, ANY, RELEASE, C::layer, 5),
     global(ALLEGRO_KEY_F7, 0, ANY, RELEASE, C::layer, 6),

@@ -380,6 +380,27 @@ TEST_F(Shortcuts, CtrlTTogglesTheSolidsSwitchOfTheLayout) {
   }
 }
 
+// Alt+F4 that reaches the window (no window manager took it) closes it as
+// the window manager would, asking first about a changed map; its release
+// picks no layer. F4 alone still does.
+TEST_F(Shortcuts, AltF4ClosesTheWindowAndPicksNoLayer) {
+  ALLEGRO_EVENT alt = keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_ALT);
+  loom::handleEvent(&alt);
+  EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_F4)), Shortcut::quit);
+  EXPECT_TRUE(dialogs::shown().empty());
+  LevelEditorTestAccess{*editor}.dirty();
+  responder.answers = {2};
+  EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_F4)), Shortcut::handled);
+  ASSERT_EQ(dialogs::shown().size(), 1u);
+  EXPECT_EQ(dialogs::shown()[0].title, "Confirm Exit");
+  loom::handleEvent(&alt);  // the box forgot the keys held
+  EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F4)), Shortcut::none);
+  EXPECT_EQ(layers(), (LayerState{0, 0, {true, true, true, true}}));
+  loom::clearKeyState();
+  EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F4)), Shortcut::handled);
+  EXPECT_EQ(layers(), (LayerState{3, 3, {true, true, true, true}}));
+}
+
 // Keys that are no shortcut, or the right key on the wrong event, pass
 // through untouched for the toolkit.
 TEST_F(Shortcuts, OtherKeysPassThrough) {
