@@ -16,12 +16,14 @@
 #include <allegro5/allegro_primitives.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "map/map_data.h"
 #include "shell/menu_state.h"
 #include "shell/recovery_store.h"
+#include "ui/widgets/A_Toolbar.h"
 #include "view/sheets.h"
 #include "view/view_context.h"
 
@@ -33,7 +35,6 @@ class A_Leveleditor;
 class A_Label;
 class A_Frame;
 class A_Titlebar;
-class A_Toolbar;
 class InputGetterDummy;
 class LevelSizeGetter;
 class TileSizeGetter;
@@ -90,6 +91,8 @@ struct ShellWidgets {
   A_Splitter* mapPaletteSplitter = nullptr;           // map view | palette
   A_Label* statusLabel = nullptr;
   A_Toolbar* toolbar = nullptr;
+  // What the tool bar's buttons read and do (shell/toolbar_host.h).
+  std::unique_ptr<ToolbarHost> toolbarHost;
 };
 
 // The quick-reference panel: open exactly while quickRefFrame is not null.
