@@ -1,8 +1,11 @@
-// The shell's state in one object. start-up creates a Shell, makes it the
-// current one for as long as the program runs and hands it out through
-// shell(); a test makes a fresh one its current state for the length of the
-// test (tests/support/shell_globals_guard.h). Nothing of the shell's lives
-// outside it. Everything here is touched only from the event-loop thread.
+// The shell's state in one object. start-up creates a Shell and hands it, or
+// the part of it a function needs, down to what it calls; a test makes a
+// fresh one (tests/support/shell_globals_guard.h) and hands it in the same
+// way. For as long as the program (or the test) runs it is also the current
+// one, which shell() returns to the functions that do not yet take it as a
+// parameter and to the plain-function services of the view context. Nothing
+// of the shell's lives outside it. Everything here is touched only from the
+// event-loop thread.
 //
 // What the map view and the palette share with the shell (map settings,
 // display scale, solids switches, tile sheets, services) is
