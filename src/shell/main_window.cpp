@@ -27,28 +27,24 @@ A_Combobox* make_combobox() {
   return new A_Combobox(7, al_map_rgb(0, 216, 255), al_map_rgb(0, 0, 0), al_map_rgb(0, 162, 191));
 }
 
-// The layer drop-down's selection makes that layer current.
-void layer_chosen(int index) {
-  if (shell().widgets.levelEditor) shell().widgets.levelEditor->setLayer(index);
-}
-
-A_Scrollpane* make_scrollpane() {
+A_Scrollpane* make_scrollpane(const ViewContext& view) {
   A_Scrollpane* pane = new A_Scrollpane(al_map_rgb_f(0.5, 0.5, 0.5), al_map_rgb(204, 204, 204));
   // A click on a track scrolls by one map cell on the screen.
-  pane->setTrackStep([] { return shell().view.tileSize * shell().view.scale; });
+  pane->setTrackStep([&view] { return view.tileSize * view.scale; });
   return pane;
 }
 
 }  // namespace
 
+// The services are plain function pointers (view/shell_services.h), which
+// can hold no state: they reach the current one.
 void install_shell_services() {
-  shell().view.shellServices.setTitle = setTitle;
-  shell().view.shellServices.flushInput = [] {
+  ShellServices& services = shell().view.shellServices;
+  services.setTitle = setTitle;
+  services.flushInput = [] {
     if (shell().window.queue) al_flush_event_queue(shell().window.queue);
   };
-  shell().view.shellServices.addToRecent = [](const std::string& path) {
-    add_to_recent(path, true, false);
-  };
+  services.addToRecent = [](const std::string& path) { add_to_recent(shell(), path, true, false); };
 }
 
 void build_main_window(Shell& state) {
@@ -67,39 +63,41 @@ void build_main_window(Shell& state) {
   A_Splitter* leftColumn = new A_Splitter(0);
   A_Splitter* rightColumn = new A_Splitter(0);
 
-  shell().view.layerCombo = make_combobox();
-  shell().view.layerCombo->set_callback(layer_chosen);
+  state.view.layerCombo = make_combobox();
+  // The layer drop-down's selection makes that layer current.
+  state.view.layerCombo->set_callback([&w](int index) {
+    if (w.levelEditor) w.levelEditor->setLayer(index);
+  });
   w.sheetCombo = make_combobox();
-  for (int i = 0; i < shell().view.startLayers; i++) {
+  for (int i = 0; i < state.view.startLayers; i++) {
     char text[20];
     std::snprintf(text, sizeof text, "Layer %d", i);
-    shell().view.layerCombo->addValue(text);
+    state.view.layerCombo->addValue(text);
   }
 
   loadTileSheets(state.sheets.tile_load_path);
 
-  w.levelScrollpane = make_scrollpane();
-  w.tileScrollpane = make_scrollpane();
+  w.levelScrollpane = make_scrollpane(state.view);
+  w.tileScrollpane = make_scrollpane(state.view);
   // The panes own the palette and the map view; the shell keeps pointers.
-  auto palette = std::make_unique<A_Tileselector>(shell().view, w.sheetCombo);
+  auto palette = std::make_unique<A_Tileselector>(state.view, w.sheetCombo);
   w.tileSelector = palette.get();
   w.tileScrollpane->addScrollable(std::move(palette));
-  update_palette_scroll_size();
-  auto map =
-      std::make_unique<A_Leveleditor>(shell().view, shell().view.startLayers, w.tileSelector);
+  update_palette_scroll_size(w);
+  auto map = std::make_unique<A_Leveleditor>(state.view, state.view.startLayers, w.tileSelector);
   map->painter().setMarkers(MarkerArt{state.art.solid_bmp, state.art.moved_tile_bmp});
   w.levelEditor = map.get();
   w.levelEditor->setTileSizeListener(tile_size_changed);
   w.levelScrollpane->addScrollable(std::move(map));
   install_shell_services();
   w.levelScrollpane->setScrollSize(
-      w.levelEditor->getWidth() * shell().view.tileSize * shell().view.scale,
-      w.levelEditor->getHeight() * shell().view.tileSize * shell().view.scale);
+      w.levelEditor->getWidth() * state.view.tileSize * state.view.scale,
+      w.levelEditor->getHeight() * state.view.tileSize * state.view.scale);
 
   w.statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
   w.statusLabel->setStatus(true);
-  shell().view.draw_solids.assign((size_t)w.levelEditor->getNumLayers(), true);
-  w.toolbar = make_toolbar();
+  state.view.draw_solids.assign((size_t)w.levelEditor->getNumLayers(), true);
+  w.toolbar = make_toolbar(state);
   loom::addPostDrawWidget(w.toolbar);
 
   // Registration order is drawing order.
@@ -123,7 +121,7 @@ void build_main_window(Shell& state) {
   w.buffer2->addToSecondPane(new A_Blank(false, true));
   w.mapPaletteSplitter->addToFirstPane(leftColumn);
   w.mapPaletteSplitter->addToSecondPane(rightColumn);
-  leftColumn->addToFirstPane(shell().view.layerCombo);
+  leftColumn->addToFirstPane(state.view.layerCombo);
   leftColumn->addToSecondPane(w.levelScrollpane);
   rightColumn->addToFirstPane(w.sheetCombo);
   rightColumn->addToSecondPane(w.tileScrollpane);

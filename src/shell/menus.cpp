@@ -15,23 +15,24 @@ ALLEGRO_MENU* build_main_menu() {
   return al_build_menu(table.data());
 }
 
-void take_back_pick(int id) {
-  if (!shell().menus.menu) return;
-  const int flags = al_get_menu_item_flags(shell().menus.menu, id);
+void take_back_pick(ALLEGRO_MENU* menu, int id) {
+  if (!menu) return;
+  const int flags = al_get_menu_item_flags(menu, id);
   if (flags < 0 || !(flags & ALLEGRO_MENU_ITEM_CHECKBOX)) return;
-  al_set_menu_item_flags(shell().menus.menu, id, flags ^ ALLEGRO_MENU_ITEM_CHECKED);
+  al_set_menu_item_flags(menu, id, flags ^ ALLEGRO_MENU_ITEM_CHECKED);
 }
+
+void take_back_pick(int id) { take_back_pick(shell().menus.menu, id); }
 
 namespace {
 
 // The group type is the set of checked group items; the clicked item has
 // already flipped its own mark.
-int checked_group_mask() {
+int checked_group_mask(ALLEGRO_MENU* menu) {
   int mask = 0;
-  if (!shell().menus.menu) return mask;
+  if (!menu) return mask;
   for (int n = 1; n <= 32; n++) {
-    if (al_get_menu_item_flags(shell().menus.menu, GROUP_1_ID + n - 1) &
-        ALLEGRO_MENU_ITEM_CHECKED) {
+    if (al_get_menu_item_flags(menu, GROUP_1_ID + n - 1) & ALLEGRO_MENU_ITEM_CHECKED) {
       mask |= (int)(1u << (n - 1));
     }
   }
@@ -47,7 +48,7 @@ bool run_menu_command(Shell& state, int id) {
     if (!item) return false;  // a submenu
     run = *item;
   }
-  if (run.command == Command::setGroupType) run.arg = checked_group_mask();
+  if (run.command == Command::setGroupType) run.arg = checked_group_mask(state.menus.menu);
   run.source = key_bindings::Source::menu;
   return run_command(state, run) == CommandOutcome::quit;
 }

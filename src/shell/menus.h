@@ -15,9 +15,13 @@ struct Shell;
 // it.
 ALLEGRO_MENU* build_main_menu();
 
-// Takes back what choosing item `id` did to the menu by itself, for a pick
+// Takes back what choosing item `id` did to `menu` by itself, for a pick
 // that is not carried out: a checkbox item flips its own check mark when it
-// is chosen, so its mark flips back. Other items are left alone.
+// is chosen, so its mark flips back. Other items are left alone, and so is a
+// null menu.
+void take_back_pick(ALLEGRO_MENU* menu, int id);
+// The same on the current state's menu bar, for callers that do not yet hand
+// it in.
 void take_back_pick(int id);
 
 // Runs the command of a menu item through the one dispatch

@@ -2,6 +2,7 @@
 
 #include <allegro5/allegro_native_dialog.h>
 
+#include "shell/quick_reference.h"
 #include "shell/shell.h"
 #include "shell/tilesheets.h"
 #include "shell/window_actions.h"
@@ -20,14 +21,14 @@ const int TITLE_BAR_HEIGHT = 28;
 
 // Puts a panel into a host at the floating-panel position, under a title
 // bar, on top of the window.
-void host_panel(InputGetter* panel, const char* title, InputGetterDummy** dummy,
-                A_Splitter** splitter, A_Titlebar** titlebar) {
+void host_panel(ALLEGRO_DISPLAY* display, InputGetter* panel, const char* title,
+                InputGetterDummy** dummy, A_Splitter** splitter, A_Titlebar** titlebar) {
   *splitter = new A_Splitter(0);
   *dummy = new InputGetterDummy();
   const int w = panel->getWidth(), h = panel->getHeight();
   (*dummy)->setSize(w, h);
   int px = 0, py = 0;
-  floating_panel_position(w, h, &px, &py);
+  floating_panel_position(display, w, h, &px, &py);
   (*dummy)->setPosition(px, py);
   *titlebar = new A_Titlebar(panel, title, al_map_rgb(0, 0, 0), 1);
   (*splitter)->addToFirstPane(*titlebar);
@@ -76,81 +77,91 @@ bool take_event(ALLEGRO_EVENT& event, InputGetterDummy* dummy, InputGetter* cont
 
 }  // namespace
 
-void floating_panel_position(int w, int h, int* x, int* y) {
-  const int dw = shell().window.display ? al_get_display_width(shell().window.display) : 0;
-  const int dh = shell().window.display ? al_get_display_height(shell().window.display) : 0;
-  *x = dw / 2 - w / 2;
-  const int raised = (int)(0.75 * (dh / 2 - h / 2));
-  *y = raised < 0 ? 0 : raised;
+void floating_panel_position(ALLEGRO_DISPLAY* display, int w, int h, int* x, int* y) {
+  const int dw = display ? al_get_display_width(display) : 0;
+  const int dh = display ? al_get_display_height(display) : 0;
+  floating_panel_position(w, h, dw, dh, x, y);
 }
 
-void add_tile_size_getter() {
-  InputPanels& p = shell().panels;
+void add_tile_size_getter(Shell& state) {
+  InputPanels& p = state.panels;
   if (p.tileSizeGetterDummy) return;
-  p.tileSizeGetterContent =
-      new TileSizeGetter(shell().art.font, shell().view.tileSize, apply_tile_size);
-  host_panel(p.tileSizeGetterContent, "Set Tile Size", &p.tileSizeGetterDummy,
+  p.tileSizeGetterContent = new TileSizeGetter(
+      state.art.font, state.view.tileSize, [&state](int size) { apply_tile_size(state, size); });
+  host_panel(state.window.display, p.tileSizeGetterContent, "Set Tile Size", &p.tileSizeGetterDummy,
              &p.tileSizeGetterSplitter, &p.tileSizeGetterTitlebar);
 }
 
-void add_level_size_getter() {
-  InputPanels& p = shell().panels;
+void add_level_size_getter(Shell& state) {
+  InputPanels& p = state.panels;
   if (p.levelSizeGetterDummy) return;
   p.levelSizeGetterContent =
-      new LevelSizeGetter(shell().art.font, shell().view.areaSize, new_map_real);
-  host_panel(p.levelSizeGetterContent, "New Map", &p.levelSizeGetterDummy,
+      new LevelSizeGetter(state.art.font, state.view.areaSize,
+                          [&state](int width, int height) { new_map_real(state, width, height); });
+  host_panel(state.window.display, p.levelSizeGetterContent, "New Map", &p.levelSizeGetterDummy,
              &p.levelSizeGetterSplitter, &p.levelSizeGetterTitlebar);
 }
 
-void maybe_remove_input_getters() {
-  InputPanels& p = shell().panels;
+void maybe_remove_input_getters(InputPanels& p) {
   remove_panel(&p.tileSizeGetterDummy, &p.tileSizeGetterSplitter, &p.tileSizeGetterTitlebar,
                &p.tileSizeGetterContent);
   remove_panel(&p.levelSizeGetterDummy, &p.levelSizeGetterSplitter, &p.levelSizeGetterTitlebar,
                &p.levelSizeGetterContent);
 }
 
-void new_map() {
-  A_Leveleditor* const map = shell().widgets.levelEditor;
+void new_map(Shell& state) {
+  A_Leveleditor* const map = state.widgets.levelEditor;
   if (map && map->getChanged()) {
     const int answer = dialogs::message_box("Warning", "The map has changed!",
                                             "Really create a new map?", ALLEGRO_MESSAGEBOX_YES_NO);
     if (answer != 1) return;
   }
-  add_level_size_getter();
+  add_level_size_getter(state);
 }
 
-void new_map_real(int width, int height) {
-  A_Leveleditor* const map = shell().widgets.levelEditor;
+void new_map_real(Shell& state, int width, int height) {
+  A_Leveleditor* const map = state.widgets.levelEditor;
   if (!map) return;
   map->new_level(width, height);
   refresh_after_new_map();
 }
 
-void apply_tile_size(int tileSize) {
-  shell().view.tileSize = tileSize;
+void apply_tile_size(Shell& state, int tileSize) {
+  state.view.tileSize = tileSize;
   tile_size_changed();
-  const ShellWidgets& w = shell().widgets;
+  const ShellWidgets& w = state.widgets;
   if (w.levelScrollpane) w.levelScrollpane->scrollBy(-1000000, -1000000);
   if (w.tileSelector) w.tileSelector->setSelected(0, 0, 1, 1);
-  shell().view.my_tile_size = shell().sheets.save_tile_size = shell().view.tileSize;
+  state.view.my_tile_size = state.sheets.save_tile_size = state.view.tileSize;
 }
 
-bool input_panel_close_event(const ALLEGRO_EVENT& event) {
+bool input_panel_close_event(InputPanels& p, const ALLEGRO_EVENT& event) {
   if (event.type != LOOM_EVENT_TYPE || event.user.data1 != loom::LOOM_EVENT_OBJECT) return false;
   void* const named = (void*)event.user.data2;
   if (!named) return false;
-  const InputPanels& p = shell().panels;
   if (named == p.tileSizeGetterTitlebar || named == p.tileSizeGetterContent ||
       named == p.levelSizeGetterTitlebar || named == p.levelSizeGetterContent) {
-    maybe_remove_input_getters();
+    maybe_remove_input_getters(p);
     return true;
   }
   return false;
 }
 
-bool input_panel_takes_event(ALLEGRO_EVENT& event) {
-  InputPanels& p = shell().panels;
+bool input_panel_takes_event(InputPanels& p, ALLEGRO_EVENT& event) {
   if (take_event(event, p.tileSizeGetterDummy, p.tileSizeGetterContent)) return true;
   return take_event(event, p.levelSizeGetterDummy, p.levelSizeGetterContent);
+}
+
+void add_tile_size_getter() { add_tile_size_getter(shell()); }
+
+void maybe_remove_input_getters() { maybe_remove_input_getters(shell().panels); }
+
+void new_map() { new_map(shell()); }
+
+bool input_panel_close_event(const ALLEGRO_EVENT& event) {
+  return input_panel_close_event(shell().panels, event);
+}
+
+bool input_panel_takes_event(ALLEGRO_EVENT& event) {
+  return input_panel_takes_event(shell().panels, event);
 }

@@ -67,72 +67,76 @@ void floating_panel_position(int w, int h, int dw, int dh, int* x, int* y) {
   *y = std::max(0, (int)(0.75 * (dh / 2 - h / 2)));
 }
 
-ALLEGRO_FONT* help_font_for(int dw, int dh) {
-  if (dw >= 1900 && dh >= 900) return shell().art.help_font_big;
-  if (dw >= 1200 && dh >= 700) return shell().art.help_font_small;
-  return shell().art.help_font_tiny;
+ALLEGRO_FONT* help_font_for(const ShellArt& art, int dw, int dh) {
+  if (dw >= 1900 && dh >= 900) return art.help_font_big;
+  if (dw >= 1200 && dh >= 700) return art.help_font_small;
+  return art.help_font_tiny;
 }
 
-void add_help() {
-  if (shell().quickRef.quickRefFrame || !shell().art.help_font) return;
-  set_command_enabled(shell().menus, {key_bindings::Command::quickReference}, false);
-  shell().quickRef.quickRefSplitter = new A_Splitter(0);
-  shell().quickRef.quickRefBottomSplitter = new A_Splitter(1);
-  shell().quickRef.quickRefContent1 = new A_Label(quick_reference_keys(), al_map_rgb(255, 0, 39));
-  shell().quickRef.quickRefContent2 =
-      new A_Label(quick_reference_descriptions(), al_map_rgb(0, 0, 0));
+void add_help(Shell& state) {
+  QuickReferencePanel& q = state.quickRef;
+  ALLEGRO_FONT* const font = state.art.help_font;
+  if (q.quickRefFrame || !font) return;
+  set_command_enabled(state.menus, {key_bindings::Command::quickReference}, false);
+  q.quickRefSplitter = new A_Splitter(0);
+  q.quickRefBottomSplitter = new A_Splitter(1);
+  q.quickRefContent1 = new A_Label(quick_reference_keys(), al_map_rgb(255, 0, 39));
+  q.quickRefContent2 = new A_Label(quick_reference_descriptions(), al_map_rgb(0, 0, 0));
   // 50 lines of the font, but never less than the title bar and every line
   // up to the last key: with the smallest font 50 lines would cut it off.
-  const int lh = al_get_font_line_height(shell().art.help_font);
+  const int lh = al_get_font_line_height(font);
   const int h = std::max(50 * lh, TITLE_BAR_HEIGHT + lines_to_last_key() * lh);
-  const int w1 = widest_line(shell().art.help_font, shell().quickRef.quickRefContent1);
-  const int w2 = widest_line(shell().art.help_font, shell().quickRef.quickRefContent2);
+  const int w1 = widest_line(font, q.quickRefContent1);
+  const int w2 = widest_line(font, q.quickRefContent2);
   const int w = w1 + w2 + 120;
-  shell().quickRef.quickRefFrame =
-      new A_Frame(al_map_rgb(255, 216, 0), w, h, shell().quickRef.quickRefContent1);
+  q.quickRefFrame = new A_Frame(al_map_rgb(255, 216, 0), w, h, q.quickRefContent1);
   int dw = 0, dh = 0;
   loom::getScreenSize(&dw, &dh);
-  if (shell().window.display) {
-    dw = al_get_display_width(shell().window.display);
-    dh = al_get_display_height(shell().window.display);
+  if (state.window.display) {
+    dw = al_get_display_width(state.window.display);
+    dh = al_get_display_height(state.window.display);
   }
   int px = 0, py = 0;
   floating_panel_position(w, h, dw, dh, &px, &py);
-  shell().quickRef.quickRefFrame->setPosition(px, py);
-  shell().quickRef.quickRefContent1->setFont(shell().art.help_font);
-  shell().quickRef.quickRefContent1->setIndent(35);
-  shell().quickRef.quickRefContent2->setFont(shell().art.help_font);
-  shell().quickRef.quickRefTitlebar =
-      new A_Titlebar(shell().quickRef.quickRefFrame, "Quick Reference", al_map_rgb(0, 0, 0), 1);
-  shell().quickRef.quickRefSplitter->addToFirstPane(shell().quickRef.quickRefTitlebar);
-  shell().quickRef.quickRefSplitter->addToSecondPane(shell().quickRef.quickRefBottomSplitter);
-  shell().quickRef.quickRefBottomSplitter->addToFirstPane(shell().quickRef.quickRefContent1);
-  shell().quickRef.quickRefBottomSplitter->addToSecondPane(shell().quickRef.quickRefContent2);
+  q.quickRefFrame->setPosition(px, py);
+  q.quickRefContent1->setFont(font);
+  q.quickRefContent1->setIndent(35);
+  q.quickRefContent2->setFont(font);
+  q.quickRefTitlebar = new A_Titlebar(q.quickRefFrame, "Quick Reference", al_map_rgb(0, 0, 0), 1);
+  q.quickRefSplitter->addToFirstPane(q.quickRefTitlebar);
+  q.quickRefSplitter->addToSecondPane(q.quickRefBottomSplitter);
+  q.quickRefBottomSplitter->addToFirstPane(q.quickRefContent1);
+  q.quickRefBottomSplitter->addToSecondPane(q.quickRefContent2);
   loom::setNewWidgetParent(nullptr);
-  loom::addWidget(shell().quickRef.quickRefFrame);
-  loom::setNewWidgetParent(shell().quickRef.quickRefFrame);
-  loom::addWidget(shell().quickRef.quickRefSplitter);
+  loom::addWidget(q.quickRefFrame);
+  loom::setNewWidgetParent(q.quickRefFrame);
+  loom::addWidget(q.quickRefSplitter);
   loom::setNewWidgetParent(nullptr);
-  shell().quickRef.quickRefSplitter->setSplitSize(TITLE_BAR_HEIGHT, -1);
-  shell().quickRef.quickRefBottomSplitter->setSplitSize(w1 + 75, -1);
+  q.quickRefSplitter->setSplitSize(TITLE_BAR_HEIGHT, -1);
+  q.quickRefBottomSplitter->setSplitSize(w1 + 75, -1);
   loom::resize(nullptr);
 }
 
-void close_help() {
-  if (!shell().quickRef.quickRefFrame) return;
-  shell().quickRef.quickRefFrame->remove();
+void close_help(QuickReferencePanel& q, MenuRequests& menus) {
+  if (!q.quickRefFrame) return;
+  q.quickRefFrame->remove();
   // The splitters' panes belong to no one else once the panel is gone.
-  for (A_Splitter* s :
-       {shell().quickRef.quickRefSplitter, shell().quickRef.quickRefBottomSplitter}) {
+  for (A_Splitter* s : {q.quickRefSplitter, q.quickRefBottomSplitter}) {
     if (!s) continue;
     delete s->getFirstPane();
     delete s->getSecondPane();
   }
-  destroy(shell().quickRef.quickRefTitlebar);
-  destroy(shell().quickRef.quickRefContent1);
-  destroy(shell().quickRef.quickRefContent2);
-  destroy(shell().quickRef.quickRefSplitter);
-  destroy(shell().quickRef.quickRefBottomSplitter);
-  destroy(shell().quickRef.quickRefFrame);
-  set_command_enabled(shell().menus, {key_bindings::Command::quickReference}, true);
+  destroy(q.quickRefTitlebar);
+  destroy(q.quickRefContent1);
+  destroy(q.quickRefContent2);
+  destroy(q.quickRefSplitter);
+  destroy(q.quickRefBottomSplitter);
+  destroy(q.quickRefFrame);
+  set_command_enabled(menus, {key_bindings::Command::quickReference}, true);
 }
+
+ALLEGRO_FONT* help_font_for(int dw, int dh) { return help_font_for(shell().art, dw, dh); }
+
+void add_help() { add_help(shell()); }
+
+void close_help() { close_help(shell().quickRef, shell().menus); }

@@ -10,6 +10,8 @@ int get_solids_layer(int layer) {
   return map ? get_solids_layer(map->document(), layer) : 0;
 }
 
-void update_palette_scroll_size() {
-  if (shell().widgets.tileSelector) shell().widgets.tileSelector->resizeScrollpane();
+void update_palette_scroll_size(const ShellWidgets& widgets) {
+  if (widgets.tileSelector) widgets.tileSelector->resizeScrollpane();
 }
+
+void update_palette_scroll_size() { update_palette_scroll_size(shell().widgets); }

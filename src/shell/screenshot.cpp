@@ -44,10 +44,10 @@ class FdSink : public formats::ByteSink {
   bool ok_ = true;
 };
 
-bool write_map_picture(formats::ByteSink& out, std::string& error) {
-  if (!shell().widgets.levelEditor) return false;
-  return write_picture(shell().widgets.levelEditor->document(), shell().view.tileSheets,
-                       shell().view.tileSize, out, error);
+bool write_map_picture(const Shell& state, formats::ByteSink& out, std::string& error) {
+  if (!state.widgets.levelEditor) return false;
+  return write_picture(state.widgets.levelEditor->document(), state.view.tileSheets,
+                       state.view.tileSize, out, error);
 }
 
 void tell_failure(const std::string& reason) {
@@ -83,11 +83,11 @@ int claim_screenshot_file(const std::string& folder, std::string& path, std::str
   return -1;
 }
 
-void set_screenshot_writer_for_testing(ScreenshotWriter writer) {
-  shell().flags.screenshot_writer = std::move(writer);
+void set_screenshot_writer_for_testing(Shell& state, ScreenshotWriter writer) {
+  state.flags.screenshot_writer = std::move(writer);
 }
 
-void screenshot() {
+void screenshot(const Shell& state) {
   std::string path, error;
   const int fd = claim_screenshot_file(screenshot_folder(), path, error);
   if (fd < 0) {
@@ -97,8 +97,8 @@ void screenshot() {
   FdSink sink(fd);
   bool written = false;
   try {
-    const ScreenshotWriter& writer = shell().flags.screenshot_writer;
-    written = writer ? writer(sink, error) : write_map_picture(sink, error);
+    const ScreenshotWriter& writer = state.flags.screenshot_writer;
+    written = writer ? writer(sink, error) : write_map_picture(state, sink, error);
   } catch (const std::bad_alloc&) {
     error = "There is not enough memory for the picture.";
     written = false;
@@ -112,3 +112,5 @@ void screenshot() {
   }
   dialogs::message_box("Screenshot Saved", "A screenshot has been saved!", "(" + path + ")", 0);
 }
+
+void screenshot() { screenshot(shell()); }

@@ -8,11 +8,13 @@
 #include "map/map_data.h"
 #include "shell/shell.h"
 
-// Saves the map as the first free "Orvel-Screenshot-NNNN.png" (0000 to
-// 9998, gaps first) in the home folder and tells the user its name. An
-// existing file is never overwritten, not even one that appears meanwhile.
-// When no file can be written the user is told why, and no partial file is
-// left behind.
+// Saves the map of `state`'s map view as the first free
+// "Orvel-Screenshot-NNNN.png" (0000 to 9998, gaps first) in the home folder
+// and tells the user its name. An existing file is never overwritten, not
+// even one that appears meanwhile. When no file can be written the user is
+// told why, and no partial file is left behind.
+void screenshot(const Shell& state);
+// The same on the current state, for callers that do not yet hand it in.
 void screenshot();
 
 // The folder screenshots go to: $HOME, else the account's home folder.
@@ -24,5 +26,5 @@ std::string screenshot_folder();
 int claim_screenshot_file(const std::string& folder, std::string& path, std::string& error);
 
 // Test seam: replaces the writer of the map's picture (ScreenshotWriter,
-// shell/shell.h) for the current shell state; null restores it.
-void set_screenshot_writer_for_testing(ScreenshotWriter writer);
+// shell/shell.h) of `state`; null restores it.
+void set_screenshot_writer_for_testing(Shell& state, ScreenshotWriter writer);

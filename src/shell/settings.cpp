@@ -15,8 +15,8 @@
 
 namespace {
 
-ALLEGRO_MENU* recent_menu() {
-  return shell().menus.menu ? al_find_menu(shell().menus.menu, FILE_OPEN_RECENT_ID) : nullptr;
+ALLEGRO_MENU* recent_menu(const Shell& state) {
+  return state.menus.menu ? al_find_menu(state.menus.menu, FILE_OPEN_RECENT_ID) : nullptr;
 }
 
 // Puts `path` into `list` (at the end when `append`, else at the front) after
@@ -66,11 +66,11 @@ void read_settings(Shell& state, const std::string& path) {
       // A stored size out of range counts as none: the layout's size applies.
       const int size = parse_tile_size(value.c_str());
       if (size > 0)
-        shell().view.my_tile_size = state.sheets.save_tile_size = shell().view.tileSize = size;
+        state.view.my_tile_size = state.sheets.save_tile_size = state.view.tileSize = size;
     } else if (key == "last_scale") {
       // A scale outside 1 to 10 would break the display; the default stands.
       const int scale = (n >= 1 && n <= 10) ? n : 3;
-      state.window.last_scale = shell().view.scale = scale;
+      state.window.last_scale = state.view.scale = scale;
     } else if (key == "tile_path") {
       state.sheets.tile_load_path = state.sheets.save_tile_load_path = value;
     } else if (key.compare(0, 6, "recent") == 0 && key.size() >= 6) {
@@ -105,27 +105,27 @@ void write_settings(const Shell& state, const std::string& path) {
   atomic_file::replace(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-void add_to_recent(std::string path, bool rebuild_menu, bool append) {
-  if (rebuild_menu) destroy_recent();
-  put_in_recent_list(shell().recent_files, path, append);
-  if (rebuild_menu) build_recent();
+void add_to_recent(Shell& state, std::string path, bool rebuild_menu, bool append) {
+  if (rebuild_menu) destroy_recent(state);
+  put_in_recent_list(state.recent_files, path, append);
+  if (rebuild_menu) build_recent(state);
 }
 
 std::string recent_caption(const std::string& path) {
   return path.size() > 100 ? path.substr(0, 100) + "..." : path;
 }
 
-void build_recent() {
-  ALLEGRO_MENU* sub = recent_menu();
+void build_recent(const Shell& state) {
+  ALLEGRO_MENU* sub = recent_menu(state);
   if (!sub) return;
-  for (size_t i = 0; i < shell().recent_files.size(); i++) {
-    al_append_menu_item(sub, recent_caption(shell().recent_files[i]).c_str(),
+  for (size_t i = 0; i < state.recent_files.size(); i++) {
+    al_append_menu_item(sub, recent_caption(state.recent_files[i]).c_str(),
                         (uint16_t)(RECENT_ID_START + i), 0, nullptr, nullptr);
   }
 }
 
-void destroy_recent() {
-  ALLEGRO_MENU* sub = recent_menu();
+void destroy_recent(const Shell& state) {
+  ALLEGRO_MENU* sub = recent_menu(state);
   if (!sub) return;
-  for (size_t i = 0; i < shell().recent_files.size(); i++) al_remove_menu_item(sub, 0);
+  for (size_t i = 0; i < state.recent_files.size(); i++) al_remove_menu_item(sub, 0);
 }

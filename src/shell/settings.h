@@ -18,17 +18,18 @@ void read_settings(Shell& state, const std::string& path);
 // that cannot be opened is left as it was.
 void write_settings(const Shell& state, const std::string& path);
 
-// Puts `path` into the recent list: at the end when `append`, otherwise at the
+// Puts `path` into `state`'s recent list: at the end when `append`, otherwise at the
 // front; an equal entry is removed first and the list keeps at most
 // NUM_RECENT entries. With `rebuild_menu` the submenu follows.
-void add_to_recent(std::string path, bool rebuild_menu, bool append);
+void add_to_recent(Shell& state, std::string path, bool rebuild_menu, bool append);
 
-// Appends one item per recent entry to the Open Recent submenu; captions
-// longer than 100 characters show their first 100 and "...".
-void build_recent();
+// Appends one item per recent entry to the Open Recent submenu of `state`'s
+// menu bar; captions longer than 100 characters show their first 100 and
+// "...".
+void build_recent(const Shell& state);
 
 // Removes the recent items from the Open Recent submenu.
-void destroy_recent();
+void destroy_recent(const Shell& state);
 
 // The menu caption of a recent path.
 std::string recent_caption(const std::string& path);

@@ -1,8 +1,11 @@
-// The shell's state in one object. start-up creates a Shell, makes it the
-// current one for as long as the program runs and hands it out through
-// shell(); a test makes a fresh one its current state for the length of the
-// test (tests/support/shell_globals_guard.h). Nothing of the shell's lives
-// outside it. Everything here is touched only from the event-loop thread.
+// The shell's state in one object. start-up creates a Shell and hands it, or
+// the part of it a function needs, down to what it calls; a test makes a
+// fresh one (tests/support/shell_globals_guard.h) and hands it in the same
+// way. For as long as the program (or the test) runs it is also the current
+// one, which shell() returns to the functions that do not yet take it as a
+// parameter and to the plain-function services of the view context. Nothing
+// of the shell's lives outside it. Everything here is touched only from the
+// event-loop thread.
 //
 // What the map view and the palette share with the shell (map settings,
 // display scale, solids switches, tile sheets, services) is
@@ -16,12 +19,14 @@
 #include <allegro5/allegro_primitives.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "map/map_data.h"
 #include "shell/menu_state.h"
 #include "shell/recovery_store.h"
+#include "ui/widgets/A_Toolbar.h"
 #include "view/sheets.h"
 #include "view/view_context.h"
 
@@ -33,7 +38,6 @@ class A_Leveleditor;
 class A_Label;
 class A_Frame;
 class A_Titlebar;
-class A_Toolbar;
 class InputGetterDummy;
 class LevelSizeGetter;
 class TileSizeGetter;
@@ -90,6 +94,8 @@ struct ShellWidgets {
   A_Splitter* mapPaletteSplitter = nullptr;           // map view | palette
   A_Label* statusLabel = nullptr;
   A_Toolbar* toolbar = nullptr;
+  // What the tool bar's buttons read and do (shell/toolbar_host.h).
+  std::unique_ptr<ToolbarHost> toolbarHost;
 };
 
 // The quick-reference panel: open exactly while quickRefFrame is not null.

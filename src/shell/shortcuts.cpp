@@ -6,7 +6,7 @@
 
 using key_bindings::Trigger;
 
-Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
+Shortcut global_shortcut(Shell& state, const ALLEGRO_EVENT& event) {
   Trigger trigger;
   switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
@@ -26,5 +26,7 @@ Shortcut global_shortcut(const ALLEGRO_EVENT& event) {
   const key_bindings::Binding* b =
       key_bindings::find(key_bindings::Scope::global, trigger, event.keyboard.keycode, held);
   if (!b) return Shortcut::none;
-  return run_command(shell(), {b->command, b->arg, held, key_bindings::Source::keys});
+  return run_command(state, {b->command, b->arg, held, key_bindings::Source::keys});
 }
+
+Shortcut global_shortcut(const ALLEGRO_EVENT& event) { return global_shortcut(shell(), event); }

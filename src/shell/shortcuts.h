@@ -17,5 +17,8 @@ using Shortcut = CommandOutcome;
 // table has a global binding for it. Enter, Ctrl+T, Ctrl+H and the digits act
 // on key down, Ctrl+O and Ctrl+N on the character (so they repeat), F1 to F12
 // on release: F(L+1) makes layer L current and the layer drop-down follows,
-// or toggles the layer's visibility when it already is current.
+// or toggles the layer's visibility when it already is current. The command
+// acts on `state`.
+Shortcut global_shortcut(Shell& state, const ALLEGRO_EVENT& event);
+// The same on the current state, for callers that do not yet hand it in.
 Shortcut global_shortcut(const ALLEGRO_EVENT& event);

@@ -117,26 +117,25 @@ bool load_fonts(ShellArt& art) {
 // the display must stay until then, as a GTK display that goes early makes
 // later dialogs hang.
 void free_widgets(Shell& state) {
-  maybe_remove_input_getters();
-  close_help();
+  maybe_remove_input_getters(state.panels);
+  close_help(state.quickRef, state.menus);
   loom::shutdown();
   state.widgets = ShellWidgets();
   state.quickRef = QuickReferencePanel();
   state.view.layerCombo = nullptr;
 }
 
-void load_window_images(ShellArt& art) {
+void load_window_images(ShellWindow& window, ShellArt& art) {
   ALLEGRO_BITMAP* icon = decode_png(icon_png, icon_png_len);
   if (icon) {
-    al_set_display_icon(shell().window.display, icon);
+    al_set_display_icon(window.display, icon);
     al_destroy_bitmap(icon);
   }
   ALLEGRO_BITMAP* pointer = decode_png(mouse_cursor_png, mouse_cursor_png_len);
   if (pointer) {
-    shell().window.mouse_cursor = al_create_mouse_cursor(pointer, 0, 0);
-    if (shell().window.mouse_cursor)
-      al_set_mouse_cursor(shell().window.display, shell().window.mouse_cursor);
-    loom::setPointerCursor(shell().window.mouse_cursor);
+    window.mouse_cursor = al_create_mouse_cursor(pointer, 0, 0);
+    if (window.mouse_cursor) al_set_mouse_cursor(window.display, window.mouse_cursor);
+    loom::setPointerCursor(window.mouse_cursor);
     al_destroy_bitmap(pointer);
   }
   art.moved_tile_bmp = decode_png(moved_tile_png, moved_tile_png_len);
@@ -180,7 +179,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
 
   // Settings.
   const std::string settings_path = getUserResource("config.txt");
-  state.window.last_scale = shell().view.scale;
+  state.window.last_scale = state.view.scale;
   if (!settings_path.empty()) read_settings(state, settings_path);
   // "." is what the settings keep while no folder was chosen (a chosen one
   // is a full path): then the tile sheets installed with the program, or the
@@ -199,68 +198,68 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
                           state.window.window_h, monitor.x2, monitor.y2)) {
     al_set_new_window_position(state.window.window_x, state.window.window_y);
   }
-  shell().window.display = al_create_display(state.window.window_w, state.window.window_h);
-  if (!shell().window.display) {
+  state.window.display = al_create_display(state.window.window_w, state.window.window_h);
+  if (!state.window.display) {
     std::fprintf(stderr, "Orvel: the window could not be created (is DISPLAY set?).\n");
     return 1;
   }
-  dialogs::set_parent(shell().window.display);
+  dialogs::set_parent(state.window.display);
 
   // Tool-bar icons.
   if (!load_icons(state.art)) std::exit(1);
 
   // Menu bar and minimum size.
-  shell().menus.menu = build_main_menu();
-  build_recent();
-  if (shell().menus.menu) al_set_display_menu(shell().window.display, shell().menus.menu);
-  al_set_window_constraints(shell().window.display, MIN_WINDOW_W, MIN_WINDOW_H, 0, 0);
-  al_apply_window_constraints(shell().window.display, true);
+  state.menus.menu = build_main_menu();
+  build_recent(state);
+  if (state.menus.menu) al_set_display_menu(state.window.display, state.menus.menu);
+  al_set_window_constraints(state.window.display, MIN_WINDOW_W, MIN_WINDOW_H, 0, 0);
+  al_apply_window_constraints(state.window.display, true);
 
   // Fonts: the program does not go on without its font.
   if (!load_fonts(state.art)) {
-    al_set_display_menu(shell().window.display, nullptr);
+    al_set_display_menu(state.window.display, nullptr);
     return 1;
   }
 
   // Queue, window images, timers.
   state.window.queue = al_create_event_queue();
   al_register_event_source(state.window.queue, loom::userEventSource());
-  load_window_images(state.art);
+  load_window_images(state.window, state.art);
   state.window.timer = al_create_timer((double)0.1f);
-  shell().menus.menu_item_timer = al_create_timer((double)0.1f);
+  state.menus.menu_item_timer = al_create_timer((double)0.1f);
   al_register_event_source(state.window.queue, al_get_timer_event_source(state.window.timer));
   al_register_event_source(state.window.queue,
-                           al_get_timer_event_source(shell().menus.menu_item_timer));
+                           al_get_timer_event_source(state.menus.menu_item_timer));
   al_register_event_source(state.window.queue, al_get_mouse_event_source());
   al_register_event_source(state.window.queue, al_get_keyboard_event_source());
-  al_register_event_source(state.window.queue, al_get_display_event_source(shell().window.display));
+  al_register_event_source(state.window.queue, al_get_display_event_source(state.window.display));
   al_register_event_source(state.window.queue, al_get_default_menu_event_source());
   // The menu bar may already have taken its rows from the drawing area, a
   // resize reported to no one; a later one arrives as an event.
   adopt_real_window_size();
 
   // The toolkit.
-  loom::init(shell().window.display);
+  loom::init(state.window.display);
   loom::setFont(state.art.font);
 
   // Maximise through the window manager (Allegro's own call hangs here).
   if (state.window.window_maximized) {
-    platform::request_maximize(shell().window.display);
+    platform::request_maximize(state.window.display);
     watch_maximize();
   } else if (placement_ok(state.window.window_x, state.window.window_y, state.window.window_w,
                           state.window.window_h, monitor.x2, monitor.y2)) {
-    al_set_window_position(shell().window.display, state.window.window_x, state.window.window_y);
+    al_set_window_position(state.window.display, state.window.window_x, state.window.window_y);
   }
 
   // Command line, tile sheets and the widget tree.
   (void)argc;
   (void)argv;
   if (cl.tile_size > 0) {
-    shell().view.my_tile_size = cl.tile_size;
-    shell().view.tileSize = cl.tile_size;
+    state.view.my_tile_size = cl.tile_size;
+    state.view.tileSize = cl.tile_size;
   }
-  if (cl.level_type != formats::LAYOUT_WM2) shell().view.command_line_level_type = cl.level_type;
-  if (cl.filename_based_level_types) shell().view.use_filename_based_level_types = true;
+  if (cl.level_type != formats::LAYOUT_WM2) state.view.command_line_level_type = cl.level_type;
+  if (cl.filename_based_level_types) state.view.use_filename_based_level_types = true;
   if (cl.has_tiles_dir) {
     state.sheets.tile_load_path = cl.tiles_dir;
     state.sheets.tiles_dir_from_command_line = cl.tiles_dir;
@@ -291,21 +290,21 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
 
   // The event loop, then shutdown.
   run_event_loop(state);
-  al_get_window_position(shell().window.display, &state.window.window_x, &state.window.window_y);
-  state.window.window_maximized = platform::is_maximized(shell().window.display);
+  al_get_window_position(state.window.display, &state.window.window_x, &state.window.window_y);
+  state.window.window_maximized = platform::is_maximized(state.window.display);
   // The size a display is created at is that of the whole window, menu bar
   // included; store that measure so that a restart gives the same window.
-  if (!platform::toplevel_window_size(shell().window.display, &state.window.window_w,
+  if (!platform::toplevel_window_size(state.window.display, &state.window.window_w,
                                       &state.window.window_h)) {
-    state.window.window_w = al_get_display_width(shell().window.display);
-    state.window.window_h = al_get_display_height(shell().window.display);
+    state.window.window_w = al_get_display_width(state.window.display);
+    state.window.window_h = al_get_display_height(state.window.display);
   }
   recovery_shutdown();
   destroy_icons(state.art);
   if (!settings_path.empty()) write_settings(state, settings_path);
   free_widgets(state);
   // A GTK display must lose its menu before it goes, or later dialogs hang.
-  al_set_display_menu(shell().window.display, nullptr);
+  al_set_display_menu(state.window.display, nullptr);
   return 0;
 }
 

@@ -1,14 +1,15 @@
 #include "shell/toolbar_host.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/commands.h"
-#include "shell/render.h"
 #include "shell/shell.h"
 #include "ui/widgets/A_Toolbar.h"
 #include "view/A_Leveleditor.h"
 #include "view/key_bindings.h"
+#include "view/map_painter.h"
 
 namespace {
 
@@ -18,24 +19,23 @@ using key_bindings::Command;
 // binding's command as the key would, with no modifiers held.
 class ShellToolbarHost : public ToolbarHost {
  public:
+  explicit ShellToolbarHost(Shell& state) : state_(state) {}
+
   Mark mark(int slot) override {
     const key_bindings::Binding* b = key_bindings::forSlot(slot);
-    if (!b || !shell().widgets.levelEditor) return Mark::none;
+    A_Leveleditor* const map = state_.widgets.levelEditor;
+    if (!b || !map) return Mark::none;
     const int tool = key_bindings::toolOf(b->command);
-    if (tool >= 0)
-      return shell().widgets.levelEditor->getToolNum() == tool ? Mark::current : Mark::none;
+    if (tool >= 0) return map->getToolNum() == tool ? Mark::current : Mark::none;
     switch (b->command) {
       case Command::record:
-        return shell().widgets.levelEditor->getRecording() ? Mark::recording : Mark::none;
+        return map->getRecording() ? Mark::recording : Mark::none;
       case Command::toggleLayer:
-        return shell().widgets.levelEditor->isVisible(
-                   shell().widgets.levelEditor->getCurrentLayer())
-                   ? Mark::shown
-                   : Mark::none;
+        return map->isVisible(map->getCurrentLayer()) ? Mark::shown : Mark::none;
       case Command::toggleSolids: {
-        const size_t i = (size_t)get_solids_layer(shell().widgets.levelEditor->getCurrentLayer());
-        return i < shell().view.draw_solids.size() && shell().view.draw_solids[i] ? Mark::shown
-                                                                                  : Mark::none;
+        const size_t i = (size_t)get_solids_layer(map->document(), map->getCurrentLayer());
+        return i < state_.view.draw_solids.size() && state_.view.draw_solids[i] ? Mark::shown
+                                                                                : Mark::none;
       }
       default:
         return Mark::none;
@@ -43,46 +43,47 @@ class ShellToolbarHost : public ToolbarHost {
   }
   void activate(int slot) override {
     if (const key_bindings::Binding* b = key_bindings::forSlot(slot))
-      run_command(shell(), {b->command, b->arg});
+      run_command(state_, {b->command, b->arg});
   }
   ALLEGRO_BITMAP* icon(int slot) override {
     const key_bindings::Binding* b = key_bindings::forSlot(slot);
     if (!b) return nullptr;
     switch (b->command) {
       case Command::toolPencil:
-        return shell().art.pencil_icon;
+        return state_.art.pencil_icon;
       case Command::toolFill:
-        return shell().art.fill_icon;
+        return state_.art.fill_icon;
       case Command::toolClone:
-        return shell().art.clone_icon;
+        return state_.art.clone_icon;
       case Command::toolClear:
-        return shell().art.clear_icon;
+        return state_.art.clear_icon;
       case Command::toolSolids:
-        return shell().art.solids_icon;
+        return state_.art.solids_icon;
       case Command::toolMarquee:
-        return shell().art.marquee_icon;
+        return state_.art.marquee_icon;
       case Command::toolMagicWand:
-        return shell().art.magic_wand_icon;
+        return state_.art.magic_wand_icon;
       case Command::toolLayerMover:
-        return shell().art.mover_icon;
+        return state_.art.mover_icon;
       case Command::toolMacro:
-        return shell().art.macro_icon;
+        return state_.art.macro_icon;
       case Command::record:
-        return shell().art.record_icon;
+        return state_.art.record_icon;
       case Command::toggleLayer:
-        return shell().art.toggle_layer_icon;
+        return state_.art.toggle_layer_icon;
       case Command::toggleSolids:
-        return shell().art.toggle_solids_icon;
+        return state_.art.toggle_solids_icon;
       case Command::screenshot:
-        return shell().art.screenshot_icon;
+        return state_.art.screenshot_icon;
       default:
         return nullptr;
     }
   }
-  ALLEGRO_FONT* tooltipFont() override { return shell().art.help_font; }
-};
+  ALLEGRO_FONT* tooltipFont() override { return state_.art.help_font; }
 
-ShellToolbarHost host;
+ private:
+  Shell& state_;
+};
 
 }  // namespace
 
@@ -95,4 +96,7 @@ std::vector<std::string> toolbar_tooltips() {
   return out;
 }
 
-A_Toolbar* make_toolbar() { return new A_Toolbar(&host, toolbar_tooltips()); }
+A_Toolbar* make_toolbar(Shell& state) {
+  state.widgets.toolbarHost = std::make_unique<ShellToolbarHost>(state);
+  return new A_Toolbar(state.widgets.toolbarHost.get(), toolbar_tooltips());
+}

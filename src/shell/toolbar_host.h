@@ -6,12 +6,14 @@
 #include <vector>
 
 class A_Toolbar;
+struct Shell;
 
 // The tool bar's slots, made from the key table: one tooltip per slot
 // ("Pencil (P)" ...), in slot order.
 std::vector<std::string> toolbar_tooltips();
 
-// Creates the tool bar wired to the map view (`levelEditor`), the solids
-// switches, the screenshot command, the icons and the help font; its slots
-// are the key table's tool bar bindings.
-A_Toolbar* make_toolbar();
+// Creates the tool bar wired to `state`'s map view (`levelEditor`), solids
+// switches, screenshot command, icons and help font; its slots are the key
+// table's tool bar bindings. What the buttons read and do is `state`'s
+// toolbarHost, which the bar needs for as long as it lives.
+A_Toolbar* make_toolbar(Shell& state);

@@ -83,7 +83,7 @@ class FrameWidgets : public ::testing::Test {
     loom::init(nullptr);
     loom::setNewWidgetParent(nullptr);
     loom::setFont(builtin);
-    shell().art.help_font = builtin;
+    state.art.help_font = builtin;
     al_flush_event_queue(queue);
   }
 
@@ -120,6 +120,7 @@ class FrameWidgets : public ::testing::Test {
   static ALLEGRO_EVENT_QUEUE* queue;
   std::vector<ALLEGRO_BITMAP*> bitmaps;
   ShellGlobalsGuard globals;
+  Shell& state = globals.state();
 };
 
 ALLEGRO_FONT* FrameWidgets::builtin = nullptr;
@@ -243,9 +244,9 @@ TEST_F(FrameWidgets, FrameRulesTheTableInGroupsFollowingTheLabelLines) {
 }
 
 TEST_F(FrameWidgets, FrameWithoutLabelShadesEveryOtherRowWithTheHelpFont) {
-  const int lh = al_get_font_line_height(shell().art.help_font);
+  const int lh = al_get_font_line_height(state.art.help_font);
   const int fx = 0, fy = 0, w = 100, h = 28 + 4 * lh + lh;  // four rows
-  A_Frame frame(rgb(255, 216, 0), w, h, nullptr, shell().art.help_font);
+  A_Frame frame(rgb(255, 216, 0), w, h, nullptr, state.art.help_font);
   ALLEGRO_BITMAP* b = canvas(w + 10, h + 10);
   frame.draw(fx, fy);
   for (int row = 0; row < 4; row++) {
@@ -259,7 +260,7 @@ TEST_F(FrameWidgets, FrameWithoutLabelShadesEveryOtherRowWithTheHelpFont) {
 }
 
 TEST_F(FrameWidgets, FrameWithoutAnyFontDrawsBodyButNoRows) {
-  shell().art.help_font = nullptr;
+  state.art.help_font = nullptr;
   A_Frame frame(rgb(255, 216, 0), 80, 120, nullptr);
   ALLEGRO_BITMAP* b = canvas(100, 140);
   frame.draw(0, 0);

@@ -24,14 +24,14 @@ class MenuState : public ::testing::Test {
  protected:
   void SetUp() override {
     reset();
-    set_menu_item_applier_for_testing(shell().menus, record_applied);
+    set_menu_item_applier_for_testing(state.menus, record_applied);
   }
-  void TearDown() override { set_menu_item_applier_for_testing(shell().menus, nullptr); }
+  void TearDown() override { set_menu_item_applier_for_testing(state.menus, nullptr); }
   // No request pending, none applied.
-  static void reset() {
-    shell().menus.enable_menu_items.clear();
-    shell().menus.disable_menu_items.clear();
-    shell().menus.menu_item_timer_ticking = false;
+  void reset() {
+    state.menus.enable_menu_items.clear();
+    state.menus.disable_menu_items.clear();
+    state.menus.menu_item_timer_ticking = false;
     applied.clear();
   }
   static std::vector<int> ids(const std::vector<EnableDisableMenuItem>& list) {
@@ -40,55 +40,56 @@ class MenuState : public ::testing::Test {
     return out;
   }
   ShellGlobalsGuard globals;
+  Shell& state = globals.state();
   FakeClock clock;
 };
 
 TEST_F(MenuState, UndoBecomesAvailableOnlyAfterTheDelay) {
   clock.set(5.0);
-  enable_menu_item(shell().menus, EDIT_UNDO_ID);
-  EXPECT_TRUE(shell().menus.menu_item_timer_ticking);
+  enable_menu_item(state.menus, EDIT_UNDO_ID);
+  EXPECT_TRUE(state.menus.menu_item_timer_ticking);
 
   clock.set(5.09);
-  apply_menu_item_changes(shell().menus);
+  apply_menu_item_changes(state.menus);
   EXPECT_TRUE(applied.empty());
-  EXPECT_EQ(ids(shell().menus.enable_menu_items), std::vector<int>{EDIT_UNDO_ID});
-  EXPECT_TRUE(shell().menus.menu_item_timer_ticking);
+  EXPECT_EQ(ids(state.menus.enable_menu_items), std::vector<int>{EDIT_UNDO_ID});
+  EXPECT_TRUE(state.menus.menu_item_timer_ticking);
 
   clock.set(5.0 + 0.1);
-  apply_menu_item_changes(shell().menus);
+  apply_menu_item_changes(state.menus);
   EXPECT_EQ(applied, (std::vector<std::pair<int, int>>{{EDIT_UNDO_ID, 0}}));
-  EXPECT_TRUE(shell().menus.enable_menu_items.empty());
-  EXPECT_FALSE(shell().menus.menu_item_timer_ticking);
+  EXPECT_TRUE(state.menus.enable_menu_items.empty());
+  EXPECT_FALSE(state.menus.menu_item_timer_ticking);
 }
 
 TEST_F(MenuState, OppositeRequestWithinTheDelayCancelsThePendingOne) {
   clock.set(1.0);
-  enable_menu_item(shell().menus, EDIT_COPY_ID);
+  enable_menu_item(state.menus, EDIT_COPY_ID);
   clock.set(1.05);
-  disable_menu_item(shell().menus, EDIT_COPY_ID);
-  EXPECT_TRUE(shell().menus.enable_menu_items.empty());
-  EXPECT_EQ(ids(shell().menus.disable_menu_items), std::vector<int>{EDIT_COPY_ID});
+  disable_menu_item(state.menus, EDIT_COPY_ID);
+  EXPECT_TRUE(state.menus.enable_menu_items.empty());
+  EXPECT_EQ(ids(state.menus.disable_menu_items), std::vector<int>{EDIT_COPY_ID});
 
   clock.set(2.0);
-  apply_menu_item_changes(shell().menus);
+  apply_menu_item_changes(state.menus);
   // The item started disabled and is only ever told to stay disabled.
   EXPECT_EQ(applied, (std::vector<std::pair<int, int>>{{EDIT_COPY_ID, DISABLED}}));
 }
 
 TEST_F(MenuState, RepeatedRequestMovesTheDueTimePastTheLastRepetition) {
   clock.set(1.0);
-  enable_menu_item(shell().menus, EDIT_PASTE_ID);
+  enable_menu_item(state.menus, EDIT_PASTE_ID);
   clock.set(1.08);
-  enable_menu_item(shell().menus, EDIT_PASTE_ID);
-  ASSERT_EQ(shell().menus.enable_menu_items.size(), 1u);
-  EXPECT_DOUBLE_EQ(shell().menus.enable_menu_items[0].time, 1.08 + 0.1);
+  enable_menu_item(state.menus, EDIT_PASTE_ID);
+  ASSERT_EQ(state.menus.enable_menu_items.size(), 1u);
+  EXPECT_DOUBLE_EQ(state.menus.enable_menu_items[0].time, 1.08 + 0.1);
 
   clock.set(1.1);
-  apply_menu_item_changes(shell().menus);
+  apply_menu_item_changes(state.menus);
   EXPECT_TRUE(applied.empty());
 
   clock.set(1.08 + 0.1);
-  apply_menu_item_changes(shell().menus);
+  apply_menu_item_changes(state.menus);
   EXPECT_EQ(applied, (std::vector<std::pair<int, int>>{{EDIT_PASTE_ID, 0}}));
 }
 
@@ -102,67 +103,66 @@ TEST_F(MenuState, AnIdIsNeverQueuedTwiceNorInBothLists) {
   for (const Step& s : steps) {
     clock.advance(0.01);
     if (s.enable)
-      enable_menu_item(shell().menus, s.id);
+      enable_menu_item(state.menus, s.id);
     else
-      disable_menu_item(shell().menus, s.id);
+      disable_menu_item(state.menus, s.id);
     std::set<int> en, dis;
-    for (const auto& e : shell().menus.enable_menu_items)
-      EXPECT_TRUE(en.insert(e.id).second) << e.id;
-    for (const auto& e : shell().menus.disable_menu_items)
+    for (const auto& e : state.menus.enable_menu_items) EXPECT_TRUE(en.insert(e.id).second) << e.id;
+    for (const auto& e : state.menus.disable_menu_items)
       EXPECT_TRUE(dis.insert(e.id).second) << e.id;
     for (int id : en) EXPECT_EQ(dis.count(id), 0u) << id;
   }
   // Only the last request per item survives, in the order of first queueing.
-  EXPECT_EQ(ids(shell().menus.enable_menu_items), (std::vector<int>{17, 13}));
-  EXPECT_EQ(ids(shell().menus.disable_menu_items), (std::vector<int>{12}));
+  EXPECT_EQ(ids(state.menus.enable_menu_items), (std::vector<int>{17, 13}));
+  EXPECT_EQ(ids(state.menus.disable_menu_items), (std::vector<int>{12}));
 }
 
 TEST_F(MenuState, ApplyTakesOnlyDueEntriesEnablesFirstAndStopsWhenEmpty) {
   clock.set(0.0);
-  disable_menu_item(shell().menus, EDIT_CUT_ID);  // due 0.1
-  enable_menu_item(shell().menus, EDIT_UNDO_ID);  // due 0.1
+  disable_menu_item(state.menus, EDIT_CUT_ID);  // due 0.1
+  enable_menu_item(state.menus, EDIT_UNDO_ID);  // due 0.1
   clock.set(0.05);
-  enable_menu_item(shell().menus, EDIT_REDO_ID);  // due 0.15
+  enable_menu_item(state.menus, EDIT_REDO_ID);  // due 0.15
 
   clock.set(0.12);
-  apply_menu_item_changes(shell().menus);
+  apply_menu_item_changes(state.menus);
   EXPECT_EQ(applied,
             (std::vector<std::pair<int, int>>{{EDIT_UNDO_ID, 0}, {EDIT_CUT_ID, DISABLED}}));
-  EXPECT_EQ(ids(shell().menus.enable_menu_items), std::vector<int>{EDIT_REDO_ID});
-  EXPECT_TRUE(shell().menus.disable_menu_items.empty());
-  EXPECT_TRUE(shell().menus.menu_item_timer_ticking);
+  EXPECT_EQ(ids(state.menus.enable_menu_items), std::vector<int>{EDIT_REDO_ID});
+  EXPECT_TRUE(state.menus.disable_menu_items.empty());
+  EXPECT_TRUE(state.menus.menu_item_timer_ticking);
 
   clock.set(0.2);
-  apply_menu_item_changes(shell().menus);
+  apply_menu_item_changes(state.menus);
   EXPECT_EQ(applied.size(), 3u);
   EXPECT_EQ(applied.back(), std::make_pair(EDIT_REDO_ID, 0));
-  EXPECT_FALSE(shell().menus.menu_item_timer_ticking);
+  EXPECT_FALSE(state.menus.menu_item_timer_ticking);
 }
 
 TEST_F(MenuState, TimerRunsOnlyWhileChangesArePending) {
   ASSERT_TRUE(al_init());
   ALLEGRO_TIMER* t = al_create_timer(0.1);
   ASSERT_NE(t, nullptr);
-  shell().menus.menu_item_timer = t;
+  state.menus.menu_item_timer = t;
 
-  apply_menu_item_changes(shell().menus);  // an idle turn: nothing pending
+  apply_menu_item_changes(state.menus);  // an idle turn: nothing pending
   EXPECT_TRUE(applied.empty());
   EXPECT_FALSE(al_get_timer_started(t));
-  EXPECT_FALSE(shell().menus.menu_item_timer_ticking);
+  EXPECT_FALSE(state.menus.menu_item_timer_ticking);
 
   clock.set(3.0);
-  disable_menu_item(shell().menus, HELP_QUICK_REFERENCE_ID);
+  disable_menu_item(state.menus, HELP_QUICK_REFERENCE_ID);
   EXPECT_TRUE(al_get_timer_started(t));
   clock.set(3.2);
-  apply_menu_item_changes(shell().menus);
+  apply_menu_item_changes(state.menus);
   EXPECT_FALSE(al_get_timer_started(t));
-  EXPECT_FALSE(shell().menus.menu_item_timer_ticking);
+  EXPECT_FALSE(state.menus.menu_item_timer_ticking);
 
-  enable_menu_item(shell().menus,
+  enable_menu_item(state.menus,
                    HELP_QUICK_REFERENCE_ID);  // a second burst restarts the stopped timer
   EXPECT_TRUE(al_get_timer_started(t));
 
-  shell().menus.menu_item_timer = nullptr;
+  state.menus.menu_item_timer = nullptr;
   al_destroy_timer(t);
 }
 
@@ -191,11 +191,11 @@ TEST_F(MenuState, DocumentReportsReachTheItemsOfTheirCommands) {
   };
   for (const auto& c : cases) {
     reset();
-    document_menu_item_changed(shell().menus, c.item, true);
-    EXPECT_EQ(ids(shell().menus.enable_menu_items), std::vector<int>{c.id}) << c.id;
-    document_menu_item_changed(shell().menus, c.item, false);
-    EXPECT_TRUE(shell().menus.enable_menu_items.empty()) << c.id;
-    EXPECT_EQ(ids(shell().menus.disable_menu_items), std::vector<int>{c.id}) << c.id;
+    document_menu_item_changed(state.menus, c.item, true);
+    EXPECT_EQ(ids(state.menus.enable_menu_items), std::vector<int>{c.id}) << c.id;
+    document_menu_item_changed(state.menus, c.item, false);
+    EXPECT_TRUE(state.menus.enable_menu_items.empty()) << c.id;
+    EXPECT_EQ(ids(state.menus.disable_menu_items), std::vector<int>{c.id}) << c.id;
   }
 }
 

@@ -121,14 +121,15 @@ class MenuCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(al_init());
-    shell().menus.menu = build_main_menu();
-    ASSERT_NE(shell().menus.menu, nullptr);
+    state.menus.menu = build_main_menu();
+    ASSERT_NE(state.menus.menu, nullptr);
   }
-  void TearDown() override { al_destroy_menu(shell().menus.menu); }
+  void TearDown() override { al_destroy_menu(state.menus.menu); }
   bool checked(int id) {
-    return al_get_menu_item_flags(shell().menus.menu, id) & ALLEGRO_MENU_ITEM_CHECKED;
+    return al_get_menu_item_flags(state.menus.menu, id) & ALLEGRO_MENU_ITEM_CHECKED;
   }
   ShellGlobalsGuard globals;
+  Shell& state = globals.state();
 };
 
 TEST_F(MenuCommands, ToggleCheckboxesLeavesExactlyOneMark) {
@@ -139,41 +140,41 @@ TEST_F(MenuCommands, ToggleCheckboxesLeavesExactlyOneMark) {
 }
 
 TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
-  A_Leveleditor editor(shell().view, 4, nullptr);
-  shell().widgets.levelEditor = &editor;
+  A_Leveleditor editor(state.view, 4, nullptr);
+  state.widgets.levelEditor = &editor;
   // A checkbox item has flipped its own mark when the click arrives.
-  al_set_menu_item_flags(shell().menus.menu, GROUP_MENU_ID + 1,
+  al_set_menu_item_flags(state.menus.menu, GROUP_MENU_ID + 1,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
-  al_set_menu_item_flags(shell().menus.menu, GROUP_MENU_ID + 3,
+  al_set_menu_item_flags(state.menus.menu, GROUP_MENU_ID + 3,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
-  run_menu_command(shell(), GROUP_MENU_ID + 3);
+  run_menu_command(state, GROUP_MENU_ID + 3);
   EXPECT_EQ(editor.get_group_type(), 5);
-  al_set_menu_item_flags(shell().menus.menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
-  al_set_menu_item_flags(shell().menus.menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
-  run_menu_command(shell(), GROUP_MENU_ID + 1);
+  al_set_menu_item_flags(state.menus.menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
+  al_set_menu_item_flags(state.menus.menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
+  run_menu_command(state, GROUP_MENU_ID + 1);
   EXPECT_EQ(editor.get_group_type(), 0);
-  shell().widgets.levelEditor = nullptr;
+  state.widgets.levelEditor = nullptr;
 }
 
 TEST_F(MenuCommands, EditItemsRunTheSelectionAndClipboardCommands) {
-  A_Leveleditor editor(shell().view, 4, nullptr);
-  shell().widgets.levelEditor = &editor;
+  A_Leveleditor editor(state.view, 4, nullptr);
+  state.widgets.levelEditor = &editor;
   editor.new_level(6, 4);
-  run_menu_command(shell(), EDIT_SELECT_ALL_ID);
+  run_menu_command(state, EDIT_SELECT_ALL_ID);
   EXPECT_EQ(editor.getMarkedCount(), 24);
-  run_menu_command(shell(), EDIT_INVERT_ID);
+  run_menu_command(state, EDIT_INVERT_ID);
   EXPECT_EQ(editor.getMarkedCount(), 0);
-  run_menu_command(shell(), EDIT_INVERT_ID);
-  run_menu_command(shell(), EDIT_COPY_ALL_ID);
-  run_menu_command(shell(), EDIT_PASTE_ID);
+  run_menu_command(state, EDIT_INVERT_ID);
+  run_menu_command(state, EDIT_COPY_ALL_ID);
+  run_menu_command(state, EDIT_PASTE_ID);
   EXPECT_TRUE(editor.is_marquee_floating());
-  run_menu_command(shell(), EDIT_DELETE_ID);  // the floating copy is dropped, selected, emptied
+  run_menu_command(state, EDIT_DELETE_ID);  // the floating copy is dropped, selected, emptied
   EXPECT_FALSE(editor.is_marquee_floating());
   EXPECT_TRUE(editor.is_marquee_marked());
   EXPECT_EQ(editor.getMarkedCount(), 0);
-  run_menu_command(shell(), EDIT_SELECT_NONE_ID);
+  run_menu_command(state, EDIT_SELECT_NONE_ID);
   EXPECT_FALSE(editor.is_marquee_marked());
-  shell().widgets.levelEditor = nullptr;
+  state.widgets.levelEditor = nullptr;
 }
 
 TEST_F(MenuCommands, CopyAndCutItemsTakeTheCurrentLayerOrEveryLayer) {
@@ -186,16 +187,16 @@ TEST_F(MenuCommands, CopyAndCutItemsTakeTheCurrentLayerOrEveryLayer) {
                {EDIT_CUT_ALL_ID, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    A_Leveleditor editor(shell().view, 4, nullptr);
-    shell().widgets.levelEditor = &editor;
+    A_Leveleditor editor(state.view, 4, nullptr);
+    state.widgets.levelEditor = &editor;
     editor.new_level(3, 2);
     LevelEditorTestAccess access{editor};
     // Cell (2, 1) holds tile 10 * layer + 5 on every layer.
     for (int layer = 0; layer < 4; layer++)
       access.cells()[1][2][(size_t)layer] = test_tiles::tile(10 * layer + 5);
     editor.setLayer(2);
-    run_menu_command(shell(), EDIT_SELECT_ALL_ID);
-    run_menu_command(shell(), c.id);
+    run_menu_command(state, EDIT_SELECT_ALL_ID);
+    run_menu_command(state, c.id);
 
     const A_Leveleditor::Grid& clip = access.clipboard();
     ASSERT_EQ(clip.size(), 2u);
@@ -208,7 +209,7 @@ TEST_F(MenuCommands, CopyAndCutItemsTakeTheCurrentLayerOrEveryLayer) {
       const bool emptied = c.cut && (c.allLayers || layer == 2);
       EXPECT_EQ(editor.at(2, 1, layer).number, emptied ? -1 : 10 * layer + 5) << "layer " << layer;
     }
-    shell().widgets.levelEditor = nullptr;
+    state.widgets.levelEditor = nullptr;
   }
 }
 

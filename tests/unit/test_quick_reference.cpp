@@ -37,22 +37,23 @@ class QuickReference : public ::testing::Test {
   }
   void SetUp() override {
     // Each test has a fresh shell state: the fonts go into it.
-    shell().art.help_font_tiny = tiny;
-    shell().art.help_font_small = small;
-    shell().art.help_font_big = big;
+    state.art.help_font_tiny = tiny;
+    state.art.help_font_small = small;
+    state.art.help_font_big = big;
     loom::init(nullptr);
-    loom::setFont(shell().art.help_font_big);
+    loom::setFont(state.art.help_font_big);
     loom::setScreenSize(1280, 775);  // a 1280 x 800 window under its menu bar
-    shell().art.help_font = shell().art.help_font_small;
-    shell().menus.enable_menu_items.clear();
-    shell().menus.disable_menu_items.clear();
+    state.art.help_font = state.art.help_font_small;
+    state.menus.enable_menu_items.clear();
+    state.menus.disable_menu_items.clear();
   }
   void TearDown() override {
-    close_help();
+    close_help(state.quickRef, state.menus);
     loom::shutdown();
   }
   static inline ALLEGRO_FONT *tiny = nullptr, *small = nullptr, *big = nullptr;
   ShellGlobalsGuard globals;
+  Shell& state = globals.state();
 };
 
 TEST_F(QuickReference, ColumnsPairUpAndListEveryKey) {
@@ -77,13 +78,13 @@ TEST_F(QuickReference, ColumnsPairUpAndListEveryKey) {
 }
 
 TEST_F(QuickReference, HelpFontFollowsTheWindowSize) {
-  EXPECT_EQ(help_font_for(1920, 1080), shell().art.help_font_big);
-  EXPECT_EQ(help_font_for(1900, 900), shell().art.help_font_big);
-  EXPECT_EQ(help_font_for(1899, 1080), shell().art.help_font_small);
-  EXPECT_EQ(help_font_for(1280, 720), shell().art.help_font_small);
-  EXPECT_EQ(help_font_for(1200, 700), shell().art.help_font_small);
-  EXPECT_EQ(help_font_for(1100, 700), shell().art.help_font_tiny);
-  EXPECT_EQ(help_font_for(1280, 699), shell().art.help_font_tiny);
+  EXPECT_EQ(help_font_for(state.art, 1920, 1080), state.art.help_font_big);
+  EXPECT_EQ(help_font_for(state.art, 1900, 900), state.art.help_font_big);
+  EXPECT_EQ(help_font_for(state.art, 1899, 1080), state.art.help_font_small);
+  EXPECT_EQ(help_font_for(state.art, 1280, 720), state.art.help_font_small);
+  EXPECT_EQ(help_font_for(state.art, 1200, 700), state.art.help_font_small);
+  EXPECT_EQ(help_font_for(state.art, 1100, 700), state.art.help_font_tiny);
+  EXPECT_EQ(help_font_for(state.art, 1280, 699), state.art.help_font_tiny);
 }
 
 TEST_F(QuickReference, FloatingPanelsSitCentredAndAboveTheMiddle) {
@@ -98,64 +99,63 @@ TEST_F(QuickReference, FloatingPanelsSitCentredAndAboveTheMiddle) {
 }
 
 TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
-  add_help();
-  A_Frame* frame = shell().quickRef.quickRefFrame;
+  add_help(state);
+  A_Frame* frame = state.quickRef.quickRefFrame;
   ASSERT_NE(frame, nullptr);
-  add_help();  // Ctrl+H again
-  EXPECT_EQ(shell().quickRef.quickRefFrame, frame);
+  add_help(state);  // Ctrl+H again
+  EXPECT_EQ(state.quickRef.quickRefFrame, frame);
   EXPECT_EQ(std::count(loom::topWidgets().begin(), loom::topWidgets().end(), frame), 1);
-  ASSERT_EQ(shell().menus.disable_menu_items.size(), 1u);
-  EXPECT_EQ(shell().menus.disable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
+  ASSERT_EQ(state.menus.disable_menu_items.size(), 1u);
+  EXPECT_EQ(state.menus.disable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
 
   // Nothing is cut off on a 1280 x 800 window: every line fits its column
   // and all lines fit under the title bar.
-  const int lh = al_get_font_line_height(shell().art.help_font);
+  const int lh = al_get_font_line_height(state.art.help_font);
   EXPECT_EQ(frame->getHeight(), 50 * lh);
   EXPECT_GE(frame->getY(), 0);
   EXPECT_LE(frame->getY() + frame->getHeight(), 775);
   EXPECT_GE(frame->getX(), 0);
   EXPECT_LE(frame->getX() + frame->getWidth(), 1280);
   EXPECT_LE(28 + 48 * lh, frame->getHeight());  // up to "Enter"
-  for (A_Label* column : {shell().quickRef.quickRefContent1, shell().quickRef.quickRefContent2}) {
-    EXPECT_EQ(column->getFont(), shell().art.help_font);
+  for (A_Label* column : {state.quickRef.quickRefContent1, state.quickRef.quickRefContent2}) {
+    EXPECT_EQ(column->getFont(), state.art.help_font);
     int widest = 0;
     for (const std::string& line : column->getLines())
-      widest = std::max(widest, al_get_text_width(shell().art.help_font, line.c_str()));
-    const int indent = column == shell().quickRef.quickRefContent1 ? 35 : 0;
+      widest = std::max(widest, al_get_text_width(state.art.help_font, line.c_str()));
+    const int indent = column == state.quickRef.quickRefContent1 ? 35 : 0;
     EXPECT_LE(indent + widest, column->getWidth());
   }
-  EXPECT_LE(
-      shell().quickRef.quickRefContent2->getX() + shell().quickRef.quickRefContent2->getWidth(),
-      frame->getX() + frame->getWidth());
+  EXPECT_LE(state.quickRef.quickRefContent2->getX() + state.quickRef.quickRefContent2->getWidth(),
+            frame->getX() + frame->getWidth());
 
   // A click on the panel belongs to it; one outside does not.
   EXPECT_EQ(loom::determineTopLevelOwner(frame->getX() + 50, frame->getY() + 100), frame);
   EXPECT_NE(loom::determineTopLevelOwner(frame->getX() - 5, frame->getY() + 100), frame);
 
-  close_help();
-  EXPECT_EQ(shell().quickRef.quickRefFrame, nullptr);
-  EXPECT_EQ(shell().quickRef.quickRefTitlebar, nullptr);
-  EXPECT_EQ(shell().quickRef.quickRefContent1, nullptr);
-  EXPECT_EQ(shell().quickRef.quickRefSplitter, nullptr);
+  close_help(state.quickRef, state.menus);
+  EXPECT_EQ(state.quickRef.quickRefFrame, nullptr);
+  EXPECT_EQ(state.quickRef.quickRefTitlebar, nullptr);
+  EXPECT_EQ(state.quickRef.quickRefContent1, nullptr);
+  EXPECT_EQ(state.quickRef.quickRefSplitter, nullptr);
   EXPECT_TRUE(loom::topWidgets().empty());
-  EXPECT_TRUE(shell().menus.disable_menu_items.empty());
-  ASSERT_EQ(shell().menus.enable_menu_items.size(), 1u);
-  EXPECT_EQ(shell().menus.enable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
+  EXPECT_TRUE(state.menus.disable_menu_items.empty());
+  ASSERT_EQ(state.menus.enable_menu_items.size(), 1u);
+  EXPECT_EQ(state.menus.enable_menu_items[0].id, HELP_QUICK_REFERENCE_ID);
 }
 
 TEST_F(QuickReference, WithTheSmallestFontThePanelGrowsToHoldEveryLine) {
-  shell().art.help_font = shell().art.help_font_tiny;
-  add_help();
-  ASSERT_NE(shell().quickRef.quickRefFrame, nullptr);
-  const int lh = al_get_font_line_height(shell().art.help_font);
-  EXPECT_GE(shell().quickRef.quickRefFrame->getHeight(), 50 * lh);
-  EXPECT_LE(28 + 48 * lh, shell().quickRef.quickRefFrame->getHeight());
-  EXPECT_LE(48 * lh, shell().quickRef.quickRefContent1->getHeight());
+  state.art.help_font = state.art.help_font_tiny;
+  add_help(state);
+  ASSERT_NE(state.quickRef.quickRefFrame, nullptr);
+  const int lh = al_get_font_line_height(state.art.help_font);
+  EXPECT_GE(state.quickRef.quickRefFrame->getHeight(), 50 * lh);
+  EXPECT_LE(28 + 48 * lh, state.quickRef.quickRefFrame->getHeight());
+  EXPECT_LE(48 * lh, state.quickRef.quickRefContent1->getHeight());
 }
 
 TEST_F(QuickReference, TheHelpMenuOpensIt) {
-  run_menu_command(shell(), HELP_QUICK_REFERENCE_ID);
-  EXPECT_NE(shell().quickRef.quickRefFrame, nullptr);
+  run_menu_command(state, HELP_QUICK_REFERENCE_ID);
+  EXPECT_NE(state.quickRef.quickRefFrame, nullptr);
 }
 
 }  // namespace

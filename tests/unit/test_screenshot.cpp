@@ -39,11 +39,12 @@ class Screenshots : public ::testing::Test {
     setenv("HOME", dir.c_str(), 1);
     dialogs::set_responder(&responder);
     dialogs::clear_shown();
-    set_screenshot_writer_for_testing(
-        [](formats::ByteSink& out, std::string&) { return out.write((const uint8_t*)"PNG", 3); });
+    set_screenshot_writer_for_testing(state, [](formats::ByteSink& out, std::string&) {
+      return out.write((const uint8_t*)"PNG", 3);
+    });
   }
   void TearDown() override {
-    set_screenshot_writer_for_testing(nullptr);
+    set_screenshot_writer_for_testing(state, nullptr);
     dialogs::set_responder(nullptr);
     setenv("HOME", oldHome.c_str(), 1);
     fs::remove_all(dir);
@@ -60,13 +61,14 @@ class Screenshots : public ::testing::Test {
   std::string oldHome;
   dialogs::ScriptedResponder responder;
   ShellGlobalsGuard globals;
+  Shell& state = globals.state();
 };
 
 TEST_F(Screenshots, GoToHomeWithTheFirstFreeNumberAndSayWhere) {
   EXPECT_EQ(screenshot_folder(), dir.string());
   touch(0);
   touch(1);
-  screenshot();
+  screenshot(state);
   EXPECT_EQ(contents(dir / name(2)), "PNG");
   ASSERT_EQ(dialogs::shown().size(), 1u);
   const dialogs::Shown& box = dialogs::shown()[0];
@@ -77,7 +79,7 @@ TEST_F(Screenshots, GoToHomeWithTheFirstFreeNumberAndSayWhere) {
 
   // A gap at 0000 is filled first; the files around it stay as they were.
   fs::remove(dir / name(0));
-  screenshot();
+  screenshot(state);
   EXPECT_EQ(contents(dir / name(0)), "PNG");
   EXPECT_EQ(contents(dir / name(1)), "old");
   EXPECT_EQ(contents(dir / name(2)), "PNG");
@@ -97,31 +99,31 @@ TEST_F(Screenshots, AnExistingFileIsNeverOverwrittenEvenAFolderOrALink) {
 
 TEST_F(Screenshots, EveryNumberTakenIsReportedAndWritesNothing) {
   for (int i = 0; i <= 9998; i++) touch(i, "");
-  screenshot();
+  screenshot(state);
   expectFailure("Every name from Orvel-Screenshot-0000.png to Orvel-Screenshot-9998.png is taken");
   EXPECT_FALSE(fs::exists(dir / name(9999)));
 }
 
 TEST_F(Screenshots, AFolderThatTakesNoFileIsReported) {
   setenv("HOME", (dir / "missing").c_str(), 1);
-  screenshot();
+  screenshot(state);
   expectFailure("No file can be created in " + (dir / "missing").string());
 }
 
 TEST_F(Screenshots, AFailedPictureLeavesNoFileAndIsReported) {
-  set_screenshot_writer_for_testing([](formats::ByteSink& out, std::string& error) {
+  set_screenshot_writer_for_testing(state, [](formats::ByteSink& out, std::string& error) {
     out.write((const uint8_t*)"PN", 2);
     error = "The map is too large for a picture.";
     return false;
   });
-  screenshot();
+  screenshot(state);
   expectFailure("The map is too large for a picture.");
   EXPECT_TRUE(fs::is_empty(dir));
 
   dialogs::clear_shown();
   set_screenshot_writer_for_testing(
-      [](formats::ByteSink&, std::string&) -> bool { throw std::bad_alloc(); });
-  screenshot();
+      state, [](formats::ByteSink&, std::string&) -> bool { throw std::bad_alloc(); });
+  screenshot(state);
   expectFailure("There is not enough memory for the picture.");
   EXPECT_TRUE(fs::is_empty(dir));
 }

@@ -33,15 +33,15 @@ class Settings : public ::testing::Test {
   }
   // Every setting the file holds at a known start value.
   void reset() {
-    shell().window.window_x = shell().window.window_y = -1;
-    shell().window.window_w = 1280;
-    shell().window.window_h = 800;
-    shell().window.window_maximized = true;
-    shell().view.my_tile_size = shell().sheets.save_tile_size = -1;
-    shell().view.tileSize = 16;
-    shell().window.last_scale = shell().view.scale = 3;
-    shell().sheets.tile_load_path = shell().sheets.save_tile_load_path = ".";
-    shell().recent_files.clear();
+    state.window.window_x = state.window.window_y = -1;
+    state.window.window_w = 1280;
+    state.window.window_h = 800;
+    state.window.window_maximized = true;
+    state.view.my_tile_size = state.sheets.save_tile_size = -1;
+    state.view.tileSize = 16;
+    state.window.last_scale = state.view.scale = 3;
+    state.sheets.tile_load_path = state.sheets.save_tile_load_path = ".";
+    state.recent_files.clear();
   }
   void write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
   std::string read() {
@@ -52,74 +52,74 @@ class Settings : public ::testing::Test {
   }
   std::string dir, file;
   ShellGlobalsGuard globals;
+  Shell& state = globals.state();
 };
 
 TEST_F(Settings, WrittenFileReadsBackTheSame) {
-  shell().window.window_x = 100;
-  shell().window.window_y = -50;
-  shell().window.window_w = 1000;
-  shell().window.window_h = 700;
-  shell().window.window_maximized = false;
-  shell().sheets.save_tile_size = 32;
-  shell().window.last_scale = 5;
-  shell().sheets.save_tile_load_path = "/home/me/sheets";
-  shell().recent_files = {"/maps/newest.wm2", "/maps/older.wm2"};
-  write_settings(shell(), file);
+  state.window.window_x = 100;
+  state.window.window_y = -50;
+  state.window.window_w = 1000;
+  state.window.window_h = 700;
+  state.window.window_maximized = false;
+  state.sheets.save_tile_size = 32;
+  state.window.last_scale = 5;
+  state.sheets.save_tile_load_path = "/home/me/sheets";
+  state.recent_files = {"/maps/newest.wm2", "/maps/older.wm2"};
+  write_settings(state, file);
   EXPECT_EQ(read(),
             "window_x=100\nwindow_y=-50\nwindow_w=1000\nwindow_h=700\nwindow_maximized=0\n"
             "tile_size=32\nlast_scale=5\ntile_path=/home/me/sheets\n"
             "recent0=/maps/newest.wm2\nrecent1=/maps/older.wm2\n");
   reset();
-  read_settings(shell(), file);
-  EXPECT_EQ(shell().window.window_x, 100);
-  EXPECT_EQ(shell().window.window_y, -50);
-  EXPECT_EQ(shell().window.window_w, 1000);
-  EXPECT_EQ(shell().window.window_h, 700);
-  EXPECT_FALSE(shell().window.window_maximized);
-  EXPECT_EQ(shell().view.my_tile_size, 32);
-  EXPECT_EQ(shell().view.tileSize, 32);
-  EXPECT_EQ(shell().view.scale, 5);
-  EXPECT_EQ(shell().sheets.tile_load_path, "/home/me/sheets");
-  EXPECT_EQ(shell().recent_files,
-            (std::vector<std::string>{"/maps/newest.wm2", "/maps/older.wm2"}));
+  read_settings(state, file);
+  EXPECT_EQ(state.window.window_x, 100);
+  EXPECT_EQ(state.window.window_y, -50);
+  EXPECT_EQ(state.window.window_w, 1000);
+  EXPECT_EQ(state.window.window_h, 700);
+  EXPECT_FALSE(state.window.window_maximized);
+  EXPECT_EQ(state.view.my_tile_size, 32);
+  EXPECT_EQ(state.view.tileSize, 32);
+  EXPECT_EQ(state.view.scale, 5);
+  EXPECT_EQ(state.sheets.tile_load_path, "/home/me/sheets");
+  EXPECT_EQ(state.recent_files, (std::vector<std::string>{"/maps/newest.wm2", "/maps/older.wm2"}));
 }
 
 TEST_F(Settings, RecentLinesTakenInNumberOrder) {
   std::string text = "recent5=a\nrecent2=b\n";
   write(text);
-  read_settings(shell(), file);
-  EXPECT_EQ(shell().recent_files, (std::vector<std::string>{"b", "a"}));
+  read_settings(state, file);
+  EXPECT_EQ(state.recent_files, (std::vector<std::string>{"b", "a"}));
 
   // Twelve lines: only the ten smallest numbers count.
-  shell().recent_files.clear();
+  state.recent_files.clear();
   text.clear();
   for (int i = 11; i >= 0; i--)
     text += "recent" + std::to_string(i) + "=p" + std::to_string(i) + "\n";
   write(text);
-  read_settings(shell(), file);
-  ASSERT_EQ(shell().recent_files.size(), 10u);
-  EXPECT_EQ(shell().recent_files.front(), "p0");
-  EXPECT_EQ(shell().recent_files.back(), "p9");
+  read_settings(state, file);
+  ASSERT_EQ(state.recent_files.size(), 10u);
+  EXPECT_EQ(state.recent_files.front(), "p0");
+  EXPECT_EQ(state.recent_files.back(), "p9");
 
   // The same path twice ends up once, at the larger number's place.
-  shell().recent_files.clear();
+  state.recent_files.clear();
   write("recent0=x\nrecent1=y\nrecent2=x\n");
-  read_settings(shell(), file);
-  EXPECT_EQ(shell().recent_files, (std::vector<std::string>{"y", "x"}));
+  read_settings(state, file);
+  EXPECT_EQ(state.recent_files, (std::vector<std::string>{"y", "x"}));
 }
 
 TEST_F(Settings, OddValues) {
   write(
       "tile_size=0\nwindow_maximized=2\nlast_scale=0\nno equals sign\nwindow_w=abc\n"
       "window_h=640");  // the last line has no line break: not used
-  read_settings(shell(), file);
-  EXPECT_EQ(shell().view.my_tile_size, -1);  // out of range: as if none were stored
-  EXPECT_EQ(shell().sheets.save_tile_size, -1);
-  EXPECT_EQ(shell().view.tileSize, 16);
-  EXPECT_FALSE(shell().window.window_maximized);
-  EXPECT_EQ(shell().view.scale, 3);  // a scale outside 1 to 10 falls back
-  EXPECT_EQ(shell().window.window_w, 0);
-  EXPECT_EQ(shell().window.window_h, 800);
+  read_settings(state, file);
+  EXPECT_EQ(state.view.my_tile_size, -1);  // out of range: as if none were stored
+  EXPECT_EQ(state.sheets.save_tile_size, -1);
+  EXPECT_EQ(state.view.tileSize, 16);
+  EXPECT_FALSE(state.window.window_maximized);
+  EXPECT_EQ(state.view.scale, 3);  // a scale outside 1 to 10 falls back
+  EXPECT_EQ(state.window.window_w, 0);
+  EXPECT_EQ(state.window.window_h, 800);
 }
 
 // A stored tile size applies only from 1 to 256; any other counts as none.
@@ -131,50 +131,50 @@ TEST_F(Settings, StoredTileSizeIsBounded) {
   const Case cases[] = {{"1", 1},    {"256", 256},       {"0", -1},
                         {"257", -1}, {"1000000000", -1}, {"99999999999999999999", -1}};
   for (const Case& c : cases) {
-    shell().view.my_tile_size = shell().sheets.save_tile_size = -1;
-    shell().view.tileSize = 16;
+    state.view.my_tile_size = state.sheets.save_tile_size = -1;
+    state.view.tileSize = 16;
     write(std::string("tile_size=") + c.stored + "\n");
-    read_settings(shell(), file);
-    EXPECT_EQ(shell().view.my_tile_size, c.size) << c.stored;
-    EXPECT_EQ(shell().sheets.save_tile_size, c.size) << c.stored;
-    EXPECT_EQ(shell().view.tileSize, c.size > 0 ? c.size : 16) << c.stored;
+    read_settings(state, file);
+    EXPECT_EQ(state.view.my_tile_size, c.size) << c.stored;
+    EXPECT_EQ(state.sheets.save_tile_size, c.size) << c.stored;
+    EXPECT_EQ(state.view.tileSize, c.size > 0 ? c.size : 16) << c.stored;
   }
 }
 
 TEST_F(Settings, MissingFileChangesNothing) {
-  read_settings(shell(), dir + "/nothing-here.txt");
-  EXPECT_EQ(shell().window.window_w, 1280);
-  EXPECT_TRUE(shell().recent_files.empty());
+  read_settings(state, dir + "/nothing-here.txt");
+  EXPECT_EQ(state.window.window_w, 1280);
+  EXPECT_TRUE(state.recent_files.empty());
 }
 
 TEST_F(Settings, NewPathGoesToTheFrontAndTheOldestDrops) {
-  for (int i = 0; i < 10; i++) add_to_recent("m" + std::to_string(i), false, true);
-  add_to_recent("new", false, false);
-  ASSERT_EQ(shell().recent_files.size(), 10u);
-  EXPECT_EQ(shell().recent_files.front(), "new");
-  EXPECT_EQ(shell().recent_files.back(), "m8");
-  add_to_recent("m3", false, false);  // moves, does not duplicate
-  EXPECT_EQ(shell().recent_files[0], "m3");
-  EXPECT_EQ(shell().recent_files[2], "m0");
-  EXPECT_EQ(shell().recent_files.size(), 10u);
+  for (int i = 0; i < 10; i++) add_to_recent(state, "m" + std::to_string(i), false, true);
+  add_to_recent(state, "new", false, false);
+  ASSERT_EQ(state.recent_files.size(), 10u);
+  EXPECT_EQ(state.recent_files.front(), "new");
+  EXPECT_EQ(state.recent_files.back(), "m8");
+  add_to_recent(state, "m3", false, false);  // moves, does not duplicate
+  EXPECT_EQ(state.recent_files[0], "m3");
+  EXPECT_EQ(state.recent_files[2], "m0");
+  EXPECT_EQ(state.recent_files.size(), 10u);
 }
 
 TEST_F(Settings, SubmenuFollowsTheListWithShortenedCaptions) {
   ASSERT_TRUE(al_init());
-  shell().menus.menu = build_main_menu();
-  ASSERT_NE(shell().menus.menu, nullptr);
+  state.menus.menu = build_main_menu();
+  ASSERT_NE(state.menus.menu, nullptr);
   const std::string long_path(120, 'p');
-  add_to_recent("/a.wm2", true, false);
-  add_to_recent(long_path, true, false);
-  EXPECT_STREQ(al_get_menu_item_caption(shell().menus.menu, RECENT_ID_START),
+  add_to_recent(state, "/a.wm2", true, false);
+  add_to_recent(state, long_path, true, false);
+  EXPECT_STREQ(al_get_menu_item_caption(state.menus.menu, RECENT_ID_START),
                (long_path.substr(0, 100) + "...").c_str());
-  EXPECT_STREQ(al_get_menu_item_caption(shell().menus.menu, RECENT_ID_START + 1), "/a.wm2");
-  EXPECT_EQ(al_get_menu_item_caption(shell().menus.menu, RECENT_ID_START + 2), nullptr);
-  add_to_recent("/a.wm2", true, false);
-  EXPECT_STREQ(al_get_menu_item_caption(shell().menus.menu, RECENT_ID_START), "/a.wm2");
-  EXPECT_EQ(al_get_menu_item_caption(shell().menus.menu, RECENT_ID_START + 2), nullptr);
-  al_destroy_menu(shell().menus.menu);
-  shell().menus.menu = nullptr;
+  EXPECT_STREQ(al_get_menu_item_caption(state.menus.menu, RECENT_ID_START + 1), "/a.wm2");
+  EXPECT_EQ(al_get_menu_item_caption(state.menus.menu, RECENT_ID_START + 2), nullptr);
+  add_to_recent(state, "/a.wm2", true, false);
+  EXPECT_STREQ(al_get_menu_item_caption(state.menus.menu, RECENT_ID_START), "/a.wm2");
+  EXPECT_EQ(al_get_menu_item_caption(state.menus.menu, RECENT_ID_START + 2), nullptr);
+  al_destroy_menu(state.menus.menu);
+  state.menus.menu = nullptr;
 }
 
 }  // namespace

@@ -45,13 +45,13 @@ class Panels : public ::testing::Test {
     loom::setScreenSize(1280, 800);
     loom::init(nullptr);
     loom::setNewWidgetParent(nullptr);
-    shell().art.font = builtin;
+    state.art.font = builtin;
     dialogs::set_responder(&responder);
     dialogs::clear_shown();
     al_flush_event_queue(events);
   }
   void TearDown() override {
-    maybe_remove_input_getters();
+    maybe_remove_input_getters(state.panels);
     loom::shutdown();
     dialogs::set_responder(nullptr);
   }
@@ -88,6 +88,7 @@ class Panels : public ::testing::Test {
   }
 
   ShellGlobalsGuard globals;
+  Shell& state = globals.state();
   dialogs::ScriptedResponder responder;
   const int lh = 8;  // the builtin font's line height
 };
@@ -264,28 +265,28 @@ TEST_F(Panels, ButtonsActLikeEnterAndEscapeAndFieldBoxesTakeTheCaret) {
 }
 
 TEST_F(Panels, TheShellHostsOnePanelOfEachKindAndClosesThemOnTheirRequest) {
-  add_tile_size_getter();
-  InputGetterDummy* const host = shell().panels.tileSizeGetterDummy;
-  TileSizeGetter* const content = shell().panels.tileSizeGetterContent;
+  add_tile_size_getter(state);
+  InputGetterDummy* const host = state.panels.tileSizeGetterDummy;
+  TileSizeGetter* const content = state.panels.tileSizeGetterContent;
   ASSERT_NE(host, nullptr);
-  add_tile_size_getter();
-  EXPECT_EQ(shell().panels.tileSizeGetterDummy, host);
-  EXPECT_EQ(shell().panels.tileSizeGetterContent, content);
-  add_level_size_getter();
-  ASSERT_NE(shell().panels.levelSizeGetterDummy, nullptr);
+  add_tile_size_getter(state);
+  EXPECT_EQ(state.panels.tileSizeGetterDummy, host);
+  EXPECT_EQ(state.panels.tileSizeGetterContent, content);
+  add_level_size_getter(state);
+  ASSERT_NE(state.panels.levelSizeGetterDummy, nullptr);
   EXPECT_EQ(host->getWidth(), 240);
   EXPECT_EQ(host->getHeight(), (lh + 44) * 2);
   int ax = 0, ay = 0;
-  loom::determineAbsolutePosition(shell().panels.levelSizeGetterContent, &ax, &ay);
+  loom::determineAbsolutePosition(state.panels.levelSizeGetterContent, &ax, &ay);
   int hx = 0, hy = 0;
-  loom::determineAbsolutePosition(shell().panels.levelSizeGetterDummy, &hx, &hy);
+  loom::determineAbsolutePosition(state.panels.levelSizeGetterDummy, &hx, &hy);
   EXPECT_EQ(ay, hy + 28);  // under the title bar
 
   // While a panel is open it takes every event.
   ALLEGRO_EVENT e{};
   e.type = ALLEGRO_EVENT_KEY_DOWN;
   e.keyboard.keycode = ALLEGRO_KEY_BACKSPACE;
-  EXPECT_TRUE(input_panel_takes_event(e));
+  EXPECT_TRUE(input_panel_takes_event(state.panels, e));
   EXPECT_EQ(content->getText(), "1");
 
   // A close request from an unrelated widget does nothing; the title bar's
@@ -294,21 +295,21 @@ TEST_F(Panels, TheShellHostsOnePanelOfEachKindAndClosesThemOnTheirRequest) {
   request.type = LOOM_EVENT_TYPE;
   request.user.data1 = loom::LOOM_EVENT_OBJECT;
   request.user.data2 = (intptr_t)&e;
-  EXPECT_FALSE(input_panel_close_event(request));
-  EXPECT_NE(shell().panels.tileSizeGetterDummy, nullptr);
-  request.user.data2 = (intptr_t)shell().panels.tileSizeGetterTitlebar;
-  EXPECT_TRUE(input_panel_close_event(request));
-  EXPECT_EQ(shell().panels.tileSizeGetterDummy, nullptr);
-  EXPECT_EQ(shell().panels.tileSizeGetterContent, nullptr);
-  EXPECT_EQ(shell().panels.tileSizeGetterTitlebar, nullptr);
-  EXPECT_EQ(shell().panels.levelSizeGetterDummy, nullptr);
-  EXPECT_FALSE(input_panel_takes_event(e));
+  EXPECT_FALSE(input_panel_close_event(state.panels, request));
+  EXPECT_NE(state.panels.tileSizeGetterDummy, nullptr);
+  request.user.data2 = (intptr_t)state.panels.tileSizeGetterTitlebar;
+  EXPECT_TRUE(input_panel_close_event(state.panels, request));
+  EXPECT_EQ(state.panels.tileSizeGetterDummy, nullptr);
+  EXPECT_EQ(state.panels.tileSizeGetterContent, nullptr);
+  EXPECT_EQ(state.panels.tileSizeGetterTitlebar, nullptr);
+  EXPECT_EQ(state.panels.levelSizeGetterDummy, nullptr);
+  EXPECT_FALSE(input_panel_takes_event(state.panels, e));
   for (loom::LOOMWidget* w : loom::topWidgets()) EXPECT_NE(w, (loom::LOOMWidget*)host);
 }
 
 TEST_F(Panels, FileNewAsksAboutUnsavedChangesAndThePanelMakesTheMap) {
-  A_Leveleditor editor(shell().view, 4, nullptr);
-  shell().widgets.levelEditor = &editor;
+  A_Leveleditor editor(state.view, 4, nullptr);
+  state.widgets.levelEditor = &editor;
   LevelEditorTestAccess{editor}.dirty();
   struct Case {
     int answer;
@@ -317,19 +318,19 @@ TEST_F(Panels, FileNewAsksAboutUnsavedChangesAndThePanelMakesTheMap) {
   for (Case c : {Case{2, false}, Case{0, false}, Case{1, true}}) {
     dialogs::clear_shown();
     responder.answers = {c.answer};
-    run_menu_command(shell(), FILE_NEW_ID);
+    run_menu_command(state, FILE_NEW_ID);
     ASSERT_EQ(dialogs::shown().size(), 1u);
     EXPECT_EQ(dialogs::shown()[0].title, "Warning");
     EXPECT_EQ(dialogs::shown()[0].heading, "The map has changed!");
     EXPECT_EQ(dialogs::shown()[0].text, "Really create a new map?");
-    EXPECT_EQ(shell().panels.levelSizeGetterDummy != nullptr, c.opens) << c.answer;
+    EXPECT_EQ(state.panels.levelSizeGetterDummy != nullptr, c.opens) << c.answer;
   }
   for (int k : {ALLEGRO_KEY_BACKSPACE, ALLEGRO_KEY_BACKSPACE, ALLEGRO_KEY_5, ALLEGRO_KEY_TAB,
                 ALLEGRO_KEY_3, ALLEGRO_KEY_ENTER}) {
     ALLEGRO_EVENT e{};
     e.type = ALLEGRO_EVENT_KEY_DOWN;
     e.keyboard.keycode = k;
-    input_panel_takes_event(e);
+    input_panel_takes_event(state.panels, e);
   }
   EXPECT_EQ(editor.getWidth(), 5);
   EXPECT_EQ(editor.getHeight(), 203);
@@ -341,14 +342,14 @@ TEST_F(Panels, FileNewAsksAboutUnsavedChangesAndThePanelMakesTheMap) {
   request.type = LOOM_EVENT_TYPE;
   request.user.data1 = loom::LOOM_EVENT_OBJECT;
   request.user.data2 = (intptr_t)requests[0];
-  EXPECT_TRUE(input_panel_close_event(request));
-  EXPECT_EQ(shell().panels.levelSizeGetterDummy, nullptr);
+  EXPECT_TRUE(input_panel_close_event(state.panels, request));
+  EXPECT_EQ(state.panels.levelSizeGetterDummy, nullptr);
 
   // Without unsaved changes File > New asks nothing.
   dialogs::clear_shown();
-  new_map();
+  new_map(state);
   EXPECT_TRUE(dialogs::shown().empty());
-  EXPECT_NE(shell().panels.levelSizeGetterDummy, nullptr);
+  EXPECT_NE(state.panels.levelSizeGetterDummy, nullptr);
 }
 
 }  // namespace

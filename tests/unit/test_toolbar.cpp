@@ -98,10 +98,10 @@ class ToolbarHostTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(al_init());
     loom::init(nullptr);
-    editor = new A_Leveleditor(shell().view, 4, nullptr);
-    shell().widgets.levelEditor = editor;
-    shell().view.draw_solids.assign(4, true);
-    bar = make_toolbar();
+    editor = new A_Leveleditor(state.view, 4, nullptr);
+    state.widgets.levelEditor = editor;
+    state.view.draw_solids.assign(4, true);
+    bar = make_toolbar(state);
   }
   void TearDown() override {
     delete bar;
@@ -111,6 +111,7 @@ class ToolbarHostTest : public ::testing::Test {
   A_Leveleditor* editor = nullptr;
   A_Toolbar* bar = nullptr;
   ShellGlobalsGuard globals;
+  Shell& state = globals.state();
 };
 
 // The shell's tool bar: its slots, tooltips, icons' order and clicks come
@@ -164,12 +165,12 @@ TEST_F(ToolbarHostTest, ToolButtonsChooseToolsAndToggleTheLayer) {
 TEST_F(ToolbarHostTest, SolidsButtonFlipsEntryZeroOrTheLayersInDune) {
   editor->setLayer(2);
   bar->mouseDown({11 * 50 + 5, 5, 0, 0, 1});
-  EXPECT_EQ(shell().view.draw_solids, (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(state.view.draw_solids, (std::vector<bool>{false, true, true, true}));
   EXPECT_EQ(bar->mark(11), Mark::none);
   LevelEditorTestAccess{*editor}.setLevelType(formats::LAYOUT_DUNE);
   EXPECT_EQ(bar->mark(11), Mark::shown);
   bar->mouseDown({11 * 50 + 5, 5, 0, 0, 1});
-  EXPECT_EQ(shell().view.draw_solids, (std::vector<bool>{false, true, false, true}));
+  EXPECT_EQ(state.view.draw_solids, (std::vector<bool>{false, true, false, true}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <allegro5/allegro_primitives.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/widgets/A_Splitter.h"
 
@@ -34,7 +35,7 @@ int A_Combobox::getSelected() { return selected; }
 
 void A_Combobox::setSelected(int s) { selected = s; }
 
-void A_Combobox::set_callback(void (*cb)(int)) { callback = cb; }
+void A_Combobox::set_callback(std::function<void(int)> cb) { callback = std::move(cb); }
 
 void A_Combobox::close_combo() { closeList(); }
 

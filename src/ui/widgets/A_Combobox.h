@@ -8,6 +8,7 @@
 
 #include <allegro5/allegro.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ class A_Combobox : public loom::LOOMWidget {
   // Neither calls the callback nor redraws.
   void setSelected(int s);
   // Called with the new selection when the user picks an entry.
-  void set_callback(void (*cb)(int));
+  void set_callback(std::function<void(int)> cb);
   // Closes the list whether or not it is open and gives the pane back its
   // 28 pixels.
   void close_combo();
@@ -78,7 +79,7 @@ class A_Combobox : public loom::LOOMWidget {
   int hover = HOVER_NONE;
   int top = 0;
   int selected = 0;
-  void (*callback)(int) = nullptr;
+  std::function<void(int)> callback;
   // The router's serial of the last press acted on (0: none yet).
   unsigned long long handledPress = 0;
 };
