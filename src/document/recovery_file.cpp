@@ -121,6 +121,19 @@ uint32_t getU32(const uint8_t* p) {
   return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 int32_t getI32(const uint8_t* p) { return (int32_t)getU32(p); }
+
+// A group as GROUP_BYTES little-endian integers: type, layer, x, y, width,
+// height.
+formats::MapGroup getGroup(const uint8_t* p) {
+  formats::MapGroup g;
+  g.type = getI32(p);
+  g.layer = getI32(p + 4);
+  g.x = getI32(p + 8);
+  g.y = getI32(p + 12);
+  g.width = getI32(p + 16);
+  g.height = getI32(p + 20);
+  return g;
+}
 uint64_t getU64(const uint8_t* p) { return (uint64_t)getU32(p) | (uint64_t)getU32(p + 4) << 32; }
 
 // Appends little-endian values to a frame being built.
@@ -233,12 +246,7 @@ bool readFrame(FrameReader in, recovery::Recovered& r, bool apply) {
       for (size_t l = 0; l < layers; l++) r.visibility[l] = visibility[l] != 0;
       map.groups.resize(groups);
       for (formats::MapGroup& g : map.groups) {
-        g.type = getI32(groupBytes);
-        g.layer = getI32(groupBytes + 4);
-        g.x = getI32(groupBytes + 8);
-        g.y = getI32(groupBytes + 12);
-        g.width = getI32(groupBytes + 16);
-        g.height = getI32(groupBytes + 20);
+        g = getGroup(groupBytes);
         groupBytes += GROUP_BYTES;
       }
       r.path.assign(reinterpret_cast<const char*>(path), pathLength);
@@ -446,12 +454,7 @@ Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& re
   }
   r.map.groups.resize(h.groupCount);
   for (formats::MapGroup& g : r.map.groups) {
-    g.type = getI32(p);
-    g.layer = getI32(p + 4);
-    g.x = getI32(p + 8);
-    g.y = getI32(p + 12);
-    g.width = getI32(p + 16);
-    g.height = getI32(p + 20);
+    g = getGroup(p);
     p += GROUP_BYTES;
   }
   readFrames(data + expected, data + size, r);
