@@ -35,7 +35,7 @@ void layer_chosen(int index) {
 A_Scrollpane* make_scrollpane() {
   A_Scrollpane* pane = new A_Scrollpane(al_map_rgb_f(0.5, 0.5, 0.5), al_map_rgb(204, 204, 204));
   // A click on a track scrolls by one map cell on the screen.
-  pane->setTrackStep([] { return shell().view.tileSize * shell().view.scale; });
+  pane->setTrackStep([] { return shell().view.tileSize() * shell().view.scale; });
   return pane;
 }
 
@@ -70,7 +70,7 @@ void build_main_window(Shell& state) {
   shell().view.layerCombo = make_combobox();
   shell().view.layerCombo->set_callback(layer_chosen);
   w.sheetCombo = make_combobox();
-  for (int i = 0; i < shell().view.startLayers; i++) {
+  for (int i = 0; i < shell().view.documentSettings.startLayers; i++) {
     char text[20];
     std::snprintf(text, sizeof text, "Layer %d", i);
     shell().view.layerCombo->addValue(text);
@@ -85,20 +85,19 @@ void build_main_window(Shell& state) {
   w.tileSelector = palette.get();
   w.tileScrollpane->addScrollable(std::move(palette));
   update_palette_scroll_size();
-  auto map =
-      std::make_unique<A_Leveleditor>(shell().view, shell().view.startLayers, w.tileSelector);
+  auto map = std::make_unique<A_Leveleditor>(
+      shell().view, shell().view.documentSettings.startLayers, w.tileSelector);
   map->painter().setMarkers(MarkerArt{state.art.solid_bmp, state.art.moved_tile_bmp});
   w.levelEditor = map.get();
   w.levelEditor->setTileSizeListener(tile_size_changed);
   w.levelScrollpane->addScrollable(std::move(map));
   install_shell_services();
   w.levelScrollpane->setScrollSize(
-      w.levelEditor->getWidth() * shell().view.tileSize * shell().view.scale,
-      w.levelEditor->getHeight() * shell().view.tileSize * shell().view.scale);
+      w.levelEditor->getWidth() * shell().view.tileSize() * shell().view.scale,
+      w.levelEditor->getHeight() * shell().view.tileSize() * shell().view.scale);
 
   w.statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
   w.statusLabel->setStatus(true);
-  shell().view.draw_solids.assign((size_t)w.levelEditor->getNumLayers(), true);
   w.toolbar = make_toolbar();
   loom::addPostDrawWidget(w.toolbar);
 

@@ -88,7 +88,7 @@ void add_tile_size_getter() {
   InputPanels& p = shell().panels;
   if (p.tileSizeGetterDummy) return;
   p.tileSizeGetterContent =
-      new TileSizeGetter(shell().art.font, shell().view.tileSize, apply_tile_size);
+      new TileSizeGetter(shell().art.font, shell().view.tileSize(), apply_tile_size);
   host_panel(p.tileSizeGetterContent, "Set Tile Size", &p.tileSizeGetterDummy,
              &p.tileSizeGetterSplitter, &p.tileSizeGetterTitlebar);
 }
@@ -97,7 +97,7 @@ void add_level_size_getter() {
   InputPanels& p = shell().panels;
   if (p.levelSizeGetterDummy) return;
   p.levelSizeGetterContent =
-      new LevelSizeGetter(shell().art.font, shell().view.areaSize, new_map_real);
+      new LevelSizeGetter(shell().art.font, shell().view.documentSettings.newMapSize, new_map_real);
   host_panel(p.levelSizeGetterContent, "New Map", &p.levelSizeGetterDummy,
              &p.levelSizeGetterSplitter, &p.levelSizeGetterTitlebar);
 }
@@ -128,12 +128,13 @@ void new_map_real(int width, int height) {
 }
 
 void apply_tile_size(int tileSize) {
-  shell().view.tileSize = tileSize;
+  shell().view.setTileSize(tileSize);
   tile_size_changed();
   const ShellWidgets& w = shell().widgets;
   if (w.levelScrollpane) w.levelScrollpane->scrollBy(-1000000, -1000000);
   if (w.tileSelector) w.tileSelector->setSelected(0, 0, 1, 1);
-  shell().view.my_tile_size = shell().sheets.save_tile_size = shell().view.tileSize;
+  shell().view.documentSettings.fixedTileSize = shell().sheets.save_tile_size =
+      shell().view.tileSize();
 }
 
 bool input_panel_close_event(const ALLEGRO_EVENT& event) {

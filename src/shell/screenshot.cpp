@@ -47,7 +47,7 @@ class FdSink : public formats::ByteSink {
 bool write_map_picture(formats::ByteSink& out, std::string& error) {
   if (!shell().widgets.levelEditor) return false;
   return write_picture(shell().widgets.levelEditor->document(), shell().view.tileSheets,
-                       shell().view.tileSize, out, error);
+                       shell().view.tileSize(), out, error);
 }
 
 void tell_failure(const std::string& reason) {

@@ -32,11 +32,11 @@ class ShellToolbarHost : public ToolbarHost {
                    shell().widgets.levelEditor->getCurrentLayer())
                    ? Mark::shown
                    : Mark::none;
-      case Command::toggleSolids: {
-        const size_t i = (size_t)get_solids_layer(shell().widgets.levelEditor->getCurrentLayer());
-        return i < shell().view.draw_solids.size() && shell().view.draw_solids[i] ? Mark::shown
-                                                                                  : Mark::none;
-      }
+      case Command::toggleSolids:
+        return shell().widgets.levelEditor->document().showsSolids(
+                   shell().widgets.levelEditor->getCurrentLayer())
+                   ? Mark::shown
+                   : Mark::none;
       default:
         return Mark::none;
     }
