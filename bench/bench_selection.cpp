@@ -120,8 +120,6 @@ int setUp() {
   shell().view.tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
   tellDocumentSheets(shell().view);
   shell().view.documentSettings.blank.assign(16, 16, 1, false);
-  shell().widgets.levelEditor->document().drawSolids().assign(16, true);
-  shell().widgets.levelEditor->document().oneSolidsLayer() = true;
   return 0;
 }
 

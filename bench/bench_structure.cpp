@@ -66,7 +66,7 @@ A_Leveleditor* fullMap(int rows, int cols) {
   LevelEditorTestAccess{*editor}.setGrid(std::move(grid), LAYERS);
   LevelEditorTestAccess{*editor}.markedPerRow().assign((size_t)rows, 0);
   LevelEditorTestAccess{*editor}.markedPerColumn().assign((size_t)cols, 0);
-  shell().widgets.levelEditor->document().drawSolids().assign(LAYERS, true);
+  editor->document().drawSolids().assign(LAYERS, true);
   return editor;
 }
 

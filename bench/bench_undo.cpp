@@ -61,9 +61,9 @@ int main(int argc, char** argv) {
   shell().view.tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
   tellDocumentSheets(shell().view);
   shell().view.documentSettings.blank.assign(16, 16, 1, false);
-  shell().widgets.levelEditor->document().drawSolids().assign(LAYERS, true);
 
   auto* editor = new A_Leveleditor(shell().view, LAYERS, nullptr);
+  editor->document().drawSolids().assign(LAYERS, true);
   {
     LevelEditorTestAccess access{*editor};
     auto cells = access.cells();
