@@ -74,7 +74,7 @@ void makeFile(Case& c) {
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
   c.bytes = bytes.size();
-  c.editor = new A_Leveleditor(shell().view, shell().view.startLayers, nullptr);
+  c.editor = new A_Leveleditor(shell().view, shell().view.documentSettings.startLayers, nullptr);
 }
 
 Case& caseOf(const benchmark::State& state) { return cases[state.range(0)]; }
@@ -215,9 +215,10 @@ int main(int argc, char** argv) {
   if (!mkdtemp(&pattern[0])) return 1;
   scratch = pattern;
   shell().view.tileSheets = {al_create_bitmap(SHEET_TILES * TILE, SHEET_TILES * TILE)};
-  shell().view.tileSize = TILE;
-  shell().view.my_tile_size = TILE;
-  shell().view.use_filename_based_level_types = true;
+  tellDocumentSheets(shell().view);
+  shell().view.setTileSize(TILE);
+  shell().view.documentSettings.fixedTileSize = TILE;
+  shell().view.documentSettings.filenameBasedLayouts = true;
   for (Case& c : cases) makeFile(c);
 
   benchmark::Initialize(&argc, argv);

@@ -89,7 +89,6 @@ void makeMap() {
   settings.sheet0Columns = 16;
   settings.sheet0Rows = 16;
   settings.blank.assign(16, 16, 2, false);
-  settings.oneSolidsLayer = true;
   document = std::make_unique<MapDocument>(settings);
   recovery::Recovered r;
   r.map = formats::MapData::empty(SIDE, SIDE, LAYERS);

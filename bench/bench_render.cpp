@@ -76,7 +76,7 @@ auto rowToWrite(G&& grid, size_t y, long) -> decltype((grid[y])) {
 }
 
 void buildMap(BenchMap& m, int size) {
-  shell().view.startLayers = LAYERS;
+  shell().view.documentSettings.startLayers = LAYERS;
   m.size = size;
   m.editor = new A_Leveleditor(shell().view, LAYERS, nullptr);
   m.editor->new_level(size, size);
@@ -108,7 +108,9 @@ void buildSheet() {
     tileBitmaps.push_back(
         al_create_sub_bitmap(sheet, n % SHEET_TILES * TILE, n / SHEET_TILES * TILE, TILE, TILE));
   shell().view.tileSheets = {sheet};
-  shell().view.blank.assign(SHEET_TILES, SHEET_TILES, 1, false);  // every tile can be painted
+  tellDocumentSheets(shell().view);
+  shell().view.documentSettings.blank.assign(SHEET_TILES, SHEET_TILES, 1,
+                                             false);  // every tile can be painted
 }
 
 // Waits until everything drawn so far has reached the target: reading one
@@ -121,10 +123,10 @@ void finish() {
 }
 
 void prepare(BenchMap& m, int scale) {
-  shell().view.tileSize = TILE;
+  shell().view.setTileSize(TILE);
   shell().view.scale = scale;
   shell().widgets.levelEditor = m.editor;
-  shell().view.draw_solids.assign(LAYERS, true);
+  shell().widgets.levelEditor->document().drawSolids().assign(LAYERS, true);
   shell().view.mouse_x = shell().view.mouse_y = -1;
   al_set_target_bitmap(target);
   al_set_clipping_rectangle(VIEW_X, VIEW_Y, VIEW_W, VIEW_H);

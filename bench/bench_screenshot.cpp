@@ -88,11 +88,11 @@ int main(int argc, char** argv) {
   const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
   if (!al_init()) return 1;
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  shell().view.tileSize = TILE;
+  shell().view.setTileSize(TILE);
   shell().view.tileSheets = {make_sheet()};
   A_Leveleditor* editor = new A_Leveleditor(shell().view, LAYERS, nullptr);
   shell().widgets.levelEditor = editor;
-  shell().view.startLayers = LAYERS;
+  shell().view.documentSettings.startLayers = LAYERS;
   editor->new_level(SIDE, SIDE);
   {
     LevelEditorTestAccess access{*editor};

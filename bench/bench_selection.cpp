@@ -114,13 +114,12 @@ int setUp() {
     std::fprintf(stderr, "al_init failed\n");
     return 1;
   }
-  shell().view.tileSize = 16;
+  shell().view.setTileSize(16);
   shell().view.scale = 1;
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
   shell().view.tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
-  shell().view.blank.assign(16, 16, 1, false);
-  shell().view.draw_solids.assign(16, true);
-  shell().view.one_solids_layer = true;
+  tellDocumentSheets(shell().view);
+  shell().view.documentSettings.blank.assign(16, 16, 1, false);
   return 0;
 }
 
@@ -128,7 +127,7 @@ int setUp() {
 int partA(int samples) {
   {
     const int side = 1024;
-    shell().view.startLayers = 1;
+    shell().view.documentSettings.startLayers = 1;
     A_Leveleditor editor(shell().view, 1, nullptr);
     editor.new_level(side, side);
     editor.setSheet(0);
@@ -162,7 +161,7 @@ int partA(int samples) {
 int partB(int samples) {
   {
     const int side = 256, layers = 16;
-    shell().view.startLayers = layers;
+    shell().view.documentSettings.startLayers = layers;
     const long before = statusKiB("VmRSS");
     auto* editor = new A_Leveleditor(shell().view, layers, nullptr);
     editor->new_level(side, side);
@@ -210,7 +209,7 @@ int partB(int samples) {
 int partC(int) {
   {
     const int side = 1024, layers = 4;
-    shell().view.startLayers = layers;
+    shell().view.documentSettings.startLayers = layers;
     const long before = statusKiB("VmRSS");
     auto* editor = new A_Leveleditor(shell().view, layers, nullptr);
     editor->new_level(side, side);

@@ -48,7 +48,7 @@ double median(std::vector<double> v) {
 
 // A map of rows x cols x LAYERS with every record holding a tile.
 A_Leveleditor* fullMap(int rows, int cols) {
-  shell().view.areaSize = std::max(rows, cols);
+  shell().view.documentSettings.newMapSize = std::max(rows, cols);
   auto* editor = new A_Leveleditor(shell().view, LAYERS, nullptr);
   A_Leveleditor::Grid grid;
   for (int y = 0; y < rows; y++) {
@@ -66,7 +66,7 @@ A_Leveleditor* fullMap(int rows, int cols) {
   LevelEditorTestAccess{*editor}.setGrid(std::move(grid), LAYERS);
   LevelEditorTestAccess{*editor}.markedPerRow().assign((size_t)rows, 0);
   LevelEditorTestAccess{*editor}.markedPerColumn().assign((size_t)cols, 0);
-  shell().view.draw_solids.assign(LAYERS, true);
+  editor->document().drawSolids().assign(LAYERS, true);
   return editor;
 }
 
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "al_init failed\n");
     return 1;
   }
-  shell().view.startLayers = LAYERS;
+  shell().view.documentSettings.startLayers = LAYERS;
   // As the program does at start-up; without it every insertion pays a page
   // fault per page of fresh row memory. ORVEL_BENCH_RETURN_MEMORY=1 leaves
   // the allocator's default to show that cost.

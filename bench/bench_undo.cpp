@@ -53,16 +53,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "al_init failed\n");
     return 1;
   }
-  shell().view.tileSize = 16;
+  shell().view.setTileSize(16);
   shell().view.scale = 1;
-  shell().view.areaSize = SIDE;
-  shell().view.startLayers = LAYERS;
+  shell().view.documentSettings.newMapSize = SIDE;
+  shell().view.documentSettings.startLayers = LAYERS;
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
   shell().view.tileSheets = {al_create_bitmap(16 * 16, 16 * 16)};
-  shell().view.blank.assign(16, 16, 1, false);
-  shell().view.draw_solids.assign(LAYERS, true);
+  tellDocumentSheets(shell().view);
+  shell().view.documentSettings.blank.assign(16, 16, 1, false);
 
   auto* editor = new A_Leveleditor(shell().view, LAYERS, nullptr);
+  editor->document().drawSolids().assign(LAYERS, true);
   {
     LevelEditorTestAccess access{*editor};
     auto cells = access.cells();
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 32; i++) {
     editor->setTile(200 + i % 50);
     const int x = (i * 37) % SIDE, y = (i * 8) % SIDE;
-    const int rx = x * shell().view.tileSize + 1, ry = y * shell().view.tileSize + 1;
+    const int rx = x * shell().view.tileSize() + 1, ry = y * shell().view.tileSize() + 1;
     editor->mouseMove({rx, ry, 0, 0});
     editor->mouseDown({rx, ry, 0, 0, 1});
     editor->mouseUp({rx, ry, 0, 0, 1});

@@ -1,7 +1,9 @@
-// What the map document is told from outside: its settings (the tile size,
-// the loaded sheets' tile grid and transparent tiles, the layout rules, the
-// size of a new map), the modifier keys held during an operation, and the
-// palette's selection. All plain values: the document reads no global state.
+// What the map document is told from outside: its settings (the tile size
+// the user fixed, the loaded sheets' tile grid and transparent tiles, how a
+// file's layout is chosen, the size of a new map), the modifier keys held
+// during an operation, and the palette's selection. All plain values: the
+// document reads no global state. What the document derives itself (the tile
+// size in effect, the layout's rules) is its own (see MapDocument).
 #pragma once
 
 #include <vector>
@@ -12,8 +14,9 @@
 #include "map/tiled_import.h"
 
 struct DocumentSettings {
-  // Tile edge in pixels; a load or save may change it to the layout's own.
-  int tileSize = 16;
+  // The tile edge in pixels a document starts with; from then on the
+  // document keeps the tile size in effect itself (MapDocument::tileSize).
+  int startTileSize = 16;
   // The tile size the user fixed (command line or Set Tile Size); -1 when
   // none, and then a loaded layout brings its own.
   int fixedTileSize = -1;
@@ -25,17 +28,14 @@ struct DocumentSettings {
   bool sheet0Loaded = false;
   int sheet0Columns = 0;
   int sheet0Rows = 0;
-  // Which tiles are fully transparent (never painted).
+  // Which tiles are fully transparent (never painted). The owner of the
+  // sheets rebuilds it, and the sheet facts above, whenever the sheets or
+  // the tile size in effect change.
   BlankTable blank;
   // Every sheet's file name and pixel size, in sheet order (0 x 0 for one
   // that could not be read): a TMX or TMJ map names its sheets by file.
   std::vector<tiled::SheetFile> sheetFiles;
 
-  // The layout's rules: solids only in layer 0 (every layout but dune), and
-  // whether the layer keys may add and delete layers. A load or a save sets
-  // both from the layout it uses.
-  bool oneSolidsLayer = true;
-  bool canAddAndDeleteLayers = true;
   // Map files: the layout follows each file's name when set, otherwise it is
   // commandLineLayout.
   bool filenameBasedLayouts = false;

@@ -7,14 +7,30 @@
 #include "document/tool.h"
 
 MapDocument::MapDocument(DocumentSettings settings, DocumentListener* listener)
-    : settings_(std::move(settings)) {
+    : ownSettings_(std::move(settings)) {
+  start(listener);
+}
+
+MapDocument::MapDocument(DocumentSettings* outside, DocumentListener* listener)
+    : settings_(outside) {
+  start(listener);
+}
+
+void MapDocument::start(DocumentListener* listener) {
   setListener(listener);
-  new_level(settings_.newMapSize, settings_.newMapSize);
+  tileSize_ = settings_->startTileSize;
+  new_level(settings_->newMapSize, settings_->newMapSize);
+  drawSolids_.assign((size_t)numLayers, true);
+}
+
+void MapDocument::toggleDrawSolids(int layer) {
+  const size_t i = (size_t)solidsSwitchFor(layer);
+  if (i < drawSolids_.size()) drawSolids_[i] = !drawSolids_[i];
 }
 
 void MapDocument::new_level(int cols, int rows) {
   currentLayer = 0;
-  numLayers = settings_.startLayers;
+  numLayers = settings_->startLayers;
   clear_undoes_redoes();
   size(cols, rows);
   lastSaveName.clear();
@@ -134,8 +150,8 @@ void MapDocument::setLastSaveName(const std::string& name) {
 }
 
 void MapDocument::tilesLoaded() {
-  const int tilesPerRow = settings_.sheet0Columns;
-  if (!settings_.sheet0Loaded || settings_.tileSize < 1) return;
+  const int tilesPerRow = settings_->sheet0Columns;
+  if (!settings_->sheet0Loaded || tileSize_ < 1) return;
   bool renumbered = false;
   for (size_t row = 0; row < cells.size(); row++) {
     for (size_t col = 0; col < cells[row].size(); col++) {

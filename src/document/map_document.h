@@ -124,23 +124,48 @@ class MapDocument {
     int32_t groupType = 0;
   };
 
-  // Starts with new_level(settings.newMapSize, settings.newMapSize).
-  // `listener` may be null (nothing is told) and is not owned.
+  // Starts with new_level(settings.newMapSize, settings.newMapSize) at the
+  // tile size settings.startTileSize. `listener` may be null (nothing
+  // is told) and is not owned. The first form keeps its own settings; the
+  // second reads those of its owner (not owned; must outlive it), who sets
+  // them there when they change.
   explicit MapDocument(DocumentSettings settings, DocumentListener* listener = nullptr);
+  MapDocument(DocumentSettings* outside, DocumentListener* listener);
   // One document, told to one listener: not copied.
   MapDocument(const MapDocument&) = delete;
   MapDocument& operator=(const MapDocument&) = delete;
 
   // ---- Settings and listener ----
-  // The settings as they now are; a load or a save changes the tile size,
-  // the solids rule and whether layers may be added and deleted.
-  DocumentSettings& settings() { return settings_; }
-  const DocumentSettings& settings() const { return settings_; }
+  // What the document is told from outside, as it now is.
+  DocumentSettings& settings() { return *settings_; }
+  const DocumentSettings& settings() const { return *settings_; }
   void setListener(DocumentListener* listener) { listener_ = listener ? listener : &silent_; }
+  // The tile edge in pixels in effect: the user's fixed size, else the one
+  // the last load, save or recovery brought. setTileSize is the user fixing
+  // one (it tells nobody: the caller rebuilds what derives from it).
+  int tileSize() const { return tileSize_; }
+  void setTileSize(int size) { tileSize_ = size; }
+  // The rules of the layout the last load, save or recovery chose (a new map
+  // keeps them): solids live in layer 0 only (every layout but dune), which
+  // the Solids tool and copy follow; and whether the layer keys may add and
+  // delete layers.
+  bool oneSolidsLayer() const { return oneSolidsLayer_; }
+  bool canAddAndDeleteLayers() const { return canAddAndDeleteLayers_; }
   // Show-solids switches, one per layer; entry 0 governs every layer unless
-  // the layout keeps solids per layer. Part of every undo snapshot.
+  // the layout keeps solids per layer (solids_per_layer). Part of every undo
+  // snapshot; a new map or an open switches them all on.
   std::vector<bool>& drawSolids() { return drawSolids_; }
   const std::vector<bool>& drawSolids() const { return drawSolids_; }
+  // The switch that governs `layer`: the layer itself when the layout keeps
+  // solids per layer, else 0.
+  int solidsSwitchFor(int layer) const { return solids_per_layer() ? layer : 0; }
+  // The switch that governs `layer` is on (false beyond the switches).
+  bool showsSolids(int layer) const {
+    const size_t i = (size_t)solidsSwitchFor(layer);
+    return i < drawSolids_.size() && drawSolids_[i];
+  }
+  // Inverts the switch that governs `layer` (nothing beyond the switches).
+  void toggleDrawSolids(int layer);
   // The palette's selection, which the tools paint with; Clone and the
   // right-button pick move it (and tell the listener).
   void setPaletteSelection(const PaletteSelection& selection) { palette_ = selection; }
@@ -420,6 +445,8 @@ class MapDocument {
 
  private:
   friend struct DocumentTestAccess;
+  // What both constructors do once the settings are in place.
+  void start(DocumentListener* listener);
   class GridSink;  // how a map file's reader fills the grid
   // Reads the TMX or TMJ file `name` into `map` and its tile size, or gives
   // the "Load Error" message; the document is not touched.
@@ -463,7 +490,7 @@ class MapDocument {
   // Tile (tx, ty) of `sheet` can be painted: it has an entry in the table of
   // fully transparent tiles and is not transparent.
   bool paintable(int tx, int ty, int sheet) const {
-    return settings_.blank.paintable(tx, ty, sheet);
+    return settings_->blank.paintable(tx, ty, sheet);
   }
   // Fill and wand helpers: the layer a cell is compared on (-1: none), and
   // whether the cell matches the target (N, H).
@@ -505,7 +532,11 @@ class MapDocument {
   Snapshot takeSnapshot();
   void restoreSnapshot(Snapshot& from);
 
-  DocumentSettings settings_;
+  DocumentSettings ownSettings_;  // the first constructor's
+  DocumentSettings* settings_ = &ownSettings_;
+  int tileSize_;
+  bool oneSolidsLayer_ = true;
+  bool canAddAndDeleteLayers_ = true;
   DocumentListener silent_;
   DocumentListener* listener_ = &silent_;
   PaletteSelection palette_;

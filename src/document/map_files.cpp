@@ -20,9 +20,9 @@
 // What the codecs need to know about the tile sheets at this moment.
 formats::CodecContext MapDocument::codecContext() const {
   formats::CodecContext ctx;
-  ctx.sheetLoaded = settings_.sheet0Loaded;
-  ctx.tilesPerRow = settings_.sheet0Columns;
-  ctx.rookLayers = settings_.startLayers;
+  ctx.sheetLoaded = settings_->sheet0Loaded;
+  ctx.tilesPerRow = settings_->sheet0Columns;
+  ctx.rookLayers = settings_->startLayers;
   return ctx;
 }
 
@@ -60,27 +60,27 @@ class MapDocument::GridSink : public formats::MapSink {
 
 formats::Layout MapDocument::layoutForName(const std::string& name) {
   return applyLayoutChoice(
-      formats::layoutForName(name, settings_.filenameBasedLayouts, settings_.commandLineLayout));
+      formats::layoutForName(name, settings_->filenameBasedLayouts, settings_->commandLineLayout));
 }
 
 formats::Layout MapDocument::applyLayoutChoice(const formats::LayoutChoice& choice) {
   if (choice.setsSettings) {
-    settings_.oneSolidsLayer = choice.oneSolidsLayer;
-    settings_.canAddAndDeleteLayers = choice.canAddAndDeleteLayers;
-    if (settings_.fixedTileSize < 0) settings_.tileSize = choice.tileSize;
+    oneSolidsLayer_ = choice.oneSolidsLayer;
+    canAddAndDeleteLayers_ = choice.canAddAndDeleteLayers;
+    if (settings_->fixedTileSize < 0) tileSize_ = choice.tileSize;
   }
   return choice.type;
 }
 
 void MapDocument::tileSizeChangedFrom(int before) {
-  if (settings_.tileSize != before) listener_->tileSizeChanged(settings_.tileSize);
+  if (tileSize_ != before) listener_->tileSizeChanged(tileSize_);
 }
 
 bool MapDocument::importText(const std::string& name, tiled::Format format, formats::MapData& map,
                              int& tileSize) {
   tiled::ImportOptions options;
-  options.sheets = settings_.sheetFiles;
-  options.tileSize = settings_.fixedTileSize > 0 ? settings_.fixedTileSize : 0;
+  options.sheets = settings_->sheetFiles;
+  options.tileSize = settings_->fixedTileSize > 0 ? settings_->fixedTileSize : 0;
   tiled::Imported imported;
   std::string error;
   if (!tiled::importMapFile(format, name, options, imported, error)) {
@@ -107,15 +107,15 @@ bool MapDocument::load(const std::string& name) {
   const bool opened = !text && atomic_file::read(name, bytes);
 
   groups.clear();
-  const int oldTileSize = settings_.tileSize;
+  const int oldTileSize = tileSize_;
   if (text) {
     // Not a layout of ours: saving it asks for one.
     level_type = formats::LAYOUT_NONE;
-    settings_.tileSize = importedTileSize;
+    tileSize_ = importedTileSize;
   } else {
     level_type = applyLayoutChoice(formats::layoutForFile(name, bytes.data(), bytes.size(),
-                                                          settings_.filenameBasedLayouts,
-                                                          settings_.commandLineLayout));
+                                                          settings_->filenameBasedLayouts,
+                                                          settings_->commandLineLayout));
   }
   // The reader already numbers the new map's tiles with the layout's tile
   // size; what else derives from it follows once the map is in place, loaded
@@ -181,7 +181,7 @@ bool MapDocument::loaded(const std::string& name, bool imported) {
 }
 
 void MapDocument::load_error(const std::string& heading, const std::string& text) {
-  new_level(settings_.newMapSize, settings_.newMapSize);
+  new_level(settings_->newMapSize, settings_->newMapSize);
   listener_->message("Load Error", heading, text);
 }
 
@@ -241,16 +241,15 @@ MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::L
     bool canAddAndDelete;
     int tileSize;
     std::vector<bool> drawSolids;
-  } before{level_type, settings_.oneSolidsLayer, settings_.canAddAndDeleteLayers,
-           settings_.tileSize, drawSolids_};
+  } before{level_type, oneSolidsLayer_, canAddAndDeleteLayers_, tileSize_, drawSolids_};
   const bool derived = type == formats::LAYOUT_NONE;
   bool tileSizeFollowed = false;  // the listener has seen the new tile size
   auto restore = [&] {
-    const int triedTileSize = settings_.tileSize;
+    const int triedTileSize = tileSize_;
     level_type = before.type;
-    settings_.oneSolidsLayer = before.oneSolidsLayer;
-    settings_.canAddAndDeleteLayers = before.canAddAndDelete;
-    settings_.tileSize = before.tileSize;
+    oneSolidsLayer_ = before.oneSolidsLayer;
+    canAddAndDeleteLayers_ = before.canAddAndDelete;
+    tileSize_ = before.tileSize;
     drawSolids_ = before.drawSolids;
     lastSaveName = previousSaveName;
     operatingFilename = previousOperatingFilename;
@@ -295,7 +294,7 @@ MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::L
   const int32_t layout = level_type;
   const bool written = atomic_file::replace(
       name, [&](formats::ByteSink& sink) { return formats::writeMap(layout, view, ctx, sink); },
-      settings_.fileWrite);
+      settings_->fileWrite);
   if (!written) {
     if (derived) restore();
     return SaveOutcome::failed;
@@ -323,7 +322,7 @@ recovery::Snapshot MapDocument::recoverySnapshot() const {
   s.groups = groups;
   s.visibility = visibility;
   s.layout = level_type;
-  s.tileSize = settings_.tileSize;
+  s.tileSize = tileSize_;
   s.path = lastSaveName;
   s.revision = revision_;
   if (marquee.marqueeFloating) s.floating = floatingDrop();
@@ -331,7 +330,7 @@ recovery::Snapshot MapDocument::recoverySnapshot() const {
 }
 
 void MapDocument::adoptRecovered(recovery::Recovered& from) {
-  const int oldTileSize = settings_.tileSize;
+  const int oldTileSize = tileSize_;
   const formats::MapData& map = from.map;
   clear_undoes_redoes();
   marquee.markSnapshot.clear();
@@ -351,10 +350,10 @@ void MapDocument::adoptRecovered(recovery::Recovered& from) {
   visibility.resize((size_t)numLayers, true);
   level_type = from.layout;
   if (const formats::LayoutInfo* info = formats::findLayout(level_type)) {
-    settings_.oneSolidsLayer = info->oneSolidsLayer;
-    settings_.canAddAndDeleteLayers = info->canAddAndDeleteLayers;
+    oneSolidsLayer_ = info->oneSolidsLayer;
+    canAddAndDeleteLayers_ = info->canAddAndDeleteLayers;
   }
-  settings_.tileSize = from.tileSize;
+  tileSize_ = from.tileSize;
   setLastSaveName(from.path);
   layoutFile_ = formats::findLayout(level_type) ? from.path : "";
   // A named map with no layout of ours was read from TMX or TMJ and not saved

@@ -209,7 +209,7 @@ FloatingDrop MapDocument::floatingDrop() const {
   drop.row = marquee.floatY;
   drop.allLayers = marquee.clipboardAllLayers;
   drop.layer = currentLayer;
-  drop.oneSolidsLayer = settings_.oneSolidsLayer;
+  drop.oneSolidsLayer = oneSolidsLayer_;
   return drop;
 }
 
@@ -246,7 +246,7 @@ void MapDocument::delete_marquee(bool allLayers, bool pushUndo) {
       if (!marquee.selected.get(col, row)) continue;
       for (int k = first; k <= last; k++) {
         putTile(col, row, k, -1, -1, 255, 255);
-        const int solidLayer = settings_.oneSolidsLayer ? 0 : k;
+        const int solidLayer = oneSolidsLayer_ ? 0 : k;
         if (at(col, row, solidLayer).solid != 0) editTile(col, row, solidLayer).solid = 0;
       }
       markChanged();
@@ -292,7 +292,7 @@ void MapDocument::copy_cut(bool cut, bool allLayers) {
         copy.sheet = source.sheet;
         copy.sheetX = source.sheetX;
         copy.sheetY = source.sheetY;
-        copy.solid = settings_.oneSolidsLayer ? at(col, row, 0).solid : source.solid;
+        copy.solid = oneSolidsLayer_ ? at(col, row, 0).solid : source.solid;
       }
     }
     marquee.clipboard.push_back(std::move(out));
@@ -309,7 +309,7 @@ bool MapDocument::copiesAsItIs(int row) const {
       // A copy keeps no marks, and with one solids layer gives every record
       // the cell's layer-0 solid.
       if (t[k].flags != 0) return false;
-      if (settings_.oneSolidsLayer && t[k].solid != t[0].solid) return false;
+      if (oneSolidsLayer_ && t[k].solid != t[0].solid) return false;
     }
   }
   return true;

@@ -44,12 +44,12 @@ void load_tiles(Shell& state) {
   reload_tiles(state);
 }
 
-// Ctrl+T and the tool bar's solids button: inverts the draw_solids entry
+// Ctrl+T and the tool bar's solids button: inverts the show-solids switch
 // that governs the current layer.
 void toggle_current_solids(Shell& state) {
   if (!state.widgets.levelEditor) return;
-  const size_t i = (size_t)get_solids_layer(state.widgets.levelEditor->getCurrentLayer());
-  if (i < state.view.draw_solids.size()) state.view.draw_solids[i] = !state.view.draw_solids[i];
+  MapDocument& doc = state.widgets.levelEditor->document();
+  doc.toggleDrawSolids(doc.getCurrentLayer());
 }
 
 // F(L+1): layer L becomes current and the layer drop-down follows, or its

@@ -56,7 +56,7 @@ void track_pointer(Shell& state, const ALLEGRO_EVENT& event) {
   loom::determineAbsolutePosition(w.levelScrollpane, &ax, &ay);
   v.mouse_x = event.mouse.x + w.levelScrollpane->getOffsetX() - ax;
   v.mouse_y = event.mouse.y + w.levelScrollpane->getOffsetY() - ay;
-  const int t = shell().view.tileSize;
+  const int t = shell().view.tileSize();
   f.levelX = ((v.mouse_x - v.mouse_x % t) + t / 2) / t;
   f.levelY = ((v.mouse_y - v.mouse_y % t) + t / 2) / t;
 }
@@ -68,7 +68,7 @@ void feed_current_tile(const ShellWidgets& w, int* tx, int* ty, int* number) {
   *tx = *ty = *number = 0;
   if (!w.tileSelector || !w.levelEditor) return;
   w.tileSelector->getSelected(tx, ty, nullptr, nullptr);
-  if (shell().view.tileSheets.empty() || shell().view.tileSize < 1) return;
+  if (shell().view.tileSheets.empty() || shell().view.tileSize() < 1) return;
   *number = *ty * sheet0TilesPerRow(shell().view) + *tx;
   w.levelEditor->setTile(*number);
   w.levelEditor->setSheet(w.sheetCombo ? w.sheetCombo->getSelected() : 0);

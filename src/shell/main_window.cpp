@@ -30,7 +30,7 @@ A_Combobox* make_combobox() {
 A_Scrollpane* make_scrollpane(const ViewContext& view) {
   A_Scrollpane* pane = new A_Scrollpane(al_map_rgb_f(0.5, 0.5, 0.5), al_map_rgb(204, 204, 204));
   // A click on a track scrolls by one map cell on the screen.
-  pane->setTrackStep([&view] { return view.tileSize * view.scale; });
+  pane->setTrackStep([&view] { return view.tileSize() * view.scale; });
   return pane;
 }
 
@@ -69,7 +69,7 @@ void build_main_window(Shell& state) {
     if (w.levelEditor) w.levelEditor->setLayer(index);
   });
   w.sheetCombo = make_combobox();
-  for (int i = 0; i < state.view.startLayers; i++) {
+  for (int i = 0; i < state.view.documentSettings.startLayers; i++) {
     char text[20];
     std::snprintf(text, sizeof text, "Layer %d", i);
     state.view.layerCombo->addValue(text);
@@ -84,19 +84,19 @@ void build_main_window(Shell& state) {
   w.tileSelector = palette.get();
   w.tileScrollpane->addScrollable(std::move(palette));
   update_palette_scroll_size(w);
-  auto map = std::make_unique<A_Leveleditor>(state.view, state.view.startLayers, w.tileSelector);
+  auto map = std::make_unique<A_Leveleditor>(state.view, state.view.documentSettings.startLayers,
+                                             w.tileSelector);
   map->painter().setMarkers(MarkerArt{state.art.solid_bmp, state.art.moved_tile_bmp});
   w.levelEditor = map.get();
   w.levelEditor->setTileSizeListener(tile_size_changed);
   w.levelScrollpane->addScrollable(std::move(map));
   install_shell_services();
   w.levelScrollpane->setScrollSize(
-      w.levelEditor->getWidth() * state.view.tileSize * state.view.scale,
-      w.levelEditor->getHeight() * state.view.tileSize * state.view.scale);
+      w.levelEditor->getWidth() * state.view.tileSize() * state.view.scale,
+      w.levelEditor->getHeight() * state.view.tileSize() * state.view.scale);
 
   w.statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
   w.statusLabel->setStatus(true);
-  state.view.draw_solids.assign((size_t)w.levelEditor->getNumLayers(), true);
   w.toolbar = make_toolbar(state);
   loom::addPostDrawWidget(w.toolbar);
 

@@ -87,7 +87,7 @@ void add_tile_size_getter(Shell& state) {
   InputPanels& p = state.panels;
   if (p.tileSizeGetterDummy) return;
   p.tileSizeGetterContent = new TileSizeGetter(
-      state.art.font, state.view.tileSize, [&state](int size) { apply_tile_size(state, size); });
+      state.art.font, state.view.tileSize(), [&state](int size) { apply_tile_size(state, size); });
   host_panel(state.window.display, p.tileSizeGetterContent, "Set Tile Size", &p.tileSizeGetterDummy,
              &p.tileSizeGetterSplitter, &p.tileSizeGetterTitlebar);
 }
@@ -96,7 +96,7 @@ void add_level_size_getter(Shell& state) {
   InputPanels& p = state.panels;
   if (p.levelSizeGetterDummy) return;
   p.levelSizeGetterContent =
-      new LevelSizeGetter(state.art.font, state.view.areaSize,
+      new LevelSizeGetter(state.art.font, state.view.documentSettings.newMapSize,
                           [&state](int width, int height) { new_map_real(state, width, height); });
   host_panel(state.window.display, p.levelSizeGetterContent, "New Map", &p.levelSizeGetterDummy,
              &p.levelSizeGetterSplitter, &p.levelSizeGetterTitlebar);
@@ -127,12 +127,12 @@ void new_map_real(Shell& state, int width, int height) {
 }
 
 void apply_tile_size(Shell& state, int tileSize) {
-  state.view.tileSize = tileSize;
+  state.view.setTileSize(tileSize);
   tile_size_changed();
   const ShellWidgets& w = state.widgets;
   if (w.levelScrollpane) w.levelScrollpane->scrollBy(-1000000, -1000000);
   if (w.tileSelector) w.tileSelector->setSelected(0, 0, 1, 1);
-  state.view.my_tile_size = state.sheets.save_tile_size = state.view.tileSize;
+  state.view.documentSettings.fixedTileSize = state.sheets.save_tile_size = state.view.tileSize();
 }
 
 bool input_panel_close_event(InputPanels& p, const ALLEGRO_EVENT& event) {

@@ -285,7 +285,7 @@ void recovery_tick() {
   // write. Finding the changes, encoding and writing happen on the
   // journal's thread.
   auto snapshot = std::make_unique<recovery::Snapshot>(doc.recoverySnapshot());
-  snapshot->tileSize = state.view.tileSize;
+  snapshot->tileSize = state.view.tileSize();
   if (r.tiles_path != state.sheets.tile_load_path || r.tiles_absolute.empty()) {
     r.tiles_path = state.sheets.tile_load_path;
     r.tiles_absolute = absolute_folder(r.tiles_path);

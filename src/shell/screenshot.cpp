@@ -47,7 +47,7 @@ class FdSink : public formats::ByteSink {
 bool write_map_picture(const Shell& state, formats::ByteSink& out, std::string& error) {
   if (!state.widgets.levelEditor) return false;
   return write_picture(state.widgets.levelEditor->document(), state.view.tileSheets,
-                       state.view.tileSize, out, error);
+                       state.view.tileSize(), out, error);
 }
 
 void tell_failure(const std::string& reason) {

@@ -65,8 +65,10 @@ void read_settings(Shell& state, const std::string& path) {
     } else if (key == "tile_size") {
       // A stored size out of range counts as none: the layout's size applies.
       const int size = parse_tile_size(value.c_str());
-      if (size > 0)
-        state.view.my_tile_size = state.sheets.save_tile_size = state.view.tileSize = size;
+      if (size > 0) {
+        state.view.documentSettings.fixedTileSize = state.sheets.save_tile_size = size;
+        state.view.setTileSize(size);
+      }
     } else if (key == "last_scale") {
       // A scale outside 1 to 10 would break the display; the default stands.
       const int scale = (n >= 1 && n <= 10) ? n : 3;

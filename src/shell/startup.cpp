@@ -255,11 +255,12 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   (void)argc;
   (void)argv;
   if (cl.tile_size > 0) {
-    state.view.my_tile_size = cl.tile_size;
-    state.view.tileSize = cl.tile_size;
+    state.view.documentSettings.fixedTileSize = cl.tile_size;
+    state.view.setTileSize(cl.tile_size);
   }
-  if (cl.level_type != formats::LAYOUT_WM2) state.view.command_line_level_type = cl.level_type;
-  if (cl.filename_based_level_types) state.view.use_filename_based_level_types = true;
+  if (cl.level_type != formats::LAYOUT_WM2)
+    state.view.documentSettings.commandLineLayout = (formats::Layout)cl.level_type;
+  if (cl.filename_based_level_types) state.view.documentSettings.filenameBasedLayouts = true;
   if (cl.has_tiles_dir) {
     state.sheets.tile_load_path = cl.tiles_dir;
     state.sheets.tiles_dir_from_command_line = cl.tiles_dir;

@@ -58,7 +58,7 @@ bool tileIsBlank(ALLEGRO_BITMAP* sheet, int column, int row, int T) {
 }
 
 void buildBlank(int T) {
-  shell().view.blank.clear();
+  shell().view.documentSettings.blank.clear();
   if (T < 1 || !shell().view.tileSheets[0]) return;
   int columns = al_get_bitmap_width(shell().view.tileSheets[0]) / T;
   int rows = al_get_bitmap_height(shell().view.tileSheets[0]) / T;
@@ -68,12 +68,12 @@ void buildBlank(int T) {
         sheet && al_lock_bitmap(sheet, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY) != nullptr);
   }
   const int sheets = (int)shell().view.tileSheets.size();
-  shell().view.blank.assign(columns, rows, sheets, false);
+  shell().view.documentSettings.blank.assign(columns, rows, sheets, false);
   for (int row = 0; row < rows; row++) {
     for (int column = 0; column < columns; column++) {
       for (int s = 0; s < sheets; s++) {
-        shell().view.blank.set(column, row, s,
-                               tileIsBlank(shell().view.tileSheets[(size_t)s], column, row, T));
+        shell().view.documentSettings.blank.set(
+            column, row, s, tileIsBlank(shell().view.tileSheets[(size_t)s], column, row, T));
       }
     }
   }
@@ -121,7 +121,8 @@ void loadTileSheets(const char* dir) {
     shell().view.tileSheetNames.push_back(name);
   }
 
-  const int T = shell().view.tileSize;
+  tellDocumentSheets(shell().view);
+  const int T = shell().view.tileSize();
   if (w.levelEditor && T > 0) w.levelEditor->tilesLoaded();
   if (shell().view.tileSheets.empty()) return;
   buildBlank(T);
@@ -130,9 +131,10 @@ void loadTileSheets(const char* dir) {
 void loadTileSheets(const std::string& dir) { loadTileSheets(dir.c_str()); }
 
 void tile_size_changed() {
-  if (shell().view.tileSize < 1) return;
+  if (shell().view.tileSize() < 1) return;
+  tellDocumentSheets(shell().view);
   if (!shell().view.tileSheets.empty() && shell().view.tileSheets[0])
-    buildBlank(shell().view.tileSize);
+    buildBlank(shell().view.tileSize());
   if (shell().widgets.levelEditor) {
     shell().widgets.levelEditor->tilesLoaded();
     shell().widgets.levelEditor->resizeScrollpane();

@@ -32,11 +32,8 @@ class ShellToolbarHost : public ToolbarHost {
         return map->getRecording() ? Mark::recording : Mark::none;
       case Command::toggleLayer:
         return map->isVisible(map->getCurrentLayer()) ? Mark::shown : Mark::none;
-      case Command::toggleSolids: {
-        const size_t i = (size_t)get_solids_layer(map->document(), map->getCurrentLayer());
-        return i < state_.view.draw_solids.size() && state_.view.draw_solids[i] ? Mark::shown
-                                                                                : Mark::none;
-      }
+      case Command::toggleSolids:
+        return map->document().showsSolids(map->getCurrentLayer()) ? Mark::shown : Mark::none;
       default:
         return Mark::none;
     }

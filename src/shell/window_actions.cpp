@@ -137,7 +137,7 @@ void refresh_after_new_map() {
   const ShellWidgets& w = shell().widgets;
   A_Leveleditor* const map = w.levelEditor;
   if (!map) return;
-  shell().view.draw_solids.assign((size_t)map->getNumLayers(), true);
+  map->document().drawSolids().assign((size_t)map->getNumLayers(), true);
   if (shell().view.layerCombo) {
     shell().view.layerCombo->setNumItems(map->getNumLayers());
     shell().view.layerCombo->setSelected(map->getLayer());

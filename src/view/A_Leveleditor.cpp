@@ -13,12 +13,25 @@
 #include "view/shell_services.h"
 
 A_Leveleditor::A_Leveleditor(ViewContext& context, int, A_Tileselector* selector)
-    : ctx_(context), doc_(DocumentSettings{}), tileSelector(selector) {
+    : ctx_(context), doc_(&context.documentSettings, nullptr), tileSelector(selector) {
   doc_.setListener(this);
-  new_level(ctx_.areaSize, ctx_.areaSize);
+  ctx_.document = &doc_;
+  new_level(ctx_.documentSettings.newMapSize, ctx_.documentSettings.newMapSize);
+  if (tileSelector) {
+    // The palette tells its selection, which the tools paint with, when it
+    // changes.
+    tileSelector->setSelectionListener(
+        [this](const PaletteSelection& selection) { doc_.setPaletteSelection(selection); });
+    PaletteSelection now;
+    tileSelector->getSelected(&now.x, &now.y, &now.w, &now.h);
+    doc_.setPaletteSelection(now);
+  }
 }
 
-A_Leveleditor::~A_Leveleditor() = default;
+A_Leveleditor::~A_Leveleditor() {
+  if (tileSelector) tileSelector->setSelectionListener(nullptr);
+  if (ctx_.document == &doc_) ctx_.document = nullptr;
+}
 
 void A_Leveleditor::new_level(int cols, int rows) {
   edit([&](MapDocument& d) { d.new_level(cols, rows); });
@@ -26,51 +39,9 @@ void A_Leveleditor::new_level(int cols, int rows) {
 
 std::string A_Leveleditor::getTool() { return tool_name(doc_.getToolNum()); }
 
-void A_Leveleditor::pullSettings() {
-  DocumentSettings& s = doc_.settings();
-  s.tileSize = ctx_.tileSize;
-  s.fixedTileSize = ctx_.my_tile_size;
-  s.sheetCount = (int)ctx_.tileSheets.size();
-  s.sheet0Loaded = !ctx_.tileSheets.empty() && ctx_.tileSheets[0] != nullptr;
-  s.sheet0Columns = sheet0TilesPerRow(ctx_);
-  s.sheet0Rows = sheet0TilesPerColumn(ctx_);
-  if (!(s.blank == ctx_.blank)) s.blank = ctx_.blank;
-  if (sheetFilesGeneration_ != ctx_.sheetsGeneration) {
-    sheetFilesGeneration_ = ctx_.sheetsGeneration;
-    s.sheetFiles.clear();
-    for (size_t i = 0; i < ctx_.tileSheets.size(); i++) {
-      tiled::SheetFile file;
-      if (i < ctx_.tileSheetNames.size()) file.name = ctx_.tileSheetNames[i];
-      if (ALLEGRO_BITMAP* sheet = ctx_.tileSheets[i]) {
-        file.width = al_get_bitmap_width(sheet);
-        file.height = al_get_bitmap_height(sheet);
-      }
-      s.sheetFiles.push_back(file);
-    }
-  }
-  s.oneSolidsLayer = ctx_.one_solids_layer;
-  s.canAddAndDeleteLayers = ctx_.can_add_and_delete_layers;
-  s.filenameBasedLayouts = ctx_.use_filename_based_level_types;
-  s.commandLineLayout = (formats::Layout)ctx_.command_line_level_type;
-  s.newMapSize = ctx_.areaSize;
-  s.startLayers = ctx_.startLayers;
-  if (doc_.drawSolids() != ctx_.draw_solids) doc_.drawSolids() = ctx_.draw_solids;
-  PaletteSelection palette;
-  if (tileSelector) tileSelector->getSelected(&palette.x, &palette.y, &palette.w, &palette.h);
-  doc_.setPaletteSelection(palette);
-}
-
-void A_Leveleditor::pushSettings() {
-  const DocumentSettings& s = doc_.settings();
-  ctx_.tileSize = s.tileSize;
-  ctx_.one_solids_layer = s.oneSolidsLayer;
-  ctx_.can_add_and_delete_layers = s.canAddAndDeleteLayers;
-  if (ctx_.draw_solids != doc_.drawSolids()) ctx_.draw_solids = doc_.drawSolids();
-}
-
 int A_Leveleditor::cellOf(int rel) const {
-  if (ctx_.tileSize < 1 || ctx_.scale < 1) return -1;
-  return rel / ctx_.tileSize / ctx_.scale;
+  if (doc_.tileSize() < 1 || ctx_.scale < 1) return -1;
+  return rel / doc_.tileSize() / ctx_.scale;
 }
 
 // ---- Pointer input ----
@@ -125,15 +96,15 @@ void A_Leveleditor::paste() {
   // The view scrolled since the selection was made: the clipboard floats in
   // the middle of what the view shows.
   A_Scrollpane* pane = dynamic_cast<A_Scrollpane*>(getParent());
-  const int S = ctx_.tileSize * ctx_.scale;
+  const int S = doc_.tileSize() * ctx_.scale;
   const MapDocument::Grid& clip = doc_.clipboard();
   const int rows = (int)clip.size();
   const int columns = rows ? (int)clip[0].size() : 0;
   const int paneW = pane ? pane->getWidth() : 0, paneH = pane ? pane->getHeight() : 0;
   const int px = (int)offX + paneW / 2 - (columns * S) / 2;
   const int py = (int)offY + paneH / 2 - (rows * S) / 2;
-  const int col = S > 0 ? px / ctx_.tileSize / ctx_.scale : 0;
-  const int row = S > 0 ? py / ctx_.tileSize / ctx_.scale : 0;
+  const int col = S > 0 ? px / doc_.tileSize() / ctx_.scale : 0;
+  const int row = S > 0 ? py / doc_.tileSize() / ctx_.scale : 0;
   edit([&](MapDocument& d) { d.pasteAt(col, row); });
 }
 
@@ -199,7 +170,7 @@ bool A_Leveleditor::save(bool saveAs) {
 void A_Leveleditor::resizeScrollpane() {
   A_Scrollpane* pane = dynamic_cast<A_Scrollpane*>(getParent());
   if (!pane) return;
-  int span = ctx_.tileSize * ctx_.scale;
+  int span = doc_.tileSize() * ctx_.scale;
   pane->setScrollSize(getWidth() * span, getHeight() * span);
 }
 
@@ -226,8 +197,6 @@ bool A_Leveleditor::confirm(const std::string& title, const std::string& heading
 }
 
 void A_Leveleditor::tileSizeChanged(int) {
-  // The shell's listener reads the tile size from the shared settings.
-  pushSettings();
   if (tileSizeListener) tileSizeListener();
 }
 

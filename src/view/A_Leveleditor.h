@@ -1,10 +1,10 @@
 // The map view: the widget that shows the map document (src/document) and
 // turns the pointer and keys into its operations. It draws itself through its
 // painter (view/map_painter.h) when its scroll pane draws it. It owns the
-// document, passes it the settings that live in the view and the shell as
-// values before each operation, and turns what the document tells into the
-// layer drop-down, menu requests, message boxes, the palette's selection and
-// the scroll pane's size.
+// document, which reads the settings the shell keeps in the ViewContext and
+// the palette's selection as the palette tells it, and turns what the
+// document tells into the layer drop-down, menu requests, message boxes, the
+// palette's selection and the scroll pane's size.
 #pragma once
 
 #include <string>
@@ -40,13 +40,13 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   static constexpr int MAX_LAYERS = MapDocument::MAX_LAYERS;
   static constexpr size_t MAX_UNDO = MapDocument::MAX_UNDO;
 
-  // Keeps `context` and `selector` (not owned; both must outlive it) and
-  // starts with new_level(context.areaSize, context.areaSize).
+  // Keeps `context` and `selector` (not owned; both must outlive it), makes
+  // its document context.document for its lifetime and starts with
+  // new_level(newMapSize, newMapSize) of context.documentSettings.
   A_Leveleditor(ViewContext& context, int layers, A_Tileselector* selector);
   ~A_Leveleditor() override;
 
-  // The document shown; its settings are brought up to date before each
-  // operation of the view.
+  // The document shown.
   MapDocument& document() { return doc_; }
   const MapDocument& document() const { return doc_; }
 
@@ -294,7 +294,7 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   // The cell under a position relative to the map: two truncating divisions.
   int cellOf(int rel) const;
   // The edge of one cell on the screen in pixels.
-  float cellPixels() const { return (float)(ctx_.tileSize * ctx_.scale); }
+  float cellPixels() const { return (float)(doc_.tileSize() * ctx_.scale); }
   bool insideMap(int col, int row) {
     return col >= 0 && row >= 0 && col < getWidth() && row < getHeight();
   }
@@ -302,19 +302,10 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   // layer; true when `run` is one of them (done or not).
   bool runStructureCommand(const key_bindings::Invocation& run);
 
-  // Brings the document's settings, show-solids switches and palette
-  // selection up to date from the view's and the shell's state (pull), and
-  // gives back what the document changed (push).
-  void pullSettings();
-  void pushSettings();
-  // Runs one document operation between a pull and a push.
+  // Runs one document operation (one place for every operation the view
+  // asks of its document).
   template <typename Op>
   auto edit(Op op) -> decltype(op(std::declval<MapDocument&>())) {
-    pullSettings();
-    struct Push {
-      A_Leveleditor* view;
-      ~Push() { view->pushSettings(); }
-    } push{this};
     return op(doc_);
   }
 
@@ -337,8 +328,6 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   void scrollOffsets(float* offX, float* offY);
 
   ViewContext& ctx_;
-  // The sheets generation the document's sheet files were taken from.
-  unsigned sheetFilesGeneration_ = ~0u;
   MapDocument doc_;
   Modifiers held_;               // see heldModifiers()
   A_Tileselector* tileSelector;  // not owned

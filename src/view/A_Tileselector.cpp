@@ -16,8 +16,8 @@ A_Tileselector::A_Tileselector(const ViewContext& context, A_Combobox* sheetChoo
     : context_(context), sheetChooser_(sheetChooser) {}
 
 bool A_Tileselector::cellAt(int rel, int* cell) const {
-  if (context_.tileSize < 1 || context_.scale < 1) return false;
-  int c = (rel / context_.tileSize) / context_.scale;
+  if (context_.tileSize() < 1 || context_.scale < 1) return false;
+  int c = (rel / context_.tileSize()) / context_.scale;
   *cell = c < 0 ? 0 : c;
   return true;
 }
@@ -40,6 +40,7 @@ void A_Tileselector::mouseDown(const loom::MouseEvent& e) {
   startY = row;
   spanX = 1;
   spanY = 1;
+  selectionChanged();
 }
 
 void A_Tileselector::mouseMove(const loom::MouseEvent& e) {
@@ -49,6 +50,7 @@ void A_Tileselector::mouseMove(const loom::MouseEvent& e) {
   if (!cellAt(relX, &col) || !cellAt(relY, &row)) return;
   spanX = spanTo(startX, col);
   spanY = spanTo(startY, row);
+  selectionChanged();
 }
 
 void A_Tileselector::mouseUp(const loom::MouseEvent&) { selecting = false; }
@@ -69,6 +71,14 @@ void A_Tileselector::setSelected(int col, int row, int cols, int rows) {
   startY = row;
   spanX = cols;
   spanY = rows;
+  selectionChanged();
+}
+
+void A_Tileselector::selectionChanged() {
+  if (!selectionListener_) return;
+  PaletteSelection now;
+  getSelected(&now.x, &now.y, &now.w, &now.h);
+  selectionListener_(now);
 }
 
 void A_Tileselector::paint(const CanvasArea& a) {
@@ -76,7 +86,7 @@ void A_Tileselector::paint(const CanvasArea& a) {
   if (sheets.empty() || !sheetChooser_) return;
   const int index = sheetChooser_->getSelected();
   if (index < 0 || index >= (int)sheets.size() || !sheets[(size_t)index]) return;
-  const int t = context_.tileSize, scale = context_.scale;
+  const int t = context_.tileSize(), scale = context_.scale;
   if (t <= 0) return;
   ALLEGRO_BITMAP* sheet = sheets[(size_t)index];
   const int cols = std::min(al_get_bitmap_width(sheet) / t, MAX_PALETTE_TILES);
@@ -99,7 +109,7 @@ void A_Tileselector::paint(const CanvasArea& a) {
 }
 
 void A_Tileselector::get_ss(int* w, int* h) const {
-  const int t = std::max(context_.tileSize, 1);
+  const int t = std::max(context_.tileSize(), 1);
   *w = std::min(sheet0TilesPerRow(context_), MAX_PALETTE_TILES) * t * context_.scale;
   *h = std::min(sheet0TilesPerColumn(context_), MAX_PALETTE_TILES) * t * context_.scale;
 }

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
+#include "document/document_settings.h"
 #include "ui/widgets/A_Canvas.h"
 #include "view/view_context.h"
 
@@ -37,6 +40,11 @@ class A_Tileselector : public A_Canvas {
   // Stores a normalised rectangle (cols and rows positive) unchanged.
   void setSelected(int col, int row, int cols, int rows);
   bool isSelecting() const { return selecting; }
+  // Called with the selection whenever a press, a drag or setSelected
+  // changes it; null: nobody is told.
+  void setSelectionListener(std::function<void(const PaletteSelection&)> listener) {
+    selectionListener_ = std::move(listener);
+  }
 
   // The selected sheet (at most 256 tiles each way) at the current scale and
   // the triple box around the selection, cut at the sheet's last column and
@@ -65,4 +73,7 @@ class A_Tileselector : public A_Canvas {
  private:
   const ViewContext& context_;
   A_Combobox* sheetChooser_;
+  std::function<void(const PaletteSelection&)> selectionListener_;
+  // Tells the listener the selection as it now is.
+  void selectionChanged();
 };

@@ -57,7 +57,7 @@ CellBlock visible_cells(const CanvasArea& a, int S, int mapW, int mapH) {
 // them after all the tiles gives each pixel what a cell-by-cell walk gives.
 void draw_markers(const MapDocument& doc, const ViewContext& ctx, const MarkerArt& art,
                   const CellBlock& w) {
-  const int t = ctx.tileSize;
+  const int t = doc.tileSize();
   const int S = t * ctx.scale;
   const int k = t / 12;
   const size_t nCells = (size_t)w.cols * (size_t)w.rows;
@@ -69,9 +69,7 @@ void draw_markers(const MapDocument& doc, const ViewContext& ctx, const MarkerAr
   const bool perLayerSolids = doc.solids_per_layer();
   const int selectedLayer = ctx.layerCombo ? ctx.layerCombo->getSelected() : doc.getCurrentLayer();
   const int solidLayers = std::min(ctx.layerCombo ? ctx.layerCombo->getSize() : nLayers, nLayers);
-  const size_t solidsSwitch = (size_t)get_solids_layer(doc, doc.getCurrentLayer());
-  const bool showSolids =
-      art.solid && solidsSwitch < ctx.draw_solids.size() && ctx.draw_solids[solidsSwitch];
+  const bool showSolids = art.solid && doc.showsSolids(doc.getCurrentLayer());
   const bool showMoved = art.mover && doc.getToolNum() == TOOL_LAYER_MOVER;
   if (!showSolids && !showMoved) return;
 
@@ -185,13 +183,11 @@ void draw_selection_outline(const MapDocument& doc, const CanvasArea& a, int cli
 
 }  // namespace
 
-int get_solids_layer(const MapDocument& doc, int layer) {
-  return doc.solids_per_layer() ? layer : 0;
-}
+int get_solids_layer(const MapDocument& doc, int layer) { return doc.solidsSwitchFor(layer); }
 
 void MapPainter::paint(const MapDocument& doc, const ViewContext& ctx, const CanvasArea& a) {
   const int scale = ctx.scale;
-  const int S = ctx.tileSize * scale;
+  const int S = ctx.tileSize() * scale;
   if (S <= 0) return;
   const int mapH = doc.getHeight();
   const int mapW = mapH > 0 ? doc.getWidth() : 0;
@@ -220,9 +216,9 @@ void MapPainter::paint(const MapDocument& doc, const ViewContext& ctx, const Can
   // The cache's chunks hold the green background under the tiles: it draws
   // only over the backgrounds; the pixels are the same either way.
   if (cacheTiles_ && backgrounds_)
-    tileCache_.draw(doc, ctx.tileSheets, ctx.sheetsGeneration, ctx.tileSize, scale, cells);
+    tileCache_.draw(doc, ctx.tileSheets, ctx.sheetsGeneration, ctx.tileSize(), scale, cells);
   else
-    draw_map_tiles(doc, ctx.tileSheets, ctx.tileSize, scale, cells, 0, doc.getNumLayers());
+    draw_map_tiles(doc, ctx.tileSheets, ctx.tileSize(), scale, cells, 0, doc.getNumLayers());
   draw_markers(doc, ctx, markers_, cells);
 
   if (ctx.mouse_x >= 0 && ctx.mouse_y >= 0 && backgrounds_) {

@@ -15,15 +15,33 @@ int parse_tile_size(const char* text) {
 namespace {
 
 bool haveSheet0(const ViewContext& c) {
-  return !c.tileSheets.empty() && c.tileSheets[0] && c.tileSize >= 1;
+  return !c.tileSheets.empty() && c.tileSheets[0] && c.tileSize() >= 1;
 }
 
 }  // namespace
 
 int sheet0TilesPerRow(const ViewContext& c) {
-  return haveSheet0(c) ? al_get_bitmap_width(c.tileSheets[0]) / c.tileSize : 0;
+  return haveSheet0(c) ? al_get_bitmap_width(c.tileSheets[0]) / c.tileSize() : 0;
+}
+
+void tellDocumentSheets(ViewContext& view) {
+  DocumentSettings& s = view.documentSettings;
+  s.sheetCount = (int)view.tileSheets.size();
+  s.sheet0Loaded = !view.tileSheets.empty() && view.tileSheets[0] != nullptr;
+  s.sheet0Columns = sheet0TilesPerRow(view);
+  s.sheet0Rows = sheet0TilesPerColumn(view);
+  s.sheetFiles.clear();
+  for (size_t i = 0; i < view.tileSheets.size(); i++) {
+    tiled::SheetFile file;
+    if (i < view.tileSheetNames.size()) file.name = view.tileSheetNames[i];
+    if (ALLEGRO_BITMAP* sheet = view.tileSheets[i]) {
+      file.width = al_get_bitmap_width(sheet);
+      file.height = al_get_bitmap_height(sheet);
+    }
+    s.sheetFiles.push_back(file);
+  }
 }
 
 int sheet0TilesPerColumn(const ViewContext& c) {
-  return haveSheet0(c) ? al_get_bitmap_height(c.tileSheets[0]) / c.tileSize : 0;
+  return haveSheet0(c) ? al_get_bitmap_height(c.tileSheets[0]) / c.tileSize() : 0;
 }

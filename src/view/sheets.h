@@ -20,3 +20,9 @@ int parse_tile_size(const char* text);
 // 0 without a sheet 0 or with a tile size below 1.
 int sheet0TilesPerRow(const ViewContext& context);
 int sheet0TilesPerColumn(const ViewContext& context);
+
+// Sets what the document reads of the context's sheets in its settings: how
+// many, sheet 0's tile grid at the tile size in effect, and every sheet's
+// file name and pixel size (0 x 0 for one that could not be read). For
+// whoever replaces the sheets or changes the tile size, after doing so.
+void tellDocumentSheets(ViewContext& context);

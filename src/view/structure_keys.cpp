@@ -12,7 +12,7 @@ bool A_Leveleditor::runStructureCommand(const key_bindings::Invocation& run) {
   const bool hovered = insideMap(hoverX, hoverY);
   // The layout's rule binds the keys; the menu's layer items follow the
   // layer count alone.
-  const bool layerKeys = ctx_.can_add_and_delete_layers || run.source == key_bindings::Source::menu;
+  const bool layerKeys = doc_.canAddAndDeleteLayers() || run.source == key_bindings::Source::menu;
   const int numLayers = doc_.getNumLayers(), currentLayer = doc_.getCurrentLayer();
   auto closeCombo = [this] {
     if (ctx_.layerCombo) ctx_.layerCombo->close_combo();

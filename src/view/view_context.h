@@ -1,11 +1,8 @@
 // What the map view and the palette share with the shell that owns them: the
-// map settings (tile size, new-map size, start layers, whether layers may be
-// added and deleted), the display scale, the show-solids switches, how a
-// map's layout is chosen on load, the loaded tile sheets and their
-// transparent tiles, the layer drop-down and the shell's services. The shell
-// creates one at start-up and hands it to the map view and the palette; the
-// map view passes the settings on to its document as values. Event-loop
-// thread only.
+// settings the map's document reads, the document itself, the display scale,
+// the loaded tile sheets, the layer drop-down and the shell's services. The
+// shell creates one at start-up and hands it to the map view and the
+// palette. Event-loop thread only.
 #pragma once
 
 #include <allegro5/allegro.h>
@@ -13,33 +10,36 @@
 #include <string>
 #include <vector>
 
-#include "document/blank_table.h"
+#include "document/map_document.h"
 #include "map/layouts.h"
 #include "view/shell_services.h"
 
 class A_Combobox;
 
 struct ViewContext {
-  // ---- Map settings ----
-  int tileSize = 16;                      // tile edge in pixels
-  int areaSize = 20;                      // width and height of a new map
-  int startLayers = 4;                    // layers of a new map
-  bool can_add_and_delete_layers = true;  // the layout lets the keys add and delete layers
-  // The tile size the user fixed (command line or Set Tile Size); -1 when
-  // none, and then a loaded layout brings its own.
-  int my_tile_size = -1;
-  // Solids live in layer 0 only (every layout but dune).
-  bool one_solids_layer = true;
-  // Map files: the layout comes from the file name's extension when set,
-  // otherwise from command_line_level_type (a formats::LAYOUT_* value).
-  bool use_filename_based_level_types = false;
-  int command_line_level_type = formats::LAYOUT_WM2;
+  // ---- The map ----
+  // What the map view's document is told from outside (the tile size the
+  // user fixed, the new-map size and layers, how a file's layout is chosen,
+  // the sheets' grid and transparent tiles): the shell sets it here, before
+  // and after the document exists, and the document reads it from here.
+  DocumentSettings documentSettings;
+  // The map view's document, which owns what it derives (the tile size in
+  // effect, the layout's rules, the show-solids switches); set by the map
+  // view for its lifetime, null before.
+  MapDocument* document = nullptr;
+  // The tile edge in pixels in effect: the document's, and before there is
+  // one the size it will start with.
+  int tileSize() const { return document ? document->tileSize() : documentSettings.startTileSize; }
+  // Makes `size` the tile size in effect, as tileSize() reads it.
+  void setTileSize(int size) {
+    if (document)
+      document->setTileSize(size);
+    else
+      documentSettings.startTileSize = size;
+  }
 
   // ---- Display ----
   int scale = 3;  // integer display scale
-  // Show-solids switches, one per layer; all true after a new map or an open.
-  // Entry 0 governs every layer unless the layout keeps solids per layer.
-  std::vector<bool> draw_solids;
   // The pointer over the map view in map content pixels (scroll offset
   // included), -1, -1 when it is elsewhere; kept by the event loop.
   int mouse_x = -1, mouse_y = -1;
@@ -53,8 +53,6 @@ struct ViewContext {
   // Counts the loads of the sheets: what was drawn from the old ones is out
   // of date even where a new sheet has the address of an old one.
   unsigned sheetsGeneration = 0;
-  // Which tiles are fully transparent; the shell rebuilds it with the sheets.
-  BlankTable blank;
 
   // ---- The shell ----
   // The layer drop-down of the main window; null before it exists (tests).

@@ -289,7 +289,7 @@ TEST_F(DocumentFiles, ALayoutChangeAsksAndADeclineOrAFailureKeepsNamesLayoutAndT
   EXPECT_FALSE(exists(path("a.map")));
   EXPECT_EQ(document.getLastSaveName(), path("a.wm2"));
   EXPECT_EQ(document.layout(), formats::LAYOUT_WM2);
-  EXPECT_EQ(document.settings().tileSize, 16);
+  EXPECT_EQ(document.tileSize(), 16);
   EXPECT_TRUE(told.tileSizes.empty());
 
   // A folder that does not exist: the kelp tile size was told, then put back.
@@ -305,13 +305,13 @@ TEST_F(DocumentFiles, ALayoutChangeAsksAndADeclineOrAFailureKeepsNamesLayoutAndT
   // Proceeding writes kelp at its tile size.
   EXPECT_EQ(document.saveAs(path("a.map")), MapDocument::SaveOutcome::written);
   EXPECT_EQ(document.layout(), formats::LAYOUT_KELP);
-  EXPECT_EQ(document.settings().tileSize, 12);
+  EXPECT_EQ(document.tileSize(), 12);
 
   // A tile size the user fixed stays.
   document.settings().fixedTileSize = 20;
-  document.settings().tileSize = 20;
+  document.setTileSize(20);
   EXPECT_EQ(document.layoutForName("b.wm2"), formats::LAYOUT_WM2);
-  EXPECT_EQ(document.settings().tileSize, 20);
+  EXPECT_EQ(document.tileSize(), 20);
 }
 
 // A map keeps the layout it was recovered with, or read in from a file whose
@@ -378,7 +378,7 @@ TEST_F(DocumentFiles, AMapKeepsItsOwnLayoutForSavesToItsOwnFile) {
   EXPECT_EQ(document.saveAs(path("other.map")), MapDocument::SaveOutcome::written);
   EXPECT_EQ(told.questions.size(), 1u);
   EXPECT_EQ(document.layout(), formats::LAYOUT_KELP);
-  EXPECT_EQ(document.settings().tileSize, 12);
+  EXPECT_EQ(document.tileSize(), 12);
   EXPECT_EQ(fileBytes(path("other.map")).size(), 5u + 2u * 3 * 2 * 4);
 
   // A wm2 file named .map, read with the file-name rules: wm2 with wm2's
@@ -392,7 +392,7 @@ TEST_F(DocumentFiles, AMapKeepsItsOwnLayoutForSavesToItsOwnFile) {
   }
   ASSERT_TRUE(document.load(path("w.map"))) << told.messages.back().heading;
   EXPECT_EQ(document.layout(), formats::LAYOUT_WM2);
-  EXPECT_EQ(document.settings().tileSize, 16);
+  EXPECT_EQ(document.tileSize(), 16);
   EXPECT_EQ(document.getGroups().size(), 1u);
   access().cells()[1][1][2] = tile(3);
   formats::MapData painted = map;
@@ -455,7 +455,7 @@ TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
   EXPECT_EQ(cell(1, 0, 0).sheet, 1);
   EXPECT_EQ(cell(1, 0, 0).sheetX, 7);
   EXPECT_EQ(cell(1, 0, 0).sheetY, 2);
-  EXPECT_EQ(document.settings().tileSize, 8);
+  EXPECT_EQ(document.tileSize(), 8);
   EXPECT_EQ(told.tileSizes, std::vector<int>({8}));
   EXPECT_TRUE(document.imported());
   EXPECT_EQ(document.layout(), formats::LAYOUT_NONE);
@@ -480,12 +480,12 @@ TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
 
   // A fixed tile size other than the map's refuses it.
   document.settings().fixedTileSize = 16;
-  document.settings().tileSize = 16;
+  document.setTileSize(16);
   EXPECT_FALSE(document.load(path("ok.tmx")));
   EXPECT_EQ(told.messages.back().heading,
             "the map's tiles are 8 pixels, but the tile size in use is 16");
   document.settings().fixedTileSize = -1;
-  document.settings().tileSize = 8;
+  document.setTileSize(8);
 
   // A TMX or TMJ name would get layout bytes: refused, the names kept.
   const std::string name = document.getLastSaveName();

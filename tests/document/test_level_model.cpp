@@ -197,7 +197,7 @@ TEST_F(LevelModel, TilesLoadedRecomputesNumbersFromTheFirstSheetsWidth) {
   s.sheet0Loaded = true;
   s.sheet0Columns = 10;
   s.sheet0Rows = 2;
-  s.tileSize = 16;
+  s.startTileSize = 16;
   const MapDocument::Grid before = editor->grid();
   editor->tilesLoaded();
 

@@ -47,7 +47,7 @@ ssize_t failingWrite(int fd, const void* buffer, size_t count) {
 // (16 x 4 tiles) and the file-name rules on.
 DocumentSettings oneSheet() {
   DocumentSettings s;
-  s.tileSize = 16;
+  s.startTileSize = 16;
   s.fixedTileSize = -1;
   s.sheetCount = 1;
   s.sheet0Loaded = true;
@@ -131,13 +131,12 @@ TEST_F(MapFiles, TheFileNameChoosesTheLayoutAndItsSettings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    settings.oneSolidsLayer = false;
-    settings.canAddAndDeleteLayers = false;
-    settings.tileSize = 99;
+    DocumentTestAccess{document}.setLayoutRules(false, false);
+    document.setTileSize(99);
     EXPECT_EQ(editor->layoutForName(c.name), c.type);
-    EXPECT_EQ(settings.oneSolidsLayer, c.oneSolidsLayer);
-    EXPECT_EQ(settings.canAddAndDeleteLayers, c.canAddAndDelete);
-    EXPECT_EQ(settings.tileSize, c.tileSize);
+    EXPECT_EQ(document.oneSolidsLayer(), c.oneSolidsLayer);
+    EXPECT_EQ(document.canAddAndDeleteLayers(), c.canAddAndDelete);
+    EXPECT_EQ(document.tileSize(), c.tileSize);
   }
 }
 
@@ -145,11 +144,11 @@ TEST_F(MapFiles, WithoutFileNameRulesTheCommandLineDecidesAndAChosenTileSizeStay
   settings.filenameBasedLayouts = false;
   settings.commandLineLayout = formats::LAYOUT_KELP;
   EXPECT_EQ(editor->layoutForName("x.wm2"), formats::LAYOUT_KELP);
-  EXPECT_EQ(settings.tileSize, 12);
+  EXPECT_EQ(document.tileSize(), 12);
   settings.fixedTileSize = 20;
-  settings.tileSize = 20;
+  document.setTileSize(20);
   EXPECT_EQ(editor->layoutForName("area"), formats::LAYOUT_KELP);
-  EXPECT_EQ(settings.tileSize, 20);
+  EXPECT_EQ(document.tileSize(), 20);
 }
 
 TEST_F(MapFiles, EachLayoutLoadsIntoTheMapAndSavesBackTheSameBytes) {
@@ -276,7 +275,7 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   editor->setLastSaveName(path("level.wm2"));
   const Bytes before = fileBytes(path("level.wm2"));
   document.drawSolids().assign(4, false);
-  ASSERT_EQ(settings.tileSize, 16);
+  ASSERT_EQ(document.tileSize(), 16);
 
   told.answer = false;  // No
   EXPECT_EQ(editor->saveAs(path("level.map")), MapDocument::SaveOutcome::declined);
@@ -293,8 +292,8 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
   EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
   EXPECT_EQ(editor->layout(), formats::LAYOUT_WM2);
-  EXPECT_EQ(settings.tileSize, 16);
-  EXPECT_TRUE(settings.oneSolidsLayer);
+  EXPECT_EQ(document.tileSize(), 16);
+  EXPECT_TRUE(document.oneSolidsLayer());
   EXPECT_EQ(document.drawSolids(), std::vector<bool>(4, false));
   EXPECT_FALSE(access(path("level.map").c_str(), F_OK) == 0);
   EXPECT_EQ(fileBytes(path("level.wm2")), before);
@@ -304,7 +303,7 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   told.answer = true;
   EXPECT_EQ(editor->saveAs(path("level.map")), MapDocument::SaveOutcome::written);
   EXPECT_EQ(editor->layout(), formats::LAYOUT_KELP);
-  EXPECT_EQ(settings.tileSize, 12);
+  EXPECT_EQ(document.tileSize(), 12);
   EXPECT_EQ(document.drawSolids(), std::vector<bool>(4, true));
   EXPECT_EQ(fileBytes(path("level.map")).size(), 5u + 2u * 3 * 2 * 4);
 }
@@ -331,9 +330,9 @@ TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
   EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
   EXPECT_EQ(editor->layout(), formats::LAYOUT_WM2);
   EXPECT_TRUE(editor->getChanged());
-  EXPECT_EQ(settings.tileSize, 16);
-  EXPECT_TRUE(settings.oneSolidsLayer);
-  EXPECT_TRUE(settings.canAddAndDeleteLayers);
+  EXPECT_EQ(document.tileSize(), 16);
+  EXPECT_TRUE(document.oneSolidsLayer());
+  EXPECT_TRUE(document.canAddAndDeleteLayers());
   EXPECT_EQ(document.drawSolids(), std::vector<bool>(4, false));
   EXPECT_EQ(numberAt(0, 0, 0), 17);
   EXPECT_EQ(numberAt(1, 1, 3), 33);

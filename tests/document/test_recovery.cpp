@@ -134,7 +134,7 @@ TEST_F(RecoveryFile, MapsComeBackAsTheyWereThroughTheDocument) {
     EXPECT_EQ(document.getLastSaveName(), map.path);
     EXPECT_EQ(document.getOperatingFilename(), "lev\xC3\xA9l 1.map");
     EXPECT_EQ(document.layout(), formats::LAYOUT_KELP);
-    EXPECT_EQ(document.settings().tileSize, 12);
+    EXPECT_EQ(document.tileSize(), 12);
     EXPECT_EQ(document.getNumLayers(), c.layers);
     EXPECT_EQ(document.isVisible(c.layers > 1 ? 1 : 0), c.layers == 1);
   }

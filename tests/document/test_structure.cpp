@@ -24,7 +24,7 @@ class Structure : public DocumentTest {
   // a table call it again between cases.
   void SetUp() override {
     document.settings().startLayers = 4;
-    document.settings().canAddAndDeleteLayers = true;
+    DocumentTestAccess{document}.setLayoutRules(true, true);
     editor->new_level(20, 20);
     document.drawSolids().assign(4, true);
     editor->setTool(TOOL_PENCIL);

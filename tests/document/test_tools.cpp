@@ -118,7 +118,7 @@ TEST_F(Tools, SolidsToggleOncePerEntryIntoACell) {
 
   // A new press toggles the cell it starts on even where the last press
   // ended; with per-layer solids the current layer's flag flips.
-  document.settings().oneSolidsLayer = false;
+  DocumentTestAccess{document}.setLayoutRules(false, true);
   stroke({{4, 3}});
   EXPECT_EQ(cell(4, 3, 2).solid, 1);
   EXPECT_EQ(cell(4, 3, 0).solid, 0);

@@ -93,9 +93,9 @@ class RenderTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    view.tileSize = 16;
+    view.setTileSize(16);
     view.scale = 1;
-    view.startLayers = 4;
+    view.documentSettings.startLayers = 4;
     loom::init(nullptr);
     loom::setScreenSize(W, H);
     markers.solid = decodePng(solid_png, solid_png_len);
@@ -109,7 +109,7 @@ class RenderTest : public ::testing::Test {
     view.layerCombo->setNumItems(4);
     view.layerCombo->setSelected(0);
     sheetCombo->setSelected(0);
-    view.draw_solids.assign(4, true);
+    editor->document().drawSolids().assign(4, true);
     view.mouse_x = view.mouse_y = -1;
     target = al_create_bitmap(W, H);
     al_set_target_bitmap(target);
@@ -132,10 +132,10 @@ class RenderTest : public ::testing::Test {
   // A new empty map of w x h cells with `layers` layers; the drop-down and
   // the switches follow, as the shell keeps them.
   void newMap(int w, int h, int layers = 4) {
-    view.startLayers = layers;
+    view.documentSettings.startLayers = layers;
     editor->new_level(w, h);
     view.layerCombo->setNumItems(layers);
-    view.draw_solids.assign((size_t)layers, true);
+    editor->document().drawSolids().assign((size_t)layers, true);
   }
 
   void put(int x, int y, int layer, int number, int sheet = 0, bool solid = false) {

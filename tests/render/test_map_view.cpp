@@ -108,7 +108,7 @@ TEST_F(MapView, SolidMarkerPixelsFollowTheTileSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tile size " << c.tileSize << " scale " << c.scale);
-    view.tileSize = c.tileSize;
+    view.setTileSize(c.tileSize);
     view.scale = c.scale;
     al_clear_to_color(colour(PAPER));
     newMap(4, 4);
@@ -176,8 +176,8 @@ TEST_F(MapView, SolidsFollowTheSelectedLayerOnlyInTheDuneLayout) {
     access().setLevelType(c.type);
     editor->setLayer(c.layer);
     view.layerCombo->setSelected(c.layer);
-    view.draw_solids.assign(4, true);
-    if (c.switchedOff >= 0) view.draw_solids[(size_t)c.switchedOff] = false;
+    editor->document().drawSolids().assign(4, true);
+    if (c.switchedOff >= 0) editor->document().drawSolids()[(size_t)c.switchedOff] = false;
     al_clear_to_color(colour(PAPER));
     drawMap(0, 0, 0, 0, W, H);
     // The marker's centre pixel (cell + 2 + 5) is gold.
@@ -227,7 +227,7 @@ TEST_F(MapView, PointerBoxIsThreeOutlinesAroundTheCellUnderThePointer) {
 }
 
 TEST_F(MapView, GroupsAreCyanRectanglesAsThickAsTheScale) {
-  view.tileSize = 8;
+  view.setTileSize(8);
   view.scale = 2;                                     // S = 16
   editor->getGroups().push_back({1, 3, 1, 1, 2, 1});  // on a layer other than the current
   editor->getGroups().push_back({2, 0, 5, 3, 1, 1});

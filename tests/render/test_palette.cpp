@@ -75,7 +75,7 @@ TEST_F(Palette, SelectionStartingBeyondTheSheetDrawsNoBox) {
 }
 
 TEST_F(Palette, SheetsBeyond256TilesAreCut) {
-  view.tileSize = 1;
+  view.setTileSize(1);
   view.tileSheets = {makeSheet(0, 300, 260, 1)};
   palette->setSelected(250, 250, 20, 20);
   al_set_clipping_rectangle(0, 0, W, H);

@@ -28,7 +28,7 @@ class ScreenshotPicture : public RenderTest {
   ALLEGRO_BITMAP* picture() {
     MemorySink sink;
     std::string error;
-    EXPECT_TRUE(write_picture(editor->document(), view.tileSheets, view.tileSize, sink, error))
+    EXPECT_TRUE(write_picture(editor->document(), view.tileSheets, view.tileSize(), sink, error))
         << error;
     ALLEGRO_FILE* f = al_open_memfile(sink.bytes.data(), (int64_t)sink.bytes.size(), "r");
     ALLEGRO_BITMAP* b = f ? al_load_bitmap_f(f, ".png") : nullptr;

@@ -18,7 +18,7 @@ using SelectionOutline = RenderTest;
 Segment seg(float x1, float y1, float x2, float y2) { return {{x1, y1}, {x2, y2}}; }
 
 TEST_F(SelectionOutline, MarkedCellsGiveTheirOpenEdgesTopLeftInsideRightBottomOnTheNextCell) {
-  view.tileSize = 8;
+  view.setTileSize(8);
   view.scale = 2;  // S = 16
   newMap(4, 4);
   // An L of three cells and a lone cell in the map's last row and column.
@@ -34,7 +34,7 @@ TEST_F(SelectionOutline, MarkedCellsGiveTheirOpenEdgesTopLeftInsideRightBottomOn
 }
 
 TEST_F(SelectionOutline, FloatingBoundsFollowTheClipboardItsHolesAndItsPosition) {
-  view.tileSize = 8;
+  view.setTileSize(8);
   view.scale = 2;  // S = 16
   select(0, 0);    // the map's own selection plays no part
   const A_Leveleditor::Cell tile(1), hole;
@@ -69,7 +69,7 @@ TEST_F(SelectionOutline, AntsCreepOnePixelEveryQuarterSecond) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tile size " << c.tileSize << " at " << c.time << " s");
-    view.tileSize = c.tileSize;
+    view.setTileSize(c.tileSize);
     clock.set(c.time);
     newMap(6, 6);
     select(1, 1);

@@ -13,6 +13,7 @@
 #include "document/tool.h"
 #include "render_fixture.h"
 #include "support/fake_clock.h"
+#include "view/sheets.h"
 
 namespace render_test {
 namespace {
@@ -78,7 +79,8 @@ class TileCacheTest : public RenderTest {
       view.tileSheets.push_back(sheet);
     }
     view.sheetsGeneration++;
-    view.blank.assign(8, 6, 2, false);
+    tellDocumentSheets(view);
+    view.documentSettings.blank.assign(8, 6, 2, false);
     editor->tilesLoaded();
   }
 
@@ -183,9 +185,9 @@ std::string randomStep(TileCacheTest& t, std::mt19937& rng, Viewport& v) {
       return "scale " + std::to_string(t.view.scale);
     case 16: {
       const int sizes[] = {8, 12, 16, 24};
-      t.view.tileSize = sizes[pick(4)];
+      t.view.setTileSize(sizes[pick(4)]);
       e.tilesLoaded();
-      return "tile size " + std::to_string(t.view.tileSize);
+      return "tile size " + std::to_string(t.view.tileSize());
     }
     case 17:
       if (pick(4) == 0) {
@@ -212,7 +214,7 @@ TEST_F(TileCacheTest, CachedViewEqualsDirectDrawingAfterEveryRandomStep) {
   for (int seed = 1; seed <= seeds; seed++) {
     std::mt19937 rng((unsigned)seed);
     view.scale = 1 + seed % 3;
-    view.tileSize = 16;
+    view.setTileSize(16);
     loadSheets(seed);
     newMap(20 + seed, 18 + 2 * seed, 4 + seed % 3);
     TileCache& cache = editor->painter().tileCache();

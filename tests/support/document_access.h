@@ -36,6 +36,11 @@ struct DocumentTestAccess {
   int moverDestLayer() { return d.moverDestLayer; }
   int currentTile() { return d.currentTile; }
   bool buttonHeld() { return d.buttonHeld; }
+  // The rules a layout would bring, without a layout.
+  void setLayoutRules(bool oneSolidsLayer, bool canAddAndDeleteLayers) {
+    d.oneSolidsLayer_ = oneSolidsLayer;
+    d.canAddAndDeleteLayers_ = canAddAndDeleteLayers;
+  }
   // Installs a grid of `layers` layers with every layer shown, as a layer
   // insertion or deletion leaves it.
   void setGrid(MapDocument::Grid grid, int layers) {

@@ -82,7 +82,7 @@ struct RecordingListener : DocumentListener {
 // The settings of the fixture's document.
 inline DocumentSettings fixtureSettings() {
   DocumentSettings s;
-  s.tileSize = 16;
+  s.startTileSize = 16;
   s.sheetCount = 1;
   s.sheet0Loaded = true;
   s.sheet0Columns = COLS;

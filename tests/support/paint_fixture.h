@@ -18,6 +18,7 @@
 #include "ui/loom/loom2.h"
 #include "view/A_Leveleditor.h"
 #include "view/A_Tileselector.h"
+#include "view/sheets.h"
 #include "view/view_context.h"
 
 namespace paint_test {
@@ -40,19 +41,18 @@ class PaintTest : public ::testing::Test {
   static void TearDownTestSuite() { loom::shutdown(); }
 
   void SetUp() override {
-    context.tileSize = 16;
+    context.setTileSize(16);
     context.scale = 3;
-    context.startLayers = 4;
+    context.documentSettings.startLayers = 4;
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
     sheet = al_create_bitmap(COLS * 16, ROWS * 16);
     context.tileSheets = {sheet};
-    context.blank.assign(COLS, ROWS, 1, false);
-    context.blank.set(BLANK_TILE % COLS, BLANK_TILE / COLS, 0, true);
-    context.one_solids_layer = true;
-    context.draw_solids.assign(4, true);
+    tellDocumentSheets(context);
+    context.documentSettings.blank.assign(COLS, ROWS, 1, false);
+    context.documentSettings.blank.set(BLANK_TILE % COLS, BLANK_TILE / COLS, 0, true);
     loom::clearKeyState();
     palette = new A_Tileselector(context, nullptr);
-    editor = new A_Leveleditor(context, context.startLayers, palette);
+    editor = new A_Leveleditor(context, context.documentSettings.startLayers, palette);
     choose(0, 0);
   }
 
@@ -75,7 +75,7 @@ class PaintTest : public ::testing::Test {
   void chooseTile(int number) { choose(number % COLS, number / COLS); }
 
   // Content position of the centre of a cell at the current scale.
-  int at(int cell) const { return cell * context.tileSize * context.scale + 24; }
+  int at(int cell) const { return cell * context.tileSize() * context.scale + 24; }
 
   // Pointer events as the map view gets them from the toolkit, with the
   // modifiers that key() holds.

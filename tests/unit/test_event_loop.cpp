@@ -341,10 +341,10 @@ TEST_F(Shortcuts, FunctionKeysPickLayersOnReleaseAndToggleTheCurrentOne) {
 
 // Every F-key names its own layer: F(L+1) picks layer L of a twelve-layer map.
 TEST_F(Shortcuts, EveryFunctionKeyNamesItsLayer) {
-  const int startLayers = shell().view.startLayers;
-  shell().view.startLayers = 12;  // the map view starts with this many layers
+  const int startLayers = shell().view.documentSettings.startLayers;
+  shell().view.documentSettings.startLayers = 12;  // the map view starts with this many layers
   A_Leveleditor wide(shell().view, 12, nullptr);
-  shell().view.startLayers = startLayers;
+  shell().view.documentSettings.startLayers = startLayers;
   ASSERT_EQ(wide.getNumLayers(), 12);
   shell().widgets.levelEditor = &wide;
   combo.setNumItems(12);
@@ -370,12 +370,13 @@ TEST_F(Shortcuts, CtrlTTogglesTheSolidsSwitchOfTheLayout) {
     SCOPED_TRACE(c.layout);
     LevelEditorTestAccess{*editor}.setLevelType(c.layout);
     editor->setLayer(2);
-    shell().view.draw_solids.assign(4, true);
+    shell().widgets.levelEditor->document().drawSolids().assign(4, true);
     EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_T)), Shortcut::none);
-    EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(4, true)) << "without Ctrl";
+    EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids(), std::vector<bool>(4, true))
+        << "without Ctrl";
     holdCtrl();
     EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_T)), Shortcut::handled);
-    EXPECT_EQ(shell().view.draw_solids, c.after);
+    EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids(), c.after);
     loom::clearKeyState();
   }
 }
@@ -413,13 +414,13 @@ TEST_F(Shortcuts, OtherKeysPassThrough) {
       keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_N, ALLEGRO_KEYMOD_CTRL),
       keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_1),
   };
-  shell().view.draw_solids.assign(4, true);
+  shell().widgets.levelEditor->document().drawSolids().assign(4, true);
   for (const ALLEGRO_EVENT& event : passing) {
     EXPECT_EQ(global_shortcut(event), Shortcut::none)
         << event.type << " " << event.keyboard.keycode;
   }
   EXPECT_EQ(layers(), (LayerState{0, 0, {true, true, true, true}}));
-  EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(4, true));
+  EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids(), std::vector<bool>(4, true));
   EXPECT_EQ(shell().window.last_scale, scale);
   EXPECT_TRUE(dialogs::shown().empty());
 }

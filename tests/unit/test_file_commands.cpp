@@ -45,10 +45,11 @@ class MapFiles : public ::testing::Test {
     ASSERT_FALSE(scratch.dir.empty());
     sheet = al_create_bitmap(256, 64);
     shell().view.tileSheets = {sheet};
-    shell().view.tileSize = 16;
-    shell().view.my_tile_size = -1;
-    shell().view.use_filename_based_level_types = true;
-    shell().view.command_line_level_type = 1;
+    tellDocumentSheets(shell().view);
+    shell().view.setTileSize(16);
+    shell().view.documentSettings.fixedTileSize = -1;
+    shell().view.documentSettings.filenameBasedLayouts = true;
+    shell().view.documentSettings.commandLineLayout = (formats::Layout)1;
     shell().recent_files.clear();
     install_shell_services();  // opens and saves reach the recent list through them
     editor = new A_Leveleditor(shell().view, 4, nullptr);
@@ -113,7 +114,7 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   al_set_target_bitmap(sheet);
   al_clear_to_color(al_map_rgb(10, 20, 30));
   editor->setTileSizeListener(tile_size_changed);
-  shell().view.blank.clear();
+  shell().view.documentSettings.blank.clear();
 
   // A kelp map brings 12-pixel tiles: the blank-tile table follows, so the
   // palette's columns 16 to 20 can be painted.
@@ -125,10 +126,10 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   writeBytes(path("level.map"), kelp);
   ASSERT_TRUE(editor->load(path("level.map")));
   editor->setLastSaveName(path("level.map"));
-  ASSERT_EQ(shell().view.tileSize, 12);
-  ASSERT_EQ(shell().view.blank.rows(), 5);
-  ASSERT_EQ(shell().view.blank.columns(), 21);
-  EXPECT_FALSE(shell().view.blank.isBlank(20, 4, 0));
+  ASSERT_EQ(shell().view.tileSize(), 12);
+  ASSERT_EQ(shell().view.documentSettings.blank.rows(), 5);
+  ASSERT_EQ(shell().view.documentSettings.blank.columns(), 21);
+  EXPECT_FALSE(shell().view.documentSettings.blank.isBlank(20, 4, 0));
   EXPECT_EQ(numberAt(0, 0, 0), 3 + 21);
 
   // Save As into the wm2 layout brings 16-pixel tiles: the map keeps its
@@ -136,9 +137,9 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   responder.choices = {{path("level.wm2")}};
   responder.answers = {1};  // Yes to the layout warning
   ASSERT_TRUE(editor->save(true));
-  EXPECT_EQ(shell().view.tileSize, 16);
-  EXPECT_EQ(shell().view.blank.rows(), 4);
-  EXPECT_EQ(shell().view.blank.columns(), 16);
+  EXPECT_EQ(shell().view.tileSize(), 16);
+  EXPECT_EQ(shell().view.documentSettings.blank.rows(), 4);
+  EXPECT_EQ(shell().view.documentSettings.blank.columns(), 16);
   EXPECT_EQ(numberAt(0, 0, 0), 3 + 16);
   EXPECT_EQ(
       fileBytes(path("level.wm2")),
@@ -147,8 +148,8 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   // Opening the kelp map again brings 12 back, even when the load fails.
   writeBytes(path("broken.map"), {1, 0});
   EXPECT_FALSE(editor->load(path("broken.map")));
-  EXPECT_EQ(shell().view.tileSize, 12);
-  EXPECT_EQ(shell().view.blank.columns(), 21);
+  EXPECT_EQ(shell().view.tileSize(), 12);
+  EXPECT_EQ(shell().view.documentSettings.blank.columns(), 21);
 }
 
 TEST_F(MapFiles, OpenWithTheChooserNamesTheMapAndStartsTheNextChooserInItsFolder) {
@@ -184,8 +185,8 @@ TEST_F(MapFiles, OpenOfABrokenFileStillReportsAChoiceAndLeavesAnUnnamedEmptyMap)
 TEST_F(MapFiles, SaveAsWritesTheChosenFileAndReportsIt) {
   markChanged();
   responder.choices = {{path("new.dune")}};
-  shell().view.use_filename_based_level_types = false;
-  shell().view.command_line_level_type = 4;
+  shell().view.documentSettings.filenameBasedLayouts = false;
+  shell().view.documentSettings.commandLineLayout = (formats::Layout)4;
   EXPECT_TRUE(editor->save(true));
 
   ASSERT_EQ(dialogs::shown().size(), 2u);
@@ -239,9 +240,9 @@ TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
   loadSample("level.wm2", formats::LAYOUT_WM2);
   editor->setLastSaveName(path("level.wm2"));
   markChanged();
-  shell().view.draw_solids.assign(4, false);
+  shell().widgets.levelEditor->document().drawSolids().assign(4, false);
   tile_size_changed();
-  ASSERT_EQ(shell().view.blank.columns(), 16);
+  ASSERT_EQ(shell().view.documentSettings.blank.columns(), 16);
   ASSERT_EQ(numberAt(0, 0, 0), 17);  // column 1, row 1 of 16-tile rows
 
   // A kelp name (12-pixel tiles) where no file can be created; Yes to the
@@ -258,11 +259,12 @@ TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
   EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
   EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_WM2);
   EXPECT_TRUE(editor->getChanged());
-  EXPECT_EQ(shell().view.tileSize, 16);
-  EXPECT_TRUE(shell().view.one_solids_layer);
-  EXPECT_TRUE(shell().view.can_add_and_delete_layers);
-  EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(4, false));
-  EXPECT_EQ(shell().view.blank.columns(), 16) << "what derives from the tile size follows it back";
+  EXPECT_EQ(shell().view.tileSize(), 16);
+  EXPECT_TRUE(shell().widgets.levelEditor->document().oneSolidsLayer());
+  EXPECT_TRUE(shell().widgets.levelEditor->document().canAddAndDeleteLayers());
+  EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids(), std::vector<bool>(4, false));
+  EXPECT_EQ(shell().view.documentSettings.blank.columns(), 16)
+      << "what derives from the tile size follows it back";
   EXPECT_EQ(numberAt(0, 0, 0), 17);
   EXPECT_EQ(numberAt(1, 1, 3), 33);
 
@@ -296,7 +298,7 @@ TEST_F(MapFiles, OpenAsksBeforeDiscardingChangesAndOnlyYesGoesOn) {
   EXPECT_EQ(dialogs::shown()[1].title, "Load Area");
   EXPECT_EQ(editor->getNumLayers(), 3);
   EXPECT_EQ(editor->getOperatingFilename(), "other.wm2");
-  EXPECT_EQ(shell().view.draw_solids, std::vector<bool>(3, true))
+  EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids(), std::vector<bool>(3, true))
       << "the shell follows the opened map";
 }
 
@@ -309,13 +311,13 @@ TEST_F(MapFiles, ARecentEntryOpensAndNamesTheMapAndAMissingOneLeavesTheEmptyMap)
   EXPECT_EQ(editor->getOperatingFilename(), "one.wm2");
   EXPECT_EQ(editor->getNumLayers(), 3);
   EXPECT_EQ(shell().recent_files, (std::vector<std::string>{path("one.wm2"), path("gone.wm2")}));
-  EXPECT_EQ(shell().view.draw_solids.size(), 3u);
+  EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids().size(), 3u);
 
   run_menu_command(shell(), RECENT_ID_START + 1);
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].heading, "Error opening file!");
   expectEmptyStartMap();
-  EXPECT_EQ(shell().view.draw_solids.size(), 4u);
+  EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids().size(), 4u);
 
   // An id beyond the list does nothing.
   dialogs::clear_shown();

@@ -172,7 +172,7 @@ TEST_F(MapViewInput, ResizeScrollpaneGivesTheEnclosingPaneTheMapsDisplaySize) {
   editor->resizeScrollpane();
   int w = 0, h = 0;
   pane.getScrollSize(&w, &h);
-  const int span = context.tileSize * context.scale;
+  const int span = context.tileSize() * context.scale;
   EXPECT_EQ(w, 30 * span);
   EXPECT_EQ(h, 12 * span);
   pane.takeContent().release();  // the fixture owns the map view

@@ -37,8 +37,8 @@ class Settings : public ::testing::Test {
     state.window.window_w = 1280;
     state.window.window_h = 800;
     state.window.window_maximized = true;
-    state.view.my_tile_size = state.sheets.save_tile_size = -1;
-    state.view.tileSize = 16;
+    state.view.documentSettings.fixedTileSize = state.sheets.save_tile_size = -1;
+    state.view.setTileSize(16);
     state.window.last_scale = state.view.scale = 3;
     state.sheets.tile_load_path = state.sheets.save_tile_load_path = ".";
     state.recent_files.clear();
@@ -71,14 +71,14 @@ TEST_F(Settings, WrittenFileReadsBackTheSame) {
             "tile_size=32\nlast_scale=5\ntile_path=/home/me/sheets\n"
             "recent0=/maps/newest.wm2\nrecent1=/maps/older.wm2\n");
   reset();
-  read_settings(state, file);
+  read_settings(shell(), file);
   EXPECT_EQ(state.window.window_x, 100);
   EXPECT_EQ(state.window.window_y, -50);
   EXPECT_EQ(state.window.window_w, 1000);
   EXPECT_EQ(state.window.window_h, 700);
   EXPECT_FALSE(state.window.window_maximized);
-  EXPECT_EQ(state.view.my_tile_size, 32);
-  EXPECT_EQ(state.view.tileSize, 32);
+  EXPECT_EQ(state.view.documentSettings.fixedTileSize, 32);
+  EXPECT_EQ(state.view.tileSize(), 32);
   EXPECT_EQ(state.view.scale, 5);
   EXPECT_EQ(state.sheets.tile_load_path, "/home/me/sheets");
   EXPECT_EQ(state.recent_files, (std::vector<std::string>{"/maps/newest.wm2", "/maps/older.wm2"}));
@@ -112,10 +112,11 @@ TEST_F(Settings, OddValues) {
   write(
       "tile_size=0\nwindow_maximized=2\nlast_scale=0\nno equals sign\nwindow_w=abc\n"
       "window_h=640");  // the last line has no line break: not used
-  read_settings(state, file);
-  EXPECT_EQ(state.view.my_tile_size, -1);  // out of range: as if none were stored
+  read_settings(shell(), file);
+  EXPECT_EQ(state.view.documentSettings.fixedTileSize,
+            -1);  // out of range: as if none were stored
   EXPECT_EQ(state.sheets.save_tile_size, -1);
-  EXPECT_EQ(state.view.tileSize, 16);
+  EXPECT_EQ(state.view.tileSize(), 16);
   EXPECT_FALSE(state.window.window_maximized);
   EXPECT_EQ(state.view.scale, 3);  // a scale outside 1 to 10 falls back
   EXPECT_EQ(state.window.window_w, 0);
@@ -131,13 +132,13 @@ TEST_F(Settings, StoredTileSizeIsBounded) {
   const Case cases[] = {{"1", 1},    {"256", 256},       {"0", -1},
                         {"257", -1}, {"1000000000", -1}, {"99999999999999999999", -1}};
   for (const Case& c : cases) {
-    state.view.my_tile_size = state.sheets.save_tile_size = -1;
-    state.view.tileSize = 16;
+    state.view.documentSettings.fixedTileSize = state.sheets.save_tile_size = -1;
+    state.view.setTileSize(16);
     write(std::string("tile_size=") + c.stored + "\n");
-    read_settings(state, file);
-    EXPECT_EQ(state.view.my_tile_size, c.size) << c.stored;
+    read_settings(shell(), file);
+    EXPECT_EQ(state.view.documentSettings.fixedTileSize, c.size) << c.stored;
     EXPECT_EQ(state.sheets.save_tile_size, c.size) << c.stored;
-    EXPECT_EQ(state.view.tileSize, c.size > 0 ? c.size : 16) << c.stored;
+    EXPECT_EQ(state.view.tileSize(), c.size > 0 ? c.size : 16) << c.stored;
   }
 }
 
@@ -191,8 +192,8 @@ TEST(ShellGlobalsGuardTest, GivesAFreshStateAndPutsBackWhatATestChanged) {
   shell().sheets.unreadableSheets = {"tiles1.png"};
   shell().window.maximize_watch_until = 5;
   shell().flags.status_shown = "Tool: Pencil";
-  const int tileSize = shell().view.tileSize;
-  const std::vector<bool> solids = shell().view.draw_solids;
+  const int tileSize = shell().view.tileSize();
+  const std::vector<std::string> sheetNames = shell().view.tileSheetNames;
   A_Leveleditor* const editor = shell().widgets.levelEditor;
   {
     ShellGlobalsGuard guard;
@@ -202,17 +203,17 @@ TEST(ShellGlobalsGuardTest, GivesAFreshStateAndPutsBackWhatATestChanged) {
     EXPECT_EQ(shell().window.maximize_watch_until, 0);
     EXPECT_EQ(shell().flags.status_shown, "");
     shell().recent_files.push_back("/maps/b.map");
-    shell().view.draw_solids.assign(3, false);
+    shell().view.tileSheetNames.assign(3, "tiles9.png");
     shell().widgets.levelEditor = reinterpret_cast<A_Leveleditor*>(&guard);
-    shell().view.tileSize = tileSize + 1;
+    shell().view.setTileSize(tileSize + 1);
   }
   EXPECT_EQ(&shell(), &outer.state());
   EXPECT_EQ(shell().recent_files, std::vector<std::string>{"/maps/a.map"});
   EXPECT_EQ(shell().sheets.unreadableSheets, std::vector<std::string>{"tiles1.png"});
   EXPECT_EQ(shell().window.maximize_watch_until, 5);
-  EXPECT_EQ(shell().view.draw_solids, solids);
+  EXPECT_EQ(shell().view.tileSheetNames, sheetNames);
   EXPECT_EQ(shell().widgets.levelEditor, editor);
-  EXPECT_EQ(shell().view.tileSize, tileSize);
+  EXPECT_EQ(shell().view.tileSize(), tileSize);
 }
 
 }  // namespace

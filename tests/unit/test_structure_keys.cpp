@@ -20,7 +20,7 @@ class StructureKeys : public PaintTest {
   void SetUp() override {
     PaintTest::SetUp();
     shell().widgets.levelEditor = editor;
-    context.can_add_and_delete_layers = true;
+    access().setLayoutRules(true, true);
     // Every cell of layer 0 names its own position, so an inserted row or
     // column shows as the empty one.
     for (int row = 0; row < editor->getHeight(); row++)
@@ -81,7 +81,7 @@ TEST_F(StructureKeys, KeysWorkAtTheHoveredCellAndOnTheCurrentLayer) {
     SetUp();
   }
   // Without permission to change layers the layer keys do nothing.
-  context.can_add_and_delete_layers = false;
+  access().setLayoutRules(true, false);
   for (int key : {ALLEGRO_KEY_UP, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_L}) type(key, ALLEGRO_KEY_ALT);
   EXPECT_EQ(editor->getNumLayers(), 4);
   // Ctrl+Y stays redo and Ctrl+X is not a column deletion.
@@ -110,7 +110,7 @@ TEST_F(StructureKeys, LayerMenuInsertsBeforeAfterAndDeletesTheCurrentLayer) {
 
   // The layout's rule binds the layer keys only: the items follow the layer
   // count alone.
-  context.can_add_and_delete_layers = false;
+  access().setLayoutRules(true, false);
   run_menu_command(shell(), LAYER_AFTER_ID);
   EXPECT_EQ(editor->getNumLayers(), 7);
   run_menu_command(shell(), LAYER_DELETE_ID);

@@ -118,7 +118,7 @@ TEST_F(TileselectorTest, NonPositiveTileSizeOrScaleIgnoresThePointer) {
   press(2, 2);
   sel.mouseUp({0, 0, 0, 0, 1});
   for (auto [size, scale] : {std::pair{0, 3}, std::pair{16, 0}}) {
-    context.tileSize = size;
+    context.setTileSize(size);
     context.scale = scale;
     sel.mouseDown({100, 100, 0, 0, 1});
     sel.mouseMove({300, 300, 0, 0});
@@ -162,7 +162,7 @@ TEST_F(TileselectorTest, ScrollSizeFollowsSheetZeroCutAt256Tiles) {
   EXPECT_EQ(w, 77);
   EXPECT_EQ(h, 66);
 
-  context.tileSize = 2;
+  context.setTileSize(2);
   context.scale = 3;
   ALLEGRO_BITMAP* sheet = al_create_bitmap(2 * 300 + 1, 2 * 5 + 1);  // 300 x 5 whole tiles
   ASSERT_NE(sheet, nullptr);

@@ -102,7 +102,7 @@ class TileSheetsTest : public ::testing::Test {
   void SetUp() override {
     dir = makeTempDir("orvel-sheets");
     ASSERT_FALSE(dir.empty());
-    shell().view.tileSize = 16;
+    shell().view.setTileSize(16);
     combo = new A_Combobox(7, opaque(), opaque(), opaque());
     shell().widgets.sheetCombo = combo;
   }
@@ -224,7 +224,7 @@ TEST_F(TileSheetsTest, UnreadableSheetsKeepTheirSlotsAndOneBoxNamesThem) {
       else
         writeBytes(at(name), kNotAPicture);
     }
-    shell().view.blank.assign(1, 1, 1, false);
+    shell().view.documentSettings.blank.assign(1, 1, 1, false);
     dialogs::clear_shown();
     testing::internal::CaptureStderr();
     loadTileSheets(dir);
@@ -245,11 +245,11 @@ TEST_F(TileSheetsTest, UnreadableSheetsKeepTheirSlotsAndOneBoxNamesThem) {
     // An unreadable sheet's tiles count as blank, so no tool paints them;
     // without sheet 0 there is no tile grid at all.
     if (c.noSheet0) {
-      EXPECT_TRUE(shell().view.blank.empty());
+      EXPECT_TRUE(shell().view.documentSettings.blank.empty());
     } else {
-      ASSERT_EQ(shell().view.blank.sheets(), (int)c.widths.size());
+      ASSERT_EQ(shell().view.documentSettings.blank.sheets(), (int)c.widths.size());
       for (size_t s = 0; s < c.widths.size(); s++)
-        EXPECT_EQ(shell().view.blank.isBlank(0, 0, (int)s), c.widths[s] == 0) << s;
+        EXPECT_EQ(shell().view.documentSettings.blank.isBlank(0, 0, (int)s), c.widths[s] == 0) << s;
     }
   }
   dialogs::set_responder(nullptr);
@@ -266,7 +266,7 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
   loadTileSheets(dir);
   A_Leveleditor editor(shell().view, 1, nullptr);
   shell().widgets.levelEditor = &editor;
-  shell().view.use_filename_based_level_types = true;
+  shell().view.documentSettings.filenameBasedLayouts = true;
   // One tile on each sheet, at sheet positions (1, 1), (2, 0) and (3, 1) of
   // a 4-tile-wide sheet: tiles 5, 2 and 7.
   const std::string map = at("m.wm2"), saved = at("saved.wm2");
@@ -302,7 +302,7 @@ TEST_F(TileSheetsTest, UnreadableFolderIsReportedAndEmptiesTheSheetsButKeepsBlan
   saveSheet(at("tiles.png"), 32, 16, opaque());
   loadTileSheets(dir);
   ASSERT_EQ(shell().view.tileSheets.size(), 1u);
-  auto oldBlank = shell().view.blank;
+  auto oldBlank = shell().view.documentSettings.blank;
 
   std::string missing = dir + "/missing";
   testing::internal::CaptureStderr();
@@ -313,7 +313,7 @@ TEST_F(TileSheetsTest, UnreadableFolderIsReportedAndEmptiesTheSheetsButKeepsBlan
       << err;
   EXPECT_TRUE(shell().view.tileSheets.empty());
   EXPECT_TRUE(combo->getValues().empty());
-  EXPECT_EQ(shell().view.blank, oldBlank);
+  EXPECT_EQ(shell().view.documentSettings.blank, oldBlank);
 }
 
 TEST_F(TileSheetsTest, AFolderWithoutSheetsIsReportedOnceOnStderrAndOnceInAWindow) {
@@ -364,13 +364,13 @@ TEST_F(TileSheetsTest, BlankTableFollowsWholeTilesOfSheetZero) {
   al_unmap_rgba(al_get_pixel(shell().view.tileSheets[0], 0, 0), &r, &g, &b, &a);
   EXPECT_EQ(a, 0);
 
-  ASSERT_EQ(shell().view.blank.rows(), 4);
-  ASSERT_EQ(shell().view.blank.columns(), 6);
-  ASSERT_EQ(shell().view.blank.sheets(), 1);
+  ASSERT_EQ(shell().view.documentSettings.blank.rows(), 4);
+  ASSERT_EQ(shell().view.documentSettings.blank.columns(), 6);
+  ASSERT_EQ(shell().view.documentSettings.blank.sheets(), 1);
   for (int row = 0; row < 4; row++) {
     for (int col = 0; col < 6; col++) {
       bool solid = (col == 1 && row == 0) || (col == 2 && row == 1);
-      EXPECT_EQ(shell().view.blank.isBlank(col, row, 0), !solid)
+      EXPECT_EQ(shell().view.documentSettings.blank.isBlank(col, row, 0), !solid)
           << "tile (" << col << ", " << row << ")";
     }
   }
@@ -384,13 +384,13 @@ TEST_F(TileSheetsTest, SmallerSheetIsNotReadBeyondItsWholeTiles) {
   saveSheet(at("tiles2.png"), 32, 32, magenta());
   loadTileSheets(dir);
   ASSERT_EQ(shell().view.tileSheets.size(), 3u);
-  ASSERT_EQ(shell().view.blank.rows(), 2);
-  ASSERT_EQ(shell().view.blank.columns(), 2);
+  ASSERT_EQ(shell().view.documentSettings.blank.rows(), 2);
+  ASSERT_EQ(shell().view.documentSettings.blank.columns(), 2);
   using Sheets = std::vector<bool>;
   auto sheetsAt = [](int col, int row) {
     Sheets s;
-    for (int i = 0; i < shell().view.blank.sheets(); i++)
-      s.push_back(shell().view.blank.isBlank(col, row, i));
+    for (int i = 0; i < shell().view.documentSettings.blank.sheets(); i++)
+      s.push_back(shell().view.documentSettings.blank.isBlank(col, row, i));
     return s;
   };
   EXPECT_EQ(sheetsAt(0, 0), Sheets({false, false, true}));
@@ -403,11 +403,11 @@ TEST_F(TileSheetsTest, NonPositiveTileSizeLoadsSheetsButCutsNoTiles) {
   saveSheet(at("tiles.png"), 32, 32, opaque());
   for (int size : {0, -16}) {
     SCOPED_TRACE(size);
-    shell().view.tileSize = size;
-    shell().view.blank.assign(1, 1, 1, true);
+    shell().view.setTileSize(size);
+    shell().view.documentSettings.blank.assign(1, 1, 1, true);
     loadTileSheets(dir);
     EXPECT_EQ(shell().view.tileSheets.size(), 1u);
-    EXPECT_TRUE(shell().view.blank.empty());
+    EXPECT_TRUE(shell().view.documentSettings.blank.empty());
   }
 }
 

@@ -100,7 +100,7 @@ class ToolbarHostTest : public ::testing::Test {
     loom::init(nullptr);
     editor = new A_Leveleditor(state.view, 4, nullptr);
     state.widgets.levelEditor = editor;
-    state.view.draw_solids.assign(4, true);
+    editor->document().drawSolids().assign(4, true);
     bar = make_toolbar(state);
   }
   void TearDown() override {
@@ -165,12 +165,12 @@ TEST_F(ToolbarHostTest, ToolButtonsChooseToolsAndToggleTheLayer) {
 TEST_F(ToolbarHostTest, SolidsButtonFlipsEntryZeroOrTheLayersInDune) {
   editor->setLayer(2);
   bar->mouseDown({11 * 50 + 5, 5, 0, 0, 1});
-  EXPECT_EQ(state.view.draw_solids, (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(editor->document().drawSolids(), (std::vector<bool>{false, true, true, true}));
   EXPECT_EQ(bar->mark(11), Mark::none);
   LevelEditorTestAccess{*editor}.setLevelType(formats::LAYOUT_DUNE);
   EXPECT_EQ(bar->mark(11), Mark::shown);
   bar->mouseDown({11 * 50 + 5, 5, 0, 0, 1});
-  EXPECT_EQ(state.view.draw_solids, (std::vector<bool>{false, true, false, true}));
+  EXPECT_EQ(editor->document().drawSolids(), (std::vector<bool>{false, true, false, true}));
 }
 
 }  // namespace
