@@ -28,7 +28,7 @@ void BM_StatusRebuild(benchmark::State& state) {
     for (int i = 0; i < EVENTS; i++) {
       shell().view.mouse_x = 100 + (i & 255);  // the pointer moves: the text changes every event
       shell().flags.levelX = shell().view.mouse_x / 16;
-      update_status_line(3, 2, 35, {});
+      update_status_line(shell(), 3, 2, 35, {});
     }
   }
 }

@@ -22,10 +22,10 @@ namespace {
 // Reload Tiles: the sheets of the tile folder again, the palette's size and
 // the first sheet.
 void reload_tiles(Shell& state) {
-  loadTileSheets(state.sheets.tile_load_path);
-  update_palette_scroll_size();
+  loadTileSheets(state, state.sheets.tile_load_path);
+  update_palette_scroll_size(state.widgets);
   if (state.widgets.sheetCombo) state.widgets.sheetCombo->setSelected(0);
-  report_missing_tile_sheets(state.sheets.tile_load_path);
+  report_missing_tile_sheets(state, state.sheets.tile_load_path);
 }
 
 // Load Tiles: a folder chosen by the user becomes the tile folder.
@@ -79,24 +79,24 @@ CommandOutcome run_command(Shell& state, const key_bindings::Invocation& run) {
   }
   switch (run.command) {
     case Command::screenshot:
-      screenshot();
+      screenshot(state);
       break;
     case Command::toggleSolids:
       toggle_current_solids(state);
       break;
     case Command::quickReference:
-      add_help();
+      add_help(state);
       break;
     case Command::openMap:
       do_open();
       break;
     case Command::newMap:
-      new_map();
+      new_map(state);
       break;
     case Command::layer:
       return pick_layer(state, run.arg);
     case Command::scale:
-      apply_scale(run.arg);
+      apply_scale(state, run.arg);
       break;
     case Command::openRecent:
       open_recent((size_t)run.arg);
@@ -108,10 +108,10 @@ CommandOutcome run_command(Shell& state, const key_bindings::Invocation& run) {
       load_tiles(state);
       break;
     case Command::setTileSize:
-      add_tile_size_getter();
+      add_tile_size_getter(state);
       break;
     case Command::exit:
-      return confirm_exit() ? CommandOutcome::quit : CommandOutcome::handled;
+      return confirm_exit(map) ? CommandOutcome::quit : CommandOutcome::handled;
     case Command::setGroupType:
       if (map) map->set_group_type(run.arg);
       break;

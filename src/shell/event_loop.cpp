@@ -32,17 +32,18 @@ namespace {
 
 void handle_display_resize(Shell& state, ALLEGRO_EVENT& event) {
   al_acknowledge_resize(event.display.source);
-  int w = al_get_display_width(shell().window.display);
-  int h = al_get_display_height(shell().window.display);
+  ALLEGRO_DISPLAY* const display = state.window.display;
+  int w = al_get_display_width(display);
+  int h = al_get_display_height(display);
   // The window cannot be constrained through the toolkit Allegro sits on, so
   // the minimum size is enforced here.
   if (w < MIN_WINDOW_W || h < MIN_WINDOW_H) {
-    al_resize_display(shell().window.display, std::max(w, MIN_WINDOW_W), std::max(h, MIN_WINDOW_H));
+    al_resize_display(display, std::max(w, MIN_WINDOW_W), std::max(h, MIN_WINDOW_H));
   }
   state.flags.resize = true;
-  sync_margins();
-  draw(false);
-  choose_help_font();
+  sync_margins(state);
+  draw(state, false);
+  choose_help_font(state.window, state.art);
 }
 
 void track_pointer(Shell& state, const ALLEGRO_EVENT& event) {
@@ -56,7 +57,7 @@ void track_pointer(Shell& state, const ALLEGRO_EVENT& event) {
   loom::determineAbsolutePosition(w.levelScrollpane, &ax, &ay);
   v.mouse_x = event.mouse.x + w.levelScrollpane->getOffsetX() - ax;
   v.mouse_y = event.mouse.y + w.levelScrollpane->getOffsetY() - ay;
-  const int t = shell().view.tileSize();
+  const int t = v.tileSize();
   f.levelX = ((v.mouse_x - v.mouse_x % t) + t / 2) / t;
   f.levelY = ((v.mouse_y - v.mouse_y % t) + t / 2) / t;
 }
@@ -64,12 +65,13 @@ void track_pointer(Shell& state, const ALLEGRO_EVENT& event) {
 // The palette's selection becomes the map view's current tile and sheet.
 // Reports the selection's top-left tile and its number (0 without a sheet)
 // for the status line.
-void feed_current_tile(const ShellWidgets& w, int* tx, int* ty, int* number) {
+void feed_current_tile(const ShellWidgets& w, const ViewContext& view, int* tx, int* ty,
+                       int* number) {
   *tx = *ty = *number = 0;
   if (!w.tileSelector || !w.levelEditor) return;
   w.tileSelector->getSelected(tx, ty, nullptr, nullptr);
-  if (shell().view.tileSheets.empty() || shell().view.tileSize() < 1) return;
-  *number = *ty * sheet0TilesPerRow(shell().view) + *tx;
+  if (view.tileSheets.empty() || view.tileSize() < 1) return;
+  *number = *ty * sheet0TilesPerRow(view) + *tx;
   w.levelEditor->setTile(*number);
   w.levelEditor->setSheet(w.sheetCombo ? w.sheetCombo->getSelected() : 0);
 }
@@ -85,7 +87,7 @@ void show_picked_sheet(const ShellWidgets& w) {
 
 }  // namespace
 
-bool drop_input_made_behind_dialog(const ALLEGRO_EVENT& event) {
+bool drop_input_made_behind_dialog(ALLEGRO_MENU* menu, const ALLEGRO_EVENT& event) {
   switch (event.type) {
     case ALLEGRO_EVENT_MENU_CLICK:
     case ALLEGRO_EVENT_DISPLAY_CLOSE:
@@ -99,7 +101,7 @@ bool drop_input_made_behind_dialog(const ALLEGRO_EVENT& event) {
       return false;
   }
   if (!dialogs::open_at(event.any.timestamp)) return false;
-  if (event.type == ALLEGRO_EVENT_MENU_CLICK) take_back_pick((int)event.user.data1);
+  if (event.type == ALLEGRO_EVENT_MENU_CLICK) take_back_pick(menu, (int)event.user.data1);
   return true;
 }
 
@@ -115,42 +117,42 @@ void run_event_loop(Shell& state) {
     if (selection_present != state.flags.marquee_marked) {
       state.flags.marquee_marked = selection_present;
       if (selection_present) {
-        start_redraw_timer();
+        start_redraw_timer(state);
       } else {
-        stop_redraw_timer();
+        stop_redraw_timer(state);
       }
     }
-    if (shell().menus.menu_item_timer_ticking) apply_menu_item_changes(shell().menus);
+    if (state.menus.menu_item_timer_ticking) apply_menu_item_changes(state.menus);
 
     do {
       bool skip_toolkit = false;
       ALLEGRO_EVENT event;
       // Before every wait, whatever way the last turn ended: the recovery
       // file follows the edits it made.
-      recovery_tick();
+      recovery_tick(state);
       al_wait_for_event(state.window.queue, &event);
-      if (drop_input_made_behind_dialog(event)) continue;
+      if (drop_input_made_behind_dialog(state.menus.menu, event)) continue;
 
       // The tool bar drops its hover state once the pointer leaves the
       // client area through its top edge, where it hears no move. Asked only
       // while a button is hovered, as it costs a round trip to the X server.
-      if (w.toolbar && w.toolbar->getHoverIndex() >= 0 && shell().window.display &&
-          platform::pointer_above_client(shell().window.display)) {
+      if (w.toolbar && w.toolbar->getHoverIndex() >= 0 && state.window.display &&
+          platform::pointer_above_client(state.window.display)) {
         w.toolbar->mouseMove(loom::MouseEvent(-1, -1, -1, -1));
       }
 
       if (event.type == ALLEGRO_EVENT_MOUSE_AXES) {
         state.flags.timer_end_time = al_get_time() + 5.0;
-        if (!state.flags.timer_ticking) start_redraw_timer();
+        if (!state.flags.timer_ticking) start_redraw_timer(state);
       }
       if (!selection_present && state.flags.timer_ticking &&
           al_get_time() > state.flags.timer_end_time) {
-        stop_redraw_timer();
+        stop_redraw_timer(state);
       }
 
       switch (event.type) {
         case ALLEGRO_EVENT_DISPLAY_RESIZE:
-          maybe_remove_input_getters();
+          maybe_remove_input_getters(state.panels);
           handle_display_resize(state, event);
           // The panel is built again, centred and in the new help font, in
           // the turn that handles its close.
@@ -160,11 +162,11 @@ void run_event_loop(Shell& state) {
           }
           break;
         case ALLEGRO_EVENT_DISPLAY_CLOSE:
-          maybe_remove_input_getters();
-          if (confirm_exit()) return;
+          maybe_remove_input_getters(state.panels);
+          if (confirm_exit(w.levelEditor)) return;
           break;
         case ALLEGRO_EVENT_MENU_CLICK:
-          maybe_remove_input_getters();
+          maybe_remove_input_getters(state.panels);
           if (run_menu_command(state, (int)event.user.data1)) return;
           break;
         case ALLEGRO_EVENT_DISPLAY_SWITCH_IN:
@@ -174,21 +176,21 @@ void run_event_loop(Shell& state) {
           if (event.type == LOOM_EVENT_TYPE) {
             if (event.user.data1 == loom::LOOM_EVENT_OBJECT && quickRef.quickRefTitlebar &&
                 (void*)event.user.data2 == (void*)quickRef.quickRefTitlebar) {
-              close_help();
+              close_help(state.quickRef, state.menus);
             } else {
-              input_panel_close_event(event);
+              input_panel_close_event(state.panels, event);
             }
             break;
           }
           // An open input panel is modal: it takes the event and nothing
           // else in the window sees it.
-          if (input_panel_takes_event(event)) {
+          if (input_panel_takes_event(state.panels, event)) {
             skip_toolkit = true;
             break;
           }
           if (event.type == ALLEGRO_EVENT_KEY_DOWN || event.type == ALLEGRO_EVENT_KEY_UP ||
               event.type == ALLEGRO_EVENT_KEY_CHAR) {
-            const Shortcut shortcut = global_shortcut(event);
+            const Shortcut shortcut = global_shortcut(state, event);
             if (shortcut == Shortcut::drop) continue;
             if (shortcut == Shortcut::quit) return;
           } else if (event.type == ALLEGRO_EVENT_MOUSE_AXES ||
@@ -201,11 +203,11 @@ void run_event_loop(Shell& state) {
       // Tail of the turn.
       if (quickRef.quickRefFrame) quickRef.quickRefFrame->raise();
       if (w.levelEditor && w.levelEditor->getToolNum() == TOOL_LAYER_MOVER &&
-          shell().view.layerCombo) {
-        w.levelEditor->setMoverDestLayer(shell().view.layerCombo->getSelected());
+          state.view.layerCombo) {
+        w.levelEditor->setMoverDestLayer(state.view.layerCombo->getSelected());
       }
       int tileX = 0, tileY = 0, tileNumber = 0;
-      feed_current_tile(w, &tileX, &tileY, &tileNumber);
+      feed_current_tile(w, state.view, &tileX, &tileY, &tileNumber);
       // A click outside the quick reference closes it and does nothing else.
       if (event.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN && quickRef.quickRefFrame &&
           loom::determineTopLevelOwner(event.mouse.x, event.mouse.y) != quickRef.quickRefFrame) {
@@ -214,17 +216,17 @@ void run_event_loop(Shell& state) {
       }
       if (!skip_toolkit) loom::handleEvent(&event);
       show_picked_sheet(w);
-      if (rebuild_quick_reference) add_help();
-      update_status_line(tileX, tileY, tileNumber, loom::lastModifiers());
+      if (rebuild_quick_reference) add_help(state);
+      update_status_line(state, tileX, tileY, tileNumber, loom::lastModifiers());
 
       if (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE || event.type == ALLEGRO_EVENT_TIMER) {
-        sync_margins();
+        sync_margins(state);
       }
     } while (!al_is_event_queue_empty(state.window.queue));
 
     // The edits of this turn go to the recovery file before the frame is
     // drawn, not after.
-    recovery_tick();
-    draw(false);
+    recovery_tick(state);
+    draw(state, false);
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
 
 struct Shell;
 
@@ -16,5 +17,5 @@ void run_event_loop(Shell& state);
 // what nobody asked for at that moment. A button release passes, as it only
 // ends what a press before the dialog began; window events (resize, expose,
 // focus), timers and the toolkit's own events pass too. A dropped pick of a
-// checkbox item gets its check mark back.
-bool drop_input_made_behind_dialog(const ALLEGRO_EVENT& event);
+// checkbox item of `menu` gets its check mark back.
+bool drop_input_made_behind_dialog(ALLEGRO_MENU* menu, const ALLEGRO_EVENT& event);

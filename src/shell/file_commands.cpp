@@ -20,7 +20,7 @@ bool may_replace_map() {
 
 void do_open() {
   if (!shell().widgets.levelEditor || !may_replace_map()) return;
-  if (shell().widgets.levelEditor->load()) refresh_after_new_map();
+  if (shell().widgets.levelEditor->load()) refresh_after_new_map(shell());
 }
 
 void open_recent(size_t index) {
@@ -30,11 +30,11 @@ void open_recent(size_t index) {
   const std::string path = shell().recent_files[index];
   A_Leveleditor* const map = shell().widgets.levelEditor;
   if (map->load(path)) map->setLastSaveName(path);
-  refresh_after_new_map();
+  refresh_after_new_map(shell());
 }
 
 void do_save(bool saveAs) {
   if (!shell().widgets.levelEditor) return;
   shell().widgets.levelEditor->save(saveAs);
-  setTitle();
+  setTitle(shell());
 }

@@ -36,15 +36,15 @@ A_Scrollpane* make_scrollpane(const ViewContext& view) {
 
 }  // namespace
 
-// The services are plain function pointers (view/shell_services.h), which
-// can hold no state: they reach the current one.
-void install_shell_services() {
-  ShellServices& services = shell().view.shellServices;
-  services.setTitle = setTitle;
-  services.flushInput = [] {
-    if (shell().window.queue) al_flush_event_queue(shell().window.queue);
+void install_shell_services(Shell& state) {
+  ShellServices& services = state.view.shellServices;
+  services.setTitle = [&state] { setTitle(state); };
+  services.flushInput = [&state] {
+    if (state.window.queue) al_flush_event_queue(state.window.queue);
   };
-  services.addToRecent = [](const std::string& path) { add_to_recent(shell(), path, true, false); };
+  services.addToRecent = [&state](const std::string& path) {
+    add_to_recent(state, path, true, false);
+  };
 }
 
 void build_main_window(Shell& state) {
@@ -75,7 +75,7 @@ void build_main_window(Shell& state) {
     state.view.layerCombo->addValue(text);
   }
 
-  loadTileSheets(state.sheets.tile_load_path);
+  loadTileSheets(state, state.sheets.tile_load_path);
 
   w.levelScrollpane = make_scrollpane(state.view);
   w.tileScrollpane = make_scrollpane(state.view);
@@ -88,9 +88,9 @@ void build_main_window(Shell& state) {
                                              w.tileSelector);
   map->painter().setMarkers(MarkerArt{state.art.solid_bmp, state.art.moved_tile_bmp});
   w.levelEditor = map.get();
-  w.levelEditor->setTileSizeListener(tile_size_changed);
+  w.levelEditor->setTileSizeListener([&state] { tile_size_changed(state); });
   w.levelScrollpane->addScrollable(std::move(map));
-  install_shell_services();
+  install_shell_services(state);
   w.levelScrollpane->setScrollSize(
       w.levelEditor->getWidth() * state.view.tileSize() * state.view.scale,
       w.levelEditor->getHeight() * state.view.tileSize() * state.view.scale);
@@ -127,7 +127,7 @@ void build_main_window(Shell& state) {
   rightColumn->addToSecondPane(w.tileScrollpane);
 
   loom::setFocus(w.workAreaSplitter);
-  apply_margins(state.window.window_maximized);
+  apply_margins(state, state.window.window_maximized);
   root->setSplitSize(51, -1);
   w.workAreaSplitter->setSplitSize(-1, 30);
   leftColumn->setSplitSize(28, -1);

@@ -15,5 +15,5 @@ void build_main_window(Shell& state);
 // Hands the lower layers the shell's services they call (level/shell_services.h):
 // the window title, the input flush after a native dialog and the recent list.
 // build_main_window calls it; tests of shell behaviour call it themselves.
-// The services act on the current state (shell/shell.h).
-void install_shell_services();
+// The services act on `state`, which must outlive them.
+void install_shell_services(Shell& state);

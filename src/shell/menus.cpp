@@ -22,8 +22,6 @@ void take_back_pick(ALLEGRO_MENU* menu, int id) {
   al_set_menu_item_flags(menu, id, flags ^ ALLEGRO_MENU_ITEM_CHECKED);
 }
 
-void take_back_pick(int id) { take_back_pick(shell().menus.menu, id); }
-
 namespace {
 
 // The group type is the set of checked group items; the clicked item has

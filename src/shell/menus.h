@@ -20,9 +20,6 @@ ALLEGRO_MENU* build_main_menu();
 // is chosen, so its mark flips back. Other items are left alone, and so is a
 // null menu.
 void take_back_pick(ALLEGRO_MENU* menu, int id);
-// The same on the current state's menu bar, for callers that do not yet hand
-// it in.
-void take_back_pick(int id);
 
 // Runs the command of a menu item through the one dispatch
 // (shell/commands.h); the i-th Open Recent entry runs openRecent with i, a

@@ -123,12 +123,12 @@ void new_map_real(Shell& state, int width, int height) {
   A_Leveleditor* const map = state.widgets.levelEditor;
   if (!map) return;
   map->new_level(width, height);
-  refresh_after_new_map();
+  refresh_after_new_map(state);
 }
 
 void apply_tile_size(Shell& state, int tileSize) {
   state.view.setTileSize(tileSize);
-  tile_size_changed();
+  tile_size_changed(state);
   const ShellWidgets& w = state.widgets;
   if (w.levelScrollpane) w.levelScrollpane->scrollBy(-1000000, -1000000);
   if (w.tileSelector) w.tileSelector->setSelected(0, 0, 1, 1);
@@ -150,18 +150,4 @@ bool input_panel_close_event(InputPanels& p, const ALLEGRO_EVENT& event) {
 bool input_panel_takes_event(InputPanels& p, ALLEGRO_EVENT& event) {
   if (take_event(event, p.tileSizeGetterDummy, p.tileSizeGetterContent)) return true;
   return take_event(event, p.levelSizeGetterDummy, p.levelSizeGetterContent);
-}
-
-void add_tile_size_getter() { add_tile_size_getter(shell()); }
-
-void maybe_remove_input_getters() { maybe_remove_input_getters(shell().panels); }
-
-void new_map() { new_map(shell()); }
-
-bool input_panel_close_event(const ALLEGRO_EVENT& event) {
-  return input_panel_close_event(shell().panels, event);
-}
-
-bool input_panel_takes_event(ALLEGRO_EVENT& event) {
-  return input_panel_takes_event(shell().panels, event);
 }

@@ -45,11 +45,3 @@ bool input_panel_close_event(InputPanels& p, const ALLEGRO_EVENT& event);
 // panel also reaches the toolkit (title bar, close box), then the panel
 // handles the event. True when a panel took it; nothing else may then see it.
 bool input_panel_takes_event(InputPanels& p, ALLEGRO_EVENT& event);
-
-// The same on the current state (shell/shell.h), for callers that do not yet
-// hand it in.
-void add_tile_size_getter();
-void maybe_remove_input_getters();
-void new_map();
-bool input_panel_close_event(const ALLEGRO_EVENT& event);
-bool input_panel_takes_event(ALLEGRO_EVENT& event);

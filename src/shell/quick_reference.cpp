@@ -134,9 +134,3 @@ void close_help(QuickReferencePanel& q, MenuRequests& menus) {
   destroy(q.quickRefFrame);
   set_command_enabled(menus, {key_bindings::Command::quickReference}, true);
 }
-
-ALLEGRO_FONT* help_font_for(int dw, int dh) { return help_font_for(shell().art, dw, dh); }
-
-void add_help() { add_help(shell()); }
-
-void close_help() { close_help(shell().quickRef, shell().menus); }

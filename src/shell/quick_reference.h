@@ -33,9 +33,3 @@ void floating_panel_position(int w, int h, int dw, int dh, int* x, int* y);
 // 13-pixel one from 1200 x 700, else the 9-pixel one. An open panel keeps
 // its font until it is built again.
 ALLEGRO_FONT* help_font_for(const ShellArt& art, int dw, int dh);
-
-// The same on the current state (shell/shell.h), for callers that do not yet
-// hand it in.
-ALLEGRO_FONT* help_font_for(int dw, int dh);
-void add_help();
-void close_help();

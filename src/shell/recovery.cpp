@@ -115,10 +115,10 @@ void use_tiles_of(Shell& state, const std::string& folder) {
   std::error_code ignored;
   if (!std::filesystem::is_directory(folder, ignored)) return;
   state.sheets.tile_load_path = folder;
-  loadTileSheets(folder);
-  update_palette_scroll_size();
+  loadTileSheets(state, folder);
+  update_palette_scroll_size(state.widgets);
   if (state.widgets.sheetCombo) state.widgets.sheetCombo->setSelected(0);
-  report_missing_tile_sheets(folder);
+  report_missing_tile_sheets(state, folder);
 }
 
 void adopt(Shell& state, Candidate& c, bool tilesFixed) {
@@ -138,13 +138,12 @@ void adopt(Shell& state, Candidate& c, bool tilesFixed) {
     r.seen_revision = map->document().revision() - 1;
   }
   r.recovered = true;
-  refresh_after_new_map();
+  refresh_after_new_map(state);
 }
 
 }  // namespace
 
-bool recovery_start(bool tilesFixed) {
-  Shell& state = shell();
+bool recovery_start(Shell& state, bool tilesFixed) {
   ShellRecovery& r = state.recovery;
   r.folder = recovery_store::folder_for(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   std::string error;
@@ -253,8 +252,7 @@ bool recovery_start(bool tilesFixed) {
   return false;
 }
 
-void recovery_tick() {
-  Shell& state = shell();
+void recovery_tick(Shell& state) {
   ShellRecovery& r = state.recovery;
   A_Leveleditor* const map = state.widgets.levelEditor;
   if (!r.enabled || !map || !r.journal) return;
@@ -273,7 +271,7 @@ void recovery_tick() {
     if (r.file_may_exist) remove_own_file(r);
     if (r.recovered) {
       r.recovered = false;
-      setTitle();
+      setTitle(state);
     }
     return;
   }
@@ -303,8 +301,7 @@ void recovery_tick() {
   r.file_may_exist = true;
 }
 
-void recovery_shutdown() {
-  ShellRecovery& r = shell().recovery;
+void recovery_shutdown(ShellRecovery& r) {
   if (!r.enabled) return;
   remove_own_file(r);
   r.journal.reset();

@@ -112,5 +112,3 @@ void screenshot(const Shell& state) {
   }
   dialogs::message_box("Screenshot Saved", "A screenshot has been saved!", "(" + path + ")", 0);
 }
-
-void screenshot() { screenshot(shell()); }

@@ -14,8 +14,6 @@
 // even one that appears meanwhile. When no file can be written the user is
 // told why, and no partial file is left behind.
 void screenshot(const Shell& state);
-// The same on the current state, for callers that do not yet hand it in.
-void screenshot();
 
 // The folder screenshots go to: $HOME, else the account's home folder.
 std::string screenshot_folder();

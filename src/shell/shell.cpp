@@ -24,8 +24,8 @@ Shell& shell() {
 }
 
 Shell::Shell() {
-  view.shellServices.menuItemChanged = [](DocumentMenuItem item, bool enabled) {
-    document_menu_item_changed(shell().menus, item, enabled);
+  view.shellServices.menuItemChanged = [this](DocumentMenuItem item, bool enabled) {
+    document_menu_item_changed(menus, item, enabled);
   };
 }
 

@@ -1,11 +1,10 @@
 // The shell's state in one object. start-up creates a Shell and hands it, or
-// the part of it a function needs, down to what it calls; a test makes a
-// fresh one (tests/support/shell_globals_guard.h) and hands it in the same
-// way. For as long as the program (or the test) runs it is also the current
-// one, which shell() returns to the functions that do not yet take it as a
-// parameter and to the plain-function services of the view context. Nothing
-// of the shell's lives outside it. Everything here is touched only from the
-// event-loop thread.
+// the part of it a function needs, down to what it calls; the services of the
+// view context and the map view's tile-size listener are bound to it; a test
+// makes a fresh one (tests/support/shell_globals_guard.h) and hands it in the
+// same way. For as long as the program (or the test) runs it is also the
+// current one, which shell() returns. Nothing of the shell's lives outside
+// it. Everything here is touched only from the event-loop thread.
 //
 // What the map view and the palette share with the shell (map settings,
 // display scale, solids switches, tile sheets, services) is
@@ -161,6 +160,9 @@ struct Shell {
   // Passes what the document reports about its commands on to `menus`, so
   // the menu bar follows the map view from the moment the state exists.
   Shell();
+  // The services bound to it hold its address: it stays where it was made.
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
 
   // What the map view and the palette share with the shell.
   ViewContext view;
@@ -181,6 +183,9 @@ struct Shell {
 };
 
 // The current state. Only valid while a Shell is current (see ShellScope).
+// The shell's functions take their state as a parameter; this is for the
+// file commands, which do not yet, and for the set-up of tests and
+// benchmarks.
 Shell& shell();
 
 // Makes `state` the current one for the scope's lifetime and puts the one

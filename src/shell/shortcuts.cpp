@@ -28,5 +28,3 @@ Shortcut global_shortcut(Shell& state, const ALLEGRO_EVENT& event) {
   if (!b) return Shortcut::none;
   return run_command(state, {b->command, b->arg, held, key_bindings::Source::keys});
 }
-
-Shortcut global_shortcut(const ALLEGRO_EVENT& event) { return global_shortcut(shell(), event); }

@@ -20,5 +20,3 @@ using Shortcut = CommandOutcome;
 // or toggles the layer's visibility when it already is current. The command
 // acts on `state`.
 Shortcut global_shortcut(Shell& state, const ALLEGRO_EVENT& event);
-// The same on the current state, for callers that do not yet hand it in.
-Shortcut global_shortcut(const ALLEGRO_EVENT& event);

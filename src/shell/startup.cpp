@@ -92,7 +92,7 @@ void destroy_icons(ShellArt& art) {
   }
 }
 
-bool load_fonts(ShellArt& art) {
+bool load_fonts(const ShellWindow& window, ShellArt& art) {
   const std::string file = platform::find_font_file();
   if (file.empty()) {
     std::fprintf(stderr, "Orvel: no TrueType font found (install fonts-liberation2).\n");
@@ -106,7 +106,7 @@ bool load_fonts(ShellArt& art) {
     std::fprintf(stderr, "Orvel: the font \"%s\" could not be loaded.\n", file.c_str());
     return false;
   }
-  choose_help_font();
+  choose_help_font(window, art);
   return true;
 }
 
@@ -216,7 +216,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_apply_window_constraints(state.window.display, true);
 
   // Fonts: the program does not go on without its font.
-  if (!load_fonts(state.art)) {
+  if (!load_fonts(state.window, state.art)) {
     al_set_display_menu(state.window.display, nullptr);
     return 1;
   }
@@ -236,7 +236,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   al_register_event_source(state.window.queue, al_get_default_menu_event_source());
   // The menu bar may already have taken its rows from the drawing area, a
   // resize reported to no one; a later one arrives as an event.
-  adopt_real_window_size();
+  adopt_real_window_size(state);
 
   // The toolkit.
   loom::init(state.window.display);
@@ -245,7 +245,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   // Maximise through the window manager (Allegro's own call hangs here).
   if (state.window.window_maximized) {
     platform::request_maximize(state.window.display);
-    watch_maximize();
+    watch_maximize(state.window);
   } else if (placement_ok(state.window.window_x, state.window.window_y, state.window.window_w,
                           state.window.window_h, monitor.x2, monitor.y2)) {
     al_set_window_position(state.window.display, state.window.window_x, state.window.window_y);
@@ -271,22 +271,22 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   // at start-up covers the window drawn at its final size (maximised, too),
   // not an empty or half-drawn one; without a box nothing waits for the
   // window manager.
-  dialogs::before_next_message_box([] { draw_at_settled_size(1.5); });
-  report_missing_tile_sheets(state.sheets.tile_load_path);
+  dialogs::before_next_message_box([&state] { draw_at_settled_size(state, 1.5); });
+  report_missing_tile_sheets(state, state.sheets.tile_load_path);
   // What editors that are gone left unsaved is offered before the map of the
   // command line, which then replaces a recovered map only when the user
   // agrees to discard it.
-  const bool recovered = recovery_start(cl.has_tiles_dir);
+  const bool recovered = recovery_start(state, cl.has_tiles_dir);
   if (cl.has_load && (!recovered || may_replace_map()) &&
       state.widgets.levelEditor->load(cl.load_path)) {
     state.widgets.levelEditor->setLastSaveName(cl.load_path);
-    refresh_after_new_map();
+    refresh_after_new_map(state);
   }
   dialogs::before_next_message_box(nullptr);
 
   // First frame.
-  draw(false);
-  toggleCheckboxes(state.window.last_scale);
+  draw(state, false);
+  toggleCheckboxes(state.menus.menu, state.window.last_scale);
   maybe_exit_after_first_frame();
 
   // The event loop, then shutdown.
@@ -300,7 +300,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
     state.window.window_w = al_get_display_width(state.window.display);
     state.window.window_h = al_get_display_height(state.window.display);
   }
-  recovery_shutdown();
+  recovery_shutdown(state.recovery);
   destroy_icons(state.art);
   if (!settings_path.empty()) write_settings(state, settings_path);
   free_widgets(state);

@@ -44,9 +44,10 @@ size_t format_status(const StatusInputs& in, char* buf, size_t n) {
   return (size_t)len < n ? (size_t)len : n - 1;
 }
 
-void update_status_line(int tileX, int tileY, int tileNumber, loom::Modifiers held) {
-  if (!shell().widgets.levelEditor || !shell().widgets.statusLabel) return;
-  const MapDocument::StatusFacts facts = shell().widgets.levelEditor->document().statusFacts();
+void update_status_line(Shell& state, int tileX, int tileY, int tileNumber, loom::Modifiers held) {
+  const ShellWidgets& w = state.widgets;
+  if (!w.levelEditor || !w.statusLabel) return;
+  const MapDocument::StatusFacts facts = w.levelEditor->document().statusFacts();
   StatusInputs in;
   in.tool = facts.tool;
   in.recording = facts.recording;
@@ -57,11 +58,11 @@ void update_status_line(int tileX, int tileY, int tileNumber, loom::Modifiers he
   in.ctrl = held.ctrl();
   in.width = facts.width;
   in.height = facts.height;
-  in.levelX = shell().flags.levelX;
-  in.levelY = shell().flags.levelY;
-  in.mouseX = shell().view.mouse_x;
-  in.mouseY = shell().view.mouse_y;
-  in.scale = shell().view.scale;
+  in.levelX = state.flags.levelX;
+  in.levelY = state.flags.levelY;
+  in.mouseX = state.view.mouse_x;
+  in.mouseY = state.view.mouse_y;
+  in.scale = state.view.scale;
   in.tileX = tileX;
   in.tileY = tileY;
   in.tileNumber = tileNumber;
@@ -70,9 +71,9 @@ void update_status_line(int tileX, int tileY, int tileNumber, loom::Modifiers he
   char text[256];
   format_status(in, text, sizeof text);
   // The label is rewritten only when its text changes (or the label does).
-  ShellFlags& flags = shell().flags;
-  if (flags.status_shown_on == shell().widgets.statusLabel && flags.status_shown == text) return;
+  ShellFlags& flags = state.flags;
+  if (flags.status_shown_on == w.statusLabel && flags.status_shown == text) return;
   flags.status_shown = text;
-  flags.status_shown_on = shell().widgets.statusLabel;
-  shell().widgets.statusLabel->setText(text);
+  flags.status_shown_on = w.statusLabel;
+  w.statusLabel->setText(text);
 }

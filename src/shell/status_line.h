@@ -9,6 +9,8 @@
 
 #include "ui/loom/loom2.h"
 
+struct Shell;
+
 // Everything the status text is made of.
 struct StatusInputs {
   int tool = 0;  // TOOL_* (document/tool.h)
@@ -29,7 +31,7 @@ struct StatusInputs {
 // n - 1 bytes; 256 bytes always hold the whole text). Returns its length.
 size_t format_status(const StatusInputs& in, char* buf, size_t n);
 
-// Gathers the inputs from the shell's state and `held` (the modifiers of the
-// last input event) and rewrites the status label when its text changed.
-// Nothing without a map view or label.
-void update_status_line(int tileX, int tileY, int tileNumber, loom::Modifiers held);
+// Gathers the inputs from `state` and `held` (the modifiers of the last input
+// event) and rewrites `state`'s status label when its text changed. Nothing
+// without a map view or label.
+void update_status_line(Shell& state, int tileX, int tileY, int tileNumber, loom::Modifiers held);

@@ -57,28 +57,30 @@ bool tileIsBlank(ALLEGRO_BITMAP* sheet, int column, int row, int T) {
   return true;
 }
 
-void buildBlank(int T) {
-  shell().view.documentSettings.blank.clear();
-  if (T < 1 || !shell().view.tileSheets[0]) return;
-  int columns = al_get_bitmap_width(shell().view.tileSheets[0]) / T;
-  int rows = al_get_bitmap_height(shell().view.tileSheets[0]) / T;
+// Rebuilds `view`'s blank table from its sheets, cut into T-pixel tiles.
+void buildBlank(ViewContext& view, int T) {
+  BlankTable& blank = view.documentSettings.blank;
+  const std::vector<ALLEGRO_BITMAP*>& tileSheets = view.tileSheets;
+  blank.clear();
+  if (T < 1 || !tileSheets[0]) return;
+  int columns = al_get_bitmap_width(tileSheets[0]) / T;
+  int rows = al_get_bitmap_height(tileSheets[0]) / T;
   std::vector<bool> locked;
-  for (ALLEGRO_BITMAP* sheet : shell().view.tileSheets) {
+  for (ALLEGRO_BITMAP* sheet : tileSheets) {
     locked.push_back(
         sheet && al_lock_bitmap(sheet, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY) != nullptr);
   }
-  const int sheets = (int)shell().view.tileSheets.size();
-  shell().view.documentSettings.blank.assign(columns, rows, sheets, false);
+  const int sheets = (int)tileSheets.size();
+  blank.assign(columns, rows, sheets, false);
   for (int row = 0; row < rows; row++) {
     for (int column = 0; column < columns; column++) {
       for (int s = 0; s < sheets; s++) {
-        shell().view.documentSettings.blank.set(
-            column, row, s, tileIsBlank(shell().view.tileSheets[(size_t)s], column, row, T));
+        blank.set(column, row, s, tileIsBlank(tileSheets[(size_t)s], column, row, T));
       }
     }
   }
-  for (size_t s = 0; s < shell().view.tileSheets.size(); s++) {
-    if (locked[s]) al_unlock_bitmap(shell().view.tileSheets[s]);
+  for (size_t s = 0; s < tileSheets.size(); s++) {
+    if (locked[s]) al_unlock_bitmap(tileSheets[s]);
   }
 }
 
@@ -89,17 +91,18 @@ std::string selectDir(const std::string& start) {
   return chosen;
 }
 
-void loadTileSheets(const char* dir) {
-  ShellSheets& sheets = shell().sheets;
-  const ShellWidgets& w = shell().widgets;
-  const std::vector<std::string> files = listSheetFiles(dir, &sheets.lastFolderListed);
+void loadTileSheets(Shell& state, const std::string& dir) {
+  ShellSheets& sheets = state.sheets;
+  ViewContext& view = state.view;
+  const ShellWidgets& w = state.widgets;
+  const std::vector<std::string> files = listSheetFiles(dir.c_str(), &sheets.lastFolderListed);
 
-  for (ALLEGRO_BITMAP* sheet : shell().view.tileSheets) {
+  for (ALLEGRO_BITMAP* sheet : view.tileSheets) {
     if (sheet) al_destroy_bitmap(sheet);
   }
-  shell().view.tileSheets.clear();
-  shell().view.tileSheetNames.clear();
-  shell().view.sheetsGeneration++;
+  view.tileSheets.clear();
+  view.tileSheetNames.clear();
+  view.sheetsGeneration++;
   sheets.unreadableSheets.clear();
   if (w.sheetCombo) w.sheetCombo->clearValues();
 
@@ -109,7 +112,7 @@ void loadTileSheets(const char* dir) {
     // An undecodable sheet keeps its number: the map's tiles refer to the
     // sheets by their place in this list.
     ALLEGRO_BITMAP* sheet = al_load_bitmap(file.c_str());
-    std::string entry = "Sheet " + std::to_string(shell().view.tileSheets.size());
+    std::string entry = "Sheet " + std::to_string(view.tileSheets.size());
     if (sheet) {
       al_convert_mask_to_alpha(sheet, al_map_rgb(255, 0, 255));
     } else {
@@ -117,33 +120,31 @@ void loadTileSheets(const char* dir) {
       entry += " (unreadable)";
     }
     if (w.sheetCombo) w.sheetCombo->addValue(entry);
-    shell().view.tileSheets.push_back(sheet);
-    shell().view.tileSheetNames.push_back(name);
+    view.tileSheets.push_back(sheet);
+    view.tileSheetNames.push_back(name);
   }
 
-  tellDocumentSheets(shell().view);
-  const int T = shell().view.tileSize();
+  tellDocumentSheets(view);
+  const int T = view.tileSize();
   if (w.levelEditor && T > 0) w.levelEditor->tilesLoaded();
-  if (shell().view.tileSheets.empty()) return;
-  buildBlank(T);
+  if (view.tileSheets.empty()) return;
+  buildBlank(view, T);
 }
 
-void loadTileSheets(const std::string& dir) { loadTileSheets(dir.c_str()); }
-
-void tile_size_changed() {
-  if (shell().view.tileSize() < 1) return;
-  tellDocumentSheets(shell().view);
-  if (!shell().view.tileSheets.empty() && shell().view.tileSheets[0])
-    buildBlank(shell().view.tileSize());
-  if (shell().widgets.levelEditor) {
-    shell().widgets.levelEditor->tilesLoaded();
-    shell().widgets.levelEditor->resizeScrollpane();
+void tile_size_changed(Shell& state) {
+  ViewContext& view = state.view;
+  if (view.tileSize() < 1) return;
+  tellDocumentSheets(view);
+  if (!view.tileSheets.empty() && view.tileSheets[0]) buildBlank(view, view.tileSize());
+  if (state.widgets.levelEditor) {
+    state.widgets.levelEditor->tilesLoaded();
+    state.widgets.levelEditor->resizeScrollpane();
   }
-  update_palette_scroll_size();
+  update_palette_scroll_size(state.widgets);
 }
 
-void report_missing_tile_sheets(const std::string& dir) {
-  const std::vector<std::string>& unreadable = shell().sheets.unreadableSheets;
+void report_missing_tile_sheets(const Shell& state, const std::string& dir) {
+  const std::vector<std::string>& unreadable = state.sheets.unreadableSheets;
   if (!unreadable.empty()) {
     std::string names;
     for (const std::string& name : unreadable) {
@@ -152,7 +153,7 @@ void report_missing_tile_sheets(const std::string& dir) {
       names += (names.empty() ? "" : ", ") + name;
     }
     const bool one = unreadable.size() == 1;
-    const bool sheet0 = !shell().view.tileSheets.empty() && !shell().view.tileSheets[0];
+    const bool sheet0 = !state.view.tileSheets.empty() && !state.view.tileSheets[0];
     std::string text = std::string(one ? "This tile sheet" : "These tile sheets") +
                        " in the folder \"" + dir + "\" could not be read: " + names + ".\n\n" +
                        (one ? "Its" : "Their") + " sheet number" + (one ? " stays" : "s stay") +
@@ -171,9 +172,8 @@ void report_missing_tile_sheets(const std::string& dir) {
                          text, 0);
     return;
   }
-  if (!shell().view.tileSheets.empty()) return;
-  if (shell().sheets.lastFolderListed)
-    std::fprintf(stderr, "no tile sheets in '%s'\n", dir.c_str());
+  if (!state.view.tileSheets.empty()) return;
+  if (state.sheets.lastFolderListed) std::fprintf(stderr, "no tile sheets in '%s'\n", dir.c_str());
   dialogs::message_box("Load Error", "No tile sheets found!",
                        "The folder \"" + dir +
                            "\" holds no tile sheets (images named tiles*.tga or tiles*.png), so "

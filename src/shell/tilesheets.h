@@ -11,6 +11,8 @@
 
 #include "view/sheets.h"
 
+struct Shell;
+
 // `blank` marks tile (column, row) of a sheet when it is fully
 // transparent. Its rows and columns are those of sheet 0's tile grid (whole
 // tiles only). On a sheet that does not hold the whole tile (a sheet smaller
@@ -21,7 +23,7 @@
 // returns the chosen folder, or "" when nothing was chosen.
 std::string selectDir(const std::string& start);
 
-// Replaces `tileSheets` (destroying the old bitmaps), the entries of
+// Replaces `state`'s `tileSheets` (destroying the old bitmaps), the entries of
 // `sheetCombo` and `blank` with the sheets of `dir`: the TGA sheets if there is
 // any, else the PNG sheets, in sheet order (cli/sheet_files.h). An unreadable folder is listed
 // (and reported on stderr) once. Each sheet listed is copied byte for byte
@@ -40,15 +42,14 @@ std::string selectDir(const std::string& start);
 // listed `blank` keeps its old content. Neither sets the palette's scroll
 // size nor selects a drop-down entry. A tile size below 1 cuts no tiles:
 // `blank` is then emptied and the map's tile numbers are left alone.
-void loadTileSheets(const char* dir);
-void loadTileSheets(const std::string& dir);
+void loadTileSheets(Shell& state, const std::string& dir);
 
 // Rebuilds everything derived from tileSize after it changed: the
 // `blank` table (when a sheet is loaded), the map's tile numbers from their
 // sheet positions, and the map's and the palette's scroll sizes. Every change
 // of the tile size after the sheets were first loaded ends here; the map view
 // calls it through its tile-size listener. A size below 1 changes nothing.
-void tile_size_changed();
+void tile_size_changed(Shell& state);
 
 // After a loadTileSheets of `dir`, tells the user of what went wrong, in at
 // most one "Load Error" box and on stderr: the sheet files that could not be
@@ -56,4 +57,4 @@ void tile_size_changed();
 // that it holds none and how to choose another folder (on stderr unless the
 // loader already reported the folder as unreadable). Nothing when every
 // sheet listed was loaded.
-void report_missing_tile_sheets(const std::string& dir);
+void report_missing_tile_sheets(const Shell& state, const std::string& dir);

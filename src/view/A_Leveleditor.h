@@ -7,6 +7,7 @@
 // palette's selection and the scroll pane's size.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,7 +195,9 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   // in place and before anything is written, and again when a save that
   // could not write its file puts the old tile size back; the shell rebuilds
   // what derives from the tile size there. Null: nothing is called.
-  void setTileSizeListener(void (*listener)()) { tileSizeListener = listener; }
+  void setTileSizeListener(std::function<void()> listener) {
+    tileSizeListener = std::move(listener);
+  }
 
   // ---- Drawing ----
   // Draws the map into `area` (see MapPainter::paint).
@@ -331,7 +334,7 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   MapDocument doc_;
   Modifiers held_;               // see heldModifiers()
   A_Tileselector* tileSelector;  // not owned
-  void (*tileSizeListener)() = nullptr;
+  std::function<void()> tileSizeListener;
   loom::PathPtr loadSavePath;  // the folder the file choosers start in
   // The scroll pane's offsets when the selection was started.
   float selectionScrollX = 0, selectionScrollY = 0;

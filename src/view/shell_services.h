@@ -1,21 +1,23 @@
 // Services of the shell that the map view calls but whose home lies above
-// it. The shell fills them in at start-up (in its ViewContext); each may stay null (tests), and
-// then the call does nothing.
+// it. The shell fills them in at start-up (in its ViewContext), each bound to
+// the shell state it acts on; each may stay empty (tests), and then the call
+// does nothing.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "document/document_listener.h"
 
 struct ShellServices {
   // Brings the window title up to date with the map's file name.
-  void (*setTitle)() = nullptr;
+  std::function<void()> setTitle;
   // Drops the input that queued up while a native dialog had the focus.
-  void (*flushInput)() = nullptr;
+  std::function<void()> flushInput;
   // Puts a map just opened or saved at the front of the recent list and
   // rebuilds the Open Recent submenu.
-  void (*addToRecent)(const std::string& path) = nullptr;
+  std::function<void(const std::string& path)> addToRecent;
   // Passes on what the document reports about the commands it offers: the
   // shell turns it into the states of its menu items.
-  void (*menuItemChanged)(DocumentMenuItem item, bool enabled) = nullptr;
+  std::function<void(DocumentMenuItem item, bool enabled)> menuItemChanged;
 };

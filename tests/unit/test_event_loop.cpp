@@ -33,21 +33,22 @@ class ShellTest : public ::testing::Test {
     loom::init(nullptr);
     dialogs::set_responder(&responder);
     dialogs::clear_shown();
-    editor = new A_Leveleditor(shell().view, 4, nullptr);
-    shell().widgets.levelEditor = editor;
+    editor = new A_Leveleditor(state().view, 4, nullptr);
+    state().widgets.levelEditor = editor;
   }
   void TearDown() override {
     delete editor;
     dialogs::set_responder(nullptr);
     loom::shutdown();
   }
+  Shell& state() { return globals.state(); }
   dialogs::ScriptedResponder responder;
   A_Leveleditor* editor = nullptr;
   ShellGlobalsGuard globals;
 };
 
 TEST_F(ShellTest, ExitWithoutChangesAsksNothing) {
-  EXPECT_TRUE(confirm_exit());
+  EXPECT_TRUE(confirm_exit(editor));
   EXPECT_TRUE(dialogs::shown().empty());
 }
 
@@ -60,7 +61,7 @@ TEST_F(ShellTest, ExitWithChangesAsksAndOnlyYesConfirms) {
   for (Case c : {Case{1, true}, Case{2, false}, Case{0, false}}) {
     dialogs::clear_shown();
     responder.answers = {c.answer};
-    EXPECT_EQ(confirm_exit(), c.exits) << c.answer;
+    EXPECT_EQ(confirm_exit(editor), c.exits) << c.answer;
     ASSERT_EQ(dialogs::shown().size(), 1u);
     const dialogs::Shown& box = dialogs::shown()[0];
     EXPECT_EQ(box.title, "Confirm Exit");
@@ -79,19 +80,20 @@ TEST_F(ShellTest, ExitNewAndOpenAskWhileASelectionFloats) {
   ASSERT_TRUE(editor->document().is_marquee_floating());
   struct Case {
     const char* what;
-    void (*leave)();
+    void (*leave)(Shell& state);
     const char* title;
     const char* text;
   } cases[] = {
-      {"File > Exit", [] { confirm_exit(); }, "Confirm Exit", "Really exit?"},
-      {"File > New", [] { new_map(); }, "Warning", "Really create a new map?"},
-      {"File > Open", [] { do_open(); }, "Warning", "Really load a new map?"},
+      {"File > Exit", [](Shell& s) { confirm_exit(s.widgets.levelEditor); }, "Confirm Exit",
+       "Really exit?"},
+      {"File > New", [](Shell& s) { new_map(s); }, "Warning", "Really create a new map?"},
+      {"File > Open", [](Shell&) { do_open(); }, "Warning", "Really load a new map?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dialogs::clear_shown();
     responder.answers = {2};  // No: the map stays
-    c.leave();
+    c.leave(state());
     ASSERT_EQ(dialogs::shown().size(), 1u);
     EXPECT_EQ(dialogs::shown()[0].title, c.title);
     EXPECT_EQ(dialogs::shown()[0].heading, "The map has changed!");
@@ -177,7 +179,7 @@ TEST_F(ShellTest, InputMadeWhileADialogWasOpenIsDropped) {
       {LOOM_EVENT_TYPE, 101, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(drop_input_made_behind_dialog(stamped(c.type, c.at)), c.dropped)
+    EXPECT_EQ(drop_input_made_behind_dialog(state().menus.menu, stamped(c.type, c.at)), c.dropped)
         << "event " << c.type << " at " << c.at;
   }
 }
@@ -189,48 +191,51 @@ TEST_F(ShellTest, DroppedPickOfACheckboxItemGetsItsMarkBack) {
   SlowResponder slow(clock);
   dialogs::set_responder(&slow);
   dialogs::message_box("Saved", "", "The map has been saved.", 0);  // open from 100 to 102
-  shell().menus.menu = build_main_menu();
-  ASSERT_NE(shell().menus.menu, nullptr);
-  const auto flags = [](int id) { return al_get_menu_item_flags(shell().menus.menu, id); };
+  state().menus.menu = build_main_menu();
+  ASSERT_NE(state().menus.menu, nullptr);
+  const auto flags = [this](int id) { return al_get_menu_item_flags(state().menus.menu, id); };
   const int box = ALLEGRO_MENU_ITEM_CHECKBOX, mark = ALLEGRO_MENU_ITEM_CHECKED;
 
   // "1x" and group 5 chosen behind the box have marked themselves.
-  al_set_menu_item_flags(shell().menus.menu, SCALE_1_ID, box | mark);
-  al_set_menu_item_flags(shell().menus.menu, GROUP_1_ID + 4, box | mark);
-  EXPECT_TRUE(drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, SCALE_1_ID)));
-  EXPECT_TRUE(
-      drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, GROUP_1_ID + 4)));
+  al_set_menu_item_flags(state().menus.menu, SCALE_1_ID, box | mark);
+  al_set_menu_item_flags(state().menus.menu, GROUP_1_ID + 4, box | mark);
+  EXPECT_TRUE(drop_input_made_behind_dialog(state().menus.menu,
+                                            stamped(ALLEGRO_EVENT_MENU_CLICK, 101, SCALE_1_ID)));
+  EXPECT_TRUE(drop_input_made_behind_dialog(
+      state().menus.menu, stamped(ALLEGRO_EVENT_MENU_CLICK, 101, GROUP_1_ID + 4)));
   EXPECT_EQ(flags(SCALE_1_ID), box);
   EXPECT_EQ(flags(SCALE_1_ID + 2), box | mark) << "3x keeps its mark";
   EXPECT_EQ(flags(GROUP_1_ID + 4), box);
   // "3x" chosen behind the box has cleared its own mark.
-  al_set_menu_item_flags(shell().menus.menu, SCALE_1_ID + 2, box);
-  EXPECT_TRUE(
-      drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, SCALE_1_ID + 2)));
+  al_set_menu_item_flags(state().menus.menu, SCALE_1_ID + 2, box);
+  EXPECT_TRUE(drop_input_made_behind_dialog(
+      state().menus.menu, stamped(ALLEGRO_EVENT_MENU_CLICK, 101, SCALE_1_ID + 2)));
   EXPECT_EQ(flags(SCALE_1_ID + 2), box | mark);
   // Other items, and picks made once the box was gone, are left as they are.
-  EXPECT_TRUE(drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 101, EDIT_UNDO_ID)));
+  EXPECT_TRUE(drop_input_made_behind_dialog(state().menus.menu,
+                                            stamped(ALLEGRO_EVENT_MENU_CLICK, 101, EDIT_UNDO_ID)));
   EXPECT_EQ(flags(EDIT_UNDO_ID), ALLEGRO_MENU_ITEM_DISABLED);
-  al_set_menu_item_flags(shell().menus.menu, GROUP_1_ID, box | mark);
-  EXPECT_FALSE(drop_input_made_behind_dialog(stamped(ALLEGRO_EVENT_MENU_CLICK, 103, GROUP_1_ID)));
+  al_set_menu_item_flags(state().menus.menu, GROUP_1_ID, box | mark);
+  EXPECT_FALSE(drop_input_made_behind_dialog(state().menus.menu,
+                                             stamped(ALLEGRO_EVENT_MENU_CLICK, 103, GROUP_1_ID)));
   EXPECT_EQ(flags(GROUP_1_ID), box | mark);
-  al_destroy_menu(shell().menus.menu);
+  al_destroy_menu(state().menus.menu);
 }
 
 TEST_F(ShellTest, ExitMenuCommandEndsTheLoopOnlyWhenConfirmed) {
   LevelEditorTestAccess{*editor}.dirty();
   responder.answers = {2, 1};
-  EXPECT_FALSE(run_menu_command(shell(), FILE_EXIT_ID));
-  EXPECT_TRUE(run_menu_command(shell(), FILE_EXIT_ID));
+  EXPECT_FALSE(run_menu_command(state(), FILE_EXIT_ID));
+  EXPECT_TRUE(run_menu_command(state(), FILE_EXIT_ID));
 }
 
 TEST_F(ShellTest, ApplyScaleResizesTheMapScrollArea) {
   A_Scrollpane* pane = new A_Scrollpane(al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
   loom::addWidget(pane);
   pane->addScrollable(std::unique_ptr<A_Canvas>(editor));
-  apply_scale(5);
-  EXPECT_EQ(shell().view.scale, 5);
-  EXPECT_EQ(shell().window.last_scale, 5);
+  apply_scale(state(), 5);
+  EXPECT_EQ(state().view.scale, 5);
+  EXPECT_EQ(state().window.last_scale, 5);
   EXPECT_EQ(pane->getSizeX(), 20 * 16 * 5);
   EXPECT_EQ(pane->getSizeY(), 20 * 16 * 5);
   pane->takeContent().release();  // the fixture owns the map view
@@ -247,14 +252,14 @@ TEST_F(ShellTest, UndoAndRedoFromTheMenuCloseTheLayerList) {
   loom::addWidget(column);
   column->addToFirstPane(combo);
   combo->setNumItems(4);
-  shell().view.layerCombo = combo;
+  state().view.layerCombo = combo;
   for (int id : {EDIT_UNDO_ID, EDIT_REDO_ID}) {
     combo->mouseDown({5, 5, 5, 5, 1});  // opens the list
     ASSERT_TRUE(combo->isOpen());
-    run_menu_command(shell(), id);
+    run_menu_command(state(), id);
     EXPECT_FALSE(combo->isOpen()) << id;
   }
-  shell().view.layerCombo = nullptr;
+  state().view.layerCombo = nullptr;
 }
 
 }  // namespace
@@ -290,7 +295,7 @@ class Shortcuts : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     combo.setNumItems(editor->getNumLayers());
-    shell().view.layerCombo = &combo;
+    state().view.layerCombo = &combo;
   }
   void TearDown() override {
     loom::clearKeyState();
@@ -334,27 +339,27 @@ TEST_F(Shortcuts, FunctionKeysPickLayersOnReleaseAndToggleTheCurrentOne) {
   for (const Step& step : script) {
     SCOPED_TRACE(testing::Message()
                  << "F" << step.key - ALLEGRO_KEY_F1 + 1 << " event " << step.type);
-    EXPECT_EQ(global_shortcut(keyEvent(step.type, step.key)), step.result);
+    EXPECT_EQ(global_shortcut(state(), keyEvent(step.type, step.key)), step.result);
     EXPECT_EQ(layers(), step.after);
   }
 }
 
 // Every F-key names its own layer: F(L+1) picks layer L of a twelve-layer map.
 TEST_F(Shortcuts, EveryFunctionKeyNamesItsLayer) {
-  const int startLayers = shell().view.documentSettings.startLayers;
-  shell().view.documentSettings.startLayers = 12;  // the map view starts with this many layers
-  A_Leveleditor wide(shell().view, 12, nullptr);
-  shell().view.documentSettings.startLayers = startLayers;
+  const int startLayers = state().view.documentSettings.startLayers;
+  state().view.documentSettings.startLayers = 12;  // the map view starts with this many layers
+  A_Leveleditor wide(state().view, 12, nullptr);
+  state().view.documentSettings.startLayers = startLayers;
   ASSERT_EQ(wide.getNumLayers(), 12);
-  shell().widgets.levelEditor = &wide;
+  state().widgets.levelEditor = &wide;
   combo.setNumItems(12);
   for (int layer = 11; layer >= 0; layer--) {
-    EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F1 + layer)),
+    EXPECT_EQ(global_shortcut(state(), keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F1 + layer)),
               Shortcut::handled);
     EXPECT_EQ(wide.getCurrentLayer(), layer);
     EXPECT_EQ(combo.getSelected(), layer);
   }
-  shell().widgets.levelEditor = editor;
+  state().widgets.levelEditor = editor;
 }
 
 // Ctrl+T inverts the solids switch of the current layer where each layer has
@@ -370,13 +375,15 @@ TEST_F(Shortcuts, CtrlTTogglesTheSolidsSwitchOfTheLayout) {
     SCOPED_TRACE(c.layout);
     LevelEditorTestAccess{*editor}.setLevelType(c.layout);
     editor->setLayer(2);
-    shell().widgets.levelEditor->document().drawSolids().assign(4, true);
-    EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_T)), Shortcut::none);
-    EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids(), std::vector<bool>(4, true))
+    state().widgets.levelEditor->document().drawSolids().assign(4, true);
+    EXPECT_EQ(global_shortcut(state(), keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_T)),
+              Shortcut::none);
+    EXPECT_EQ(state().widgets.levelEditor->document().drawSolids(), std::vector<bool>(4, true))
         << "without Ctrl";
     holdCtrl();
-    EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_T)), Shortcut::handled);
-    EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids(), c.after);
+    EXPECT_EQ(global_shortcut(state(), keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_T)),
+              Shortcut::handled);
+    EXPECT_EQ(state().widgets.levelEditor->document().drawSolids(), c.after);
     loom::clearKeyState();
   }
 }
@@ -387,25 +394,29 @@ TEST_F(Shortcuts, CtrlTTogglesTheSolidsSwitchOfTheLayout) {
 TEST_F(Shortcuts, AltF4ClosesTheWindowAndPicksNoLayer) {
   ALLEGRO_EVENT alt = keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_ALT);
   loom::handleEvent(&alt);
-  EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_F4)), Shortcut::quit);
+  EXPECT_EQ(global_shortcut(state(), keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_F4)),
+            Shortcut::quit);
   EXPECT_TRUE(dialogs::shown().empty());
   LevelEditorTestAccess{*editor}.dirty();
   responder.answers = {2};
-  EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_F4)), Shortcut::handled);
+  EXPECT_EQ(global_shortcut(state(), keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_F4)),
+            Shortcut::handled);
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].title, "Confirm Exit");
   loom::handleEvent(&alt);  // the box forgot the keys held
-  EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F4)), Shortcut::none);
+  EXPECT_EQ(global_shortcut(state(), keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F4)),
+            Shortcut::none);
   EXPECT_EQ(layers(), (LayerState{0, 0, {true, true, true, true}}));
   loom::clearKeyState();
-  EXPECT_EQ(global_shortcut(keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F4)), Shortcut::handled);
+  EXPECT_EQ(global_shortcut(state(), keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F4)),
+            Shortcut::handled);
   EXPECT_EQ(layers(), (LayerState{3, 3, {true, true, true, true}}));
 }
 
 // Keys that are no shortcut, or the right key on the wrong event, pass
 // through untouched for the toolkit.
 TEST_F(Shortcuts, OtherKeysPassThrough) {
-  const int scale = shell().window.last_scale;
+  const int scale = state().window.last_scale;
   holdCtrl();
   const ALLEGRO_EVENT passing[] = {
       keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_A),
@@ -414,14 +425,14 @@ TEST_F(Shortcuts, OtherKeysPassThrough) {
       keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_N, ALLEGRO_KEYMOD_CTRL),
       keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_1),
   };
-  shell().widgets.levelEditor->document().drawSolids().assign(4, true);
+  state().widgets.levelEditor->document().drawSolids().assign(4, true);
   for (const ALLEGRO_EVENT& event : passing) {
-    EXPECT_EQ(global_shortcut(event), Shortcut::none)
+    EXPECT_EQ(global_shortcut(state(), event), Shortcut::none)
         << event.type << " " << event.keyboard.keycode;
   }
   EXPECT_EQ(layers(), (LayerState{0, 0, {true, true, true, true}}));
-  EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids(), std::vector<bool>(4, true));
-  EXPECT_EQ(shell().window.last_scale, scale);
+  EXPECT_EQ(state().widgets.levelEditor->document().drawSolids(), std::vector<bool>(4, true));
+  EXPECT_EQ(state().window.last_scale, scale);
   EXPECT_TRUE(dialogs::shown().empty());
 }
 

@@ -51,7 +51,7 @@ class MapFiles : public ::testing::Test {
     shell().view.documentSettings.filenameBasedLayouts = true;
     shell().view.documentSettings.commandLineLayout = (formats::Layout)1;
     shell().recent_files.clear();
-    install_shell_services();  // opens and saves reach the recent list through them
+    install_shell_services(shell());  // opens and saves reach the recent list through them
     editor = new A_Leveleditor(shell().view, 4, nullptr);
     shell().widgets.levelEditor = editor;
   }
@@ -113,7 +113,7 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   // An opaque 256 x 64 sheet: 16 x 4 tiles of 16 pixels, 21 x 5 of 12.
   al_set_target_bitmap(sheet);
   al_clear_to_color(al_map_rgb(10, 20, 30));
-  editor->setTileSizeListener(tile_size_changed);
+  editor->setTileSizeListener([] { tile_size_changed(shell()); });
   shell().view.documentSettings.blank.clear();
 
   // A kelp map brings 12-pixel tiles: the blank-tile table follows, so the
@@ -236,12 +236,12 @@ TEST_F(MapFiles, SaveAsIntoAnotherLayoutAsksYesOrNoAfterTheChooserAndNoWritesNot
 }
 
 TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
-  editor->setTileSizeListener(tile_size_changed);
+  editor->setTileSizeListener([] { tile_size_changed(shell()); });
   loadSample("level.wm2", formats::LAYOUT_WM2);
   editor->setLastSaveName(path("level.wm2"));
   markChanged();
   shell().widgets.levelEditor->document().drawSolids().assign(4, false);
-  tile_size_changed();
+  tile_size_changed(shell());
   ASSERT_EQ(shell().view.documentSettings.blank.columns(), 16);
   ASSERT_EQ(numberAt(0, 0, 0), 17);  // column 1, row 1 of 16-tile rows
 

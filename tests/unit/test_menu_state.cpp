@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "shell/main_window.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_state.h"
 #include "shell/menu_table.h"
@@ -197,6 +199,19 @@ TEST_F(MenuState, DocumentReportsReachTheItemsOfTheirCommands) {
     EXPECT_TRUE(state.menus.enable_menu_items.empty()) << c.id;
     EXPECT_EQ(ids(state.menus.disable_menu_items), std::vector<int>{c.id}) << c.id;
   }
+}
+
+// The services a state hands the map view act on that state, also while
+// another one is current (another test's, or a second editor's).
+TEST_F(MenuState, ServicesActOnTheStateTheyWereMadeFor) {
+  install_shell_services(state);
+  ShellGlobalsGuard other;  // now the current state
+  state.view.shellServices.menuItemChanged(DocumentMenuItem::undo, true);
+  state.view.shellServices.addToRecent("/maps/a.map");
+  EXPECT_EQ(ids(state.menus.enable_menu_items), std::vector<int>{EDIT_UNDO_ID});
+  EXPECT_EQ(state.recent_files, std::vector<std::string>{"/maps/a.map"});
+  EXPECT_TRUE(other.state().menus.enable_menu_items.empty());
+  EXPECT_TRUE(other.state().recent_files.empty());
 }
 
 }  // namespace

@@ -133,9 +133,9 @@ class MenuCommands : public ::testing::Test {
 };
 
 TEST_F(MenuCommands, ToggleCheckboxesLeavesExactlyOneMark) {
-  toggleCheckboxes(7);
+  toggleCheckboxes(state.menus.menu, 7);
   for (int n = 1; n <= 10; n++) EXPECT_EQ(checked(SCALE_MENU_ID + n), n == 7) << n;
-  toggleCheckboxes(11);  // outside 1 to 10: no mark at all
+  toggleCheckboxes(state.menus.menu, 11);  // outside 1 to 10: no mark at all
   for (int n = 1; n <= 10; n++) EXPECT_FALSE(checked(SCALE_MENU_ID + n)) << n;
 }
 

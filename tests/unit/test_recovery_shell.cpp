@@ -130,21 +130,23 @@ class RecoveryShell : public ::testing::Test {
     start();
   }
   void TearDown() override {
-    recovery_shutdown();
+    recovery_shutdown(state().recovery);
     delete editor;
     dialogs::set_responder(nullptr);
     loom::shutdown();
     std::error_code ignored;
     fs::remove_all(fs::path(std::getenv("XDG_STATE_HOME")), ignored);
   }
+  // The shell state of this run: the fresh one after a restart.
+  Shell& state() { return fresh ? fresh->state() : globals.state(); }
   // A fresh editor in a fresh shell, as a new run of the program.
   void start() {
-    editor = new A_Leveleditor(shell().view, 4, nullptr);
-    shell().widgets.levelEditor = editor;
-    recovery_start(true);
+    editor = new A_Leveleditor(state().view, 4, nullptr);
+    state().widgets.levelEditor = editor;
+    recovery_start(state(), true);
   }
   void restart() {
-    recovery_shutdown();
+    recovery_shutdown(state().recovery);
     delete editor;
     editor = nullptr;
     fresh.reset();  // scopes end in the order they began
@@ -163,10 +165,10 @@ class RecoveryShell : public ::testing::Test {
   }
   // A turn of the event loop after which what it posted is on the disk.
   void tickAndWait() {
-    recovery_tick();
-    ASSERT_TRUE(shell().recovery.journal->finish());
+    recovery_tick(state());
+    ASSERT_TRUE(state().recovery.journal->finish());
   }
-  std::string own() const { return shell().recovery.own_path; }
+  std::string own() { return state().recovery.own_path; }
   recovery::Recovered readOwn() { return readFile(own()); }
   static recovery::Recovered readFile(const std::string& path) {
     return RecoveryShellFileReader::read(path);
@@ -198,7 +200,7 @@ class RecoveryShell : public ::testing::Test {
 };
 
 TEST_F(RecoveryShell, EveryEditIsOnTheDiskAfterItsTurnAndTheFileGoesWhenNothingIsUnsaved) {
-  ASSERT_TRUE(shell().recovery.enabled);
+  ASSERT_TRUE(state().recovery.enabled);
   tickAndWait();
   EXPECT_FALSE(fs::exists(own()));  // nothing edited
 
@@ -224,7 +226,7 @@ TEST_F(RecoveryShell, EveryEditIsOnTheDiskAfterItsTurnAndTheFileGoesWhenNothingI
   const std::string map = fs::temp_directory_path().string() + "/orvel_rec_" +
                           std::to_string((long)::getpid()) + ".wm2";
   ASSERT_TRUE(editor->save(map, formats::LAYOUT_WM2));
-  recovery_tick();
+  recovery_tick(state());
   EXPECT_FALSE(fs::exists(own()));
   std::remove(map.c_str());
 
@@ -233,7 +235,7 @@ TEST_F(RecoveryShell, EveryEditIsOnTheDiskAfterItsTurnAndTheFileGoesWhenNothingI
   tickAndWait();
   ASSERT_TRUE(fs::exists(own()));
   editor->new_level(5, 5);
-  recovery_tick();
+  recovery_tick(state());
   EXPECT_FALSE(fs::exists(own()));
   EXPECT_EQ(files(recovery_store::FILE_SUFFIX).size(), 0u);
 }
@@ -262,7 +264,7 @@ TEST_F(RecoveryShell, StartUpOffersTheNewestFileFirstAndYesOpensItAsNotSaved) {
   EXPECT_EQ(box.buttons, (std::vector<std::string>{"Recover", "Delete the Unsaved Changes"}));
   EXPECT_EQ(editor->document().at(1, 1, 0).number, 7);
   EXPECT_TRUE(editor->getChanged());
-  EXPECT_TRUE(shell().recovery.recovered);
+  EXPECT_TRUE(state().recovery.recovered);
   // The file became this editor's; the older one waits for the next start.
   EXPECT_FALSE(fs::exists(newer));
   EXPECT_TRUE(fs::exists(own()));
@@ -277,9 +279,9 @@ TEST_F(RecoveryShell, StartUpOffersTheNewestFileFirstAndYesOpensItAsNotSaved) {
   // The first editor keeps running: its lock moves to the test, and nothing
   // of it ends when the second one starts.
   recovery_store::Lock firstLock;
-  shell().recovery.lock.release(false);
+  state().recovery.lock.release(false);
   ASSERT_TRUE(firstLock.take(firstLockPath));
-  shell().recovery.enabled = false;
+  state().recovery.enabled = false;
   dialogs::clear_shown();
   responder.answers = {2};
   restart();
@@ -313,9 +315,9 @@ TEST_F(RecoveryShell, AWriteThatFailsIsToldOnceInABoxAndAgainOnlyAfterOneSucceed
   fs::create_directory(own());
   const auto write_after_edit = [&](int col) {
     edit(col, 0);
-    recovery_tick();  // the turn of the edit posts it
-    shell().recovery.journal->settle();
-    recovery_tick();  // the next turn hears how the write went
+    recovery_tick(state());  // the turn of the edit posts it
+    state().recovery.journal->settle();
+    recovery_tick(state());  // the next turn hears how the write went
   };
   const auto failure_boxes = [] {
     int n = 0;
@@ -338,9 +340,9 @@ TEST_F(RecoveryShell, AWriteThatFailsIsToldOnceInABoxAndAgainOnlyAfterOneSucceed
   fs::remove(own());
   fs::create_directory(own());
   editor->document().insertColumn(0);
-  recovery_tick();
-  shell().recovery.journal->settle();
-  recovery_tick();
+  recovery_tick(state());
+  state().recovery.journal->settle();
+  recovery_tick(state());
   EXPECT_EQ(failure_boxes(), 2);  // it worked in between, so the new failure is told
 }
 
@@ -416,10 +418,10 @@ TEST_F(RecoveryShell, AKillAfterAnyEditLeavesTheMapAsItWasSeen) {
   // gone: the next start recovers the block where it floated.
   const int width = doc.getWidth();
   fs::rename(own(), folder() + "/300-1" + recovery_store::FILE_SUFFIX);
-  shell().recovery.file_may_exist = false;
+  state().recovery.file_may_exist = false;
   responder.answers = {1};
   restart();
-  ASSERT_TRUE(shell().recovery.recovered);
+  ASSERT_TRUE(state().recovery.recovered);
   EXPECT_EQ(editor->document().at(2, 2, 0).number, floatingTile);
   EXPECT_EQ(editor->document().getWidth(), width);
 }
@@ -438,7 +440,7 @@ TEST_F(RecoveryShell, ATornLastFrameIsDroppedAndTheRestRecovered) {
   const auto all = fs::file_size(own());
   fs::rename(own(), left);
   fs::resize_file(left, whole + (all - whole) / 2);
-  shell().recovery.file_may_exist = false;
+  state().recovery.file_may_exist = false;
   dialogs::clear_shown();
   responder.answers = {1};
   restart();

@@ -71,7 +71,7 @@ TEST_F(Settings, WrittenFileReadsBackTheSame) {
             "tile_size=32\nlast_scale=5\ntile_path=/home/me/sheets\n"
             "recent0=/maps/newest.wm2\nrecent1=/maps/older.wm2\n");
   reset();
-  read_settings(shell(), file);
+  read_settings(state, file);
   EXPECT_EQ(state.window.window_x, 100);
   EXPECT_EQ(state.window.window_y, -50);
   EXPECT_EQ(state.window.window_w, 1000);
@@ -112,7 +112,7 @@ TEST_F(Settings, OddValues) {
   write(
       "tile_size=0\nwindow_maximized=2\nlast_scale=0\nno equals sign\nwindow_w=abc\n"
       "window_h=640");  // the last line has no line break: not used
-  read_settings(shell(), file);
+  read_settings(state, file);
   EXPECT_EQ(state.view.documentSettings.fixedTileSize,
             -1);  // out of range: as if none were stored
   EXPECT_EQ(state.sheets.save_tile_size, -1);
@@ -135,7 +135,7 @@ TEST_F(Settings, StoredTileSizeIsBounded) {
     state.view.documentSettings.fixedTileSize = state.sheets.save_tile_size = -1;
     state.view.setTileSize(16);
     write(std::string("tile_size=") + c.stored + "\n");
-    read_settings(shell(), file);
+    read_settings(state, file);
     EXPECT_EQ(state.view.documentSettings.fixedTileSize, c.size) << c.stored;
     EXPECT_EQ(state.sheets.save_tile_size, c.size) << c.stored;
     EXPECT_EQ(state.view.tileSize(), c.size > 0 ? c.size : 16) << c.stored;

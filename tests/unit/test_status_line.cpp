@@ -123,17 +123,18 @@ class StatusLabelTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(al_init());
     loom::init(nullptr);
-    editor = new A_Leveleditor(shell().view, 4, nullptr);
-    shell().widgets.levelEditor = editor;
+    editor = new A_Leveleditor(state().view, 4, nullptr);
+    state().widgets.levelEditor = editor;
     label = new A_Label("Status", al_map_rgb(0, 0, 0));
-    shell().widgets.statusLabel = label;
-    shell().view.scale = 1;
+    state().widgets.statusLabel = label;
+    state().view.scale = 1;
   }
   void TearDown() override {
     delete editor;
     delete label;
     loom::shutdown();
   }
+  Shell& state() { return globals.state(); }
   A_Leveleditor* editor = nullptr;
   A_Label* label = nullptr;
   ShellGlobalsGuard globals;
@@ -150,14 +151,14 @@ TEST_F(StatusLabelTest, SelectionExactlyCoveringAGroupShowsItsType) {
   m.markMinY = 3;
   m.markMaxX = 5;
   m.markMaxY = 4;
-  update_status_line(0, 0, 0, {});
+  update_status_line(state(), 0, 0, 0, {});
   const std::string text = label->getLine(0);
   const std::string end = "     Group: 0x00000005";
   ASSERT_GE(text.size(), end.size());
   EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
 
   m.markMaxX = 6;  // one column more: no group matches
-  update_status_line(0, 0, 0, {});
+  update_status_line(state(), 0, 0, 0, {});
   EXPECT_EQ(label->getLine(0).find("Group"), std::string::npos);
 }
 
@@ -165,7 +166,7 @@ TEST_F(StatusLabelTest, NoSelectionMatchesNoGroupAndTheLabelFollowsTheMap) {
   editor->getGroups().push_back({1, 0, 0, 0, 0, 0});
   editor->getGroups().push_back({1, 0, 0, 0, 20, 20});
   LevelEditorTestAccess{*editor}.setRecording(true);
-  update_status_line(3, 4, 5, {});
+  update_status_line(state(), 3, 4, 5, {});
   EXPECT_EQ(label->getLine(0),
             "(Recording) Tool: Pencil     Size: 20x20     Level: -1,-1     Pixel: -1,-1     "
             "Tile: 3,4,#5");
@@ -175,10 +176,10 @@ TEST_F(StatusLabelTest, NoSelectionMatchesNoGroupAndTheLabelFollowsTheMap) {
 // keys the toolkit believes held.
 TEST_F(StatusLabelTest, ShowsTheModifiersItIsGiven) {
   editor->keyDown(ALLEGRO_KEY_F);
-  update_status_line(0, 0, 0, loom::MOD_ALT | loom::MOD_CTRL);
+  update_status_line(state(), 0, 0, 0, loom::MOD_ALT | loom::MOD_CTRL);
   EXPECT_EQ(label->getLine(0).rfind("(Clear) (Non-contiguous) Tool: Fill", 0), 0u)
       << label->getLine(0);
-  update_status_line(0, 0, 0, {});
+  update_status_line(state(), 0, 0, 0, {});
   EXPECT_EQ(label->getLine(0).rfind("Tool: Fill", 0), 0u) << label->getLine(0);
 }
 

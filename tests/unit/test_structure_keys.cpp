@@ -19,7 +19,7 @@ class StructureKeys : public PaintTest {
  protected:
   void SetUp() override {
     PaintTest::SetUp();
-    shell().widgets.levelEditor = editor;
+    globals.state().widgets.levelEditor = editor;
     access().setLayoutRules(true, true);
     // Every cell of layer 0 names its own position, so an inserted row or
     // column shows as the empty one.
@@ -94,26 +94,26 @@ TEST_F(StructureKeys, KeysWorkAtTheHoveredCellAndOnTheCurrentLayer) {
 
 TEST_F(StructureKeys, LayerMenuInsertsBeforeAfterAndDeletesTheCurrentLayer) {
   editor->setLayer(1);
-  run_menu_command(shell(), LAYER_BEFORE_ID);
+  run_menu_command(globals.state(), LAYER_BEFORE_ID);
   EXPECT_EQ(editor->getNumLayers(), 5);
   EXPECT_EQ(editor->getLayer(), 1);
   editor->setLayer(4);
-  run_menu_command(shell(), LAYER_AFTER_ID);  // after the last: appended
+  run_menu_command(globals.state(), LAYER_AFTER_ID);  // after the last: appended
   EXPECT_EQ(editor->getNumLayers(), 6);
   EXPECT_EQ(editor->getLayer(), 5);
   editor->setLayer(2);
-  run_menu_command(shell(), LAYER_AFTER_ID);
+  run_menu_command(globals.state(), LAYER_AFTER_ID);
   EXPECT_EQ(editor->getLayer(), 3);
-  run_menu_command(shell(), LAYER_DELETE_ID);
+  run_menu_command(globals.state(), LAYER_DELETE_ID);
   EXPECT_EQ(editor->getNumLayers(), 6);
   EXPECT_EQ(editor->getLayer(), 3);
 
   // The layout's rule binds the layer keys only: the items follow the layer
   // count alone.
   access().setLayoutRules(true, false);
-  run_menu_command(shell(), LAYER_AFTER_ID);
+  run_menu_command(globals.state(), LAYER_AFTER_ID);
   EXPECT_EQ(editor->getNumLayers(), 7);
-  run_menu_command(shell(), LAYER_DELETE_ID);
+  run_menu_command(globals.state(), LAYER_DELETE_ID);
   EXPECT_EQ(editor->getNumLayers(), 6);
 }
 

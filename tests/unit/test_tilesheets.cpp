@@ -74,9 +74,9 @@ ALLEGRO_COLOR magenta() { return al_map_rgb(255, 0, 255); }
 ALLEGRO_COLOR opaque() { return al_map_rgb(10, 20, 30); }
 
 // Each sheet's width tells which file it came from; 0 for an unreadable one.
-std::vector<int> sheetWidths() {
+std::vector<int> sheetWidths(const ViewContext& view) {
   std::vector<int> w;
-  for (ALLEGRO_BITMAP* b : shell().view.tileSheets) w.push_back(b ? al_get_bitmap_width(b) : 0);
+  for (ALLEGRO_BITMAP* b : view.tileSheets) w.push_back(b ? al_get_bitmap_width(b) : 0);
   return w;
 }
 
@@ -102,12 +102,12 @@ class TileSheetsTest : public ::testing::Test {
   void SetUp() override {
     dir = makeTempDir("orvel-sheets");
     ASSERT_FALSE(dir.empty());
-    shell().view.setTileSize(16);
+    state().view.setTileSize(16);
     combo = new A_Combobox(7, opaque(), opaque(), opaque());
-    shell().widgets.sheetCombo = combo;
+    state().widgets.sheetCombo = combo;
   }
   void TearDown() override {
-    for (ALLEGRO_BITMAP* b : shell().view.tileSheets) {
+    for (ALLEGRO_BITMAP* b : state().view.tileSheets) {
       if (b) al_destroy_bitmap(b);
     }
     delete combo;
@@ -118,6 +118,8 @@ class TileSheetsTest : public ::testing::Test {
 
   std::string at(const std::string& name) { return dir + "/" + name; }
   static std::string tmptiles() { return settingsHome + "/Quillmoor/Orvel/tmptiles"; }
+
+  Shell& state() { return globals.state(); }
 
   static std::string settingsHome;
   std::string dir;
@@ -163,8 +165,8 @@ TEST_F(TileSheetsTest, DiscoveryAndOrder) {
     fs::remove_all(dir);
     fs::create_directory(dir);
     for (auto [name, w] : c.files) saveSheet(at(name), w, 16, opaque());
-    loadTileSheets(dir);
-    EXPECT_EQ(sheetWidths(), c.expectedWidths);
+    loadTileSheets(state(), dir);
+    EXPECT_EQ(sheetWidths(state().view), c.expectedWidths);
     std::vector<std::string> entries;
     for (size_t i = 0; i < c.expectedWidths.size(); i++)
       entries.push_back("Sheet " + std::to_string(i));
@@ -175,8 +177,8 @@ TEST_F(TileSheetsTest, DiscoveryAndOrder) {
 TEST_F(TileSheetsTest, FolderNamedLikeASheetIsSkipped) {
   fs::create_directory(at("tiles1.png"));
   saveSheet(at("tiles2.png"), 32, 16, opaque());
-  loadTileSheets(dir);
-  EXPECT_EQ(sheetWidths(), std::vector<int>({32}));
+  loadTileSheets(state(), dir);
+  EXPECT_EQ(sheetWidths(state().view), std::vector<int>({32}));
 }
 
 // A sheet that cannot be decoded keeps its slot, so the sheets after it keep
@@ -224,13 +226,13 @@ TEST_F(TileSheetsTest, UnreadableSheetsKeepTheirSlotsAndOneBoxNamesThem) {
       else
         writeBytes(at(name), kNotAPicture);
     }
-    shell().view.documentSettings.blank.assign(1, 1, 1, false);
+    state().view.documentSettings.blank.assign(1, 1, 1, false);
     dialogs::clear_shown();
     testing::internal::CaptureStderr();
-    loadTileSheets(dir);
-    report_missing_tile_sheets(dir);
+    loadTileSheets(state(), dir);
+    report_missing_tile_sheets(state(), dir);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(sheetWidths(), c.widths);
+    EXPECT_EQ(sheetWidths(state().view), c.widths);
     EXPECT_EQ(combo->getValues(), c.entries);
     ASSERT_EQ(dialogs::shown().size(), 1u);
     const dialogs::Shown& box = dialogs::shown()[0];
@@ -245,11 +247,11 @@ TEST_F(TileSheetsTest, UnreadableSheetsKeepTheirSlotsAndOneBoxNamesThem) {
     // An unreadable sheet's tiles count as blank, so no tool paints them;
     // without sheet 0 there is no tile grid at all.
     if (c.noSheet0) {
-      EXPECT_TRUE(shell().view.documentSettings.blank.empty());
+      EXPECT_TRUE(state().view.documentSettings.blank.empty());
     } else {
-      ASSERT_EQ(shell().view.documentSettings.blank.sheets(), (int)c.widths.size());
+      ASSERT_EQ(state().view.documentSettings.blank.sheets(), (int)c.widths.size());
       for (size_t s = 0; s < c.widths.size(); s++)
-        EXPECT_EQ(shell().view.documentSettings.blank.isBlank(0, 0, (int)s), c.widths[s] == 0) << s;
+        EXPECT_EQ(state().view.documentSettings.blank.isBlank(0, 0, (int)s), c.widths[s] == 0) << s;
     }
   }
   dialogs::set_responder(nullptr);
@@ -263,10 +265,10 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
   dialogs::set_responder(&responder);
   for (const char* name : {"tiles.png", "tiles1.png", "tiles2.png"})
     saveSheet(at(name), 64, 32, opaque());
-  loadTileSheets(dir);
-  A_Leveleditor editor(shell().view, 1, nullptr);
-  shell().widgets.levelEditor = &editor;
-  shell().view.documentSettings.filenameBasedLayouts = true;
+  loadTileSheets(state(), dir);
+  A_Leveleditor editor(state().view, 1, nullptr);
+  state().widgets.levelEditor = &editor;
+  state().view.documentSettings.filenameBasedLayouts = true;
   // One tile on each sheet, at sheet positions (1, 1), (2, 0) and (3, 1) of
   // a 4-tile-wide sheet: tiles 5, 2 and 7.
   const std::string map = at("m.wm2"), saved = at("saved.wm2");
@@ -288,11 +290,11 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
     SCOPED_TRACE(broken);
     const std::string good = readBytes(at(broken));
     writeBytes(at(broken), kNotAPicture);
-    loadTileSheets(dir);
+    loadTileSheets(state(), dir);
     ASSERT_TRUE(editor.save(saved, formats::LAYOUT_NONE));
     EXPECT_EQ(readBytes(saved), original);
     writeBytes(at(broken), good);
-    loadTileSheets(dir);
+    loadTileSheets(state(), dir);
     EXPECT_EQ((std::vector<std::pair<int, int>>{tileAt(0), tileAt(1), tileAt(2)}), tiles);
   }
   dialogs::set_responder(nullptr);
@@ -300,20 +302,20 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
 
 TEST_F(TileSheetsTest, UnreadableFolderIsReportedAndEmptiesTheSheetsButKeepsBlank) {
   saveSheet(at("tiles.png"), 32, 16, opaque());
-  loadTileSheets(dir);
-  ASSERT_EQ(shell().view.tileSheets.size(), 1u);
-  auto oldBlank = shell().view.documentSettings.blank;
+  loadTileSheets(state(), dir);
+  ASSERT_EQ(state().view.tileSheets.size(), 1u);
+  auto oldBlank = state().view.documentSettings.blank;
 
   std::string missing = dir + "/missing";
   testing::internal::CaptureStderr();
-  loadTileSheets(missing);
+  loadTileSheets(state(), missing);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("failed to list directory '" + missing + "': No such file or directory\n"),
             std::string::npos)
       << err;
-  EXPECT_TRUE(shell().view.tileSheets.empty());
+  EXPECT_TRUE(state().view.tileSheets.empty());
   EXPECT_TRUE(combo->getValues().empty());
-  EXPECT_EQ(shell().view.documentSettings.blank, oldBlank);
+  EXPECT_EQ(state().view.documentSettings.blank, oldBlank);
 }
 
 TEST_F(TileSheetsTest, AFolderWithoutSheetsIsReportedOnceOnStderrAndOnceInAWindow) {
@@ -332,8 +334,8 @@ TEST_F(TileSheetsTest, AFolderWithoutSheetsIsReportedOnceOnStderrAndOnceInAWindo
     SCOPED_TRACE(c.name);
     dialogs::clear_shown();
     testing::internal::CaptureStderr();
-    loadTileSheets(c.folder);
-    report_missing_tile_sheets(c.folder);
+    loadTileSheets(state(), c.folder);
+    report_missing_tile_sheets(state(), c.folder);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrLine);
     ASSERT_EQ(dialogs::shown().size(), 1u);
     EXPECT_EQ(dialogs::shown()[0].title, "Load Error");
@@ -345,8 +347,8 @@ TEST_F(TileSheetsTest, AFolderWithoutSheetsIsReportedOnceOnStderrAndOnceInAWindo
   saveSheet(at("tiles.png"), 32, 16, opaque());
   dialogs::clear_shown();
   testing::internal::CaptureStderr();
-  loadTileSheets(dir);
-  report_missing_tile_sheets(dir);
+  loadTileSheets(state(), dir);
+  report_missing_tile_sheets(state(), dir);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(dialogs::shown().empty());
   dialogs::set_responder(nullptr);
@@ -357,20 +359,20 @@ TEST_F(TileSheetsTest, AFolderWithoutSheetsIsReportedOnceOnStderrAndOnceInAWindo
 // the partial column and row are never part of the table.
 TEST_F(TileSheetsTest, BlankTableFollowsWholeTilesOfSheetZero) {
   saveSheet(at("tiles.png"), 100, 70, magenta(), {{17, 3}, {47, 31}, {98, 5}, {5, 68}});
-  loadTileSheets(dir);
-  ASSERT_EQ(shell().view.tileSheets.size(), 1u);
+  loadTileSheets(state(), dir);
+  ASSERT_EQ(state().view.tileSheets.size(), 1u);
 
   unsigned char r, g, b, a;
-  al_unmap_rgba(al_get_pixel(shell().view.tileSheets[0], 0, 0), &r, &g, &b, &a);
+  al_unmap_rgba(al_get_pixel(state().view.tileSheets[0], 0, 0), &r, &g, &b, &a);
   EXPECT_EQ(a, 0);
 
-  ASSERT_EQ(shell().view.documentSettings.blank.rows(), 4);
-  ASSERT_EQ(shell().view.documentSettings.blank.columns(), 6);
-  ASSERT_EQ(shell().view.documentSettings.blank.sheets(), 1);
+  ASSERT_EQ(state().view.documentSettings.blank.rows(), 4);
+  ASSERT_EQ(state().view.documentSettings.blank.columns(), 6);
+  ASSERT_EQ(state().view.documentSettings.blank.sheets(), 1);
   for (int row = 0; row < 4; row++) {
     for (int col = 0; col < 6; col++) {
       bool solid = (col == 1 && row == 0) || (col == 2 && row == 1);
-      EXPECT_EQ(shell().view.documentSettings.blank.isBlank(col, row, 0), !solid)
+      EXPECT_EQ(state().view.documentSettings.blank.isBlank(col, row, 0), !solid)
           << "tile (" << col << ", " << row << ")";
     }
   }
@@ -382,15 +384,15 @@ TEST_F(TileSheetsTest, SmallerSheetIsNotReadBeyondItsWholeTiles) {
   saveSheet(at("tiles.png"), 32, 32, opaque());
   saveSheet(at("tiles1.png"), 24, 24, opaque());
   saveSheet(at("tiles2.png"), 32, 32, magenta());
-  loadTileSheets(dir);
-  ASSERT_EQ(shell().view.tileSheets.size(), 3u);
-  ASSERT_EQ(shell().view.documentSettings.blank.rows(), 2);
-  ASSERT_EQ(shell().view.documentSettings.blank.columns(), 2);
+  loadTileSheets(state(), dir);
+  ASSERT_EQ(state().view.tileSheets.size(), 3u);
+  ASSERT_EQ(state().view.documentSettings.blank.rows(), 2);
+  ASSERT_EQ(state().view.documentSettings.blank.columns(), 2);
   using Sheets = std::vector<bool>;
-  auto sheetsAt = [](int col, int row) {
+  auto sheetsAt = [this](int col, int row) {
     Sheets s;
-    for (int i = 0; i < shell().view.documentSettings.blank.sheets(); i++)
-      s.push_back(shell().view.documentSettings.blank.isBlank(col, row, i));
+    for (int i = 0; i < state().view.documentSettings.blank.sheets(); i++)
+      s.push_back(state().view.documentSettings.blank.isBlank(col, row, i));
     return s;
   };
   EXPECT_EQ(sheetsAt(0, 0), Sheets({false, false, true}));
@@ -403,26 +405,26 @@ TEST_F(TileSheetsTest, NonPositiveTileSizeLoadsSheetsButCutsNoTiles) {
   saveSheet(at("tiles.png"), 32, 32, opaque());
   for (int size : {0, -16}) {
     SCOPED_TRACE(size);
-    shell().view.setTileSize(size);
-    shell().view.documentSettings.blank.assign(1, 1, 1, true);
-    loadTileSheets(dir);
-    EXPECT_EQ(shell().view.tileSheets.size(), 1u);
-    EXPECT_TRUE(shell().view.documentSettings.blank.empty());
+    state().view.setTileSize(size);
+    state().view.documentSettings.blank.assign(1, 1, 1, true);
+    loadTileSheets(state(), dir);
+    EXPECT_EQ(state().view.tileSheets.size(), 1u);
+    EXPECT_TRUE(state().view.documentSettings.blank.empty());
   }
 }
 
 // The map's tile numbers follow the new sheet width: a cell at sheet
 // position (1, 1) is tile 5 on a 64-pixel-wide sheet of 16-pixel tiles.
 TEST_F(TileSheetsTest, MapTileNumbersFollowTheNewSheetWidth) {
-  A_Leveleditor editor(shell().view, 1, nullptr);
+  A_Leveleditor editor(state().view, 1, nullptr);
   LevelEditorTestAccess access{editor};
   A_Leveleditor::Tile& record = access.cells()[0][0][0];
   record.number = 1;
   record.sheetX = 1;
   record.sheetY = 1;
-  shell().widgets.levelEditor = &editor;
+  state().widgets.levelEditor = &editor;
   saveSheet(at("tiles.png"), 64, 32, opaque());
-  loadTileSheets(dir);
+  loadTileSheets(state(), dir);
   EXPECT_EQ(record.number, 5);
 }
 
@@ -433,11 +435,11 @@ TEST_F(TileSheetsTest, TmptilesCopies) {
   saveSheet(at("tiles3.png"), 16, 16, magenta());
   writeBytes(at("other.png"), "x");
 
-  loadTileSheets(dir);
+  loadTileSheets(state(), dir);
   EXPECT_FALSE(fs::exists(tmptiles()));
 
   fs::create_directories(tmptiles());
-  loadTileSheets(dir);
+  loadTileSheets(state(), dir);
   std::vector<std::string> copied;
   for (const auto& e : fs::directory_iterator(tmptiles())) copied.push_back(e.path().filename());
   std::sort(copied.begin(), copied.end());
@@ -445,8 +447,8 @@ TEST_F(TileSheetsTest, TmptilesCopies) {
   EXPECT_EQ(readBytes(tmptiles() + "/tiles3.png"), readBytes(at("tiles3.png")));
 
   std::string before = readBytes(tmptiles() + "/tiles.png");
-  loadTileSheets(tmptiles());
-  EXPECT_EQ(shell().view.tileSheets.size(), 2u);
+  loadTileSheets(state(), tmptiles());
+  EXPECT_EQ(state().view.tileSheets.size(), 2u);
   EXPECT_EQ(readBytes(tmptiles() + "/tiles.png"), before);
 }
 
@@ -467,40 +469,40 @@ TEST_F(TileSheetsTest, SelectDirAsksForAFolder) {
 TEST_F(TileSheetsTest, ReloadTilesPicksUpASheetChangedOnDiskAndShowsTheFirstSheet) {
   saveSheet(at("tiles.png"), 64, 32, opaque());
   saveSheet(at("tiles2.png"), 48, 32, opaque());
-  const std::string oldPath = shell().sheets.tile_load_path;
-  shell().sheets.tile_load_path = dir;
-  run_menu_command(shell(), FILE_RELOAD_TILES_ID);
-  EXPECT_EQ(sheetWidths(), (std::vector<int>{64, 48}));
+  const std::string oldPath = state().sheets.tile_load_path;
+  state().sheets.tile_load_path = dir;
+  run_menu_command(state(), FILE_RELOAD_TILES_ID);
+  EXPECT_EQ(sheetWidths(state().view), (std::vector<int>{64, 48}));
   combo->setSelected(1);
   saveSheet(at("tiles.png"), 128, 32, opaque());  // edited in a paint program
-  run_menu_command(shell(), FILE_RELOAD_TILES_ID);
-  EXPECT_EQ(sheetWidths(), (std::vector<int>{128, 48}));
+  run_menu_command(state(), FILE_RELOAD_TILES_ID);
+  EXPECT_EQ(sheetWidths(state().view), (std::vector<int>{128, 48}));
   EXPECT_EQ(combo->getSelected(), 0);
-  shell().sheets.tile_load_path = oldPath;
+  state().sheets.tile_load_path = oldPath;
 }
 
 TEST_F(TileSheetsTest, LoadTilesTakesTheChosenFolderAndACancelChangesNothing) {
   saveSheet(at("tiles.png"), 64, 32, opaque());
-  const std::string oldPath = shell().sheets.tile_load_path,
-                    oldSaved = shell().sheets.save_tile_load_path;
-  shell().sheets.tile_load_path = shell().sheets.save_tile_load_path = "/nowhere";
+  const std::string oldPath = state().sheets.tile_load_path,
+                    oldSaved = state().sheets.save_tile_load_path;
+  state().sheets.tile_load_path = state().sheets.save_tile_load_path = "/nowhere";
   dialogs::ScriptedResponder responder;
   responder.choices = {{}, {dir}};
   dialogs::set_responder(&responder);
   dialogs::clear_shown();
-  run_menu_command(shell(), FILE_LOAD_TILES_ID);  // cancelled
-  EXPECT_EQ(shell().sheets.tile_load_path, "/nowhere");
-  EXPECT_EQ(shell().sheets.save_tile_load_path, "/nowhere");
-  EXPECT_TRUE(shell().view.tileSheets.empty());
-  run_menu_command(shell(), FILE_LOAD_TILES_ID);
+  run_menu_command(state(), FILE_LOAD_TILES_ID);  // cancelled
+  EXPECT_EQ(state().sheets.tile_load_path, "/nowhere");
+  EXPECT_EQ(state().sheets.save_tile_load_path, "/nowhere");
+  EXPECT_TRUE(state().view.tileSheets.empty());
+  run_menu_command(state(), FILE_LOAD_TILES_ID);
   dialogs::set_responder(nullptr);
   ASSERT_EQ(dialogs::shown().size(), 2u);
   EXPECT_EQ(dialogs::shown()[0].kind, "folder");
-  EXPECT_EQ(shell().sheets.tile_load_path, dir);
-  EXPECT_EQ(shell().sheets.save_tile_load_path, dir);
-  EXPECT_EQ(sheetWidths(), (std::vector<int>{64}));
-  shell().sheets.tile_load_path = oldPath;
-  shell().sheets.save_tile_load_path = oldSaved;
+  EXPECT_EQ(state().sheets.tile_load_path, dir);
+  EXPECT_EQ(state().sheets.save_tile_load_path, dir);
+  EXPECT_EQ(sheetWidths(state().view), (std::vector<int>{64}));
+  state().sheets.tile_load_path = oldPath;
+  state().sheets.save_tile_load_path = oldSaved;
 }
 
 }  // namespace
