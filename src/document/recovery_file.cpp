@@ -123,7 +123,11 @@ uint32_t getU32(const uint8_t* p) {
 int32_t getI32(const uint8_t* p) { return (int32_t)getU32(p); }
 
 // A group as GROUP_BYTES little-endian integers: type, layer, x, y, width,
-// height.
+// height; written by anything with a u32() (the file's and a frame's bytes).
+template <typename Out>
+void putGroup(Out& out, const formats::MapGroup& g) {
+  for (int32_t v : {g.type, g.layer, g.x, g.y, g.width, g.height}) out.u32((uint32_t)v);
+}
 formats::MapGroup getGroup(const uint8_t* p) {
   formats::MapGroup g;
   g.type = getI32(p);
@@ -377,14 +381,7 @@ bool write(const Snapshot& s, formats::ByteSink& out) {
     if (row->size() != (size_t)s.width || row->layers() != (size_t)s.layers) row = &blank;
     w.records(row->data(), (size_t)s.width * (size_t)s.layers);
   }
-  for (const formats::MapGroup& g : s.groups) {
-    w.u32((uint32_t)g.type);
-    w.u32((uint32_t)g.layer);
-    w.u32((uint32_t)g.x);
-    w.u32((uint32_t)g.y);
-    w.u32((uint32_t)g.width);
-    w.u32((uint32_t)g.height);
-  }
+  for (const formats::MapGroup& g : s.groups) putGroup(w, g);
   if (!w.flush()) return false;
   const uint32_t crc = w.crc();
   const uint8_t tail[CHECKSUM_BYTES] = {(uint8_t)crc, (uint8_t)(crc >> 8), (uint8_t)(crc >> 16),
@@ -508,14 +505,7 @@ bool appendFrame(const Snapshot& before, const Snapshot& after, std::vector<uint
     for (size_t l = 0; l < layers; l++)
       out.push_back(l < after.visibility.size() && after.visibility[l] ? 1 : 0);
     o.u32((uint32_t)after.groups.size());
-    for (const formats::MapGroup& g : after.groups) {
-      o.u32((uint32_t)g.type);
-      o.u32((uint32_t)g.layer);
-      o.u32((uint32_t)g.x);
-      o.u32((uint32_t)g.y);
-      o.u32((uint32_t)g.width);
-      o.u32((uint32_t)g.height);
-    }
+    for (const formats::MapGroup& g : after.groups) putGroup(o, g);
     o.text(after.path);
     o.text(after.tilesFolder);
   }
