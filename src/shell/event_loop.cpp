@@ -70,15 +70,15 @@ void feed_current_tile(const ShellWidgets& w, int* tx, int* ty, int* number) {
   w.tileSelector->getSelected(tx, ty, nullptr, nullptr);
   if (shell().view.tileSheets.empty() || shell().view.tileSize() < 1) return;
   *number = *ty * sheet0TilesPerRow(shell().view) + *tx;
-  w.levelEditor->setTile(*number);
-  w.levelEditor->setSheet(w.sheetCombo ? w.sheetCombo->getSelected() : 0);
+  w.levelEditor->document().setTile(*number);
+  w.levelEditor->document().setSheet(w.sheetCombo ? w.sheetCombo->getSelected() : 0);
 }
 
 // After a right-button pick the sheet drop-down shows the picked tile's
 // sheet, so that the palette and the map view's sheet agree with it.
 void show_picked_sheet(const ShellWidgets& w) {
   if (!w.levelEditor) return;
-  const int sheet = w.levelEditor->takePickedSheet();
+  const int sheet = w.levelEditor->document().takePickedSheet();
   if (w.sheetCombo && sheet >= 0 && sheet < w.sheetCombo->getSize())
     w.sheetCombo->setSelected(sheet);
 }
@@ -110,8 +110,8 @@ void run_event_loop(Shell& state) {
   while (true) {
     bool rebuild_quick_reference = false;
     // Loop top: reached only after a redraw.
-    selection_present = w.levelEditor && (w.levelEditor->is_marquee_marked() ||
-                                          w.levelEditor->is_marquee_floating());
+    selection_present = w.levelEditor && (w.levelEditor->document().is_marquee_marked() ||
+                                          w.levelEditor->document().is_marquee_floating());
     if (selection_present != state.flags.marquee_marked) {
       state.flags.marquee_marked = selection_present;
       if (selection_present) {
@@ -200,9 +200,9 @@ void run_event_loop(Shell& state) {
 
       // Tail of the turn.
       if (quickRef.quickRefFrame) quickRef.quickRefFrame->raise();
-      if (w.levelEditor && w.levelEditor->getToolNum() == TOOL_LAYER_MOVER &&
+      if (w.levelEditor && w.levelEditor->document().getToolNum() == TOOL_LAYER_MOVER &&
           shell().view.layerCombo) {
-        w.levelEditor->setMoverDestLayer(shell().view.layerCombo->getSelected());
+        w.levelEditor->document().setMoverDestLayer(shell().view.layerCombo->getSelected());
       }
       int tileX = 0, tileY = 0, tileNumber = 0;
       feed_current_tile(w, &tileX, &tileY, &tileNumber);

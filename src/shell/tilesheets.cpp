@@ -123,7 +123,7 @@ void loadTileSheets(const char* dir) {
 
   tellDocumentSheets(shell().view);
   const int T = shell().view.tileSize();
-  if (w.levelEditor && T > 0) w.levelEditor->tilesLoaded();
+  if (w.levelEditor && T > 0) w.levelEditor->document().tilesLoaded();
   if (shell().view.tileSheets.empty()) return;
   buildBlank(T);
 }
@@ -136,7 +136,7 @@ void tile_size_changed() {
   if (!shell().view.tileSheets.empty() && shell().view.tileSheets[0])
     buildBlank(shell().view.tileSize());
   if (shell().widgets.levelEditor) {
-    shell().widgets.levelEditor->tilesLoaded();
+    shell().widgets.levelEditor->document().tilesLoaded();
     shell().widgets.levelEditor->resizeScrollpane();
   }
   update_palette_scroll_size();

@@ -126,7 +126,7 @@ void apply_scale(int n) {
 
 bool confirm_exit() {
   A_Leveleditor* map = shell().widgets.levelEditor;
-  if (!map || !map->getChanged()) return true;
+  if (!map || !map->document().getChanged()) return true;
   int answer = dialogs::message_box("Confirm Exit", "The map has changed!", "Really exit?",
                                     ALLEGRO_MESSAGEBOX_YES_NO);
   return answer == 1;
@@ -137,20 +137,20 @@ void refresh_after_new_map() {
   const ShellWidgets& w = shell().widgets;
   A_Leveleditor* const map = w.levelEditor;
   if (!map) return;
-  map->document().drawSolids().assign((size_t)map->getNumLayers(), true);
+  map->document().drawSolids().assign((size_t)map->document().getNumLayers(), true);
   if (shell().view.layerCombo) {
-    shell().view.layerCombo->setNumItems(map->getNumLayers());
-    shell().view.layerCombo->setSelected(map->getLayer());
+    shell().view.layerCombo->setNumItems(map->document().getNumLayers());
+    shell().view.layerCombo->setSelected(map->document().getCurrentLayer());
   }
   map->resizeScrollpane();
-  map->layer_menu_items();
+  map->document().layer_menu_items();
   if (w.levelScrollpane) w.levelScrollpane->scrollBy(-1000000, -1000000);
 }
 
 void setTitle() {
   if (!shell().window.display) return;
   A_Leveleditor* map = shell().widgets.levelEditor;
-  std::string name = map ? map->getOperatingFilename() : std::string();
+  std::string name = map ? map->document().getOperatingFilename() : std::string();
   std::string title = name.empty() ? "Orvel" : "Orvel - " + name;
   // A recovered map has never been saved: the title says so until it is.
   if (shell().recovery.recovered)

@@ -264,7 +264,7 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
   for (const char* name : {"tiles.png", "tiles1.png", "tiles2.png"})
     saveSheet(at(name), 64, 32, opaque());
   loadTileSheets(dir);
-  A_Leveleditor editor(shell().view, 1, nullptr);
+  A_Leveleditor editor(shell().view, nullptr);
   shell().widgets.levelEditor = &editor;
   shell().view.documentSettings.filenameBasedLayouts = true;
   // One tile on each sheet, at sheet positions (1, 1), (2, 0) and (3, 1) of
@@ -275,11 +275,11 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
                                  0,   0};  // tiles, no groups
   const std::string original(bytes, bytes + sizeof bytes);
   writeBytes(map, original);
-  ASSERT_TRUE(editor.load(map));
+  ASSERT_TRUE(editor.document().load(map));
   auto tileAt = [&](int x) {
     int number = -1, sheet = -1;
     bool solid = false, moved = false;
-    editor.getTile(x, 0, 0, &number, &sheet, &solid, &moved);
+    editor.document().getTile(x, 0, 0, &number, &sheet, &solid, &moved);
     return std::make_pair(number, sheet);
   };
   const std::vector<std::pair<int, int>> tiles = {{5, 0}, {2, 1}, {7, 2}};
@@ -289,7 +289,7 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
     const std::string good = readBytes(at(broken));
     writeBytes(at(broken), kNotAPicture);
     loadTileSheets(dir);
-    ASSERT_TRUE(editor.save(saved, formats::LAYOUT_NONE));
+    ASSERT_TRUE(editor.document().save(saved, formats::LAYOUT_NONE));
     EXPECT_EQ(readBytes(saved), original);
     writeBytes(at(broken), good);
     loadTileSheets(dir);
@@ -414,9 +414,9 @@ TEST_F(TileSheetsTest, NonPositiveTileSizeLoadsSheetsButCutsNoTiles) {
 // The map's tile numbers follow the new sheet width: a cell at sheet
 // position (1, 1) is tile 5 on a 64-pixel-wide sheet of 16-pixel tiles.
 TEST_F(TileSheetsTest, MapTileNumbersFollowTheNewSheetWidth) {
-  A_Leveleditor editor(shell().view, 1, nullptr);
+  A_Leveleditor editor(shell().view, nullptr);
   LevelEditorTestAccess access{editor};
-  A_Leveleditor::Tile& record = access.cells()[0][0][0];
+  MapDocument::Tile& record = access.cells()[0][0][0];
   record.number = 1;
   record.sheetX = 1;
   record.sheetY = 1;
