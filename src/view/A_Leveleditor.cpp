@@ -37,15 +37,6 @@ int A_Leveleditor::cellOf(int rel) const {
   return rel / doc_.tileSize() / ctx_.scale;
 }
 
-namespace {
-
-// The document's modifiers for the toolkit's.
-Modifiers documentModifiers(loom::Modifiers mods) {
-  return Modifiers{mods.shift(), mods.ctrl(), mods.alt()};
-}
-
-}  // namespace
-
 // ---- Pointer input ----
 
 void A_Leveleditor::mouseMove(const loom::MouseEvent& e) {
@@ -53,13 +44,12 @@ void A_Leveleditor::mouseMove(const loom::MouseEvent& e) {
     doc_.pointerLeft();
     return;
   }
-  doc_.pointerMove(cellOf(e.relX), cellOf(e.relY), documentModifiers(e.modifiers));
+  doc_.pointerMove(cellOf(e.relX), cellOf(e.relY), e.modifiers);
 }
 
 void A_Leveleditor::mouseDown(const loom::MouseEvent& e) {
   const bool off = e.relX < 0;
-  doc_.pointerDown(off ? -1 : cellOf(e.relX), off ? -1 : cellOf(e.relY), e.button,
-                   documentModifiers(e.modifiers));
+  doc_.pointerDown(off ? -1 : cellOf(e.relX), off ? -1 : cellOf(e.relY), e.button, e.modifiers);
 }
 
 void A_Leveleditor::mouseUp(const loom::MouseEvent&) { doc_.pointerUp(); }

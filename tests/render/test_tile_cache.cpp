@@ -95,7 +95,10 @@ std::string randomStep(TileCacheTest& t, std::mt19937& rng, Viewport& v) {
   const int W = e.document().getWidth(), H = e.document().getHeight();
   auto cellX = [&] { return pick(W + 2) - 1; };
   auto cellY = [&] { return pick(H + 2) - 1; };
-  Modifiers mods{pick(4) == 0, pick(4) == 0, pick(4) == 0};
+  // Each of Shift, Ctrl and Alt held one time in four, drawn in that order.
+  Modifiers mods;
+  for (const ModifierBit bit : {MOD_SHIFT, MOD_CTRL, MOD_ALT})
+    if (pick(4) == 0) mods.bits |= bit;
   auto stroke = [&](int tool) {
     e.document().setTool(tool);
     e.document().setLayer(pick(e.document().getNumLayers()));
