@@ -1,6 +1,5 @@
 #include "view/A_Leveleditor.h"
 
-#include <allegro5/allegro.h>
 #include <allegro5/allegro_native_dialog.h>
 
 #include "ui/loom/loom2.h"

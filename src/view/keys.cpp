@@ -2,7 +2,6 @@
 // command run. The menu bar and the tool bar run the same commands here. Tool choice, saving, layer
 // visibility, undo and redo, macro recording, the selection and clipboard commands and groups live
 // here; the commands that change the map's shape in structure_keys.cpp.
-#include <allegro5/allegro.h>
 
 #include "document/tool.h"
 #include "ui/widgets/A_Combobox.h"
