@@ -74,7 +74,7 @@ void makeFile(Case& c) {
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
   c.bytes = bytes.size();
-  c.editor = new A_Leveleditor(shell().view, shell().view.documentSettings.startLayers, nullptr);
+  c.editor = new A_Leveleditor(shell().view, nullptr);
 }
 
 Case& caseOf(const benchmark::State& state) { return cases[state.range(0)]; }
@@ -82,7 +82,7 @@ Case& caseOf(const benchmark::State& state) { return cases[state.range(0)]; }
 void BM_Load(benchmark::State& state) {
   Case& c = caseOf(state);
   for (auto _ : state) {
-    if (!c.editor->load(c.path)) state.SkipWithError("load failed");
+    if (!c.editor->document().load(c.path)) state.SkipWithError("load failed");
     dialogs::clear_shown();
   }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c.bytes);
@@ -157,10 +157,11 @@ void BM_Encode(benchmark::State& state) {
 
 void BM_Save(benchmark::State& state) {
   Case& c = caseOf(state);
-  c.editor->load(c.path);
+  c.editor->document().load(c.path);
   const std::string target = scratch + "/saved-" + c.file;
   for (auto _ : state) {
-    if (!c.editor->save(target, (formats::Layout)c.layout)) state.SkipWithError("save failed");
+    if (!c.editor->document().save(target, (formats::Layout)c.layout))
+      state.SkipWithError("save failed");
     dialogs::clear_shown();
   }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c.bytes);

@@ -78,15 +78,15 @@ auto rowToWrite(G&& grid, size_t y, long) -> decltype((grid[y])) {
 void buildMap(BenchMap& m, int size) {
   shell().view.documentSettings.startLayers = LAYERS;
   m.size = size;
-  m.editor = new A_Leveleditor(shell().view, LAYERS, nullptr);
-  m.editor->new_level(size, size);
+  m.editor = new A_Leveleditor(shell().view, nullptr);
+  m.editor->document().new_level(size, size);
   LevelEditorTestAccess access{*m.editor};
   m.tiles.resize((size_t)LAYERS * size * size);
   for (int layer = 0; layer < LAYERS; layer++)
     for (int y = 0; y < size; y++)
       for (int x = 0; x < size; x++) {
         const int n = tileFor(x, y, layer);
-        A_Leveleditor::Tile& record =
+        MapDocument::Tile& record =
             rowToWrite(access.cells(), (size_t)y, 0)[(size_t)x][(size_t)layer];
         record.number = (int16_t)n;
         record.sheet = 0;
@@ -177,17 +177,17 @@ void BM_Edit(benchmark::State& state) {
   const int col = (OFFSET + VIEW_W / 2) / S, row = (OFFSET + VIEW_H / 2) / S;
   MapDocument& doc = m.editor->document();
   doc.setTool(TOOL_PENCIL);
-  m.editor->setSheet(0);
+  m.editor->document().setSheet(0);
   warm(m);
   int n = 0;
   for (auto _ : state) {
-    m.editor->setTile(n++ % 2 ? 17 : 18);
-    m.editor->pointerDown(col, row, 1, Modifiers{});
-    m.editor->pointerUp();
+    m.editor->document().setTile(n++ % 2 ? 17 : 18);
+    m.editor->document().pointerDown(col, row, 1, Modifiers{});
+    m.editor->document().pointerUp();
     frame();
   }
-  m.editor->doUndo();  // leaves the map as the other runs see it
-  m.editor->clear_undoes_redoes();
+  m.editor->document().doUndo();  // leaves the map as the other runs see it
+  m.editor->document().clear_undoes_redoes();
   notePeak(m);
 }
 

@@ -90,18 +90,18 @@ int main(int argc, char** argv) {
   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
   shell().view.setTileSize(TILE);
   shell().view.tileSheets = {make_sheet()};
-  A_Leveleditor* editor = new A_Leveleditor(shell().view, LAYERS, nullptr);
+  A_Leveleditor* editor = new A_Leveleditor(shell().view, nullptr);
   shell().widgets.levelEditor = editor;
   shell().view.documentSettings.startLayers = LAYERS;
-  editor->new_level(SIDE, SIDE);
+  editor->document().new_level(SIDE, SIDE);
   {
     LevelEditorTestAccess access{*editor};
     GridWriter cells = access.cells();
     for (int y = 0; y < SIDE; y++) {
-      A_Leveleditor::Row& row = cells[(size_t)y];
+      MapDocument::Row& row = cells[(size_t)y];
       for (int x = 0; x < SIDE; x++) {
         for (int l = 0; l < LAYERS; l++) {
-          A_Leveleditor::Tile& t = row[(size_t)x][(size_t)l];
+          MapDocument::Tile& t = row[(size_t)x][(size_t)l];
           t.number = (int16_t)((x * 7 + y * 3 + l * 61) % (SHEET_TILES * SHEET_TILES));
           t.sheet = 0;
         }
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     }
   }
   const double recordMiB =
-      (double)SIDE * SIDE * LAYERS * sizeof(A_Leveleditor::Tile) / (1024.0 * 1024.0);
+      (double)SIDE * SIDE * LAYERS * sizeof(MapDocument::Tile) / (1024.0 * 1024.0);
   const long rssBefore = bench_support::statusKiB("VmRSS");
 
   double shotBest = 1e30;
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     view.width = SIDE;
     view.height = SIDE;
     view.layers = LAYERS;
-    for (int y = 0; y < SIDE; y++) view.rows.push_back(editor->grid()[(size_t)y].data());
+    for (int y = 0; y < SIDE; y++) view.rows.push_back(editor->document().grid()[(size_t)y].data());
     // The sheet as the screenshot reads it, through a screenshot of memory.
     CountingSink unused;
     std::string error;

@@ -35,7 +35,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Tile = A_Leveleditor::Tile;
+using Tile = MapDocument::Tile;
 
 using bench_support::statusKiB;
 
@@ -84,7 +84,7 @@ void paintAll(A_Leveleditor& editor, int number) {
   LevelEditorTestAccess access{editor};
   auto cells = access.cells();
   for (size_t y = 0; y < cells.size(); y++) {
-    A_Leveleditor::Row& row = cells[y];
+    MapDocument::Row& row = cells[y];
     Tile* r = row.data();
     for (size_t i = 0; i < row.size() * row.layers(); i++) r[i] = tileOf(number);
   }
@@ -128,21 +128,22 @@ int partA(int samples) {
   {
     const int side = 1024;
     shell().view.documentSettings.startLayers = 1;
-    A_Leveleditor editor(shell().view, 1, nullptr);
-    editor.new_level(side, side);
-    editor.setSheet(0);
+    A_Leveleditor editor(shell().view, nullptr);
+    editor.document().new_level(side, side);
+    editor.document().setSheet(0);
     paintAll(editor, 1);
     std::vector<double> ours, reference;
     std::vector<int16_t> flat((size_t)side * side, 1);
     for (int s = 0; s < samples; s++) {
       const int number = 2 + (s % 2);  // the previous fill's tile is the next target
       Clock::time_point t0 = Clock::now();
-      editor.use_tool(TOOL_FILL, side / 2, side / 2, 0, number, 0, number % 16, number / 16, 1, 1);
+      editor.document().use_tool(TOOL_FILL, side / 2, side / 2, 0, number, 0, number % 16,
+                                 number / 16, 1, 1, Modifiers{});
       ours.push_back(seconds(Clock::now() - t0));
       t0 = Clock::now();
       referenceFlood(flat, side, side, side / 2, side / 2, (int16_t)number);
       reference.push_back(seconds(Clock::now() - t0));
-      if (editor.at(0, 0, 0).number != number || flat[0] != number) {
+      if (editor.document().at(0, 0, 0).number != number || flat[0] != number) {
         std::fprintf(stderr, "(a) a fill did not reach the corner\n");
         return 1;
       }
@@ -163,8 +164,8 @@ int partB(int samples) {
     const int side = 256, layers = 16;
     shell().view.documentSettings.startLayers = layers;
     const long before = statusKiB("VmRSS");
-    auto* editor = new A_Leveleditor(shell().view, layers, nullptr);
-    editor->new_level(side, side);
+    auto* editor = new A_Leveleditor(shell().view, nullptr);
+    editor->document().new_level(side, side);
     paintAll(*editor, 5);
     const long mapKiB = statusKiB("VmRSS") - before;
     const size_t bytes = (size_t)side * side * layers * sizeof(Tile);
@@ -172,17 +173,17 @@ int partB(int samples) {
 
     resetPeak();
     const long base = statusKiB("VmRSS");
-    editor->selectAll();
-    editor->copy_cut(ALLEGRO_KEY_C, true);
+    editor->document().selectAll();
+    editor->document().copy_cut(false, true);
     const long peakSelectCopy = statusKiB("VmHWM") - base;
 
     std::vector<double> ours, reference;
     for (int s = 0; s < samples; s++) {
       Clock::time_point t0 = Clock::now();
-      editor->selectAll();
-      editor->copy_cut(ALLEGRO_KEY_C, true);
+      editor->document().selectAll();
+      editor->document().copy_cut(false, true);
       editor->paste();
-      editor->anchor_marquee(false);
+      editor->document().anchor_marquee(false);
       ours.push_back(seconds(Clock::now() - t0));
       t0 = Clock::now();
       std::memcpy(target.data(), source.data(), bytes);
@@ -211,9 +212,9 @@ int partC(int) {
     const int side = 1024, layers = 4;
     shell().view.documentSettings.startLayers = layers;
     const long before = statusKiB("VmRSS");
-    auto* editor = new A_Leveleditor(shell().view, layers, nullptr);
-    editor->new_level(side, side);
-    editor->setSheet(0);
+    auto* editor = new A_Leveleditor(shell().view, nullptr);
+    editor->document().new_level(side, side);
+    editor->document().setSheet(0);
     paintAll(*editor, 1);
     {
       LevelEditorTestAccess access{*editor};
@@ -226,12 +227,14 @@ int partC(int) {
     const long base = statusKiB("VmRSS");
     const Clock::time_point t0 = Clock::now();
     for (int i = 0; i < 32; i++) {
-      editor->push_undo(true);
-      editor->use_tool(TOOL_FILL, 12, i * 31, 0, 3, 0, 3, 0, 1, 1);
+      editor->document().push_undo(true);
+      editor->document().use_tool(TOOL_FILL, 12, i * 31, 0, 3, 0, 3, 0, 1, 1, Modifiers{});
     }
     const double took = seconds(Clock::now() - t0);
     const long peak = statusKiB("VmHWM") - base;
-    if (editor->at(19, 31, 0).number != 3 || editor->at(20, 31, 0).number != 1) return 1;
+    if (editor->document().at(19, 31, 0).number != 3 ||
+        editor->document().at(20, 31, 0).number != 1)
+      return 1;
     std::printf(
         "(c) 32 small fills with undo, 1024 x 1024 x 4: map %ld KiB, peak raised by %ld KiB: "
         "%.3f x the map with it (target <= 1.5); %.1f ms\n",

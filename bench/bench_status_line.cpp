@@ -54,10 +54,10 @@ int main(int argc, char** argv) {
   if (!al_init()) return 1;
   loom::init(nullptr);
   shell().view.scale = 3;
-  shell().widgets.levelEditor = new A_Leveleditor(shell().view, 4, nullptr);
-  shell().widgets.levelEditor->size(64, 48);
+  shell().widgets.levelEditor = new A_Leveleditor(shell().view, nullptr);
+  shell().widgets.levelEditor->document().size(64, 48);
   for (int g = 0; g < 64; g++)
-    shell().widgets.levelEditor->getGroups().push_back({1, 0, g, g, 2, 2});
+    shell().widgets.levelEditor->document().getGroups().push_back({1, 0, g, g, 2, 2});
   shell().widgets.statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
   shell().view.mouse_y = 61;
   shell().flags.levelY = 5;

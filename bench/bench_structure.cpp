@@ -49,13 +49,13 @@ double median(std::vector<double> v) {
 // A map of rows x cols x LAYERS with every record holding a tile.
 A_Leveleditor* fullMap(int rows, int cols) {
   shell().view.documentSettings.newMapSize = std::max(rows, cols);
-  auto* editor = new A_Leveleditor(shell().view, LAYERS, nullptr);
-  A_Leveleditor::Grid grid;
+  auto* editor = new A_Leveleditor(shell().view, nullptr);
+  MapDocument::Grid grid;
   for (int y = 0; y < rows; y++) {
-    A_Leveleditor::Row row((size_t)cols, LAYERS);
+    MapDocument::Row row((size_t)cols, LAYERS);
     for (int x = 0; x < cols; x++)
       for (int l = 0; l < LAYERS; l++) {
-        A_Leveleditor::Tile& t = row[(size_t)x][(size_t)l];
+        MapDocument::Tile& t = row[(size_t)x][(size_t)l];
         t.number = (int16_t)((x + y + l) % 256);
         t.sheet = 0;
         t.sheetX = (uint8_t)(t.number % 16);
@@ -90,11 +90,12 @@ int main(int argc, char** argv) {
   const long baseKiB = statusKiB("VmRSS");
   A_Leveleditor* editor = fullMap(224, 256);
   const long builtKiB = statusKiB("VmRSS");
-  for (int i = 0; i < 32; i++) editor->insertRow((i * 7) % editor->getHeight());
+  for (int i = 0; i < 32; i++)
+    editor->document().insertRow((i * 7) % editor->document().getHeight());
   const long peakKiB = statusKiB("VmHWM");
   const long mapKiB = builtKiB - baseKiB;
-  std::printf("32 row insertions, 224 -> %d rows x %d columns x %d layers\n", editor->getHeight(),
-              editor->getWidth(), LAYERS);
+  std::printf("32 row insertions, 224 -> %d rows x %d columns x %d layers\n",
+              editor->document().getHeight(), editor->document().getWidth(), LAYERS);
   std::printf("  map's own memory:          %8ld KiB\n", mapKiB);
   std::printf("  peak above the same base:  %8ld KiB  (ratio %.2f, target <= 1.5)\n",
               peakKiB - baseKiB, (double)(peakKiB - baseKiB) / (double)mapKiB);
@@ -102,19 +103,19 @@ int main(int argc, char** argv) {
 
   // ---- Time of one column insertion against one memcpy of the records ----
   editor = fullMap(256, 255);
-  const size_t bytes = 256u * 255u * LAYERS * sizeof(A_Leveleditor::Tile);
+  const size_t bytes = 256u * 255u * LAYERS * sizeof(MapDocument::Tile);
   std::vector<unsigned char> target(bytes, 1);
   std::vector<double> insert, copy, freshCopy;
   for (int i = 0; i < samples; i++) {
     const auto start = std::chrono::steady_clock::now();
-    editor->insertColumn(127);
+    editor->document().insertColumn(127);
     insert.push_back(seconds(std::chrono::steady_clock::now() - start));
-    editor->doUndo();  // back to 255 columns; the redo history keeps the wider map
+    editor->document().doUndo();  // back to 255 columns; the redo history keeps the wider map
 
     const auto copyStart = std::chrono::steady_clock::now();
     size_t at = 0;
-    for (const A_Leveleditor::Row& row : editor->grid()) {
-      const size_t n = row.size() * row.layers() * sizeof(A_Leveleditor::Tile);
+    for (const MapDocument::Row& row : editor->document().grid()) {
+      const size_t n = row.size() * row.layers() * sizeof(MapDocument::Tile);
       std::memcpy(target.data() + at, row.data(), n);
       at += n;
     }
@@ -126,8 +127,8 @@ int main(int argc, char** argv) {
     {
       std::unique_ptr<unsigned char[]> fresh(new unsigned char[bytes]);
       at = 0;
-      for (const A_Leveleditor::Row& row : editor->grid()) {
-        const size_t n = row.size() * row.layers() * sizeof(A_Leveleditor::Tile);
+      for (const MapDocument::Row& row : editor->document().grid()) {
+        const size_t n = row.size() * row.layers() * sizeof(MapDocument::Tile);
         std::memcpy(fresh.get() + at, row.data(), n);
         at += n;
       }

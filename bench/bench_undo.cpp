@@ -36,10 +36,10 @@ double median(std::vector<double> v) {
 }
 
 // The plain way to keep a snapshot: every row, cell and record copied.
-std::vector<A_Leveleditor::Row> fullCopy(const A_Leveleditor::Grid& grid) {
-  std::vector<A_Leveleditor::Row> out;
+std::vector<MapDocument::Row> fullCopy(const MapDocument::Grid& grid) {
+  std::vector<MapDocument::Row> out;
   out.reserve(grid.size());
-  for (const A_Leveleditor::Row& row : grid) out.push_back(row);
+  for (const MapDocument::Row& row : grid) out.push_back(row);
   return out;
 }
 
@@ -62,16 +62,16 @@ int main(int argc, char** argv) {
   tellDocumentSheets(shell().view);
   shell().view.documentSettings.blank.assign(16, 16, 1, false);
 
-  auto* editor = new A_Leveleditor(shell().view, LAYERS, nullptr);
+  auto* editor = new A_Leveleditor(shell().view, nullptr);
   editor->document().drawSolids().assign(LAYERS, true);
   {
     LevelEditorTestAccess access{*editor};
     auto cells = access.cells();
     for (int y = 0; y < SIDE; y++) {
-      A_Leveleditor::Row& row = cells[(size_t)y];
+      MapDocument::Row& row = cells[(size_t)y];
       for (int x = 0; x < SIDE; x++)
         for (int l = 0; l < LAYERS; l++) {
-          A_Leveleditor::Tile& t = row[(size_t)x][(size_t)l];
+          MapDocument::Tile& t = row[(size_t)x][(size_t)l];
           t.number = (int16_t)((x + y + l) % 256);
           t.sheet = 0;
           t.sheetX = (uint8_t)(t.number % 16);
@@ -82,34 +82,34 @@ int main(int argc, char** argv) {
   const long builtKiB = bench_support::statusKiB("VmRSS");
 
   // 32 strokes on 32 different rows, each one cell, then 32 undos, 32 redos.
-  editor->setSheet(0);
+  editor->document().setSheet(0);
   for (int i = 0; i < 32; i++) {
-    editor->setTile(200 + i % 50);
+    editor->document().setTile(200 + i % 50);
     const int x = (i * 37) % SIDE, y = (i * 8) % SIDE;
     const int rx = x * shell().view.tileSize() + 1, ry = y * shell().view.tileSize() + 1;
     editor->mouseMove({rx, ry, 0, 0});
     editor->mouseDown({rx, ry, 0, 0, 1});
     editor->mouseUp({rx, ry, 0, 0, 1});
   }
-  for (int i = 0; i < 32; i++) editor->doUndo();
-  for (int i = 0; i < 32; i++) editor->doRedo();
+  for (int i = 0; i < 32; i++) editor->document().doUndo();
+  for (int i = 0; i < 32; i++) editor->document().doRedo();
   const long peakKiB = bench_support::statusKiB("VmHWM");
   const long afterKiB = bench_support::statusKiB("VmRSS");
 
   // One push_undo after a single-cell edit, against a whole-grid copy.
   std::vector<double> push;
   for (int i = 0; i < samples; i++) {
-    editor->setTile(i % 200);
-    editor->placeTile(i % SIDE, (i * 7) % SIDE, false);
+    editor->document().setTile(i % 200);
+    editor->document().placeTile(i % SIDE, (i * 7) % SIDE, false, Modifiers{});
     const auto start = std::chrono::steady_clock::now();
-    editor->push_undo(true);
+    editor->document().push_undo(true);
     push.push_back(seconds(std::chrono::steady_clock::now() - start));
   }
   std::vector<double> copy;
   size_t keep = 0;
   for (int i = 0; i < 7; i++) {
     const auto start = std::chrono::steady_clock::now();
-    std::vector<A_Leveleditor::Row> full = fullCopy(editor->grid());
+    std::vector<MapDocument::Row> full = fullCopy(editor->document().grid());
     copy.push_back(seconds(std::chrono::steady_clock::now() - start));
     keep += full.size();
   }

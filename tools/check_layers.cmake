@@ -1,23 +1,25 @@
 # Fails the build when a source file includes a header of a layer it may not
 # use. The layers are the folders of src/; each may include itself and the
 # layers listed after it here, nothing else:
-#   ui/loom     (the toolkit)
-#   ui/widgets  ui/loom
+#   input       (the modifier keys: header only, nothing of ours)
+#   ui/loom     input (the toolkit)
+#   ui/widgets  ui/loom input
 #   map         (records, layouts, codecs: nothing of ours)
-#   document    map
-#   view        ui/widgets ui/loom document map
-#   cli         document map
+#   document    map input
+#   view        ui/widgets ui/loom document map input
+#   cli         document map input
 #   shell       everything
 # Within src/shell the files must not include each other in a circle either
 # (see the end of this file).
 # Usage: cmake -DROOT=<source dir>/src -P tools/check_layers.cmake
-set(layers ui/loom ui/widgets map document view cli shell)
-set(uses_ui/loom "")
-set(uses_ui/widgets ui/loom)
+set(layers input ui/loom ui/widgets map document view cli shell)
+set(uses_input "")
+set(uses_ui/loom input)
+set(uses_ui/widgets ui/loom input)
 set(uses_map "")
-set(uses_document map)
-set(uses_view ui/widgets ui/loom document map)
-set(uses_cli document map)
+set(uses_document map input)
+set(uses_view ui/widgets ui/loom document map input)
+set(uses_cli document map input)
 set(uses_shell ${layers})
 
 # The layer a path under src/ belongs to ("" when none).

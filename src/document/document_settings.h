@@ -1,7 +1,7 @@
 // What the map document is told from outside: its settings (the tile size
 // the user fixed, the loaded sheets' tile grid and transparent tiles, how a
 // file's layout is chosen, the size of a new map), the modifier keys held
-// during an operation, and the palette's selection. All plain values: the
+// during an operation (input/modifiers.h), and the palette's selection. All plain values: the
 // document reads no global state. What the document derives itself (the tile
 // size in effect, the layout's rules) is its own (see MapDocument).
 #pragma once
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/blank_table.h"
+#include "input/modifiers.h"
 #include "map/atomic_file.h"
 #include "map/layouts.h"
 #include "map/tiled_import.h"
@@ -48,13 +49,6 @@ struct DocumentSettings {
   // A new map: `newMapSize` x `newMapSize` cells of `startLayers` layers.
   int newMapSize = 20;
   int startLayers = 4;
-};
-
-// The modifier keys held when an operation was asked for.
-struct Modifiers {
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
 };
 
 // The palette's selection in tiles of sheet 0's grid: left column, top row,

@@ -209,10 +209,10 @@ void MapDocument::magic_non_contiguous(int, int, int layer, int N, int H, bool v
 void MapDocument::runFill(int fillTool, int col, int row, int layer, int selX, int selY, int selW,
                           int selH, Modifiers mods) {
   const bool visible = fillTool == TOOL_FILL_VISIBLE;
-  const bool clear = mods.alt;
+  const bool clear = mods.alt();
   const Tile& target = at(col, row, visible ? targetLayer(col, row, true) : layer);
   const int N = target.number, H = target.sheet;
-  if (mods.ctrl) {
+  if (mods.ctrl()) {
     fill_non_contiguous(col, row, layer, N, H, visible, clear, selX, selY, selW, selH);
   } else {
     FloodRun run;
@@ -224,8 +224,8 @@ void MapDocument::runFill(int fillTool, int col, int row, int layer, int selX, i
 }
 
 void MapDocument::wandPress(int col, int row, bool wandRight, Modifiers mods) {
-  const bool shift = mods.shift;
-  const bool alt = mods.alt;
+  const bool shift = mods.shift();
+  const bool alt = mods.alt();
   const bool selecting = marquee.marqueeMarked || marquee.marqueeFloating;
   bool add = false, subtract = false;
   if (selecting && (shift || alt)) {
@@ -251,7 +251,7 @@ void MapDocument::wandPress(int col, int row, bool wandRight, Modifiers mods) {
     marquee.markMaxX = std::max(marquee.markMaxX, col);
     marquee.markMaxY = std::max(marquee.markMaxY, row);
   }
-  if (mods.ctrl) {
+  if (mods.ctrl()) {
     magic_non_contiguous(col, row, currentLayer, N, H, wandRight, subtract);
   } else {
     FloodRun run;

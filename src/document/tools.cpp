@@ -69,7 +69,7 @@ void MapDocument::pointerDown(int col, int row, int button, Modifiers mods) {
 
   if (tool == TOOL_MARQUEE || tool == TOOL_MAGIC_WAND) {
     if (!insideMap(col, row)) return;
-    const bool modified = mods.shift || mods.alt;
+    const bool modified = mods.shift() || mods.alt();
     if (marquee.marqueeFloating && !modified) {
       const Grid& clip = marquee.clipboard;
       const int i = row - marquee.floatY, j = col - marquee.floatX;
@@ -195,8 +195,8 @@ void MapDocument::strokeCell(int col, int row, Modifiers mods) {
 
 void MapDocument::marqueePress(int col, int row, Modifiers mods) {
   const bool selecting = marquee.marqueeMarked || marquee.marqueeFloating;
-  if (selecting && (mods.shift || mods.alt)) {
-    const bool add = mods.shift;
+  if (selecting && (mods.shift() || mods.alt())) {
+    const bool add = mods.shift();
     if (marquee.marqueeFloating)
       marquee_float_to_selection();
     else
@@ -231,7 +231,7 @@ void MapDocument::marqueePress(int col, int row, Modifiers mods) {
 // old corner: cells of the old one get back the state they had at the press.
 void MapDocument::marqueeDrag(Modifiers mods) {
   if (hoverX == marquee.cornerX && hoverY == marquee.cornerY) return;
-  const bool subtract = mods.alt;
+  const bool subtract = mods.alt();
   auto each = [this](int toCol, int toRow, auto apply) {
     for (int row = std::min(marquee.anchorY, toRow); row <= std::max(marquee.anchorY, toRow); row++)
       for (int col = std::min(marquee.anchorX, toCol); col <= std::max(marquee.anchorX, toCol);
@@ -302,7 +302,7 @@ void MapDocument::use_tool(int useTool, int col, int row, int layer, int tile, i
       return;
     }
     case TOOL_CLEAR: {
-      const bool every = mods.shift;
+      const bool every = mods.shift();
       for (int l = every ? 0 : layer; l < (every ? numLayers : layer + 1); l++)
         putTile(col, row, l, -1, -1, 255, 255);
       markChanged();

@@ -58,12 +58,12 @@ void toggle_current_solids(Shell& state) {
 CommandOutcome pick_layer(Shell& state, int layer) {
   A_Leveleditor* const map = state.widgets.levelEditor;
   if (!map) return CommandOutcome::none;
-  if (layer >= map->getNumLayers()) return CommandOutcome::drop;
-  if (layer != map->getCurrentLayer()) {
-    map->setLayer(layer);
+  if (layer >= map->document().getNumLayers()) return CommandOutcome::drop;
+  if (layer != map->document().getCurrentLayer()) {
+    map->document().setLayer(layer);
     if (state.view.layerCombo) state.view.layerCombo->setSelected(layer);
   } else {
-    map->toggleLayerVisibility(layer);
+    map->document().toggleLayerVisibility(layer);
   }
   return CommandOutcome::handled;
 }
@@ -113,7 +113,7 @@ CommandOutcome run_command(Shell& state, const key_bindings::Invocation& run) {
     case Command::exit:
       return confirm_exit(map) ? CommandOutcome::quit : CommandOutcome::handled;
     case Command::setGroupType:
-      if (map) map->set_group_type(run.arg);
+      if (map) map->document().set_group_type(run.arg);
       break;
     default:
       return CommandOutcome::none;

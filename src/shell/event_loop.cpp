@@ -72,15 +72,15 @@ void feed_current_tile(const ShellWidgets& w, const ViewContext& view, int* tx, 
   w.tileSelector->getSelected(tx, ty, nullptr, nullptr);
   if (view.tileSheets.empty() || view.tileSize() < 1) return;
   *number = *ty * sheet0TilesPerRow(view) + *tx;
-  w.levelEditor->setTile(*number);
-  w.levelEditor->setSheet(w.sheetCombo ? w.sheetCombo->getSelected() : 0);
+  w.levelEditor->document().setTile(*number);
+  w.levelEditor->document().setSheet(w.sheetCombo ? w.sheetCombo->getSelected() : 0);
 }
 
 // After a right-button pick the sheet drop-down shows the picked tile's
 // sheet, so that the palette and the map view's sheet agree with it.
 void show_picked_sheet(const ShellWidgets& w) {
   if (!w.levelEditor) return;
-  const int sheet = w.levelEditor->takePickedSheet();
+  const int sheet = w.levelEditor->document().takePickedSheet();
   if (w.sheetCombo && sheet >= 0 && sheet < w.sheetCombo->getSize())
     w.sheetCombo->setSelected(sheet);
 }
@@ -112,8 +112,8 @@ void run_event_loop(Shell& state) {
   while (true) {
     bool rebuild_quick_reference = false;
     // Loop top: reached only after a redraw.
-    selection_present = w.levelEditor && (w.levelEditor->is_marquee_marked() ||
-                                          w.levelEditor->is_marquee_floating());
+    selection_present = w.levelEditor && (w.levelEditor->document().is_marquee_marked() ||
+                                          w.levelEditor->document().is_marquee_floating());
     if (selection_present != state.flags.marquee_marked) {
       state.flags.marquee_marked = selection_present;
       if (selection_present) {
@@ -202,9 +202,9 @@ void run_event_loop(Shell& state) {
 
       // Tail of the turn.
       if (quickRef.quickRefFrame) quickRef.quickRefFrame->raise();
-      if (w.levelEditor && w.levelEditor->getToolNum() == TOOL_LAYER_MOVER &&
+      if (w.levelEditor && w.levelEditor->document().getToolNum() == TOOL_LAYER_MOVER &&
           state.view.layerCombo) {
-        w.levelEditor->setMoverDestLayer(state.view.layerCombo->getSelected());
+        w.levelEditor->document().setMoverDestLayer(state.view.layerCombo->getSelected());
       }
       int tileX = 0, tileY = 0, tileNumber = 0;
       feed_current_tile(w, state.view, &tileX, &tileY, &tileNumber);

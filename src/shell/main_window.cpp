@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "shell/file_commands.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
@@ -45,6 +46,8 @@ void install_shell_services(Shell& state) {
   services.addToRecent = [&state](const std::string& path) {
     add_to_recent(state, path, true, false);
   };
+  services.save = [&state](bool saveAs) { save(state, saveAs); };
+  services.mapReset = [&state] { state.files.loadSavePath.reset(al_create_path(nullptr)); };
 }
 
 void build_main_window(Shell& state) {
@@ -66,7 +69,7 @@ void build_main_window(Shell& state) {
   state.view.layerCombo = make_combobox();
   // The layer drop-down's selection makes that layer current.
   state.view.layerCombo->set_callback([&w](int index) {
-    if (w.levelEditor) w.levelEditor->setLayer(index);
+    if (w.levelEditor) w.levelEditor->document().setLayer(index);
   });
   w.sheetCombo = make_combobox();
   for (int i = 0; i < state.view.documentSettings.startLayers; i++) {
@@ -84,16 +87,15 @@ void build_main_window(Shell& state) {
   w.tileSelector = palette.get();
   w.tileScrollpane->addScrollable(std::move(palette));
   update_palette_scroll_size(w);
-  auto map = std::make_unique<A_Leveleditor>(state.view, state.view.documentSettings.startLayers,
-                                             w.tileSelector);
+  auto map = std::make_unique<A_Leveleditor>(state.view, w.tileSelector);
   map->painter().setMarkers(MarkerArt{state.art.solid_bmp, state.art.moved_tile_bmp});
   w.levelEditor = map.get();
   w.levelEditor->setTileSizeListener([&state] { tile_size_changed(state); });
   w.levelScrollpane->addScrollable(std::move(map));
   install_shell_services(state);
   w.levelScrollpane->setScrollSize(
-      w.levelEditor->getWidth() * state.view.tileSize() * state.view.scale,
-      w.levelEditor->getHeight() * state.view.tileSize() * state.view.scale);
+      w.levelEditor->document().getWidth() * state.view.tileSize() * state.view.scale,
+      w.levelEditor->document().getHeight() * state.view.tileSize() * state.view.scale);
 
   w.statusLabel = new A_Label("Status", al_map_rgb(0, 0, 0));
   w.statusLabel->setStatus(true);

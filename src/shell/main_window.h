@@ -12,8 +12,9 @@ struct Shell;
 // loom::init.
 void build_main_window(Shell& state);
 
-// Hands the lower layers the shell's services they call (level/shell_services.h):
-// the window title, the input flush after a native dialog and the recent list.
+// Hands the lower layers the shell's services they call (view/shell_services.h):
+// the window title, the input flush after a native dialog, the recent list,
+// the file commands' save and their choosers' start after a new map.
 // build_main_window calls it; tests of shell behaviour call it themselves.
 // The services act on `state`, which must outlive them.
 void install_shell_services(Shell& state);

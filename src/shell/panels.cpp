@@ -111,7 +111,7 @@ void maybe_remove_input_getters(InputPanels& p) {
 
 void new_map(Shell& state) {
   A_Leveleditor* const map = state.widgets.levelEditor;
-  if (map && map->getChanged()) {
+  if (map && map->document().getChanged()) {
     const int answer = dialogs::message_box("Warning", "The map has changed!",
                                             "Really create a new map?", ALLEGRO_MESSAGEBOX_YES_NO);
     if (answer != 1) return;
@@ -122,7 +122,7 @@ void new_map(Shell& state) {
 void new_map_real(Shell& state, int width, int height) {
   A_Leveleditor* const map = state.widgets.levelEditor;
   if (!map) return;
-  map->new_level(width, height);
+  map->document().new_level(width, height);
   refresh_after_new_map(state);
 }
 

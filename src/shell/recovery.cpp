@@ -125,7 +125,7 @@ void adopt(Shell& state, Candidate& c, bool tilesFixed) {
   ShellRecovery& r = state.recovery;
   if (!tilesFixed) use_tiles_of(state, c.map.tilesFolder);
   A_Leveleditor* const map = state.widgets.levelEditor;
-  map->adoptRecovered(c.map);
+  map->document().adoptRecovered(c.map);
   // The file becomes this editor's own: it already holds the map.
   if (::rename(c.found.path.c_str(), r.own_path.c_str()) == 0) {
     c.lock.release(true);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "map/map_data.h"
+#include "shell/file_choosing.h"
 #include "shell/menu_state.h"
 #include "shell/recovery_store.h"
 #include "ui/widgets/A_Toolbar.h"
@@ -180,6 +181,8 @@ struct Shell {
   std::vector<std::string> recent_files;
   // Crash recovery: this editor's recovery file and its writer.
   ShellRecovery recovery;
+  // Where the file choosers start.
+  FileChoosing files;
 };
 
 // The current state. Only valid while a Shell is current (see ShellScope).

@@ -277,11 +277,8 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   // command line, which then replaces a recovered map only when the user
   // agrees to discard it.
   const bool recovered = recovery_start(state, cl.has_tiles_dir);
-  if (cl.has_load && (!recovered || may_replace_map()) &&
-      state.widgets.levelEditor->load(cl.load_path)) {
-    state.widgets.levelEditor->setLastSaveName(cl.load_path);
+  if (cl.has_load && (!recovered || may_replace_map()) && load(state, cl.load_path))
     refresh_after_new_map(state);
-  }
   dialogs::before_next_message_box(nullptr);
 
   // First frame.

@@ -126,7 +126,7 @@ void loadTileSheets(Shell& state, const std::string& dir) {
 
   tellDocumentSheets(view);
   const int T = view.tileSize();
-  if (w.levelEditor && T > 0) w.levelEditor->tilesLoaded();
+  if (w.levelEditor && T > 0) w.levelEditor->document().tilesLoaded();
   if (view.tileSheets.empty()) return;
   buildBlank(view, T);
 }
@@ -137,7 +137,7 @@ void tile_size_changed(Shell& state) {
   tellDocumentSheets(view);
   if (!view.tileSheets.empty() && view.tileSheets[0]) buildBlank(view, view.tileSize());
   if (state.widgets.levelEditor) {
-    state.widgets.levelEditor->tilesLoaded();
+    state.widgets.levelEditor->document().tilesLoaded();
     state.widgets.levelEditor->resizeScrollpane();
   }
   update_palette_scroll_size(state.widgets);

@@ -26,14 +26,16 @@ class ShellToolbarHost : public ToolbarHost {
     A_Leveleditor* const map = state_.widgets.levelEditor;
     if (!b || !map) return Mark::none;
     const int tool = key_bindings::toolOf(b->command);
-    if (tool >= 0) return map->getToolNum() == tool ? Mark::current : Mark::none;
+    if (tool >= 0) return map->document().getToolNum() == tool ? Mark::current : Mark::none;
     switch (b->command) {
       case Command::record:
-        return map->getRecording() ? Mark::recording : Mark::none;
+        return map->document().getRecording() ? Mark::recording : Mark::none;
       case Command::toggleLayer:
-        return map->isVisible(map->getCurrentLayer()) ? Mark::shown : Mark::none;
+        return map->document().isVisible(map->document().getCurrentLayer()) ? Mark::shown
+                                                                            : Mark::none;
       case Command::toggleSolids:
-        return map->document().showsSolids(map->getCurrentLayer()) ? Mark::shown : Mark::none;
+        return map->document().showsSolids(map->document().getCurrentLayer()) ? Mark::shown
+                                                                              : Mark::none;
       default:
         return Mark::none;
     }

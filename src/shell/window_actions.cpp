@@ -125,7 +125,7 @@ void apply_scale(Shell& state, int n) {
 }
 
 bool confirm_exit(A_Leveleditor* map) {
-  if (!map || !map->getChanged()) return true;
+  if (!map || !map->document().getChanged()) return true;
   int answer = dialogs::message_box("Confirm Exit", "The map has changed!", "Really exit?",
                                     ALLEGRO_MESSAGEBOX_YES_NO);
   return answer == 1;
@@ -136,20 +136,20 @@ void refresh_after_new_map(Shell& state) {
   const ShellWidgets& w = state.widgets;
   A_Leveleditor* const map = w.levelEditor;
   if (!map) return;
-  map->document().drawSolids().assign((size_t)map->getNumLayers(), true);
+  map->document().drawSolids().assign((size_t)map->document().getNumLayers(), true);
   if (state.view.layerCombo) {
-    state.view.layerCombo->setNumItems(map->getNumLayers());
-    state.view.layerCombo->setSelected(map->getLayer());
+    state.view.layerCombo->setNumItems(map->document().getNumLayers());
+    state.view.layerCombo->setSelected(map->document().getCurrentLayer());
   }
   map->resizeScrollpane();
-  map->layer_menu_items();
+  map->document().layer_menu_items();
   if (w.levelScrollpane) w.levelScrollpane->scrollBy(-1000000, -1000000);
 }
 
 void setTitle(const Shell& state) {
   if (!state.window.display) return;
   A_Leveleditor* map = state.widgets.levelEditor;
-  std::string name = map ? map->getOperatingFilename() : std::string();
+  std::string name = map ? map->document().getOperatingFilename() : std::string();
   std::string title = name.empty() ? "Orvel" : "Orvel - " + name;
   // A recovered map has never been saved: the title says so until it is.
   if (state.recovery.recovered)

@@ -2,7 +2,6 @@
 // command run. The menu bar and the tool bar run the same commands here. Tool choice, saving, layer
 // visibility, undo and redo, macro recording, the selection and clipboard commands and groups live
 // here; the commands that change the map's shape in structure_keys.cpp.
-#include <allegro5/allegro.h>
 
 #include "document/tool.h"
 #include "ui/widgets/A_Combobox.h"
@@ -13,7 +12,6 @@
 using key_bindings::Command;
 
 void A_Leveleditor::keyDown(const loom::KeyEvent& e) {
-  noteModifiers(e.modifiers);
   const key_bindings::Binding* b = key_bindings::find(
       key_bindings::Scope::mapView, key_bindings::Trigger::press, e.keycode, e.modifiers);
   if (b) runCommand({b->command, b->arg, e.modifiers, key_bindings::Source::keys});
@@ -39,29 +37,29 @@ void A_Leveleditor::runCommand(const key_bindings::Invocation& run) {
       doc_.chooseLayerMover();
       break;
     case Command::record:
-      record();
+      doc_.record();
       break;
     case Command::selectAll:
-      selectAll();
+      doc_.selectAll();
       break;
     case Command::selectNone:
-      anchor_marquee(false);
+      doc_.anchor_marquee(false);
       break;
     case Command::invertSelection:
-      invertSelection();
+      doc_.invertSelection();
       break;
     case Command::copy:
-      copy_cut(ALLEGRO_KEY_C, allLayers);
+      doc_.copy_cut(false, allLayers);
       break;
     case Command::cut:
-      copy_cut(ALLEGRO_KEY_X, allLayers);
+      doc_.copy_cut(true, allLayers);
       break;
     case Command::deleteSelection:
-      if (is_marquee_floating()) {
-        marquee_float_to_selection();
-        delete_marquee(allLayers, false);
+      if (doc_.is_marquee_floating()) {
+        doc_.marquee_float_to_selection();
+        doc_.delete_marquee(allLayers, false);
       } else {
-        delete_marquee(allLayers, true);
+        doc_.delete_marquee(allLayers, true);
       }
       break;
     case Command::paste:
@@ -69,25 +67,25 @@ void A_Leveleditor::runCommand(const key_bindings::Invocation& run) {
       break;
     case Command::addGroup:
     case Command::deleteGroup:
-      if (is_marquee_marked()) group_selection(command == Command::deleteGroup);
+      if (doc_.is_marquee_marked()) doc_.group_selection(command == Command::deleteGroup);
       break;
     case Command::toggleLayer:
-      toggleLayerVisibility(doc_.getCurrentLayer());
+      doc_.toggleLayerVisibility(doc_.getCurrentLayer());
       break;
     case Command::save:
     case Command::saveAs:
-      // save() reports its own failures.
-      save(command == Command::saveAs);
+      // The shell's save reports its own failures.
+      if (ctx_.shellServices.save) ctx_.shellServices.save(command == Command::saveAs);
       if (ctx_.shellServices.setTitle) ctx_.shellServices.setTitle();
       if (run.source == key_bindings::Source::keys && ctx_.shellServices.flushInput)
         ctx_.shellServices.flushInput();
       break;
     case Command::undo:
-      doUndo();
+      doc_.doUndo();
       if (ctx_.layerCombo) ctx_.layerCombo->close_combo();
       break;
     case Command::redo:
-      doRedo();
+      doc_.doRedo();
       if (ctx_.layerCombo) ctx_.layerCombo->close_combo();
       break;
     default:

@@ -17,6 +17,11 @@ struct ShellServices {
   // Puts a map just opened or saved at the front of the recent list and
   // rebuilds the Open Recent submenu.
   std::function<void(const std::string& path)> addToRecent;
+  // File > Save (false) or Save As (true): the shell's choosing and naming
+  // flow, which reports its own failures.
+  std::function<void(bool saveAs)> save;
+  // The map is a new empty one: the file choosers start afresh.
+  std::function<void()> mapReset;
   // Passes on what the document reports about the commands it offers: the
   // shell turns it into the states of its menu items.
   std::function<void(DocumentMenuItem item, bool enabled)> menuItemChanged;

@@ -19,40 +19,41 @@ bool A_Leveleditor::runStructureCommand(const key_bindings::Invocation& run) {
   };
   switch (run.command) {
     case Command::deleteRow:
-      if (hovered) deleteRow(hoverY);
+      if (hovered) doc_.deleteRow(hoverY);
       return true;
     case Command::insertRow:
-      if (hovered) insertRow(hoverY);
+      if (hovered) doc_.insertRow(hoverY);
       return true;
     case Command::insertRowAfter:
-      if (hovered) insertRow(hoverY == getHeight() - 1 ? -1 : hoverY + 1);
+      if (hovered) doc_.insertRow(hoverY == doc_.getHeight() - 1 ? -1 : hoverY + 1);
       return true;
     case Command::insertColumn:
-      if (hovered) insertColumn(hoverX);
+      if (hovered) doc_.insertColumn(hoverX);
       return true;
     case Command::insertColumnAfter:
       // Needs no hovered cell: with the pointer off the map (hoverX -1) the
       // column goes in at the left edge.
-      if (hoverX < getWidth()) insertColumn(hoverX == getWidth() - 1 ? -1 : hoverX + 1);
+      if (hoverX < doc_.getWidth())
+        doc_.insertColumn(hoverX == doc_.getWidth() - 1 ? -1 : hoverX + 1);
       return true;
     case Command::deleteColumn:
-      if (hovered) deleteColumn(hoverX);
+      if (hovered) doc_.deleteColumn(hoverX);
       return true;
     case Command::insertLayerBefore:
       if (layerKeys) {
-        insertLayer(currentLayer);
+        doc_.insertLayer(currentLayer);
         closeCombo();
       }
       return true;
     case Command::insertLayerAfter:
       if (layerKeys) {
-        insertLayer(currentLayer == numLayers - 1 ? -1 : currentLayer + 1);
+        doc_.insertLayer(currentLayer == numLayers - 1 ? -1 : currentLayer + 1);
         closeCombo();
       }
       return true;
     case Command::deleteLayer:
       if (layerKeys) {
-        deleteLayer(currentLayer);
+        doc_.deleteLayer(currentLayer);
         closeCombo();
       }
       return true;

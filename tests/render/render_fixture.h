@@ -104,7 +104,7 @@ class RenderTest : public ::testing::Test {
     view.layerCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
     sheetCombo = new A_Combobox(-1, colour(CYAN), colour(BLACK), colour(CYAN));
     palette = new A_Tileselector(view, sheetCombo);
-    editor = new A_Leveleditor(view, 4, palette);
+    editor = new A_Leveleditor(view, palette);
     editor->painter().setMarkers(markers);
     view.layerCombo->setNumItems(4);
     view.layerCombo->setSelected(0);
@@ -133,13 +133,13 @@ class RenderTest : public ::testing::Test {
   // the switches follow, as the shell keeps them.
   void newMap(int w, int h, int layers = 4) {
     view.documentSettings.startLayers = layers;
-    editor->new_level(w, h);
+    editor->document().new_level(w, h);
     view.layerCombo->setNumItems(layers);
     editor->document().drawSolids().assign((size_t)layers, true);
   }
 
   void put(int x, int y, int layer, int number, int sheet = 0, bool solid = false) {
-    A_Leveleditor::Tile& record =
+    MapDocument::Tile& record =
         rowToWrite(access().cells(), (size_t)y, 0)[(size_t)x][(size_t)layer];
     record.number = (int16_t)number;
     record.sheet = (int16_t)sheet;
@@ -147,7 +147,7 @@ class RenderTest : public ::testing::Test {
   }
 
   void select(int x, int y) {
-    editor->sel(x, y);
+    editor->document().sel(x, y);
     access().setMarked(true);
   }
 

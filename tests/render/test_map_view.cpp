@@ -76,7 +76,7 @@ TEST_F(MapView, SmallMapShowsGreenUnderEmptyCellsAndMagentaBeyond) {
 
 TEST_F(MapView, CellsWithNothingToDrawLeaveTheGreen) {
   view.tileSheets = {makeSheet(0, 4, 2, 16)};
-  editor->toggleLayerVisibility(2);
+  editor->document().toggleLayerVisibility(2);
   struct Case {
     int number, sheet, layer;
     const char* what;
@@ -128,7 +128,7 @@ TEST_F(MapView, MoverMarkerOnlyOnTheDestinationLayerWhileTheMoverIsActive) {
   view.tileSheets = {makeSheet(0, 4, 2, 16)};
   for (int layer = 0; layer < 4; layer++) put(1, 1, layer, layer);
   put(2, 1, 0, 0);  // a moved cell with no tile on the destination layer
-  editor->setMoverDestLayer(2);
+  editor->document().setMoverDestLayer(2);
   access().movedCells() = {{1, 1}, {2, 1}};
   struct Case {
     int tool;
@@ -139,10 +139,10 @@ TEST_F(MapView, MoverMarkerOnlyOnTheDestinationLayerWhileTheMoverIsActive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tool " << c.tool << " hidden " << c.hideDestination);
     access().setTool(c.tool);
-    if (c.hideDestination) editor->toggleLayerVisibility(2);
+    if (c.hideDestination) editor->document().toggleLayerVisibility(2);
     al_clear_to_color(colour(PAPER));
     drawMap(0, 0, 0, 0, W, H);
-    if (c.hideDestination) editor->toggleLayerVisibility(2);
+    if (c.hideDestination) editor->document().toggleLayerVisibility(2);
     // Layer 3's tile shows beneath; the 7 x 9 marker sits at (4.5, 3.5).
     const Rgba under = tileColour(0, 3);
     if (c.marker) {
@@ -174,7 +174,7 @@ TEST_F(MapView, SolidsFollowTheSelectedLayerOnlyInTheDuneLayout) {
     SCOPED_TRACE(testing::Message()
                  << "type " << c.type << " layer " << c.layer << " off " << c.switchedOff);
     access().setLevelType(c.type);
-    editor->setLayer(c.layer);
+    editor->document().setLayer(c.layer);
     view.layerCombo->setSelected(c.layer);
     editor->document().drawSolids().assign(4, true);
     if (c.switchedOff >= 0) editor->document().drawSolids()[(size_t)c.switchedOff] = false;
@@ -190,7 +190,7 @@ TEST_F(MapView, FloatingCellsReplaceTilesAndANegativeOneKeepsTheMapTileWithItsSo
   view.tileSheets = {makeSheet(0, 4, 2, 16)};
   put(0, 0, 0, 1);
   put(1, 0, 0, 1);
-  A_Leveleditor::Tile shown, hole;
+  MapDocument::Tile shown, hole;
   shown.number = 6;
   shown.sheet = 0;
   hole.solid = 1;  // number -1
@@ -228,9 +228,10 @@ TEST_F(MapView, PointerBoxIsThreeOutlinesAroundTheCellUnderThePointer) {
 
 TEST_F(MapView, GroupsAreCyanRectanglesAsThickAsTheScale) {
   view.setTileSize(8);
-  view.scale = 2;                                     // S = 16
-  editor->getGroups().push_back({1, 3, 1, 1, 2, 1});  // on a layer other than the current
-  editor->getGroups().push_back({2, 0, 5, 3, 1, 1});
+  view.scale = 2;  // S = 16
+  editor->document().getGroups().push_back(
+      {1, 3, 1, 1, 2, 1});  // on a layer other than the current
+  editor->document().getGroups().push_back({2, 0, 5, 3, 1, 1});
   drawMap(0, 0, 0, 0, W, H);
   // Rectangle (16, 16)-(48, 32), 2 pixels thick across each edge.
   for (int x : {15, 16, 47, 48}) EXPECT_EQ(px(x, 24), CYAN) << x;
@@ -246,7 +247,7 @@ TEST_F(MapView, WithoutBackgroundsMarkersGroupsAndOutlineStillShow) {
   // The screenshot's way of drawing: backgrounds and pointer box off.
   view.tileSheets = {makeSheet(0, 4, 2, 16)};
   put(0, 0, 0, 3, 0, true);
-  editor->getGroups().push_back({1, 0, 2, 2, 1, 1});
+  editor->document().getGroups().push_back({1, 0, 2, 2, 1, 1});
   select(3, 0);
   view.mouse_x = view.mouse_y = 20;
   editor->painter().setBackgrounds(false);

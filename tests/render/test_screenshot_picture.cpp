@@ -70,7 +70,7 @@ TEST_F(ScreenshotPicture, AtScale4ThePictureIsTheMapDrawnAtScale1) {
   put(3, 1, 0, 1, 1);  // sheet 1
   put(3, 1, 1, 2);     // covers the layer below
   put(4, 2, 2, 7);     // on a hidden layer
-  editor->toggleLayerVisibility(2);
+  editor->document().toggleLayerVisibility(2);
   view.mouse_x = view.mouse_y = 20;  // a pointer over the map draws no box
 
   ALLEGRO_BITMAP* shot = picture();
@@ -99,8 +99,8 @@ TEST_F(ScreenshotPicture, EveryLayerHiddenGivesAFullyTransparentPicture) {
   view.tileSheets = {makeSheet(0, 4, 2, 16)};
   put(0, 0, 0, 1);
   put(1, 1, 1, 2);
-  editor->toggleLayerVisibility(0);
-  editor->toggleLayerVisibility(1);
+  editor->document().toggleLayerVisibility(0);
+  editor->document().toggleLayerVisibility(1);
   ALLEGRO_BITMAP* shot = picture();
   ASSERT_NE(shot, nullptr);
   for (int y = 0; y < 32; y++)

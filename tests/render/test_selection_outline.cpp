@@ -8,11 +8,12 @@
 
 #include "render_fixture.h"
 #include "support/fake_clock.h"
+#include "view/outline.h"
 
 namespace render_test {
 namespace {
 
-using Segment = A_Leveleditor::Segment;
+using Segment = OutlineSegment;
 using SelectionOutline = RenderTest;
 
 Segment seg(float x1, float y1, float x2, float y2) { return {{x1, y1}, {x2, y2}}; }
@@ -29,15 +30,14 @@ TEST_F(SelectionOutline, MarkedCellsGiveTheirOpenEdgesTopLeftInsideRightBottomOn
       seg(32, 33, 48, 33), seg(48, 32, 48, 48), seg(32, 48, 48, 48),                       // (2, 2)
       seg(48, 49, 64, 49), seg(49, 48, 49, 64), seg(64, 48, 64, 64), seg(48, 64, 64, 64),  // (3, 3)
   };
-  EXPECT_EQ(editor->get_marked_bounds(0, 0, 0, 0), expected);
-  EXPECT_EQ(editor->get_marked_bounds(100, 50, 7, 9), expected);
+  EXPECT_EQ(marked_outline(editor->document(), 16), expected);
 }
 
 TEST_F(SelectionOutline, FloatingBoundsFollowTheClipboardItsHolesAndItsPosition) {
   view.setTileSize(8);
   view.scale = 2;  // S = 16
   select(0, 0);    // the map's own selection plays no part
-  const A_Leveleditor::Cell tile(1), hole;
+  const MapDocument::Cell tile(1), hole;
   access().clipboard() = {{tile, hole}, {tile, tile}};
   access().floatAt(5, 2, false);
   const std::vector<Segment> expected = {
@@ -45,7 +45,7 @@ TEST_F(SelectionOutline, FloatingBoundsFollowTheClipboardItsHolesAndItsPosition)
       seg(81, 48, 81, 64),  seg(80, 64, 96, 64),                          // (5, 3)
       seg(96, 49, 112, 49), seg(112, 48, 112, 64), seg(96, 64, 112, 64),  // (6, 3)
   };
-  EXPECT_EQ(editor->get_floating_bounds(0, 0, 0, 0), expected);
+  EXPECT_EQ(floating_outline(editor->document(), 16), expected);
 }
 
 TEST_F(SelectionOutline, AntsCreepOnePixelEveryQuarterSecond) {
@@ -89,7 +89,7 @@ TEST_F(SelectionOutline, AntsCreepOnePixelEveryQuarterSecond) {
 TEST_F(SelectionOutline, NoStrokeIsDrawnBeyondTheMap) {
   FakeClock clock(0.3);
   newMap(2, 2);  // 32 x 32 pixels in a 100 x 100 view
-  const A_Leveleditor::Cell tile(4);
+  const MapDocument::Cell tile(4);
   access().clipboard() = {{tile, tile}, {tile, tile}};
   access().floatAt(1, 1, true);  // half of it hangs over the map's edges
   drawMap(0, 0, 0, 0, 100, 100);

@@ -81,7 +81,7 @@ class TileCacheTest : public RenderTest {
     view.sheetsGeneration++;
     tellDocumentSheets(view);
     view.documentSettings.blank.assign(8, 6, 2, false);
-    editor->tilesLoaded();
+    editor->document().tilesLoaded();
   }
 
   ALLEGRO_BITMAP* other = nullptr;
@@ -92,20 +92,23 @@ class TileCacheTest : public RenderTest {
 std::string randomStep(TileCacheTest& t, std::mt19937& rng, Viewport& v) {
   A_Leveleditor& e = *t.editor;
   auto pick = [&](int n) { return (int)(rng() % (unsigned)std::max(n, 1)); };
-  const int W = e.getWidth(), H = e.getHeight();
+  const int W = e.document().getWidth(), H = e.document().getHeight();
   auto cellX = [&] { return pick(W + 2) - 1; };
   auto cellY = [&] { return pick(H + 2) - 1; };
-  Modifiers mods{pick(4) == 0, pick(4) == 0, pick(4) == 0};
+  // Each of Shift, Ctrl and Alt held one time in four, drawn in that order.
+  Modifiers mods;
+  for (const ModifierBit bit : {MOD_SHIFT, MOD_CTRL, MOD_ALT})
+    if (pick(4) == 0) mods.bits |= bit;
   auto stroke = [&](int tool) {
     e.document().setTool(tool);
-    e.setLayer(pick(e.getLayers()));
-    e.setSheet(pick(2));
+    e.document().setLayer(pick(e.document().getNumLayers()));
+    e.document().setSheet(pick(2));
     const int px = pick(4), py = pick(3);
     t.palette->setSelected(px, py, 1 + pick(2), 1 + pick(2));
-    e.setTile(py * 4 + px);
-    e.pointerDown(pick(W), pick(H), 1 + (pick(5) == 0), mods);
-    for (int i = pick(4); i > 0; i--) e.pointerMove(cellX(), cellY(), mods);
-    e.pointerUp();
+    e.document().setTile(py * 4 + px);
+    e.document().pointerDown(pick(W), pick(H), 1 + (pick(5) == 0), mods);
+    for (int i = pick(4); i > 0; i--) e.document().pointerMove(cellX(), cellY(), mods);
+    e.document().pointerUp();
   };
   switch (pick(19)) {
     case 0:
@@ -123,55 +126,54 @@ std::string randomStep(TileCacheTest& t, std::mt19937& rng, Viewport& v) {
       return "solids";
     case 5: {
       e.document().setTool(TOOL_MARQUEE);
-      e.pointerDown(pick(W), pick(H), 1, Modifiers{});
-      e.pointerMove(pick(W), pick(H), Modifiers{});
-      e.pointerUp();
-      e.copy_cut(pick(2) ? ALLEGRO_KEY_X : ALLEGRO_KEY_C, pick(2));
+      e.document().pointerDown(pick(W), pick(H), 1, Modifiers{});
+      e.document().pointerMove(pick(W), pick(H), Modifiers{});
+      e.document().pointerUp();
+      e.document().copy_cut(pick(2) != 0, pick(2));
       e.paste();
       // Drag the floating clipboard somewhere, and maybe drop it.
-      if (e.is_marquee_floating()) {
-        int col = 0, row = 0;
-        e.get_marquee_float_xy(&col, &row);
-        e.pointerDown(col, row, 1, Modifiers{});
-        e.pointerMove(col + pick(7) - 3, row + pick(7) - 3, Modifiers{});
-        e.pointerUp();
+      if (e.document().is_marquee_floating()) {
+        const int col = e.document().floatCol(), row = e.document().floatRow();
+        e.document().pointerDown(col, row, 1, Modifiers{});
+        e.document().pointerMove(col + pick(7) - 3, row + pick(7) - 3, Modifiers{});
+        e.document().pointerUp();
       }
-      if (pick(2)) e.anchor_marquee(false);
+      if (pick(2)) e.document().anchor_marquee(false);
       return "copy, paste and move";
     }
     case 6:
-      e.delete_marquee(pick(2), true);
+      e.document().delete_marquee(pick(2), true);
       return "delete selection";
     case 7:
-      e.doUndo();
+      e.document().doUndo();
       return "undo";
     case 8:
-      e.doRedo();
+      e.document().doRedo();
       return "redo";
     case 9:
       if (pick(2))
-        e.insertRow(pick(H + 1) - 1);
+        e.document().insertRow(pick(H + 1) - 1);
       else
-        e.deleteRow(pick(H));
+        e.document().deleteRow(pick(H));
       return "row insert or delete";
     case 10:
       if (pick(2))
-        e.insertColumn(pick(W + 1) - 1);
+        e.document().insertColumn(pick(W + 1) - 1);
       else
-        e.deleteColumn(pick(W));
+        e.document().deleteColumn(pick(W));
       return "column insert or delete";
     case 11:
       if (pick(2))
-        e.insertLayer(pick(e.getLayers() + 1) - 1);
+        e.document().insertLayer(pick(e.document().getNumLayers() + 1) - 1);
       else
-        e.deleteLayer(pick(e.getLayers()));
-      t.view.layerCombo->setNumItems(e.getLayers());
+        e.document().deleteLayer(pick(e.document().getNumLayers()));
+      t.view.layerCombo->setNumItems(e.document().getNumLayers());
       return "layer insert or delete";
     case 12:
-      e.toggleLayerVisibility(pick(e.getLayers()));
+      e.document().toggleLayerVisibility(pick(e.document().getNumLayers()));
       return "visibility";
     case 13:
-      e.setLayer(pick(e.getLayers()));
+      e.document().setLayer(pick(e.document().getNumLayers()));
       return "current layer";
     case 14:
       v.offsetX = pick(W * 16 * t.view.scale);
@@ -186,7 +188,7 @@ std::string randomStep(TileCacheTest& t, std::mt19937& rng, Viewport& v) {
     case 16: {
       const int sizes[] = {8, 12, 16, 24};
       t.view.setTileSize(sizes[pick(4)]);
-      e.tilesLoaded();
+      e.document().tilesLoaded();
       return "tile size " + std::to_string(t.view.tileSize());
     }
     case 17:
@@ -202,8 +204,8 @@ std::string randomStep(TileCacheTest& t, std::mt19937& rng, Viewport& v) {
         return "new map";
       }
       e.document().setTool(TOOL_MAGIC_WAND);
-      e.pointerDown(pick(W), pick(H), 1, mods);
-      e.pointerUp();
+      e.document().pointerDown(pick(W), pick(H), 1, mods);
+      e.document().pointerUp();
       return "wand";
   }
 }
@@ -267,37 +269,37 @@ TEST_F(TileCacheTest, AnEditRedrawsOnlyTheCellsThatChanged) {
 
   editor->document().setTool(TOOL_PENCIL);
   palette->setSelected(1, 1, 1, 1);
-  editor->setTile(5);
-  editor->setSheet(0);
-  editor->pointerDown(5, 6, 1, Modifiers{});
-  editor->pointerUp();
+  editor->document().setTile(5);
+  editor->document().setSheet(0);
+  editor->document().pointerDown(5, 6, 1, Modifiers{});
+  editor->document().pointerUp();
   EXPECT_EQ(frame(), 1);
-  editor->doUndo();
+  editor->document().doUndo();
   EXPECT_EQ(frame(), 1);
-  editor->doRedo();
+  editor->document().doRedo();
   EXPECT_EQ(frame(), 1);
   // Filling an empty layer with one tile changes every cell.
   editor->document().setTool(TOOL_FILL);
-  editor->pointerDown(0, 0, 1, Modifiers{});
-  editor->pointerUp();
+  editor->document().pointerDown(0, 0, 1, Modifiers{});
+  editor->document().pointerUp();
   EXPECT_GT(frame(), 300);
   // Hiding an empty layer changes nothing; a cell painted on a hidden layer
   // shows nothing until the layer is shown, which redraws the cells that
   // have a tile on it.
-  editor->toggleLayerVisibility(3);
+  editor->document().toggleLayerVisibility(3);
   EXPECT_EQ(frame(), 0);
-  editor->setLayer(3);
+  editor->document().setLayer(3);
   editor->document().setTool(TOOL_PENCIL);
-  editor->pointerDown(9, 9, 1, Modifiers{});
-  editor->pointerUp();
+  editor->document().pointerDown(9, 9, 1, Modifiers{});
+  editor->document().pointerUp();
   EXPECT_EQ(frame(), 0);
-  editor->toggleLayerVisibility(3);
+  editor->document().toggleLayerVisibility(3);
   EXPECT_EQ(frame(), 1);
-  editor->toggleLayerVisibility(0);
+  editor->document().toggleLayerVisibility(0);
   EXPECT_GT(frame(), 300);
   // Inserting a row far below the view changes none of its cells nor of the
   // chunks around it.
-  editor->insertRow(120);
+  editor->document().insertRow(120);
   EXPECT_EQ(frame(), 0);
 }
 

@@ -142,8 +142,8 @@ class DocumentTest : public ::testing::Test {
   Modifiers held;       // the modifiers the pointer helpers pass
 };
 
-inline Modifiers shift() { return Modifiers{true, false, false}; }
-inline Modifiers ctrl() { return Modifiers{false, true, false}; }
-inline Modifiers alt() { return Modifiers{false, false, true}; }
+inline Modifiers shift() { return MOD_SHIFT; }
+inline Modifiers ctrl() { return MOD_CTRL; }
+inline Modifiers alt() { return MOD_ALT; }
 
 }  // namespace doc_test

@@ -23,7 +23,7 @@
 
 namespace paint_test {
 
-using Tile = A_Leveleditor::Tile;
+using Tile = MapDocument::Tile;
 using test_tiles::BLANK_TILE;
 using test_tiles::COLS;
 using test_tiles::firstDifference;
@@ -52,7 +52,7 @@ class PaintTest : public ::testing::Test {
     context.documentSettings.blank.set(BLANK_TILE % COLS, BLANK_TILE / COLS, 0, true);
     loom::clearKeyState();
     palette = new A_Tileselector(context, nullptr);
-    editor = new A_Leveleditor(context, context.documentSettings.startLayers, palette);
+    editor = new A_Leveleditor(context, palette);
     choose(0, 0);
   }
 
@@ -69,8 +69,8 @@ class PaintTest : public ::testing::Test {
   // the event loop does every pass.
   void choose(int x, int y, int w = 1, int h = 1) {
     palette->setSelected(x, y, w, h);
-    editor->setTile(x + y * COLS);
-    editor->setSheet(0);
+    editor->document().setTile(x + y * COLS);
+    editor->document().setSheet(0);
   }
   void chooseTile(int number) { choose(number % COLS, number / COLS); }
 
@@ -121,7 +121,7 @@ class PaintTest : public ::testing::Test {
     if (modifier) key(modifier, false);
   }
 
-  const Tile& cell(int x, int y, int layer = 0) { return editor->at(x, y, layer); }
+  const Tile& cell(int x, int y, int layer = 0) { return editor->document().at(x, y, layer); }
 
   // What the map view shares with the shell; the fixture's own, so a test
   // needs no shell and leaves nothing behind.

@@ -33,7 +33,7 @@ class ShellTest : public ::testing::Test {
     loom::init(nullptr);
     dialogs::set_responder(&responder);
     dialogs::clear_shown();
-    editor = new A_Leveleditor(state().view, 4, nullptr);
+    editor = new A_Leveleditor(state().view, nullptr);
     state().widgets.levelEditor = editor;
   }
   void TearDown() override {
@@ -74,8 +74,8 @@ TEST_F(ShellTest, ExitWithChangesAsksAndOnlyYesConfirms) {
 // A pasted copy floating over the map is unsaved although no cell changed:
 // each way of leaving the map asks first.
 TEST_F(ShellTest, ExitNewAndOpenAskWhileASelectionFloats) {
-  editor->selectAll();
-  editor->copy_cut(ALLEGRO_KEY_C, false);
+  editor->document().selectAll();
+  editor->document().copy_cut(false, false);
   editor->paste();
   ASSERT_TRUE(editor->document().is_marquee_floating());
   struct Case {
@@ -294,7 +294,7 @@ class Shortcuts : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    combo.setNumItems(editor->getNumLayers());
+    combo.setNumItems(editor->document().getNumLayers());
     state().view.layerCombo = &combo;
   }
   void TearDown() override {
@@ -303,8 +303,9 @@ class Shortcuts : public ShellTest {
   }
   LayerState layers() {
     std::vector<bool> visible;
-    for (int i = 0; i < editor->getNumLayers(); i++) visible.push_back(editor->isVisible(i));
-    return {editor->getCurrentLayer(), combo.getSelected(), visible};
+    for (int i = 0; i < editor->document().getNumLayers(); i++)
+      visible.push_back(editor->document().isVisible(i));
+    return {editor->document().getCurrentLayer(), combo.getSelected(), visible};
   }
   // Ctrl as the toolkit's key state records it.
   void holdCtrl() {
@@ -348,15 +349,15 @@ TEST_F(Shortcuts, FunctionKeysPickLayersOnReleaseAndToggleTheCurrentOne) {
 TEST_F(Shortcuts, EveryFunctionKeyNamesItsLayer) {
   const int startLayers = state().view.documentSettings.startLayers;
   state().view.documentSettings.startLayers = 12;  // the map view starts with this many layers
-  A_Leveleditor wide(state().view, 12, nullptr);
+  A_Leveleditor wide(state().view, nullptr);
   state().view.documentSettings.startLayers = startLayers;
-  ASSERT_EQ(wide.getNumLayers(), 12);
+  ASSERT_EQ(wide.document().getNumLayers(), 12);
   state().widgets.levelEditor = &wide;
   combo.setNumItems(12);
   for (int layer = 11; layer >= 0; layer--) {
     EXPECT_EQ(global_shortcut(state(), keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F1 + layer)),
               Shortcut::handled);
-    EXPECT_EQ(wide.getCurrentLayer(), layer);
+    EXPECT_EQ(wide.document().getCurrentLayer(), layer);
     EXPECT_EQ(combo.getSelected(), layer);
   }
   state().widgets.levelEditor = editor;
@@ -374,7 +375,7 @@ TEST_F(Shortcuts, CtrlTTogglesTheSolidsSwitchOfTheLayout) {
        {Case{formats::LAYOUT_DUNE, {T, T, F, T}}, Case{formats::LAYOUT_WM2, {F, T, T, T}}}) {
     SCOPED_TRACE(c.layout);
     LevelEditorTestAccess{*editor}.setLevelType(c.layout);
-    editor->setLayer(2);
+    editor->document().setLayer(2);
     state().widgets.levelEditor->document().drawSolids().assign(4, true);
     EXPECT_EQ(global_shortcut(state(), keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_T)),
               Shortcut::none);

@@ -52,7 +52,7 @@ class MapFiles : public ::testing::Test {
     shell().view.documentSettings.commandLineLayout = (formats::Layout)1;
     shell().recent_files.clear();
     install_shell_services(shell());  // opens and saves reach the recent list through them
-    editor = new A_Leveleditor(shell().view, 4, nullptr);
+    editor = new A_Leveleditor(shell().view, nullptr);
     shell().widgets.levelEditor = editor;
   }
 
@@ -68,26 +68,26 @@ class MapFiles : public ::testing::Test {
   // Loads a sample map in `layout` from a file named `name`.
   void loadSample(const std::string& name, int layout, int layers = 4) {
     writeBytes(path(name), encode(layout, sampleMap(layers)));
-    ASSERT_TRUE(editor->load(path(name)));
+    ASSERT_TRUE(editor->document().load(path(name)));
     dialogs::clear_shown();
   }
 
   int numberAt(int x, int y, int layer) {
     int number = 0;
     bool moved = false;
-    editor->getTile(x, y, layer, &number, nullptr, nullptr, &moved);
+    editor->document().getTile(x, y, layer, &number, nullptr, nullptr, &moved);
     return number;
   }
 
   void expectEmptyStartMap() {
-    EXPECT_EQ(editor->getWidth(), 20);
-    EXPECT_EQ(editor->getHeight(), 20);
-    EXPECT_EQ(editor->getNumLayers(), 4);
-    EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_NONE);
-    EXPECT_EQ(editor->getLastSaveName(), "");
-    EXPECT_EQ(editor->getOperatingFilename(), "");
-    EXPECT_FALSE(editor->getChanged());
-    EXPECT_TRUE(editor->getGroups().empty());
+    EXPECT_EQ(editor->document().getWidth(), 20);
+    EXPECT_EQ(editor->document().getHeight(), 20);
+    EXPECT_EQ(editor->document().getNumLayers(), 4);
+    EXPECT_EQ(editor->document().layout(), formats::LAYOUT_NONE);
+    EXPECT_EQ(editor->document().getLastSaveName(), "");
+    EXPECT_EQ(editor->document().getOperatingFilename(), "");
+    EXPECT_FALSE(editor->document().getChanged());
+    EXPECT_TRUE(editor->document().getGroups().empty());
     for (int y = 0; y < 20; y++)
       for (int x = 0; x < 20; x++)
         for (int l = 0; l < 4; l++) ASSERT_EQ(numberAt(x, y, l), -1) << x << "," << y << "," << l;
@@ -95,11 +95,11 @@ class MapFiles : public ::testing::Test {
 
   // Makes the map count as changed, keeping its level type.
   void markChanged() {
-    const formats::Layout type = editor->get_level_type();
+    const formats::Layout type = editor->document().layout();
     LevelEditorTestAccess access{*editor};
     access.dirty();
     access.setLevelType(type);
-    editor->getGroups().clear();
+    editor->document().getGroups().clear();
   }
 
   dialogs::ScriptedResponder responder;
@@ -124,8 +124,8 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   Bytes kelp;
   ASSERT_TRUE(formats::writeMap(formats::LAYOUT_KELP, map, formats_test::context(true, 21), kelp));
   writeBytes(path("level.map"), kelp);
-  ASSERT_TRUE(editor->load(path("level.map")));
-  editor->setLastSaveName(path("level.map"));
+  ASSERT_TRUE(editor->document().load(path("level.map")));
+  setLastSaveName(editor->document(), path("level.map"));
   ASSERT_EQ(shell().view.tileSize(), 12);
   ASSERT_EQ(shell().view.documentSettings.blank.rows(), 5);
   ASSERT_EQ(shell().view.documentSettings.blank.columns(), 21);
@@ -136,7 +136,7 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   // sheet positions, renumbered for 16 tiles a row, and the file holds them.
   responder.choices = {{path("level.wm2")}};
   responder.answers = {1};  // Yes to the layout warning
-  ASSERT_TRUE(editor->save(true));
+  ASSERT_TRUE(save(shell(), true));
   EXPECT_EQ(shell().view.tileSize(), 16);
   EXPECT_EQ(shell().view.documentSettings.blank.rows(), 4);
   EXPECT_EQ(shell().view.documentSettings.blank.columns(), 16);
@@ -147,7 +147,7 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
 
   // Opening the kelp map again brings 12 back, even when the load fails.
   writeBytes(path("broken.map"), {1, 0});
-  EXPECT_FALSE(editor->load(path("broken.map")));
+  EXPECT_FALSE(editor->document().load(path("broken.map")));
   EXPECT_EQ(shell().view.tileSize(), 12);
   EXPECT_EQ(shell().view.documentSettings.blank.columns(), 21);
 }
@@ -155,31 +155,36 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
 TEST_F(MapFiles, OpenWithTheChooserNamesTheMapAndStartsTheNextChooserInItsFolder) {
   writeBytes(path("level.wm2"), encode(formats::LAYOUT_WM2, sampleMap(2)));
   responder.choices = {{path("level.wm2")}};
-  EXPECT_TRUE(editor->load());
+  EXPECT_TRUE(load(shell()));
   ASSERT_EQ(dialogs::shown().size(), 1u);
   const dialogs::Shown& chooser = dialogs::shown()[0];
   EXPECT_EQ(chooser.kind, "file");
   EXPECT_EQ(chooser.title, "Load Area");
   EXPECT_EQ(chooser.text, "*.*");
   EXPECT_EQ(chooser.flags, ALLEGRO_FILECHOOSER_FILE_MUST_EXIST);
-  EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
-  EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
-  EXPECT_EQ(editor->getNumLayers(), 2);
+  EXPECT_EQ(editor->document().getLastSaveName(), path("level.wm2"));
+  EXPECT_EQ(editor->document().getOperatingFilename(), "level.wm2");
+  EXPECT_EQ(editor->document().getNumLayers(), 2);
 
   // Cancelling changes nothing; the chooser started in the map's folder.
   dialogs::clear_shown();
-  EXPECT_FALSE(editor->load());
+  EXPECT_FALSE(load(shell()));
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].heading, scratch.dir + "/");
-  EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
-  EXPECT_EQ(editor->getNumLayers(), 2);
+  EXPECT_EQ(editor->document().getLastSaveName(), path("level.wm2"));
+  EXPECT_EQ(editor->document().getNumLayers(), 2);
 }
 
 TEST_F(MapFiles, OpenOfABrokenFileStillReportsAChoiceAndLeavesAnUnnamedEmptyMap) {
   writeBytes(path("broken.wm2"), Bytes{'W', 'M', '4', '!'});
   responder.choices = {{path("broken.wm2")}};
-  EXPECT_TRUE(editor->load());
+  EXPECT_TRUE(load(shell()));
   expectEmptyStartMap();
+  // The empty map forgets the folder: the next chooser starts afresh.
+  dialogs::clear_shown();
+  EXPECT_FALSE(load(shell()));
+  ASSERT_EQ(dialogs::shown().size(), 1u);
+  EXPECT_EQ(dialogs::shown()[0].heading, "");
 }
 
 TEST_F(MapFiles, SaveAsWritesTheChosenFileAndReportsIt) {
@@ -187,7 +192,7 @@ TEST_F(MapFiles, SaveAsWritesTheChosenFileAndReportsIt) {
   responder.choices = {{path("new.dune")}};
   shell().view.documentSettings.filenameBasedLayouts = false;
   shell().view.documentSettings.commandLineLayout = (formats::Layout)4;
-  EXPECT_TRUE(editor->save(true));
+  EXPECT_TRUE(save(shell(), true));
 
   ASSERT_EQ(dialogs::shown().size(), 2u);
   EXPECT_EQ(dialogs::shown()[0].title, "Save Area");
@@ -197,48 +202,48 @@ TEST_F(MapFiles, SaveAsWritesTheChosenFileAndReportsIt) {
   EXPECT_EQ(saved.heading, "");
   EXPECT_EQ(saved.text, "The map has been saved.");
   EXPECT_EQ(saved.flags, 0);
-  EXPECT_FALSE(editor->getChanged());
-  EXPECT_EQ(editor->getLastSaveName(), path("new.dune"));
-  EXPECT_EQ(editor->getOperatingFilename(), "new.dune");
-  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_DUNE);
+  EXPECT_FALSE(editor->document().getChanged());
+  EXPECT_EQ(editor->document().getLastSaveName(), path("new.dune"));
+  EXPECT_EQ(editor->document().getOperatingFilename(), "new.dune");
+  EXPECT_EQ(editor->document().layout(), formats::LAYOUT_DUNE);
   EXPECT_EQ(shell().recent_files.at(0), path("new.dune"));
   EXPECT_EQ(fileBytes(path("new.dune")).size(), 12u + 6u * 20 * 20 * 4);
 
   // Save without "as" reuses the name and asks nothing.
   dialogs::clear_shown();
-  EXPECT_TRUE(editor->save(false));
+  EXPECT_TRUE(save(shell(), false));
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].title, "Saved");
 }
 
 TEST_F(MapFiles, SaveWithoutANameAsksForOneAndACancelChangesNothing) {
-  EXPECT_FALSE(editor->save(false));
+  EXPECT_FALSE(save(shell(), false));
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].kind, "file");
-  EXPECT_EQ(editor->getLastSaveName(), "");
+  EXPECT_EQ(editor->document().getLastSaveName(), "");
   EXPECT_TRUE(folderEntries(scratch.dir).empty());
 }
 
 TEST_F(MapFiles, SaveAsIntoAnotherLayoutAsksYesOrNoAfterTheChooserAndNoWritesNothing) {
   loadSample("level.wm2", formats::LAYOUT_WM2);
-  editor->setLastSaveName(path("level.wm2"));
+  setLastSaveName(editor->document(), path("level.wm2"));
   responder.choices = {{path("level.map")}};
   responder.answers = {2};  // No
-  EXPECT_FALSE(editor->save(true));
+  EXPECT_FALSE(save(shell(), true));
   // No is the user's cancel: nothing failed, so no "Save Error" follows.
   ASSERT_EQ(dialogs::shown().size(), 2u);
   EXPECT_EQ(dialogs::shown()[0].title, "Save Area");
   const dialogs::Shown& warning = dialogs::shown()[1];
   EXPECT_EQ(warning.title, "Warning");
   EXPECT_EQ(warning.flags, ALLEGRO_MESSAGEBOX_YES_NO);
-  EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
+  EXPECT_EQ(editor->document().getLastSaveName(), path("level.wm2"));
   EXPECT_FALSE(access(path("level.map").c_str(), F_OK) == 0);
 }
 
 TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
   editor->setTileSizeListener([] { tile_size_changed(shell()); });
   loadSample("level.wm2", formats::LAYOUT_WM2);
-  editor->setLastSaveName(path("level.wm2"));
+  setLastSaveName(editor->document(), path("level.wm2"));
   markChanged();
   shell().widgets.levelEditor->document().drawSolids().assign(4, false);
   tile_size_changed(shell());
@@ -249,16 +254,16 @@ TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
   // layout warning, so the tile numbers follow 12-pixel tiles for a moment.
   responder.choices = {{"/proc/x.map"}};
   responder.answers = {1};
-  EXPECT_FALSE(editor->save(true));
+  EXPECT_FALSE(save(shell(), true));
   ASSERT_EQ(dialogs::shown().size(), 3u);
   EXPECT_EQ(dialogs::shown()[1].title, "Warning");
   EXPECT_EQ(dialogs::shown()[2].title, "Save Error");
   EXPECT_EQ(dialogs::shown()[2].heading, "Invalid input!");
 
-  EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
-  EXPECT_EQ(editor->getOperatingFilename(), "level.wm2");
-  EXPECT_EQ(editor->get_level_type(), formats::LAYOUT_WM2);
-  EXPECT_TRUE(editor->getChanged());
+  EXPECT_EQ(editor->document().getLastSaveName(), path("level.wm2"));
+  EXPECT_EQ(editor->document().getOperatingFilename(), "level.wm2");
+  EXPECT_EQ(editor->document().layout(), formats::LAYOUT_WM2);
+  EXPECT_TRUE(editor->document().getChanged());
   EXPECT_EQ(shell().view.tileSize(), 16);
   EXPECT_TRUE(shell().widgets.levelEditor->document().oneSolidsLayer());
   EXPECT_TRUE(shell().widgets.levelEditor->document().canAddAndDeleteLayers());
@@ -270,7 +275,7 @@ TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
 
   // Save goes to the map's own file again, in its own layout.
   dialogs::clear_shown();
-  EXPECT_TRUE(editor->save(false));
+  EXPECT_TRUE(save(shell(), false));
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].title, "Saved");
   formats::MapData saved = sampleMap(4);
@@ -288,7 +293,7 @@ TEST_F(MapFiles, OpenAsksBeforeDiscardingChangesAndOnlyYesGoesOn) {
   EXPECT_EQ(dialogs::shown()[0].heading, "The map has changed!");
   EXPECT_EQ(dialogs::shown()[0].text, "Really load a new map?");
   EXPECT_EQ(dialogs::shown()[0].flags, ALLEGRO_MESSAGEBOX_YES_NO);
-  EXPECT_TRUE(editor->getChanged());
+  EXPECT_TRUE(editor->document().getChanged());
 
   dialogs::clear_shown();
   responder.answers = {1};
@@ -296,8 +301,8 @@ TEST_F(MapFiles, OpenAsksBeforeDiscardingChangesAndOnlyYesGoesOn) {
   run_menu_command(shell(), FILE_OPEN_ID);
   ASSERT_EQ(dialogs::shown().size(), 2u);
   EXPECT_EQ(dialogs::shown()[1].title, "Load Area");
-  EXPECT_EQ(editor->getNumLayers(), 3);
-  EXPECT_EQ(editor->getOperatingFilename(), "other.wm2");
+  EXPECT_EQ(editor->document().getNumLayers(), 3);
+  EXPECT_EQ(editor->document().getOperatingFilename(), "other.wm2");
   EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids(), std::vector<bool>(3, true))
       << "the shell follows the opened map";
 }
@@ -307,9 +312,9 @@ TEST_F(MapFiles, ARecentEntryOpensAndNamesTheMapAndAMissingOneLeavesTheEmptyMap)
   shell().recent_files = {path("gone.wm2"), path("one.wm2")};
   run_menu_command(shell(), RECENT_ID_START + 1);
   EXPECT_TRUE(dialogs::shown().empty());
-  EXPECT_EQ(editor->getLastSaveName(), path("one.wm2"));
-  EXPECT_EQ(editor->getOperatingFilename(), "one.wm2");
-  EXPECT_EQ(editor->getNumLayers(), 3);
+  EXPECT_EQ(editor->document().getLastSaveName(), path("one.wm2"));
+  EXPECT_EQ(editor->document().getOperatingFilename(), "one.wm2");
+  EXPECT_EQ(editor->document().getNumLayers(), 3);
   EXPECT_EQ(shell().recent_files, (std::vector<std::string>{path("one.wm2"), path("gone.wm2")}));
   EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids().size(), 3u);
 
@@ -332,8 +337,8 @@ TEST_F(MapFiles, ARecentEntryWithUnsavedChangesAndNoKeepsTheMap) {
   responder.answers = {2};
   run_menu_command(shell(), RECENT_ID_START);
   EXPECT_EQ(dialogs::shown().size(), 1u);
-  EXPECT_TRUE(editor->getChanged());
-  EXPECT_EQ(editor->getNumLayers(), 4);
+  EXPECT_TRUE(editor->document().getChanged());
+  EXPECT_EQ(editor->document().getNumLayers(), 4);
 }
 
 int titleCalls = 0, flushCalls = 0;
@@ -342,7 +347,7 @@ TEST_F(MapFiles, SaveCommandsWriteUnderTheCurrentNameOrAskForANewOne) {
   shell().view.shellServices.flushInput = [] { flushCalls++; };
   flushCalls = 0;
   loadSample("level.wm2", formats::LAYOUT_WM2);
-  editor->setLastSaveName(path("level.wm2"));
+  setLastSaveName(editor->document(), path("level.wm2"));
   std::remove(path("level.wm2").c_str());
   run_menu_command(shell(), FILE_SAVE_ID);
   EXPECT_EQ(fileBytes(path("level.wm2")), encode(formats::LAYOUT_WM2, sampleMap(4)));
@@ -352,7 +357,7 @@ TEST_F(MapFiles, SaveCommandsWriteUnderTheCurrentNameOrAskForANewOne) {
   run_menu_command(shell(), FILE_SAVE_AS_ID);
   EXPECT_EQ(dialogs::shown().at(0).title, "Save Area");
   EXPECT_EQ(fileBytes(path("second.wm2")), fileBytes(path("level.wm2")));
-  EXPECT_EQ(editor->getOperatingFilename(), "second.wm2");
+  EXPECT_EQ(editor->document().getOperatingFilename(), "second.wm2");
   // Unlike Ctrl+S, the menu keeps the input that queued behind the dialog.
   EXPECT_EQ(flushCalls, 0);
 }
@@ -369,14 +374,14 @@ TEST_F(MapFiles, CtrlSSavesTheLoadedMapAndCtrlShiftSAsksForANameThenTitleAndFlus
   shell().view.shellServices.flushInput = [] { flushCalls++; };
   titleCalls = flushCalls = 0;
   loadSample("keys.wm2", 1);
-  editor->setLastSaveName(path("keys.wm2"));
+  setLastSaveName(editor->document(), path("keys.wm2"));
   markChanged();
   holdKey(ALLEGRO_KEY_LCTRL, true);
   editor->keyDown({ALLEGRO_KEY_S, loom::MOD_CTRL});
   ASSERT_EQ(dialogs::shown().size(), 1u);  // no chooser, only "Saved"
   EXPECT_EQ(dialogs::shown()[0].title, "Saved");
-  EXPECT_FALSE(editor->getChanged());
-  EXPECT_EQ(editor->getToolNum(), 0);  // Ctrl+S is not the Solids tool
+  EXPECT_FALSE(editor->document().getChanged());
+  EXPECT_EQ(editor->document().getToolNum(), 0);  // Ctrl+S is not the Solids tool
   EXPECT_EQ(titleCalls, 1);
   EXPECT_EQ(flushCalls, 1);
 
@@ -389,7 +394,7 @@ TEST_F(MapFiles, CtrlSSavesTheLoadedMapAndCtrlShiftSAsksForANameThenTitleAndFlus
   holdKey(ALLEGRO_KEY_LCTRL, false);
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].title, "Save Area");
-  EXPECT_EQ(editor->getLastSaveName(), path("keys.wm2"));
+  EXPECT_EQ(editor->document().getLastSaveName(), path("keys.wm2"));
   EXPECT_EQ(titleCalls, 2);
   EXPECT_EQ(flushCalls, 2);
 }

@@ -48,7 +48,7 @@ TEST_F(MapViewInput, PointerPixelsBecomeCellsAtTheTileSizeAndScale) {
 TEST_F(MapViewInput, EitherShiftKeyIsShiftForTheOperation) {
   for (int shiftKey : {ALLEGRO_KEY_LSHIFT, ALLEGRO_KEY_RSHIFT}) {
     SCOPED_TRACE(shiftKey);
-    editor->new_level(20, 20);
+    editor->document().new_level(20, 20);
     for (int l = 0; l < 4; l++) access().cells()[0][0][l] = tile(l + 1);
     editor->keyDown(ALLEGRO_KEY_C);
     key(shiftKey, true);
@@ -78,9 +78,9 @@ TEST_F(MapViewInput, ToolKeysChooseToolsAndCtrlLettersDoNotFallThrough) {
   };
   for (const Case& c : cases) {
     type(c.key, c.modifier);
-    EXPECT_EQ(editor->getTool(), c.tool) << c.key << " " << c.modifier;
+    EXPECT_EQ(tool_name(editor->document().getToolNum()), c.tool) << c.key << " " << c.modifier;
   }
-  EXPECT_FALSE(editor->getChanged());
+  EXPECT_FALSE(editor->document().getChanged());
 
   // V again, or another tool, empties the list of moved cells.
   for (int next : {ALLEGRO_KEY_V, ALLEGRO_KEY_P}) {
@@ -129,11 +129,11 @@ TEST_F(MapViewInput, TheLayerListAndTheMenusFollowTheDocument) {
     ~GiveBack() { context.layerCombo = nullptr; }
   } giveBack{context};
   combo.setNumItems(4);
-  editor->setLayer(2);
-  editor->insertLayer(-1);
+  editor->document().setLayer(2);
+  editor->document().insertLayer(-1);
   EXPECT_EQ(combo.getSize(), 5);
   EXPECT_EQ(combo.getSelected(), 4);
-  editor->doUndo();
+  editor->document().doUndo();
   EXPECT_EQ(combo.getSize(), 4);
   EXPECT_EQ(combo.getSelected(), 2);
 
@@ -144,7 +144,7 @@ TEST_F(MapViewInput, TheLayerListAndTheMenusFollowTheDocument) {
   context.shellServices.menuItemChanged = [](DocumentMenuItem item, bool enabled) {
     told[item] = enabled;
   };
-  editor->doRedo();
+  editor->document().doRedo();
   EXPECT_TRUE(told.at(DocumentMenuItem::undo));
   EXPECT_FALSE(told.at(DocumentMenuItem::redo));
   type(ALLEGRO_KEY_A, ALLEGRO_KEY_LCTRL);
@@ -156,7 +156,7 @@ TEST_F(MapViewInput, TheLayerListAndTheMenusFollowTheDocument) {
   EXPECT_FALSE(told.at(DocumentMenuItem::selectAll));
   type(ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL);
   EXPECT_TRUE(told.at(DocumentMenuItem::paste));
-  for (int l = 0; l < 11; l++) editor->insertLayer(-1);  // 16: the most a map has
+  for (int l = 0; l < 11; l++) editor->document().insertLayer(-1);  // 16: the most a map has
   EXPECT_FALSE(told.at(DocumentMenuItem::layerBefore));
   EXPECT_FALSE(told.at(DocumentMenuItem::layerAfter));
   EXPECT_TRUE(told.at(DocumentMenuItem::layerDelete));
@@ -168,7 +168,7 @@ TEST_F(MapViewInput, ResizeScrollpaneGivesTheEnclosingPaneTheMapsDisplaySize) {
 
   A_Scrollpane pane(al_map_rgb(0, 0, 0), al_map_rgb(0, 0, 0));
   pane.addScrollable(std::unique_ptr<A_Canvas>(editor));
-  editor->new_level(30, 12);
+  editor->document().new_level(30, 12);
   editor->resizeScrollpane();
   int w = 0, h = 0;
   pane.getScrollSize(&w, &h);
@@ -179,18 +179,18 @@ TEST_F(MapViewInput, ResizeScrollpaneGivesTheEnclosingPaneTheMapsDisplaySize) {
 }
 
 TEST_F(MapViewInput, THidesAndShowsTheCurrentLayerWithoutAnEditAndCtrlTLeavesIt) {
-  editor->setLayer(2);
+  editor->document().setLayer(2);
   editor->keyDown(ALLEGRO_KEY_T);
-  EXPECT_FALSE(editor->isVisible(2));
-  EXPECT_TRUE(editor->isVisible(1));
-  EXPECT_FALSE(editor->getChanged());
+  EXPECT_FALSE(editor->document().isVisible(2));
+  EXPECT_TRUE(editor->document().isVisible(1));
+  EXPECT_FALSE(editor->document().getChanged());
   EXPECT_TRUE(access().undoHistory().empty());
   key(ALLEGRO_KEY_RCTRL, true);
   editor->keyDown({ALLEGRO_KEY_T, loom::MOD_CTRL});
   key(ALLEGRO_KEY_RCTRL, false);
-  EXPECT_FALSE(editor->isVisible(2));
+  EXPECT_FALSE(editor->document().isVisible(2));
   editor->keyDown(ALLEGRO_KEY_T);
-  EXPECT_TRUE(editor->isVisible(2));
+  EXPECT_TRUE(editor->document().isVisible(2));
 }
 
 }  // namespace

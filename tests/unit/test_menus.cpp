@@ -140,7 +140,7 @@ TEST_F(MenuCommands, ToggleCheckboxesLeavesExactlyOneMark) {
 }
 
 TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
-  A_Leveleditor editor(state.view, 4, nullptr);
+  A_Leveleditor editor(state.view, nullptr);
   state.widgets.levelEditor = &editor;
   // A checkbox item has flipped its own mark when the click arrives.
   al_set_menu_item_flags(state.menus.menu, GROUP_MENU_ID + 1,
@@ -148,32 +148,32 @@ TEST_F(MenuCommands, GroupTypeIsTheSetOfCheckedItems) {
   al_set_menu_item_flags(state.menus.menu, GROUP_MENU_ID + 3,
                          ALLEGRO_MENU_ITEM_CHECKBOX | ALLEGRO_MENU_ITEM_CHECKED);
   run_menu_command(state, GROUP_MENU_ID + 3);
-  EXPECT_EQ(editor.get_group_type(), 5);
+  EXPECT_EQ(editor.document().get_group_type(), 5);
   al_set_menu_item_flags(state.menus.menu, GROUP_MENU_ID + 1, ALLEGRO_MENU_ITEM_CHECKBOX);
   al_set_menu_item_flags(state.menus.menu, GROUP_MENU_ID + 3, ALLEGRO_MENU_ITEM_CHECKBOX);
   run_menu_command(state, GROUP_MENU_ID + 1);
-  EXPECT_EQ(editor.get_group_type(), 0);
+  EXPECT_EQ(editor.document().get_group_type(), 0);
   state.widgets.levelEditor = nullptr;
 }
 
 TEST_F(MenuCommands, EditItemsRunTheSelectionAndClipboardCommands) {
-  A_Leveleditor editor(state.view, 4, nullptr);
+  A_Leveleditor editor(state.view, nullptr);
   state.widgets.levelEditor = &editor;
-  editor.new_level(6, 4);
+  editor.document().new_level(6, 4);
   run_menu_command(state, EDIT_SELECT_ALL_ID);
-  EXPECT_EQ(editor.getMarkedCount(), 24);
+  EXPECT_EQ(editor.document().getMarkedCount(), 24);
   run_menu_command(state, EDIT_INVERT_ID);
-  EXPECT_EQ(editor.getMarkedCount(), 0);
+  EXPECT_EQ(editor.document().getMarkedCount(), 0);
   run_menu_command(state, EDIT_INVERT_ID);
   run_menu_command(state, EDIT_COPY_ALL_ID);
   run_menu_command(state, EDIT_PASTE_ID);
-  EXPECT_TRUE(editor.is_marquee_floating());
+  EXPECT_TRUE(editor.document().is_marquee_floating());
   run_menu_command(state, EDIT_DELETE_ID);  // the floating copy is dropped, selected, emptied
-  EXPECT_FALSE(editor.is_marquee_floating());
-  EXPECT_TRUE(editor.is_marquee_marked());
-  EXPECT_EQ(editor.getMarkedCount(), 0);
+  EXPECT_FALSE(editor.document().is_marquee_floating());
+  EXPECT_TRUE(editor.document().is_marquee_marked());
+  EXPECT_EQ(editor.document().getMarkedCount(), 0);
   run_menu_command(state, EDIT_SELECT_NONE_ID);
-  EXPECT_FALSE(editor.is_marquee_marked());
+  EXPECT_FALSE(editor.document().is_marquee_marked());
   state.widgets.levelEditor = nullptr;
 }
 
@@ -187,18 +187,18 @@ TEST_F(MenuCommands, CopyAndCutItemsTakeTheCurrentLayerOrEveryLayer) {
                {EDIT_CUT_ALL_ID, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    A_Leveleditor editor(state.view, 4, nullptr);
+    A_Leveleditor editor(state.view, nullptr);
     state.widgets.levelEditor = &editor;
-    editor.new_level(3, 2);
+    editor.document().new_level(3, 2);
     LevelEditorTestAccess access{editor};
     // Cell (2, 1) holds tile 10 * layer + 5 on every layer.
     for (int layer = 0; layer < 4; layer++)
       access.cells()[1][2][(size_t)layer] = test_tiles::tile(10 * layer + 5);
-    editor.setLayer(2);
+    editor.document().setLayer(2);
     run_menu_command(state, EDIT_SELECT_ALL_ID);
     run_menu_command(state, c.id);
 
-    const A_Leveleditor::Grid& clip = access.clipboard();
+    const MapDocument::Grid& clip = access.clipboard();
     ASSERT_EQ(clip.size(), 2u);
     ASSERT_EQ(clip[1].size(), 3u);
     const auto& copied = clip[1][2];
@@ -207,7 +207,8 @@ TEST_F(MenuCommands, CopyAndCutItemsTakeTheCurrentLayerOrEveryLayer) {
       EXPECT_EQ(copied[k].number, c.allLayers ? 10 * (int)k + 5 : 25) << "record " << k;
     for (int layer = 0; layer < 4; layer++) {
       const bool emptied = c.cut && (c.allLayers || layer == 2);
-      EXPECT_EQ(editor.at(2, 1, layer).number, emptied ? -1 : 10 * layer + 5) << "layer " << layer;
+      EXPECT_EQ(editor.document().at(2, 1, layer).number, emptied ? -1 : 10 * layer + 5)
+          << "layer " << layer;
     }
     state.widgets.levelEditor = nullptr;
   }

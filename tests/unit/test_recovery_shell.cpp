@@ -141,7 +141,7 @@ class RecoveryShell : public ::testing::Test {
   Shell& state() { return fresh ? fresh->state() : globals.state(); }
   // A fresh editor in a fresh shell, as a new run of the program.
   void start() {
-    editor = new A_Leveleditor(state().view, 4, nullptr);
+    editor = new A_Leveleditor(state().view, nullptr);
     state().widgets.levelEditor = editor;
     recovery_start(state(), true);
   }
@@ -225,7 +225,7 @@ TEST_F(RecoveryShell, EveryEditIsOnTheDiskAfterItsTurnAndTheFileGoesWhenNothingI
   // A save (the map has nothing unsaved) removes the file at once.
   const std::string map = fs::temp_directory_path().string() + "/orvel_rec_" +
                           std::to_string((long)::getpid()) + ".wm2";
-  ASSERT_TRUE(editor->save(map, formats::LAYOUT_WM2));
+  ASSERT_TRUE(editor->document().save(map, formats::LAYOUT_WM2));
   recovery_tick(state());
   EXPECT_FALSE(fs::exists(own()));
   std::remove(map.c_str());
@@ -234,7 +234,7 @@ TEST_F(RecoveryShell, EveryEditIsOnTheDiskAfterItsTurnAndTheFileGoesWhenNothingI
   edit(0, 0);
   tickAndWait();
   ASSERT_TRUE(fs::exists(own()));
-  editor->new_level(5, 5);
+  editor->document().new_level(5, 5);
   recovery_tick(state());
   EXPECT_FALSE(fs::exists(own()));
   EXPECT_EQ(files(recovery_store::FILE_SUFFIX).size(), 0u);
@@ -263,7 +263,7 @@ TEST_F(RecoveryShell, StartUpOffersTheNewestFileFirstAndYesOpensItAsNotSaved) {
   // worded so that it cannot be mistaken, deletes it.
   EXPECT_EQ(box.buttons, (std::vector<std::string>{"Recover", "Delete the Unsaved Changes"}));
   EXPECT_EQ(editor->document().at(1, 1, 0).number, 7);
-  EXPECT_TRUE(editor->getChanged());
+  EXPECT_TRUE(editor->document().getChanged());
   EXPECT_TRUE(state().recovery.recovered);
   // The file became this editor's; the older one waits for the next start.
   EXPECT_FALSE(fs::exists(newer));
@@ -307,7 +307,7 @@ TEST_F(RecoveryShell, ADamagedFileIsReportedAndKeptAsDamaged) {
             "The recovery file of broken.wm2 is damaged; it was kept as " + file + ".damaged.");
   EXPECT_FALSE(fs::exists(file));
   EXPECT_TRUE(fs::exists(file + ".damaged"));
-  EXPECT_FALSE(editor->getChanged());  // nothing was opened
+  EXPECT_FALSE(editor->document().getChanged());  // nothing was opened
 }
 
 TEST_F(RecoveryShell, AWriteThatFailsIsToldOnceInABoxAndAgainOnlyAfterOneSucceeded) {

@@ -8,8 +8,10 @@
 #include <memory>
 #include <utility>
 
+#include "document/tool.h"
 #include "support/paint_fixture.h"
 #include "ui/widgets/A_Scrollpane.h"
+#include "view/outline.h"
 
 using namespace paint_test;
 
@@ -38,25 +40,25 @@ class SelectionKeys : public PaintTest {
 TEST_F(SelectionKeys, KeysRunTheSelectionAndClipboardCommands) {
   type(ALLEGRO_KEY_P);
   type(ALLEGRO_KEY_A, ALLEGRO_KEY_LCTRL);
-  EXPECT_EQ(editor->getMarkedCount(), 400);
-  EXPECT_EQ(editor->getTool(), "Marquee");
-  EXPECT_FALSE(editor->get_marked_bounds(0, 0, 0, 0).empty());
+  EXPECT_EQ(editor->document().getMarkedCount(), 400);
+  EXPECT_EQ(tool_name(editor->document().getToolNum()), "Marquee");
+  EXPECT_FALSE(marked_outline(editor->document(), 1).empty());
   typeCtrlShift(ALLEGRO_KEY_I);  // invert: nothing selected, no outline
-  EXPECT_EQ(editor->getMarkedCount(), 0);
-  EXPECT_TRUE(editor->get_marked_bounds(0, 0, 0, 0).empty());
+  EXPECT_EQ(editor->document().getMarkedCount(), 0);
+  EXPECT_TRUE(marked_outline(editor->document(), 1).empty());
 
   // G and Alt+G need a selection.
-  editor->set_group_type(5);
+  editor->document().set_group_type(5);
   type(ALLEGRO_KEY_D, ALLEGRO_KEY_LCTRL);
   type(ALLEGRO_KEY_G);
-  EXPECT_TRUE(editor->getGroups().empty());
-  EXPECT_FALSE(editor->getChanged());
+  EXPECT_TRUE(editor->document().getGroups().empty());
+  EXPECT_FALSE(editor->document().getChanged());
   for (int l = 0; l < 4; l++) paintBlock(1, 1, 2, 2, l, 1 + l);
   drag(1, 1, 2, 2);
   type(ALLEGRO_KEY_G);
-  EXPECT_EQ(editor->getGroups().size(), 1u);
+  EXPECT_EQ(editor->document().getGroups().size(), 1u);
   type(ALLEGRO_KEY_G, ALLEGRO_KEY_ALT);
-  EXPECT_TRUE(editor->getGroups().empty());
+  EXPECT_TRUE(editor->document().getGroups().empty());
 
   // Ctrl+C copies the current layer, Ctrl+Shift+C every layer.
   type(ALLEGRO_KEY_C, ALLEGRO_KEY_LCTRL);
@@ -67,10 +69,10 @@ TEST_F(SelectionKeys, KeysRunTheSelectionAndClipboardCommands) {
   // Ctrl+V floats the copy; Delete while it floats empties the cells it
   // covers there, keeping the source.
   type(ALLEGRO_KEY_V, ALLEGRO_KEY_LCTRL);
-  ASSERT_TRUE(editor->is_marquee_floating());
+  ASSERT_TRUE(editor->document().is_marquee_floating());
   stroke({{1, 1}, {6, 6}});
   type(ALLEGRO_KEY_DELETE, ALLEGRO_KEY_LSHIFT);
-  EXPECT_FALSE(editor->is_marquee_floating());
+  EXPECT_FALSE(editor->document().is_marquee_floating());
   for (int l = 0; l < 4; l++) {
     EXPECT_EQ(cell(6, 6, l).number, -1) << l;
     EXPECT_EQ(cell(1, 1, l).number, 1 + l) << l;
@@ -89,7 +91,7 @@ TEST_F(SelectionKeys, KeysRunTheSelectionAndClipboardCommands) {
   EXPECT_EQ(cell(2, 2, 0).number, -1);
   EXPECT_EQ(cell(2, 2, 1).number, 5);
   type(ALLEGRO_KEY_D, ALLEGRO_KEY_LCTRL);
-  EXPECT_FALSE(editor->is_marquee_marked());
+  EXPECT_FALSE(editor->document().is_marquee_marked());
 }
 
 TEST_F(SelectionKeys, PasteAfterScrollingCentresTheCopyInThePane) {
@@ -108,9 +110,7 @@ TEST_F(SelectionKeys, PasteAfterScrollingCentresTheCopyInThePane) {
   pane.scrollBy(290, 340);  // halfway
   ASSERT_EQ(std::make_pair(pane.getOffsetX(), pane.getOffsetY()), std::make_pair(290, 340));
   auto floatsAt = [&] {
-    int fx, fy;
-    editor->get_marquee_float_xy(&fx, &fy);
-    return std::make_pair(fx, fy);
+    return std::make_pair(editor->document().floatCol(), editor->document().floatRow());
   };
 
   // Selected at this scroll and pasted without scrolling: over the source.

@@ -308,7 +308,7 @@ TEST_F(Panels, TheShellHostsOnePanelOfEachKindAndClosesThemOnTheirRequest) {
 }
 
 TEST_F(Panels, FileNewAsksAboutUnsavedChangesAndThePanelMakesTheMap) {
-  A_Leveleditor editor(state.view, 4, nullptr);
+  A_Leveleditor editor(state.view, nullptr);
   state.widgets.levelEditor = &editor;
   LevelEditorTestAccess{editor}.dirty();
   struct Case {
@@ -332,10 +332,10 @@ TEST_F(Panels, FileNewAsksAboutUnsavedChangesAndThePanelMakesTheMap) {
     e.keyboard.keycode = k;
     input_panel_takes_event(state.panels, e);
   }
-  EXPECT_EQ(editor.getWidth(), 5);
-  EXPECT_EQ(editor.getHeight(), 203);
-  EXPECT_FALSE(editor.getChanged());
-  EXPECT_TRUE(editor.getGroups().empty());
+  EXPECT_EQ(editor.document().getWidth(), 5);
+  EXPECT_EQ(editor.document().getHeight(), 203);
+  EXPECT_FALSE(editor.document().getChanged());
+  EXPECT_TRUE(editor.document().getGroups().empty());
   std::vector<void*> requests = closeRequests();
   ASSERT_EQ(requests.size(), 1u);
   ALLEGRO_EVENT request{};

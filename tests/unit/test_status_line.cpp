@@ -123,7 +123,7 @@ class StatusLabelTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(al_init());
     loom::init(nullptr);
-    editor = new A_Leveleditor(state().view, 4, nullptr);
+    editor = new A_Leveleditor(state().view, nullptr);
     state().widgets.levelEditor = editor;
     label = new A_Label("Status", al_map_rgb(0, 0, 0));
     state().widgets.statusLabel = label;
@@ -142,10 +142,10 @@ class StatusLabelTest : public ::testing::Test {
 
 TEST_F(StatusLabelTest, SelectionExactlyCoveringAGroupShowsItsType) {
   LevelEditorTestAccess access{*editor};
-  editor->getGroups().push_back({7, 0, 1, 1, 3, 2});  // not the selection
-  editor->getGroups().push_back({5, 0, 2, 3, 4, 2});
-  editor->getGroups().push_back({9, 0, 2, 3, 4, 2});  // the second match is not shown
-  A_Leveleditor::Marquee& m = access.marquee();
+  editor->document().getGroups().push_back({7, 0, 1, 1, 3, 2});  // not the selection
+  editor->document().getGroups().push_back({5, 0, 2, 3, 4, 2});
+  editor->document().getGroups().push_back({9, 0, 2, 3, 4, 2});  // the second match is not shown
+  MapDocument::Marquee& m = access.marquee();
   m.marqueeMarked = true;
   m.markMinX = 2;
   m.markMinY = 3;
@@ -163,8 +163,8 @@ TEST_F(StatusLabelTest, SelectionExactlyCoveringAGroupShowsItsType) {
 }
 
 TEST_F(StatusLabelTest, NoSelectionMatchesNoGroupAndTheLabelFollowsTheMap) {
-  editor->getGroups().push_back({1, 0, 0, 0, 0, 0});
-  editor->getGroups().push_back({1, 0, 0, 0, 20, 20});
+  editor->document().getGroups().push_back({1, 0, 0, 0, 0, 0});
+  editor->document().getGroups().push_back({1, 0, 0, 0, 20, 20});
   LevelEditorTestAccess{*editor}.setRecording(true);
   update_status_line(state(), 3, 4, 5, {});
   EXPECT_EQ(label->getLine(0),

@@ -23,8 +23,8 @@ class StructureKeys : public PaintTest {
     access().setLayoutRules(true, true);
     // Every cell of layer 0 names its own position, so an inserted row or
     // column shows as the empty one.
-    for (int row = 0; row < editor->getHeight(); row++)
-      for (int col = 0; col < editor->getWidth(); col++)
+    for (int row = 0; row < editor->document().getHeight(); row++)
+      for (int col = 0; col < editor->document().getWidth(); col++)
         access().cells()[(size_t)row][(size_t)col][0].number = (int16_t)(col + 100 * row);
   }
   int number(int col, int row, int layer = 0) { return cell(col, row, layer).number; }
@@ -68,9 +68,9 @@ TEST_F(StructureKeys, KeysWorkAtTheHoveredCellAndOnTheCurrentLayer) {
     hover(c.hoverCol, c.hoverRow);
     type(c.key, c.modifier);
     const std::string what = std::to_string(c.key) + "+" + std::to_string(c.modifier);
-    EXPECT_EQ(editor->getHeight(), c.rows) << what;
-    EXPECT_EQ(editor->getWidth(), c.cols) << what;
-    EXPECT_EQ(editor->getNumLayers(), c.layers) << what;
+    EXPECT_EQ(editor->document().getHeight(), c.rows) << what;
+    EXPECT_EQ(editor->document().getWidth(), c.cols) << what;
+    EXPECT_EQ(editor->document().getNumLayers(), c.layers) << what;
     if (c.emptyRow >= 0) {
       EXPECT_EQ(number(0, c.emptyRow), -1) << what;
     }
@@ -83,38 +83,38 @@ TEST_F(StructureKeys, KeysWorkAtTheHoveredCellAndOnTheCurrentLayer) {
   // Without permission to change layers the layer keys do nothing.
   access().setLayoutRules(true, false);
   for (int key : {ALLEGRO_KEY_UP, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_L}) type(key, ALLEGRO_KEY_ALT);
-  EXPECT_EQ(editor->getNumLayers(), 4);
+  EXPECT_EQ(editor->document().getNumLayers(), 4);
   // Ctrl+Y stays redo and Ctrl+X is not a column deletion.
   hover(3, 3);
   type(ALLEGRO_KEY_Y, ALLEGRO_KEY_LCTRL);
   type(ALLEGRO_KEY_X, ALLEGRO_KEY_LCTRL);
-  EXPECT_EQ(editor->getHeight(), 20);
-  EXPECT_EQ(editor->getWidth(), 20);
+  EXPECT_EQ(editor->document().getHeight(), 20);
+  EXPECT_EQ(editor->document().getWidth(), 20);
 }
 
 TEST_F(StructureKeys, LayerMenuInsertsBeforeAfterAndDeletesTheCurrentLayer) {
-  editor->setLayer(1);
+  editor->document().setLayer(1);
   run_menu_command(globals.state(), LAYER_BEFORE_ID);
-  EXPECT_EQ(editor->getNumLayers(), 5);
-  EXPECT_EQ(editor->getLayer(), 1);
-  editor->setLayer(4);
+  EXPECT_EQ(editor->document().getNumLayers(), 5);
+  EXPECT_EQ(editor->document().getCurrentLayer(), 1);
+  editor->document().setLayer(4);
   run_menu_command(globals.state(), LAYER_AFTER_ID);  // after the last: appended
-  EXPECT_EQ(editor->getNumLayers(), 6);
-  EXPECT_EQ(editor->getLayer(), 5);
-  editor->setLayer(2);
+  EXPECT_EQ(editor->document().getNumLayers(), 6);
+  EXPECT_EQ(editor->document().getCurrentLayer(), 5);
+  editor->document().setLayer(2);
   run_menu_command(globals.state(), LAYER_AFTER_ID);
-  EXPECT_EQ(editor->getLayer(), 3);
+  EXPECT_EQ(editor->document().getCurrentLayer(), 3);
   run_menu_command(globals.state(), LAYER_DELETE_ID);
-  EXPECT_EQ(editor->getNumLayers(), 6);
-  EXPECT_EQ(editor->getLayer(), 3);
+  EXPECT_EQ(editor->document().getNumLayers(), 6);
+  EXPECT_EQ(editor->document().getCurrentLayer(), 3);
 
   // The layout's rule binds the layer keys only: the items follow the layer
   // count alone.
   access().setLayoutRules(true, false);
   run_menu_command(globals.state(), LAYER_AFTER_ID);
-  EXPECT_EQ(editor->getNumLayers(), 7);
+  EXPECT_EQ(editor->document().getNumLayers(), 7);
   run_menu_command(globals.state(), LAYER_DELETE_ID);
-  EXPECT_EQ(editor->getNumLayers(), 6);
+  EXPECT_EQ(editor->document().getNumLayers(), 6);
 }
 
 }  // namespace

@@ -266,7 +266,7 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
   for (const char* name : {"tiles.png", "tiles1.png", "tiles2.png"})
     saveSheet(at(name), 64, 32, opaque());
   loadTileSheets(state(), dir);
-  A_Leveleditor editor(state().view, 1, nullptr);
+  A_Leveleditor editor(state().view, nullptr);
   state().widgets.levelEditor = &editor;
   state().view.documentSettings.filenameBasedLayouts = true;
   // One tile on each sheet, at sheet positions (1, 1), (2, 0) and (3, 1) of
@@ -277,11 +277,11 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
                                  0,   0};  // tiles, no groups
   const std::string original(bytes, bytes + sizeof bytes);
   writeBytes(map, original);
-  ASSERT_TRUE(editor.load(map));
+  ASSERT_TRUE(editor.document().load(map));
   auto tileAt = [&](int x) {
     int number = -1, sheet = -1;
     bool solid = false, moved = false;
-    editor.getTile(x, 0, 0, &number, &sheet, &solid, &moved);
+    editor.document().getTile(x, 0, 0, &number, &sheet, &solid, &moved);
     return std::make_pair(number, sheet);
   };
   const std::vector<std::pair<int, int>> tiles = {{5, 0}, {2, 1}, {7, 2}};
@@ -291,7 +291,7 @@ TEST_F(TileSheetsTest, TilesOnAnUnreadableSheetStayInTheMapAndAreSavedUnchanged)
     const std::string good = readBytes(at(broken));
     writeBytes(at(broken), kNotAPicture);
     loadTileSheets(state(), dir);
-    ASSERT_TRUE(editor.save(saved, formats::LAYOUT_NONE));
+    ASSERT_TRUE(editor.document().save(saved, formats::LAYOUT_NONE));
     EXPECT_EQ(readBytes(saved), original);
     writeBytes(at(broken), good);
     loadTileSheets(state(), dir);
@@ -416,9 +416,9 @@ TEST_F(TileSheetsTest, NonPositiveTileSizeLoadsSheetsButCutsNoTiles) {
 // The map's tile numbers follow the new sheet width: a cell at sheet
 // position (1, 1) is tile 5 on a 64-pixel-wide sheet of 16-pixel tiles.
 TEST_F(TileSheetsTest, MapTileNumbersFollowTheNewSheetWidth) {
-  A_Leveleditor editor(state().view, 1, nullptr);
+  A_Leveleditor editor(state().view, nullptr);
   LevelEditorTestAccess access{editor};
-  A_Leveleditor::Tile& record = access.cells()[0][0][0];
+  MapDocument::Tile& record = access.cells()[0][0][0];
   record.number = 1;
   record.sheetX = 1;
   record.sheetY = 1;

@@ -98,7 +98,7 @@ class ToolbarHostTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(al_init());
     loom::init(nullptr);
-    editor = new A_Leveleditor(state.view, 4, nullptr);
+    editor = new A_Leveleditor(state.view, nullptr);
     state.widgets.levelEditor = editor;
     editor->document().drawSolids().assign(4, true);
     bar = make_toolbar(state);
@@ -127,7 +127,7 @@ TEST_F(ToolbarHostTest, SlotsAreTheKeyTablesToolBarBindings) {
   const int slotOfTool[TOOL_COUNT] = {0, 3, 4, 8, 2, 7, 1, 5, 6};
   for (int tool = 0; tool < TOOL_COUNT; tool++) {
     bar->mouseDown({slotOfTool[tool] * 50 + 5, 5, 0, 0, 1});
-    EXPECT_EQ(editor->getToolNum(), tool) << tool_name(tool);
+    EXPECT_EQ(editor->document().getToolNum(), tool) << tool_name(tool);
     for (int slot = 0; slot < 13; slot++)
       EXPECT_EQ(bar->mark(slot) == Mark::current, slot == slotOfTool[tool]) << slot;
   }
@@ -141,29 +141,29 @@ TEST_F(ToolbarHostTest, AClickIgnoresTheHeldModifiers) {
   e.keyboard.keycode = ALLEGRO_KEY_LCTRL;
   loom::handleEvent(&e);
   bar->mouseDown({4 * 50 + 5, 5, 0, 0, 1});
-  EXPECT_EQ(editor->getToolNum(), TOOL_SOLIDS);
+  EXPECT_EQ(editor->document().getToolNum(), TOOL_SOLIDS);
   loom::clearKeyState();
 }
 
 TEST_F(ToolbarHostTest, ToolButtonsChooseToolsAndToggleTheLayer) {
   bar->mouseDown({3 * 50 + 5, 5, 0, 0, 1});  // Clear
-  EXPECT_EQ(editor->getToolNum(), TOOL_CLEAR);
+  EXPECT_EQ(editor->document().getToolNum(), TOOL_CLEAR);
   EXPECT_EQ(bar->mark(3), Mark::current);
   bar->mouseDown({2 * 50 + 5, 5, 0, 0, 1});  // Clone
-  EXPECT_EQ(editor->getToolNum(), TOOL_CLONE);
+  EXPECT_EQ(editor->document().getToolNum(), TOOL_CLONE);
   EXPECT_EQ(bar->mark(10), Mark::shown);
   EXPECT_EQ(bar->mark(9), Mark::none);
   bar->mouseDown({10 * 50 + 5, 5, 0, 0, 1});  // Toggle Layer
-  EXPECT_FALSE(editor->isVisible(0));
+  EXPECT_FALSE(editor->document().isVisible(0));
   EXPECT_EQ(bar->mark(10), Mark::none);
   bar->mouseDown({9 * 50 + 5, 5, 0, 0, 1});  // Record
-  EXPECT_TRUE(editor->getRecording());
+  EXPECT_TRUE(editor->document().getRecording());
   EXPECT_EQ(bar->mark(9), Mark::recording);
   EXPECT_FALSE(loom::isKeyDown(ALLEGRO_KEY_R));  // a click is not a key press
 }
 
 TEST_F(ToolbarHostTest, SolidsButtonFlipsEntryZeroOrTheLayersInDune) {
-  editor->setLayer(2);
+  editor->document().setLayer(2);
   bar->mouseDown({11 * 50 + 5, 5, 0, 0, 1});
   EXPECT_EQ(editor->document().drawSolids(), (std::vector<bool>{false, true, true, true}));
   EXPECT_EQ(bar->mark(11), Mark::none);
