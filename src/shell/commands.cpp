@@ -88,7 +88,7 @@ CommandOutcome run_command(Shell& state, const key_bindings::Invocation& run) {
       add_help(state);
       break;
     case Command::openMap:
-      do_open();
+      do_open(state);
       break;
     case Command::newMap:
       new_map(state);
@@ -99,7 +99,7 @@ CommandOutcome run_command(Shell& state, const key_bindings::Invocation& run) {
       apply_scale(state, run.arg);
       break;
     case Command::openRecent:
-      open_recent((size_t)run.arg);
+      open_recent(state, (size_t)run.arg);
       break;
     case Command::reloadTiles:
       reload_tiles(state);

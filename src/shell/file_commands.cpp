@@ -69,29 +69,23 @@ bool save(Shell& state, bool saveAs) {
   return doc.saveAs(name) == MapDocument::SaveOutcome::written;
 }
 
-bool may_replace_map() {
-  if (!shell().widgets.levelEditor->document().getChanged()) return true;
+bool may_replace_map(const Shell& state) {
+  if (!state.widgets.levelEditor->document().getChanged()) return true;
   const int answer = dialogs::message_box("Warning", "The map has changed!",
                                           "Really load a new map?", ALLEGRO_MESSAGEBOX_YES_NO);
   return answer == 1;
 }
 
-void do_open() {
-  if (!shell().widgets.levelEditor || !may_replace_map()) return;
-  if (load(shell())) refresh_after_new_map(shell());
+void do_open(Shell& state) {
+  if (!state.widgets.levelEditor || !may_replace_map(state)) return;
+  if (load(state)) refresh_after_new_map(state);
 }
 
-void open_recent(size_t index) {
-  if (!shell().widgets.levelEditor || index >= shell().recent_files.size()) return;
-  if (!may_replace_map()) return;
+void open_recent(Shell& state, size_t index) {
+  if (!state.widgets.levelEditor || index >= state.recent_files.size()) return;
+  if (!may_replace_map(state)) return;
   // A copy: a successful load moves the entry to the front of the list.
-  const std::string path = shell().recent_files[index];
-  load(shell(), path);
-  refresh_after_new_map(shell());
-}
-
-void do_save(bool saveAs) {
-  if (!shell().widgets.levelEditor) return;
-  save(shell(), saveAs);
-  setTitle(shell());
+  const std::string path = state.recent_files[index];
+  load(state, path);
+  refresh_after_new_map(state);
 }

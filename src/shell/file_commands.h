@@ -37,18 +37,14 @@ bool save(Shell& state, bool saveAs);
 
 // True when the map may be replaced: it has no unsaved changes, or the user
 // answered Yes to "Really load a new map?".
-bool may_replace_map();
+bool may_replace_map(const Shell& state);
 
 // File > Open: asks "Really load a new map?" when the map has changed, then
 // the chooser and load; refreshes the shell unless the chooser was cancelled
 // or the question declined.
-void do_open();
+void do_open(Shell& state);
 
 // Opens entry `index` of the recent list after the same question; the shell
 // is refreshed after the load whether or not it succeeded (a failed load
 // leaves the empty map). An index beyond the list does nothing.
-void open_recent(size_t index);
-
-// File > Save (false) and File > Save As (true), then the title follows the
-// map's name.
-void do_save(bool saveAs);
+void open_recent(Shell& state, size_t index);

@@ -6,8 +6,8 @@
 // current one, which shell() returns. Nothing of the shell's lives outside
 // it. Everything here is touched only from the event-loop thread.
 //
-// What the map view and the palette share with the shell (map settings,
-// display scale, solids switches, tile sheets, services) is
+// What the map view and the palette share with the shell (the document
+// settings from outside, display scale, tile sheets, services) is
 // the state's ViewContext (view/view_context.h), handed to both when they
 // are made.
 #pragma once
@@ -186,9 +186,8 @@ struct Shell {
 };
 
 // The current state. Only valid while a Shell is current (see ShellScope).
-// The shell's functions take their state as a parameter; this is for the
-// file commands, which do not yet, and for the set-up of tests and
-// benchmarks.
+// The shell's functions take their state as a parameter and never call
+// this; it serves the set-up of benchmarks and the guard's own test.
 Shell& shell();
 
 // Makes `state` the current one for the scope's lifetime and puts the one

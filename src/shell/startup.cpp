@@ -277,7 +277,7 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   // command line, which then replaces a recovered map only when the user
   // agrees to discard it.
   const bool recovered = recovery_start(state, cl.has_tiles_dir);
-  if (cl.has_load && (!recovered || may_replace_map()) && load(state, cl.load_path))
+  if (cl.has_load && (!recovered || may_replace_map(state)) && load(state, cl.load_path))
     refresh_after_new_map(state);
   dialogs::before_next_message_box(nullptr);
 

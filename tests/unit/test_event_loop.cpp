@@ -87,7 +87,7 @@ TEST_F(ShellTest, ExitNewAndOpenAskWhileASelectionFloats) {
       {"File > Exit", [](Shell& s) { confirm_exit(s.widgets.levelEditor); }, "Confirm Exit",
        "Really exit?"},
       {"File > New", [](Shell& s) { new_map(s); }, "Warning", "Really create a new map?"},
-      {"File > Open", [](Shell&) { do_open(); }, "Warning", "Really load a new map?"},
+      {"File > Open", [](Shell& s) { do_open(s); }, "Warning", "Really load a new map?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

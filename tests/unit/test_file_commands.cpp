@@ -44,16 +44,16 @@ class MapFiles : public ::testing::Test {
     dialogs::clear_shown();
     ASSERT_FALSE(scratch.dir.empty());
     sheet = al_create_bitmap(256, 64);
-    shell().view.tileSheets = {sheet};
-    tellDocumentSheets(shell().view);
-    shell().view.setTileSize(16);
-    shell().view.documentSettings.fixedTileSize = -1;
-    shell().view.documentSettings.filenameBasedLayouts = true;
-    shell().view.documentSettings.commandLineLayout = (formats::Layout)1;
-    shell().recent_files.clear();
-    install_shell_services(shell());  // opens and saves reach the recent list through them
-    editor = new A_Leveleditor(shell().view, nullptr);
-    shell().widgets.levelEditor = editor;
+    state().view.tileSheets = {sheet};
+    tellDocumentSheets(state().view);
+    state().view.setTileSize(16);
+    state().view.documentSettings.fixedTileSize = -1;
+    state().view.documentSettings.filenameBasedLayouts = true;
+    state().view.documentSettings.commandLineLayout = (formats::Layout)1;
+    state().recent_files.clear();
+    install_shell_services(state());  // opens and saves reach the recent list through them
+    editor = new A_Leveleditor(state().view, nullptr);
+    state().widgets.levelEditor = editor;
   }
 
   void TearDown() override {
@@ -107,14 +107,15 @@ class MapFiles : public ::testing::Test {
   ALLEGRO_BITMAP* sheet = nullptr;
   ScratchFolder scratch;
   ShellGlobalsGuard globals;
+  Shell& state() { return globals.state(); }
 };
 
 TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   // An opaque 256 x 64 sheet: 16 x 4 tiles of 16 pixels, 21 x 5 of 12.
   al_set_target_bitmap(sheet);
   al_clear_to_color(al_map_rgb(10, 20, 30));
-  editor->setTileSizeListener([] { tile_size_changed(shell()); });
-  shell().view.documentSettings.blank.clear();
+  editor->setTileSizeListener([this] { tile_size_changed(state()); });
+  state().view.documentSettings.blank.clear();
 
   // A kelp map brings 12-pixel tiles: the blank-tile table follows, so the
   // palette's columns 16 to 20 can be painted.
@@ -126,20 +127,20 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   writeBytes(path("level.map"), kelp);
   ASSERT_TRUE(editor->document().load(path("level.map")));
   setLastSaveName(editor->document(), path("level.map"));
-  ASSERT_EQ(shell().view.tileSize(), 12);
-  ASSERT_EQ(shell().view.documentSettings.blank.rows(), 5);
-  ASSERT_EQ(shell().view.documentSettings.blank.columns(), 21);
-  EXPECT_FALSE(shell().view.documentSettings.blank.isBlank(20, 4, 0));
+  ASSERT_EQ(state().view.tileSize(), 12);
+  ASSERT_EQ(state().view.documentSettings.blank.rows(), 5);
+  ASSERT_EQ(state().view.documentSettings.blank.columns(), 21);
+  EXPECT_FALSE(state().view.documentSettings.blank.isBlank(20, 4, 0));
   EXPECT_EQ(numberAt(0, 0, 0), 3 + 21);
 
   // Save As into the wm2 layout brings 16-pixel tiles: the map keeps its
   // sheet positions, renumbered for 16 tiles a row, and the file holds them.
   responder.choices = {{path("level.wm2")}};
   responder.answers = {1};  // Yes to the layout warning
-  ASSERT_TRUE(save(shell(), true));
-  EXPECT_EQ(shell().view.tileSize(), 16);
-  EXPECT_EQ(shell().view.documentSettings.blank.rows(), 4);
-  EXPECT_EQ(shell().view.documentSettings.blank.columns(), 16);
+  ASSERT_TRUE(save(state(), true));
+  EXPECT_EQ(state().view.tileSize(), 16);
+  EXPECT_EQ(state().view.documentSettings.blank.rows(), 4);
+  EXPECT_EQ(state().view.documentSettings.blank.columns(), 16);
   EXPECT_EQ(numberAt(0, 0, 0), 3 + 16);
   EXPECT_EQ(
       fileBytes(path("level.wm2")),
@@ -148,14 +149,14 @@ TEST_F(MapFiles, ALayoutThatChangesTheTileSizeRebuildsWhatDerivesFromIt) {
   // Opening the kelp map again brings 12 back, even when the load fails.
   writeBytes(path("broken.map"), {1, 0});
   EXPECT_FALSE(editor->document().load(path("broken.map")));
-  EXPECT_EQ(shell().view.tileSize(), 12);
-  EXPECT_EQ(shell().view.documentSettings.blank.columns(), 21);
+  EXPECT_EQ(state().view.tileSize(), 12);
+  EXPECT_EQ(state().view.documentSettings.blank.columns(), 21);
 }
 
 TEST_F(MapFiles, OpenWithTheChooserNamesTheMapAndStartsTheNextChooserInItsFolder) {
   writeBytes(path("level.wm2"), encode(formats::LAYOUT_WM2, sampleMap(2)));
   responder.choices = {{path("level.wm2")}};
-  EXPECT_TRUE(load(shell()));
+  EXPECT_TRUE(load(state()));
   ASSERT_EQ(dialogs::shown().size(), 1u);
   const dialogs::Shown& chooser = dialogs::shown()[0];
   EXPECT_EQ(chooser.kind, "file");
@@ -168,7 +169,7 @@ TEST_F(MapFiles, OpenWithTheChooserNamesTheMapAndStartsTheNextChooserInItsFolder
 
   // Cancelling changes nothing; the chooser started in the map's folder.
   dialogs::clear_shown();
-  EXPECT_FALSE(load(shell()));
+  EXPECT_FALSE(load(state()));
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].heading, scratch.dir + "/");
   EXPECT_EQ(editor->document().getLastSaveName(), path("level.wm2"));
@@ -178,11 +179,11 @@ TEST_F(MapFiles, OpenWithTheChooserNamesTheMapAndStartsTheNextChooserInItsFolder
 TEST_F(MapFiles, OpenOfABrokenFileStillReportsAChoiceAndLeavesAnUnnamedEmptyMap) {
   writeBytes(path("broken.wm2"), Bytes{'W', 'M', '4', '!'});
   responder.choices = {{path("broken.wm2")}};
-  EXPECT_TRUE(load(shell()));
+  EXPECT_TRUE(load(state()));
   expectEmptyStartMap();
   // The empty map forgets the folder: the next chooser starts afresh.
   dialogs::clear_shown();
-  EXPECT_FALSE(load(shell()));
+  EXPECT_FALSE(load(state()));
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].heading, "");
 }
@@ -190,9 +191,9 @@ TEST_F(MapFiles, OpenOfABrokenFileStillReportsAChoiceAndLeavesAnUnnamedEmptyMap)
 TEST_F(MapFiles, SaveAsWritesTheChosenFileAndReportsIt) {
   markChanged();
   responder.choices = {{path("new.dune")}};
-  shell().view.documentSettings.filenameBasedLayouts = false;
-  shell().view.documentSettings.commandLineLayout = (formats::Layout)4;
-  EXPECT_TRUE(save(shell(), true));
+  state().view.documentSettings.filenameBasedLayouts = false;
+  state().view.documentSettings.commandLineLayout = (formats::Layout)4;
+  EXPECT_TRUE(save(state(), true));
 
   ASSERT_EQ(dialogs::shown().size(), 2u);
   EXPECT_EQ(dialogs::shown()[0].title, "Save Area");
@@ -206,18 +207,18 @@ TEST_F(MapFiles, SaveAsWritesTheChosenFileAndReportsIt) {
   EXPECT_EQ(editor->document().getLastSaveName(), path("new.dune"));
   EXPECT_EQ(editor->document().getOperatingFilename(), "new.dune");
   EXPECT_EQ(editor->document().layout(), formats::LAYOUT_DUNE);
-  EXPECT_EQ(shell().recent_files.at(0), path("new.dune"));
+  EXPECT_EQ(state().recent_files.at(0), path("new.dune"));
   EXPECT_EQ(fileBytes(path("new.dune")).size(), 12u + 6u * 20 * 20 * 4);
 
   // Save without "as" reuses the name and asks nothing.
   dialogs::clear_shown();
-  EXPECT_TRUE(save(shell(), false));
+  EXPECT_TRUE(save(state(), false));
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].title, "Saved");
 }
 
 TEST_F(MapFiles, SaveWithoutANameAsksForOneAndACancelChangesNothing) {
-  EXPECT_FALSE(save(shell(), false));
+  EXPECT_FALSE(save(state(), false));
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].kind, "file");
   EXPECT_EQ(editor->document().getLastSaveName(), "");
@@ -229,7 +230,7 @@ TEST_F(MapFiles, SaveAsIntoAnotherLayoutAsksYesOrNoAfterTheChooserAndNoWritesNot
   setLastSaveName(editor->document(), path("level.wm2"));
   responder.choices = {{path("level.map")}};
   responder.answers = {2};  // No
-  EXPECT_FALSE(save(shell(), true));
+  EXPECT_FALSE(save(state(), true));
   // No is the user's cancel: nothing failed, so no "Save Error" follows.
   ASSERT_EQ(dialogs::shown().size(), 2u);
   EXPECT_EQ(dialogs::shown()[0].title, "Save Area");
@@ -241,20 +242,20 @@ TEST_F(MapFiles, SaveAsIntoAnotherLayoutAsksYesOrNoAfterTheChooserAndNoWritesNot
 }
 
 TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
-  editor->setTileSizeListener([] { tile_size_changed(shell()); });
+  editor->setTileSizeListener([this] { tile_size_changed(state()); });
   loadSample("level.wm2", formats::LAYOUT_WM2);
   setLastSaveName(editor->document(), path("level.wm2"));
   markChanged();
-  shell().widgets.levelEditor->document().drawSolids().assign(4, false);
-  tile_size_changed(shell());
-  ASSERT_EQ(shell().view.documentSettings.blank.columns(), 16);
+  state().widgets.levelEditor->document().drawSolids().assign(4, false);
+  tile_size_changed(state());
+  ASSERT_EQ(state().view.documentSettings.blank.columns(), 16);
   ASSERT_EQ(numberAt(0, 0, 0), 17);  // column 1, row 1 of 16-tile rows
 
   // A kelp name (12-pixel tiles) where no file can be created; Yes to the
   // layout warning, so the tile numbers follow 12-pixel tiles for a moment.
   responder.choices = {{"/proc/x.map"}};
   responder.answers = {1};
-  EXPECT_FALSE(save(shell(), true));
+  EXPECT_FALSE(save(state(), true));
   ASSERT_EQ(dialogs::shown().size(), 3u);
   EXPECT_EQ(dialogs::shown()[1].title, "Warning");
   EXPECT_EQ(dialogs::shown()[2].title, "Save Error");
@@ -264,18 +265,18 @@ TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
   EXPECT_EQ(editor->document().getOperatingFilename(), "level.wm2");
   EXPECT_EQ(editor->document().layout(), formats::LAYOUT_WM2);
   EXPECT_TRUE(editor->document().getChanged());
-  EXPECT_EQ(shell().view.tileSize(), 16);
-  EXPECT_TRUE(shell().widgets.levelEditor->document().oneSolidsLayer());
-  EXPECT_TRUE(shell().widgets.levelEditor->document().canAddAndDeleteLayers());
-  EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids(), std::vector<bool>(4, false));
-  EXPECT_EQ(shell().view.documentSettings.blank.columns(), 16)
+  EXPECT_EQ(state().view.tileSize(), 16);
+  EXPECT_TRUE(state().widgets.levelEditor->document().oneSolidsLayer());
+  EXPECT_TRUE(state().widgets.levelEditor->document().canAddAndDeleteLayers());
+  EXPECT_EQ(state().widgets.levelEditor->document().drawSolids(), std::vector<bool>(4, false));
+  EXPECT_EQ(state().view.documentSettings.blank.columns(), 16)
       << "what derives from the tile size follows it back";
   EXPECT_EQ(numberAt(0, 0, 0), 17);
   EXPECT_EQ(numberAt(1, 1, 3), 33);
 
   // Save goes to the map's own file again, in its own layout.
   dialogs::clear_shown();
-  EXPECT_TRUE(save(shell(), false));
+  EXPECT_TRUE(save(state(), false));
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].title, "Saved");
   formats::MapData saved = sampleMap(4);
@@ -287,7 +288,7 @@ TEST_F(MapFiles, OpenAsksBeforeDiscardingChangesAndOnlyYesGoesOn) {
   writeBytes(path("other.wm2"), encode(formats::LAYOUT_WM2, sampleMap(3)));
   markChanged();
   responder.answers = {2};
-  do_open();
+  do_open(state());
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].title, "Warning");
   EXPECT_EQ(dialogs::shown()[0].heading, "The map has changed!");
@@ -298,44 +299,44 @@ TEST_F(MapFiles, OpenAsksBeforeDiscardingChangesAndOnlyYesGoesOn) {
   dialogs::clear_shown();
   responder.answers = {1};
   responder.choices = {{path("other.wm2")}};
-  run_menu_command(shell(), FILE_OPEN_ID);
+  run_menu_command(state(), FILE_OPEN_ID);
   ASSERT_EQ(dialogs::shown().size(), 2u);
   EXPECT_EQ(dialogs::shown()[1].title, "Load Area");
   EXPECT_EQ(editor->document().getNumLayers(), 3);
   EXPECT_EQ(editor->document().getOperatingFilename(), "other.wm2");
-  EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids(), std::vector<bool>(3, true))
+  EXPECT_EQ(state().widgets.levelEditor->document().drawSolids(), std::vector<bool>(3, true))
       << "the shell follows the opened map";
 }
 
 TEST_F(MapFiles, ARecentEntryOpensAndNamesTheMapAndAMissingOneLeavesTheEmptyMap) {
   writeBytes(path("one.wm2"), encode(formats::LAYOUT_WM2, sampleMap(3)));
-  shell().recent_files = {path("gone.wm2"), path("one.wm2")};
-  run_menu_command(shell(), RECENT_ID_START + 1);
+  state().recent_files = {path("gone.wm2"), path("one.wm2")};
+  run_menu_command(state(), RECENT_ID_START + 1);
   EXPECT_TRUE(dialogs::shown().empty());
   EXPECT_EQ(editor->document().getLastSaveName(), path("one.wm2"));
   EXPECT_EQ(editor->document().getOperatingFilename(), "one.wm2");
   EXPECT_EQ(editor->document().getNumLayers(), 3);
-  EXPECT_EQ(shell().recent_files, (std::vector<std::string>{path("one.wm2"), path("gone.wm2")}));
-  EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids().size(), 3u);
+  EXPECT_EQ(state().recent_files, (std::vector<std::string>{path("one.wm2"), path("gone.wm2")}));
+  EXPECT_EQ(state().widgets.levelEditor->document().drawSolids().size(), 3u);
 
-  run_menu_command(shell(), RECENT_ID_START + 1);
+  run_menu_command(state(), RECENT_ID_START + 1);
   ASSERT_EQ(dialogs::shown().size(), 1u);
   EXPECT_EQ(dialogs::shown()[0].heading, "Error opening file!");
   expectEmptyStartMap();
-  EXPECT_EQ(shell().widgets.levelEditor->document().drawSolids().size(), 4u);
+  EXPECT_EQ(state().widgets.levelEditor->document().drawSolids().size(), 4u);
 
   // An id beyond the list does nothing.
   dialogs::clear_shown();
-  run_menu_command(shell(), RECENT_ID_START + 5);
+  run_menu_command(state(), RECENT_ID_START + 5);
   EXPECT_TRUE(dialogs::shown().empty());
 }
 
 TEST_F(MapFiles, ARecentEntryWithUnsavedChangesAndNoKeepsTheMap) {
   writeBytes(path("one.wm2"), encode(formats::LAYOUT_WM2, sampleMap(3)));
-  shell().recent_files = {path("one.wm2")};
+  state().recent_files = {path("one.wm2")};
   markChanged();
   responder.answers = {2};
-  run_menu_command(shell(), RECENT_ID_START);
+  run_menu_command(state(), RECENT_ID_START);
   EXPECT_EQ(dialogs::shown().size(), 1u);
   EXPECT_TRUE(editor->document().getChanged());
   EXPECT_EQ(editor->document().getNumLayers(), 4);
@@ -344,17 +345,17 @@ TEST_F(MapFiles, ARecentEntryWithUnsavedChangesAndNoKeepsTheMap) {
 int titleCalls = 0, flushCalls = 0;
 
 TEST_F(MapFiles, SaveCommandsWriteUnderTheCurrentNameOrAskForANewOne) {
-  shell().view.shellServices.flushInput = [] { flushCalls++; };
+  state().view.shellServices.flushInput = [] { flushCalls++; };
   flushCalls = 0;
   loadSample("level.wm2", formats::LAYOUT_WM2);
   setLastSaveName(editor->document(), path("level.wm2"));
   std::remove(path("level.wm2").c_str());
-  run_menu_command(shell(), FILE_SAVE_ID);
+  run_menu_command(state(), FILE_SAVE_ID);
   EXPECT_EQ(fileBytes(path("level.wm2")), encode(formats::LAYOUT_WM2, sampleMap(4)));
 
   dialogs::clear_shown();
   responder.choices = {{path("second.wm2")}};
-  run_menu_command(shell(), FILE_SAVE_AS_ID);
+  run_menu_command(state(), FILE_SAVE_AS_ID);
   EXPECT_EQ(dialogs::shown().at(0).title, "Save Area");
   EXPECT_EQ(fileBytes(path("second.wm2")), fileBytes(path("level.wm2")));
   EXPECT_EQ(editor->document().getOperatingFilename(), "second.wm2");
@@ -370,8 +371,8 @@ void holdKey(int keycode, bool down) {
 }
 
 TEST_F(MapFiles, CtrlSSavesTheLoadedMapAndCtrlShiftSAsksForANameThenTitleAndFlush) {
-  shell().view.shellServices.setTitle = [] { titleCalls++; };
-  shell().view.shellServices.flushInput = [] { flushCalls++; };
+  state().view.shellServices.setTitle = [] { titleCalls++; };
+  state().view.shellServices.flushInput = [] { flushCalls++; };
   titleCalls = flushCalls = 0;
   loadSample("keys.wm2", 1);
   setLastSaveName(editor->document(), path("keys.wm2"));
