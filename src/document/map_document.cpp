@@ -24,7 +24,7 @@ void MapDocument::start(DocumentListener* listener) {
 }
 
 void MapDocument::toggleDrawSolids(int layer) {
-  const size_t i = (size_t)solidsSwitchFor(layer);
+  const size_t i = (size_t)get_solids_layer(layer);
   if (i < drawSolids_.size()) drawSolids_[i] = !drawSolids_[i];
 }
 

@@ -158,10 +158,10 @@ class MapDocument {
   const std::vector<bool>& drawSolids() const { return drawSolids_; }
   // The switch that governs `layer`: the layer itself when the layout keeps
   // solids per layer, else 0.
-  int solidsSwitchFor(int layer) const { return solids_per_layer() ? layer : 0; }
+  int get_solids_layer(int layer) const { return solids_per_layer() ? layer : 0; }
   // The switch that governs `layer` is on (false beyond the switches).
   bool showsSolids(int layer) const {
-    const size_t i = (size_t)solidsSwitchFor(layer);
+    const size_t i = (size_t)get_solids_layer(layer);
     return i < drawSolids_.size() && drawSolids_[i];
   }
   // Inverts the switch that governs `layer` (nothing beyond the switches).

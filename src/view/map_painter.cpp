@@ -183,8 +183,6 @@ void draw_selection_outline(const MapDocument& doc, const CanvasArea& a, int cli
 
 }  // namespace
 
-int get_solids_layer(const MapDocument& doc, int layer) { return doc.solidsSwitchFor(layer); }
-
 void MapPainter::paint(const MapDocument& doc, const ViewContext& ctx, const CanvasArea& a) {
   const int scale = ctx.scale;
   const int S = ctx.tileSize() * scale;

@@ -24,10 +24,6 @@ struct MarkerArt {
   ALLEGRO_BITMAP* mover = nullptr;  // 7 x 9, over the cells the layer mover moved
 };
 
-// The draw_solids entry that governs `layer`: the layer itself when the
-// document keeps solids per layer (the dune layout), else 0.
-int get_solids_layer(const MapDocument& doc, int layer);
-
 class MapPainter {
  public:
   MapPainter() = default;
