@@ -195,7 +195,7 @@ struct Header {
 Header readHeader(const uint8_t* p) {
   Header h;
   h.version = getU32(p + 8);
-  h.writtenAt = (int64_t)((uint64_t)getU32(p + 12) | (uint64_t)getU32(p + 16) << 32);
+  h.writtenAt = (int64_t)getU64(p + 12);
   h.layout = getI32(p + 20);
   h.tileSize = getI32(p + 24);
   h.width = getI32(p + 28);

@@ -151,15 +151,20 @@ TEST_F(MapFiles, WithoutFileNameRulesTheCommandLineDecidesAndAChosenTileSizeStay
   EXPECT_EQ(document.tileSize(), 20);
 }
 
+// A file of each layout, named so that the name chooses it, of `layers` layers.
+struct LayoutCase {
+  const char* name;
+  int layout;
+  int layers;
+};
+const LayoutCase LAYOUT_CASES[] = {{"a.wm2", formats::LAYOUT_WM2, 3},
+                                   {"b.map", formats::LAYOUT_KELP, 2},
+                                   {"c.area", formats::LAYOUT_ROOK, 4},
+                                   {"area", formats::LAYOUT_DUNE, 5}};
+
 TEST_F(MapFiles, EachLayoutLoadsIntoTheMapAndSavesBackTheSameBytes) {
   settings.fixedTileSize = 16;  // the kelp layout would otherwise bring 12-pixel tiles
-  struct Case {
-    const char* name;
-    int layout;
-    int layers;
-  };
-  for (Case c : {Case{"a.wm2", formats::LAYOUT_WM2, 3}, Case{"b.map", formats::LAYOUT_KELP, 2},
-                 Case{"c.area", formats::LAYOUT_ROOK, 4}, Case{"area", formats::LAYOUT_DUNE, 5}}) {
+  for (const LayoutCase& c : LAYOUT_CASES) {
     SCOPED_TRACE(c.name);
     const Bytes original = encode(c.layout, sampleMap(c.layers));
     writeBytes(path(c.name), original);
@@ -199,13 +204,7 @@ TEST_F(MapFiles, WithoutTileSheetsOpenAndSaveGiveBackTheSameBytes) {
   settings.sheet0Loaded = false;
   settings.sheet0Columns = settings.sheet0Rows = 0;
   settings.sheetFiles.clear();
-  struct Case {
-    const char* name;
-    int layout;
-    int layers;
-  };
-  for (Case c : {Case{"a.wm2", formats::LAYOUT_WM2, 3}, Case{"b.map", formats::LAYOUT_KELP, 2},
-                 Case{"c.area", formats::LAYOUT_ROOK, 4}, Case{"area", formats::LAYOUT_DUNE, 5}}) {
+  for (const LayoutCase& c : LAYOUT_CASES) {
     SCOPED_TRACE(c.name);
     formats::MapData map = sampleMap(c.layers);
     map.at(1, 0, c.layers - 1) = tile(255, 1, 0);  // last column and row of the sheet
