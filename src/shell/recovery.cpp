@@ -264,8 +264,8 @@ void recovery_tick(Shell& state) {
   }
 
   const MapDocument& doc = map->document();
-  // A block floating over a map is unsaved too, whatever the map says.
-  if (!doc.getChanged() && !doc.is_marquee_floating()) {
+  // Nothing unsaved (a floating block counts as unsaved): no file.
+  if (!doc.getChanged()) {
     r.seen_revision = doc.revision();
     r.seen_floating = ShellRecovery::Floating();
     if (r.file_may_exist) remove_own_file(r);
