@@ -46,6 +46,27 @@ void handle_display_resize(Shell& state, ALLEGRO_EVENT& event) {
   choose_help_font(state.window, state.art);
 }
 
+// Whether the window can have a new size by the time `type` arrives: any
+// event but the pointer's, the keyboard's and the timers' (a resize, an
+// expose, a switch, a menu pick, the toolkit's own events).
+bool may_come_with_a_new_size(ALLEGRO_EVENT_TYPE type) {
+  switch (type) {
+    case ALLEGRO_EVENT_MOUSE_AXES:
+    case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+    case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
+    case ALLEGRO_EVENT_MOUSE_WARPED:
+    case ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY:
+    case ALLEGRO_EVENT_MOUSE_LEAVE_DISPLAY:
+    case ALLEGRO_EVENT_KEY_DOWN:
+    case ALLEGRO_EVENT_KEY_CHAR:
+    case ALLEGRO_EVENT_KEY_UP:
+    case ALLEGRO_EVENT_TIMER:
+      return false;
+    default:
+      return true;
+  }
+}
+
 void track_pointer(Shell& state, const ALLEGRO_EVENT& event) {
   ShellFlags& f = state.flags;
   ViewContext& v = state.view;
@@ -132,6 +153,7 @@ void run_event_loop(Shell& state) {
       recovery_tick(state);
       al_wait_for_event(state.window.queue, &event);
       if (drop_input_made_behind_dialog(state.menus.menu, event)) continue;
+      if (may_come_with_a_new_size(event.type)) state.flags.size_may_differ = true;
 
       // The tool bar drops its hover state once the pointer leaves the
       // client area through its top edge, where it hears no move. Asked only

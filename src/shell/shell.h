@@ -145,7 +145,11 @@ using ScreenshotWriter = std::function<bool(formats::ByteSink& out, std::string&
 
 // The drawing and event-loop state that lives from frame to frame.
 struct ShellFlags {
-  bool resize = false;           // lay the GUI out again before the next frame
+  bool resize = false;  // lay the GUI out again before the next frame
+  // The window may have a size the display has not taken yet: the next frame
+  // asks the window system (a round trip), which pointer, key and timer
+  // events alone never make necessary.
+  bool size_may_differ = true;
   int levelX = -1, levelY = -1;  // the pointer's cell values for the status line
   bool timer_ticking = false;
   double timer_end_time = 0;

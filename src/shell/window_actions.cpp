@@ -102,6 +102,7 @@ void draw_at_settled_size(Shell& state, double seconds) {
     }
   }
   // The frame takes the size the window has now (see draw).
+  state.flags.size_may_differ = true;
   draw(state, false);
 }
 
@@ -163,7 +164,8 @@ void draw(Shell& state, bool black) {
   // the resize event has been handled yet: the event can come late, or not
   // at all, and Allegro's own resize call waits a second for a size change
   // that has already happened.
-  const bool new_size = adopt_real_window_size(state);
+  const bool new_size = state.flags.size_may_differ && adopt_real_window_size(state);
+  state.flags.size_may_differ = false;
   if (new_size) sync_margins(state);
   if (state.flags.resize) {
     loom::resize(nullptr);
