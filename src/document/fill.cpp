@@ -96,50 +96,51 @@ int MapDocument::targetLayer(int col, int row, bool visible) const {
   return 0;
 }
 
-void MapDocument::fill(int startCol, int startRow, int layer, int col, int row, int N, int H,
-                       FloodRun& run, bool visible, bool clear, int selX, int selY, int selW,
-                       int selH) {
+void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, bool visible,
+                       bool clear, int selX, int selY, int selW, int selH) {
   const int cols = getWidth(), rows = getHeight();
   selW = std::max(selW, 1);
   selH = std::max(selH, 1);
-  if (run.visited.size() != (size_t)cols * (size_t)rows) {
-    run.visited.assign((size_t)cols * (size_t)rows, 0);
-    run.visited[(size_t)row * (size_t)cols + (size_t)col] = 1;  // the seed
-  }
-  if (!clear && run.pattern.size() != (size_t)selW * (size_t)selH)
-    buildPattern(run, selX, selY, selW, selH, currentSheet);
-  // The current-layer comparison inline: it runs for every neighbour.
+  FloodRun run;
+  run.visited.assign((size_t)cols * (size_t)rows, 0);
+  if (!clear) buildPattern(run, selX, selY, selW, selH, currentSheet);
+  const bool onePattern = run.pattern.size() == 1;
+  // The current-layer comparison reads the row's records directly: it runs
+  // for every neighbour of every cell of the region.
   auto matches = [&](int c, int r) {
     if (visible) return floodMatches(c, r, layer, N, H, true);
-    const Tile& t = at(c, r, layer);
+    const Row& records = cells[(size_t)r];
+    const Tile& t = records.data()[(size_t)c * records.layers() + (size_t)layer];
     return t.number == N && t.sheet == H;
   };
-  // The region is decided by the tiles as they were: neighbours first. A
-  // cell is marked when it is pushed, so it enters the stack once and the
-  // stack holds no repeats; the region, and so every cell written, is the
-  // same as with marks set when a cell is processed.
-  pushNeighbours(col, row, cols, rows, run, [&](int c, int r) {
-    uint8_t& mark = run.visited[(size_t)r * (size_t)cols + (size_t)c];
-    if (mark || !matches(c, r)) return false;
-    mark = 1;
-    return true;
-  });
-  if (matches(col, row)) {
+  auto write = [&](int c, int r) {
     if (clear) {
-      putTile(col, row, layer, -1, -1, 255, 255);
-      markChanged();
+      putTile(c, r, layer, -1, -1, 255, 255);
     } else {
-      const size_t i = run.pattern.size() == 1
-                           ? 0
-                           : (size_t)patternOffset(row, startRow, selH) * (size_t)selW +
-                                 (size_t)patternOffset(col, startCol, selW);
-      if (run.patternAllowed[i]) {
-        const Tile& t = run.pattern[i];
-        putTile(col, row, layer, t.number, t.sheet, t.sheetX, t.sheetY);
-        markChanged();
-      }
+      const size_t i = onePattern ? 0
+                                  : (size_t)patternOffset(r, startRow, selH) * (size_t)selW +
+                                        (size_t)patternOffset(c, startCol, selW);
+      if (!run.patternAllowed[i]) return;
+      const Tile& t = run.pattern[i];
+      putTile(c, r, layer, t.number, t.sheet, t.sheetX, t.sheetY);
     }
-  }
+    markChanged();
+  };
+  // The region is decided by the tiles as they were. A cell is marked when
+  // it is pushed, so it enters the stack once; it matched when pushed and
+  // only its own write can change that, so only the seed is compared again.
+  // The cells written are the seed's connected region whatever the order.
+  run.visited[(size_t)startRow * (size_t)cols + (size_t)startCol] = 1;
+  const bool seedMatches = matches(startCol, startRow);
+  flood(run, startCol, startRow, [&](int col, int row) {
+    pushNeighbours(col, row, cols, rows, run, [&](int c, int r) {
+      uint8_t& mark = run.visited[(size_t)r * (size_t)cols + (size_t)c];
+      if (mark || !matches(c, r)) return false;
+      mark = 1;
+      return true;
+    });
+    if (seedMatches || col != startCol || row != startRow) write(col, row);
+  });
 }
 
 void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int N, int H,
@@ -215,10 +216,7 @@ void MapDocument::runFill(int fillTool, int col, int row, int layer, int selX, i
   if (mods.ctrl()) {
     fill_non_contiguous(col, row, layer, N, H, visible, clear, selX, selY, selW, selH);
   } else {
-    FloodRun run;
-    flood(run, col, row, [&](int c, int r) {
-      fill(col, row, layer, c, r, N, H, run, visible, clear, selX, selY, selW, selH);
-    });
+    fill(col, row, layer, N, H, visible, clear, selX, selY, selW, selH);
   }
   listener_->cellsChanged(CellRect{0, 0, getWidth(), getHeight()}, layer);
 }

@@ -95,7 +95,7 @@ class MapDocument {
   // it changes). Made by the caller for one press.
   struct FloodRun {
     std::vector<CellPos> points;
-    std::vector<uint8_t> visited;  // row * width + col; sized by the first fill step
+    std::vector<uint8_t> visited;  // row * width + col, for the fill
     std::vector<Tile> pattern;     // the fill's tiles for one palette block, cached
     std::vector<uint8_t> patternAllowed;
   };
@@ -293,10 +293,10 @@ class MapDocument {
   void group_selection(bool remove);
 
   // ---- Fill and magic wand ----
-  // One step of the contiguous fill at cell (col, row) of a run started at
-  // (startCol, startRow).
-  void fill(int startCol, int startRow, int layer, int col, int row, int N, int H, FloodRun& run,
-            bool visible, bool clear, int selX, int selY, int selW, int selH);
+  // The contiguous fill from (startCol, startRow) of the cells that show
+  // tile N of sheet H (on `layer`, or by the visible layers).
+  void fill(int startCol, int startRow, int layer, int N, int H, bool visible, bool clear, int selX,
+            int selY, int selW, int selH);
   void fill_non_contiguous(int startCol, int startRow, int layer, int N, int H, bool visible,
                            bool clear, int selX, int selY, int selW, int selH);
   // One step of the contiguous wand at cell (col, row).
