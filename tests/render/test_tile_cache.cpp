@@ -167,7 +167,7 @@ std::string randomStep(TileCacheTest& t, std::mt19937& rng, Viewport& v) {
         e.document().insertLayer(pick(e.document().getNumLayers() + 1) - 1);
       else
         e.document().deleteLayer(pick(e.document().getNumLayers()));
-      t.view.layerCombo->setNumItems(e.document().getNumLayers());
+      t.view.layerCombo->setValues(e.document().layerTitles());
       return "layer insert or delete";
     case 12:
       e.document().toggleLayerVisibility(pick(e.document().getNumLayers()));
