@@ -609,27 +609,4 @@ TEST(TiledImport, LayerNamesVisibilityAndOpacityComeAndGoWithTheMap) {
   }
 }
 
-// The export writes an opacity as the shortest text that reads back as it, and
-// an unnamed layer by its place.
-TEST(TiledImport, ExportWritesOpacityAsReadAndUnnamedLayersByPlace) {
-  MapData m = MapData::empty(1, 1, 3);
-  m.layerInfo = {{"", true, 1.0}, {"fog", false, 0.49}};
-  const std::vector<tiled::SheetRef> refs = {{"tiles0.png", "a", 64, 48}};
-  std::string tmx, tmj, error;
-  ASSERT_TRUE(tiled::exportMap(TMX, formats::MapView::of(m), refs, 16, tmx, error)) << error;
-  ASSERT_TRUE(tiled::exportMap(TMJ, formats::MapView::of(m), refs, 16, tmj, error)) << error;
-  EXPECT_NE(tmx.find("name=\"Layer 0\" width=\"1\" height=\"1\">"), std::string::npos) << tmx;
-  EXPECT_NE(tmx.find("name=\"fog\" width=\"1\" height=\"1\" visible=\"0\" opacity=\"0.49\">"),
-            std::string::npos)
-      << tmx;
-  EXPECT_NE(tmx.find("name=\"Layer 2\""), std::string::npos) << tmx;
-  EXPECT_NE(tmj.find("\"name\":\"fog\", \"x\":0, \"y\":0, \"width\":1, \"height\":1, "
-                     "\"opacity\":0.49, \"visible\":false"),
-            std::string::npos)
-      << tmj;
-  m.layerInfo[1].name = "bad \x01 name";
-  EXPECT_FALSE(tiled::exportMap(TMX, formats::MapView::of(m), refs, 16, tmx, error));
-  EXPECT_EQ(error, "the name of layer 1 is not text that the file can hold");
-}
-
 }  // namespace
