@@ -99,17 +99,16 @@ std::string render_usage_text() {
          "               [--layers LIST] MAP OUT.png\n"
          "                    draw the tiles of MAP into the PNG picture "
          "OUT.png without\n"
-         "                    opening a window: every layer bottom to top, or "
-         "the layers\n"
-         "                    of LIST (such as 0,2); empty cells transparent; "
-         "N from 1 to\n"
-         "                    10 enlarges each pixel N times. The sheets of "
-         "DIR (by\n"
-         "                    default the current folder). Status 0 when "
-         "OUT.png was\n"
-         "                    written, 1 otherwise (OUT.png is then "
-         "unchanged), 2 for\n"
-         "                    a usage error in the options.\n";
+         "                    opening a window: every shown layer bottom to top "
+         "at its\n"
+         "                    opacity, or the layers of LIST (such as 0,2); empty "
+         "cells\n"
+         "                    transparent; N from 1 to 10 enlarges each pixel N "
+         "times.\n"
+         "                    The sheets of DIR (by default the current folder). "
+         "Status 0\n"
+         "                    when OUT.png was written, 1 otherwise (OUT.png is then\n"
+         "                    unchanged), 2 for a usage error in the options.\n";
 }
 
 int run_render(int argc, char** argv) {

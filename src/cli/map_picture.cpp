@@ -50,24 +50,13 @@ bool write_picture(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& s
   view.width = doc.getWidth();
   view.height = doc.getHeight();
   view.layers = doc.getNumLayers();
+  view.layerInfo = &doc.layerInfo();
+  // The layers the map shows, with their opacity.
   raster::Request request;
   request.tileSize = tileSize;
   request.scale = 1;
-  for (int l = 0; l < doc.getNumLayers(); l++) {
-    if (doc.isVisible(l)) request.layers.push_back(l);
-  }
-  // With every layer hidden the picture is empty: one layer of empty cells
-  // stands in for the map (the renderer reads no list as "every layer").
-  std::vector<formats::MapTile> emptyRow;
-  if (request.layers.empty()) {
-    emptyRow.resize((size_t)std::max(view.width, 0));
-    view.layers = 1;
-    request.layers = {0};
-  }
   view.rows.reserve(grid.size());
-  for (size_t y = 0; y < grid.size(); y++) {
-    view.rows.push_back(emptyRow.empty() ? grid[y].data() : emptyRow.data());
-  }
+  for (size_t y = 0; y < grid.size(); y++) view.rows.push_back(grid[y].data());
   uint32_t w = 0, h = 0;
   if (!raster::pictureSize(view, request, &w, &h)) {
     error = "The map is too large for a picture.";

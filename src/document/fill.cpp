@@ -75,7 +75,7 @@ int MapDocument::referenceLayer(int col, int row, int layer, int N, bool visible
   if (!visible) return layer;
   for (int l = numLayers - 1; l >= 0; l--) {
     const Tile& t = at(col, row, l);
-    if (visibility[(size_t)l] && t.number >= 0 && t.sheet >= 0) return l;
+    if (layerInfo_[(size_t)l].visible && t.number >= 0 && t.sheet >= 0) return l;
   }
   return N < 0 ? 0 : -1;
 }
@@ -91,7 +91,7 @@ int MapDocument::targetLayer(int col, int row, bool visible) const {
   if (!visible) return currentLayer;
   for (int l = numLayers - 1; l >= 0; l--) {
     const Tile& t = at(col, row, l);
-    if (visibility[(size_t)l] && t.number >= 0 && t.sheet >= 0) return l;
+    if (layerInfo_[(size_t)l].visible && t.number >= 0 && t.sheet >= 0) return l;
   }
   return 0;
 }

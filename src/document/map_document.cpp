@@ -52,14 +52,14 @@ void MapDocument::new_level(int cols, int rows) {
 
 void MapDocument::size(int cols, int rows) {
   cells.clear();
-  visibility.clear();
+  layerInfo_.clear();
   marquee.markedPerRow.clear();
   marquee.markedPerColumn.clear();
   clear_undoes_redoes();
   marquee.markedCount = 0;
   cells.assign((size_t)std::max(rows, 0), createRow(cols));
   resetSelection();
-  visibility.assign((size_t)std::max((int)numLayers, 0), true);
+  layerInfo_.assign((size_t)std::max((int)numLayers, 0), formats::LayerInfo());
 }
 
 MapDocument::Row MapDocument::createRow(int cols) {
@@ -139,7 +139,16 @@ void MapDocument::setLayer(int layer) {
   currentLayer = clamped;
 }
 
-void MapDocument::toggleLayerVisibility(int layer) { visibility[layer] = !visibility[layer]; }
+void MapDocument::toggleLayerVisibility(int layer) {
+  layerInfo_[(size_t)layer].visible = !layerInfo_[(size_t)layer].visible;
+}
+
+std::vector<std::string> MapDocument::layerTitles() const {
+  std::vector<std::string> titles;
+  for (int32_t l = 0; l < numLayers; l++)
+    titles.push_back(formats::layerTitle(formats::layerInfoAt(layerInfo_, l), l));
+  return titles;
+}
 
 void MapDocument::setLastSaveName(const std::string& name) {
   lastSaveName = name;

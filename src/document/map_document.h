@@ -106,7 +106,7 @@ class MapDocument {
     std::vector<Group> groups;
     Marquee marquee;
     std::vector<bool> drawSolids;
-    std::vector<bool> visibility;
+    std::vector<formats::LayerInfo> layerInfo;
     bool changed = false;
     int currentLayer = 0;
     int tool = 0;
@@ -203,7 +203,11 @@ class MapDocument {
   int getCurrentLayer() const { return currentLayer; }
   std::vector<Group>& getGroups() { return groups; }
   const std::vector<Group>& getGroups() const { return groups; }
-  bool isVisible(int layer) const { return visibility[(size_t)layer]; }
+  bool isVisible(int layer) const { return layerInfo_[(size_t)layer].visible; }
+  // The name, visibility and opacity of each layer, bottom first.
+  const std::vector<formats::LayerInfo>& layerInfo() const { return layerInfo_; }
+  // What the layer drop-down calls each layer.
+  std::vector<std::string> layerTitles() const;
   // The map holds something its file lacks: an edit since the last new map,
   // load or save, or a floating selection, which is part of what the map
   // shows though not of its cells (saving drops it first). Undo and redo
@@ -571,7 +575,9 @@ class MapDocument {
   int moverDestLayer = -1;
   std::vector<std::pair<int, int>> movedCells;  // (col, row)
 
-  std::vector<bool> visibility;
+  // One per layer: its name, visibility and opacity. Showing or hiding a
+  // layer is not an edit; the rest changes only with the map's layers.
+  std::vector<formats::LayerInfo> layerInfo_;
 
   Marquee marquee;                   // the selection and the clipboard
   std::deque<Snapshot> undoHistory;  // newest at the back

@@ -137,6 +137,8 @@ bool MapDocument::load(const std::string& name) {
                   sink.row(y));
     }
     for (const formats::MapGroup& group : importedMap.groups) sink.addGroup(group);
+    for (int32_t l = 0; l < importedMap.layers; l++)
+      layerInfo_[(size_t)l] = formats::layerInfoAt(importedMap.layerInfo, l);
     importedMap = formats::MapData();
     listener_->mapResized();
     return loaded(name, true);
@@ -320,7 +322,7 @@ recovery::Snapshot MapDocument::recoverySnapshot() const {
   s.height = getHeight();
   s.layers = numLayers;
   s.groups = groups;
-  s.visibility = visibility;
+  for (const formats::LayerInfo& info : layerInfo_) s.visibility.push_back(info.visible);
   s.layout = level_type;
   s.tileSize = tileSize_;
   s.path = lastSaveName;
@@ -346,8 +348,8 @@ void MapDocument::adoptRecovered(recovery::Recovered& from) {
     std::copy(first, first + rowRecords, cells.editRow((size_t)y).data());
   }
   groups = std::move(from.map.groups);
-  visibility = from.visibility;
-  visibility.resize((size_t)numLayers, true);
+  for (size_t l = 0; l < layerInfo_.size() && l < from.visibility.size(); l++)
+    layerInfo_[l].visible = from.visibility[l];
   level_type = from.layout;
   if (const formats::LayoutInfo* info = formats::findLayout(level_type)) {
     oneSolidsLayer_ = info->oneSolidsLayer;

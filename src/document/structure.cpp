@@ -1,9 +1,8 @@
 // Structure edits of the map: inserting and deleting rows, columns and layers.
 // Every edit keeps the grid rectangular and the selection mask, its counters
-// and bounding box, groups, layer visibility and the show-solids switches in
-// step. A row edit
-// shares every other row with the undo snapshot; a column or layer edit has
-// to build every row anew, and builds each one in a single pass.
+// and bounding box, groups, the layers' names, visibility and opacity and the show-solids switches
+// in step. A row edit shares every other row with the undo snapshot; a column or layer edit has to
+// build every row anew, and builds each one in a single pass.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -261,7 +260,7 @@ void MapDocument::insertLayer(int layer) {
   }
   for (size_t row = 0; row < cells.size(); row++)
     cells.replace(row, with_layer(cells[row], at, at == 0));
-  insert_at(visibility, (int)at, true);
+  insert_at(layerInfo_, (int)at, formats::LayerInfo());
   if (layer >= 0 && level_type == formats::LAYOUT_DUNE) {
     insert_at(drawSolids_, layer, true);
   } else {
@@ -292,7 +291,7 @@ void MapDocument::deleteLayer(int layer) {
   }
   for (size_t row = 0; row < cells.size(); row++)
     cells.replace(row, without_layer(cells[row], (size_t)layer, layer == 0));
-  erase_at(visibility, layer);
+  erase_at(layerInfo_, layer);
   if (level_type == formats::LAYOUT_DUNE) {
     erase_at(drawSolids_, layer);
   } else {

@@ -98,7 +98,7 @@ void MapDocument::pointerDown(int col, int row, int button, Modifiers mods) {
     if (!insideMap(col, row)) return;
     for (int layer = numLayers - 1; layer >= 0; layer--) {
       const Tile& record = at(col, row, layer);
-      if (visibility[(size_t)layer] && record.number >= 0) {
+      if (layerInfo_[(size_t)layer].visible && record.number >= 0) {
         palette_ = PaletteSelection{record.sheetX, record.sheetY, 1, 1};
         listener_->paletteChanged(palette_);
         pickedSheet = record.sheet;

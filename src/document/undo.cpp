@@ -1,6 +1,6 @@
 // Undo and redo: whole-state snapshots of the map view. A snapshot holds the
 // grid, the groups, the selection and clipboard, the show-solids switches,
-// the layer visibility, the changed flag, the current layer and the selection
+// the layers' names, visibility and opacity, the changed flag, the current layer and the selection
 // counters. The grids inside a snapshot share their unchanged rows with the
 // live map, so a snapshot costs the rows written after it, not a whole map.
 #include <utility>
@@ -13,14 +13,14 @@ MapDocument::Snapshot MapDocument::takeSnapshot() {
   s.groups = groups;
   s.marquee = marquee;
   s.drawSolids = drawSolids_;
-  s.visibility = visibility;
+  s.layerInfo = layerInfo_;
   s.changed = changed;
   s.currentLayer = currentLayer;
   s.tool = tool;
   return s;
 }
 
-// Puts back the cells, groups, selection, solids and visibility switches, the
+// Puts back the cells, groups, selection, solids switches, layer facts, the
 // changed flag and the layer, keeping the current tool, and brings the
 // layer drop-down and the selection and clipboard menu items in line.
 void MapDocument::restoreSnapshot(Snapshot& from) {
@@ -30,7 +30,7 @@ void MapDocument::restoreSnapshot(Snapshot& from) {
   groups = std::move(from.groups);
   marquee = std::move(from.marquee);
   drawSolids_ = std::move(from.drawSolids);
-  visibility = std::move(from.visibility);
+  layerInfo_ = std::move(from.layerInfo);
   changed = from.changed;
   revision_++;
   currentLayer = from.currentLayer;

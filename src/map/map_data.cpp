@@ -2,6 +2,20 @@
 
 namespace formats {
 
+std::string layerTitle(const LayerInfo& info, int32_t layer) {
+  return info.name.empty() ? "Layer " + std::to_string(layer) : info.name;
+}
+
+const LayerInfo& layerInfoAt(const std::vector<LayerInfo>& infos, int32_t layer) {
+  static const LayerInfo kDefault;
+  return layer >= 0 && (size_t)layer < infos.size() ? infos[(size_t)layer] : kDefault;
+}
+
+const LayerInfo& MapView::info(int32_t layer) const {
+  static const std::vector<LayerInfo> kNone;
+  return layerInfoAt(layerInfo ? *layerInfo : kNone, layer);
+}
+
 MapData MapData::empty(int32_t width, int32_t height, int32_t layers) {
   MapData m;
   m.width = width < 0 ? 0 : width;
@@ -23,6 +37,7 @@ MapView MapView::of(const MapData& map) {
   v.layers = map.layers;
   v.groups = map.groups.data();
   v.groupCount = map.groups.size();
+  v.layerInfo = &map.layerInfo;
   if (!map.consistent()) return v;  // no rows: the writers refuse it
   const size_t stride = (size_t)map.width * (size_t)map.layers;
   v.rows.reserve((size_t)map.height);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace formats {
@@ -62,6 +63,30 @@ struct MapGroup {
   }
 };
 
+// What a map says of one of its layers besides its cells. The default value
+// is a layer of the editor's own: unnamed, shown, opaque.
+struct LayerInfo {
+  // The layer's name as its file gives it; empty for a layer of the editor's
+  // own, which is called by its place (layerTitle).
+  std::string name;
+  bool visible = true;
+  // 0 (transparent) to 1 (opaque): how strongly its tiles cover what lies
+  // below.
+  double opacity = 1.0;
+
+  bool operator==(const LayerInfo& o) const {
+    return name == o.name && visible == o.visible && opacity == o.opacity;
+  }
+  bool operator!=(const LayerInfo& o) const { return !(*this == o); }
+};
+
+// What the editor calls layer `layer` (counted from 0, bottom first) whose
+// facts are `info`: its name, or "Layer N" for an unnamed one.
+std::string layerTitle(const LayerInfo& info, int32_t layer);
+
+// The facts of layer `layer` in `infos`, the default ones beyond its end.
+const LayerInfo& layerInfoAt(const std::vector<LayerInfo>& infos, int32_t layer);
+
 // A width x height grid of cells with `layers` records each, stored flat:
 // the record of column col, row row, layer l is
 // cells[(row * width + col) * layers + l].
@@ -71,6 +96,9 @@ struct MapData {
   int32_t layers = 0;
   std::vector<MapTile> cells;
   std::vector<MapGroup> groups;
+  // One per layer, bottom first; layers beyond its end have the default
+  // facts (so a map of a layout, which keeps none, leaves it empty).
+  std::vector<LayerInfo> layerInfo;
 
   // An empty map of the given shape (no groups). Dimensions below 0 count as 0.
   static MapData empty(int32_t width, int32_t height, int32_t layers);
@@ -96,8 +124,14 @@ struct MapView {
   std::vector<const MapTile*> rows;
   const MapGroup* groups = nullptr;
   size_t groupCount = 0;
+  // The layers' facts, as MapData::layerInfo; null or short: the default
+  // facts.
+  const std::vector<LayerInfo>* layerInfo = nullptr;
 
-  // A view of `map`'s cells and groups, valid while `map` is unchanged.
+  // The facts of `layer`.
+  const LayerInfo& info(int32_t layer) const;
+
+  // A view of `map`'s cells, groups and layer facts, valid while `map` is unchanged.
   static MapView of(const MapData& map);
 
   // True when the dimensions are not negative and there is a row pointer

@@ -1,6 +1,7 @@
 #include "map/tile_raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace raster {
@@ -10,11 +11,13 @@ namespace {
 // How a tile's pixels combine with what lies below it.
 enum TileKind : uint8_t { KIND_UNKNOWN = 0, KIND_BLANK, KIND_OPAQUE, KIND_MIXED };
 
-// Source-over of one non-premultiplied pixel onto another.
-inline void blendPixel(uint8_t* dst, const uint8_t* src) {
-  const uint32_t sa = src[3], da = dst[3];
+// Source-over of one non-premultiplied pixel, its alpha scaled by `alpha`
+// (0..255), onto another.
+inline void blendPixel(uint8_t* dst, const uint8_t* src, uint32_t alpha) {
+  const uint32_t sa = alpha == 255 ? src[3] : (src[3] * alpha + 127) / 255, da = dst[3];
   if (sa == 255 || da == 0) {
-    std::memcpy(dst, src, 4);
+    std::memcpy(dst, src, 3);
+    dst[3] = (uint8_t)sa;
     return;
   }
   if (sa == 0) return;
@@ -68,6 +71,12 @@ bool tileSource(const SheetPixels& sheet, int32_t tileSize, int32_t number, int3
   return true;
 }
 
+uint8_t layerAlpha(double opacity) {
+  if (!(opacity > 0)) return 0;
+  if (opacity >= 1) return 255;
+  return (uint8_t)((std::lround(opacity * 256) * 255) >> 8);
+}
+
 bool pictureSize(const formats::MapView& map, const Request& request, uint32_t* width,
                  uint32_t* height) {
   const uint64_t span =
@@ -97,7 +106,8 @@ bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
   }
   std::vector<int32_t> layers = request.layers;
   if (layers.empty()) {
-    for (int32_t l = 0; l < map.layers; l++) layers.push_back(l);
+    for (int32_t l = 0; l < map.layers; l++)
+      if (map.info(l).visible) layers.push_back(l);
   }
   for (int32_t l : layers) {
     if (l < 0 || l >= map.layers) {
@@ -114,6 +124,8 @@ bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
   }
   if (!sink.start(outW, outH)) return false;
   if (outW == 0 || outH == 0) return true;
+  std::vector<uint8_t> alphas;
+  for (int32_t l : layers) alphas.push_back(layerAlpha(map.info(l).opacity));
 
   std::vector<SheetInfo> infos(sheets.size());
   for (size_t s = 0; s < sheets.size(); s++) {
@@ -152,7 +164,7 @@ bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
           SheetInfo& info = infos[(size_t)t.sheet];
           int32_t sc = 0, sr = 0;
           if (!tileSource(*info.pixels, T, t.number, &sc, &sr)) continue;
-          if (kindOf(info, T, t.number, sc, sr) == KIND_OPAQUE) {
+          if (alphas[i] == 255 && kindOf(info, T, t.number, sc, sr) == KIND_OPAQUE) {
             firstLayer[(size_t)col] = i;
             break;
           }
@@ -169,8 +181,9 @@ bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
           int32_t sc = 0, sr = 0;
           if (!tileSource(s, T, t.number, &sc, &sr)) continue;
           const TileKind kind = kindOf(info, T, t.number, sc, sr);
-          if (kind == KIND_BLANK) continue;
-          const bool copy = kind == KIND_OPAQUE || !painted[(size_t)col];
+          const uint32_t alpha = alphas[li];
+          if (kind == KIND_BLANK || alpha == 0) continue;
+          const bool copy = alpha == 255 && (kind == KIND_OPAQUE || !painted[(size_t)col]);
           painted[(size_t)col] = 1;
           for (int32_t y = 0; y < T; y++) {
             uint8_t* dst = cellRow + ((size_t)y * W + (size_t)col * (size_t)T) * 4;
@@ -181,7 +194,8 @@ bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
             if (copy) {
               std::memcpy(dst, src, (size_t)T * 4);
             } else {
-              for (int32_t x = 0; x < T; x++) blendPixel(dst + (size_t)x * 4, src + (size_t)x * 4);
+              for (int32_t x = 0; x < T; x++)
+                blendPixel(dst + (size_t)x * 4, src + (size_t)x * 4, alpha);
             }
           }
         }

@@ -35,7 +35,8 @@ class RowSink {
 struct Request {
   int32_t tileSize = 16;  // pixels per tile side in the sheets, at least 1
   int32_t scale = 1;      // each tile pixel becomes scale x scale pixels, 1 to 10
-  // The layers to draw, bottom first; every layer when empty.
+  // The layers to draw, bottom first, hidden ones too; when empty, every
+  // layer the map shows (MapView::info).
   std::vector<int32_t> layers;
   // Upper bound of one band's pixel bytes; a band always holds at least one
   // row of cells before scaling and one picture row after it.
@@ -50,6 +51,11 @@ struct Request {
 bool tileSource(const SheetPixels& sheet, int32_t tileSize, int32_t number, int32_t* sheetCol,
                 int32_t* sheetRow);
 
+// How strongly a layer of `opacity` (0..1, clamped) covers what lies below,
+// as an alpha factor of 0 to 255 rounded the way the peer renderer rounds it
+// (through 1/256 steps), so that half-covering layers come out alike.
+uint8_t layerAlpha(double opacity);
+
 // The picture's size in pixels: map width and height times tileSize * scale.
 // False when it would not fit 32 bits a side.
 bool pictureSize(const formats::MapView& map, const Request& request, uint32_t* width,
@@ -57,10 +63,10 @@ bool pictureSize(const formats::MapView& map, const Request& request, uint32_t* 
 
 // Draws `map` for `request` into `sink`: every listed layer bottom to top,
 // each present tile of a loaded sheet composited over what lies below (source
-// over destination), cells without tiles transparent, scaled by pixel
-// replication. Returns false with `error` set for a request it cannot draw (a
-// layer the map lacks, a scale or tile size out of range, a picture too
-// large) before calling the sink, or when the sink stopped it.
+// over destination, its alpha scaled by its layer's layerAlpha), cells without tiles transparent,
+// scaled by pixel replication. Returns false with `error` set for a request it cannot draw (a layer
+// the map lacks, a scale or tile size out of range, a picture too large) before calling the sink,
+// or when the sink stopped it.
 bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
             const Request& request, RowSink& sink, std::string& error);
 

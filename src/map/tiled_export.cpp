@@ -1,6 +1,7 @@
 #include "map/tiled_export.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace tiled {
@@ -51,6 +52,14 @@ bool escapeWith(const std::string& text, std::string& out, Escape escape) {
 }
 
 void appendInt(std::string& out, long long v) { out += std::to_string(v); }
+
+// The shortest text that reads back as `v` ("0.49", "1"), so that a value
+// read from a file is written as the file had it.
+std::string numberText(double v) {
+  char text[32];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, r.ptr);
+}
 
 struct Tileset {
   size_t sheet = 0;
@@ -198,17 +207,28 @@ bool exportMap(Format format, const formats::MapView& map, const std::vector<She
   }
 
   const bool xml = format == Format::TMX;
-  // The layers in file order: map layers, then the solid layers.
+  // The layers in file order: map layers, then the solid layers. Names are
+  // escaped for the format.
   struct Layer {
     std::string name;
     int32_t mapLayer;
     bool solids;
+    bool visible;
+    double opacity;
   };
   std::vector<Layer> layers;
-  for (int32_t l = 0; l < map.layers; l++)
-    layers.push_back({"Layer " + std::to_string(l), l, false});
   for (int32_t l = 0; l < map.layers; l++) {
-    if (solidLayer[(size_t)l]) layers.push_back({"Solids " + std::to_string(l), l, true});
+    const formats::LayerInfo& info = map.info(l);
+    std::string name;
+    const std::string title = formats::layerTitle(info, l);
+    if (!(xml ? escapeXml(title, name) : escapeJson(title, name))) {
+      error = "the name of layer " + std::to_string(l) + " is not text that the file can hold";
+      return false;
+    }
+    layers.push_back({name, l, false, info.visible, info.opacity});
+  }
+  for (int32_t l = 0; l < map.layers; l++) {
+    if (solidLayer[(size_t)l]) layers.push_back({"Solids " + std::to_string(l), l, true, false, 1});
   }
   const bool withGroups = map.groupCount > 0;
   const int32_t nextLayerId = (int32_t)layers.size() + (withGroups ? 1 : 0) + 1;
@@ -280,15 +300,16 @@ bool exportMap(Format format, const formats::MapView& map, const std::vector<She
     if (xml) {
       out += " <layer id=\"" + std::to_string(layerId) + "\" name=\"" + layer.name + "\" width=\"" +
              std::to_string(map.width) + "\" height=\"" + std::to_string(map.height) + "\"" +
-             (layer.solids ? " visible=\"0\"" : "") + ">\n";
+             (layer.visible ? "" : " visible=\"0\"") +
+             (layer.opacity == 1 ? "" : " opacity=\"" + numberText(layer.opacity) + "\"") + ">\n";
       out += "  <data encoding=\"csv\">\n";
     } else {
       out += li ? ",\n" : "\n";
       out += "   { \"type\":\"tilelayer\", \"id\":" + std::to_string(layerId) + ", \"name\":\"" +
              layer.name + "\", \"x\":0, \"y\":0, \"width\":" + std::to_string(map.width) +
              ", \"height\":" + std::to_string(map.height) +
-             ", \"opacity\":1, \"visible\":" + (layer.solids ? "false" : "true") +
-             ",\n    \"data\":[";
+             ", \"opacity\":" + numberText(layer.opacity) +
+             ", \"visible\":" + (layer.visible ? "true" : "false") + ",\n    \"data\":[";
     }
     for (int32_t row = 0; row < map.height; row++) {
       for (int32_t col = 0; col < map.width; col++) {

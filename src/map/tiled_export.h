@@ -35,7 +35,8 @@ bool escapeJson(const std::string& text, std::string& out);
 //   local id `number`, the position the map view draws it from. A tile the
 //   map view draws nothing for (see raster::tileSource), or that lies in a
 //   sheet's partial last row, is written empty;
-// - one tile layer "Layer N" per map layer, bottom first;
+// - one tile layer per map layer, bottom first, with its name ("Layer N"
+//   for an unnamed one), its visibility and its opacity (map.info);
 // - for each map layer holding solid flags, a hidden tile layer "Solids N"
 //   whose non-empty cells are the solid cells (they hold tile 0 of the first
 //   tileset, which is then written even when no drawn tile uses it);

@@ -304,10 +304,24 @@ struct Block {
   std::function<bool(size_t cells, std::vector<uint32_t>& gids, std::string& error)> decode;
 };
 
+// How a layer is shown: its own visibility and opacity with those of the
+// group layers around it applied (shown only when they all are, opacity
+// multiplied), as a flattened layer keeps them.
+struct LayerLook {
+  bool visible = true;
+  double opacity = 1.0;
+
+  LayerLook within(bool ownVisible, double ownOpacity) const {
+    // Opacity beyond 0..1 is drawn as its nearest end, as the peer draws it.
+    return {visible && ownVisible, opacity * std::min(1.0, std::max(0.0, ownOpacity))};
+  }
+};
+
 struct TileLayerDesc {
   std::string where;
   std::string name;
   bool visible = true;
+  double opacity = 1.0;
   std::vector<Block> blocks;
 };
 
@@ -452,6 +466,14 @@ bool numberAttribute(const Node& node, const char* key, double& out, std::string
   return true;
 }
 
+// The look of layer or group `node` inside `parent`.
+bool lookXml(const Node& node, const LayerLook& parent, LayerLook& out, std::string& error) {
+  double opacity = 1.0;
+  if (node.attribute("opacity") && !numberAttribute(node, "opacity", opacity, error)) return false;
+  out = parent.within(node.get("visible") != "0", opacity);
+  return true;
+}
+
 bool readTilesetXml(const Node& ts, TilesetDesc& d, std::string& error) {
   d.where = ts.where();
   d.name = ts.get("name");
@@ -578,7 +600,8 @@ bool readObjectsXml(const Node& group, MapDesc& map, std::string& error) {
   return true;
 }
 
-bool readLayersXml(const Node& parent, int depth, MapDesc& map, std::string& error) {
+bool readLayersXml(const Node& parent, const LayerLook& look, int depth, MapDesc& map,
+                   std::string& error) {
   if (depth > kMaxDepth) {
     return fail(error, parent.where() + ": group layers nest more than " +
                            std::to_string(kMaxDepth) + " deep");
@@ -588,7 +611,10 @@ bool readLayersXml(const Node& parent, int depth, MapDesc& map, std::string& err
       TileLayerDesc layer;
       layer.where = n->where();
       layer.name = n->get("name");
-      layer.visible = n->get("visible") != "0";
+      LayerLook own;
+      if (!lookXml(*n, look, own, error)) return false;
+      layer.visible = own.visible;
+      layer.opacity = own.opacity;
       const Node* data = nullptr;
       for (const Node* c : n->children)
         if (c->name == "data") data = c;
@@ -597,7 +623,9 @@ bool readLayersXml(const Node& parent, int depth, MapDesc& map, std::string& err
       if (!readDataXml(*n, *data, map.infinite, layer, error)) return false;
       map.layers.push_back(std::move(layer));
     } else if (n->name == "group") {
-      if (!readLayersXml(*n, depth + 1, map, error)) return false;
+      LayerLook inner;
+      if (!lookXml(*n, look, inner, error) || !readLayersXml(*n, inner, depth + 1, map, error))
+        return false;
     } else if (n->name == "objectgroup") {
       size_t objects = 0;
       for (const Node* c : n->children) objects += c->name == "object";
@@ -643,7 +671,7 @@ bool readMapXml(const std::string& text, const ImportOptions& options, XmlTree& 
     d.where = n->where();
     map.tilesets.push_back(d);
   }
-  return readLayersXml(root, 0, map, error);
+  return readLayersXml(root, LayerLook(), 0, map, error);
 }
 
 // ---- JSON ----
@@ -760,8 +788,19 @@ bool jsonBlock(const Json& holder, const std::string& where, const std::string& 
   return true;
 }
 
-bool readLayersJson(const Json& parent, const std::string& path, int depth, MapDesc& map,
-                    std::string& error) {
+// The look of layer or group `l` inside `parent`.
+bool lookJson(const Json& l, const std::string& where, const LayerLook& parent, LayerLook& out,
+              std::string& error) {
+  bool visible = true;
+  double opacity = 1.0;
+  jsonBool(l, "visible", true, visible);
+  if (member(l, "opacity") && !jsonNumber(l, "opacity", where, opacity, error)) return false;
+  out = parent.within(visible, opacity);
+  return true;
+}
+
+bool readLayersJson(const Json& parent, const std::string& path, const LayerLook& look, int depth,
+                    MapDesc& map, std::string& error) {
   if (depth > kMaxDepth) {
     return fail(error,
                 path + ": group layers nest more than " + std::to_string(kMaxDepth) + " deep");
@@ -781,7 +820,10 @@ bool readLayersJson(const Json& parent, const std::string& path, int depth, MapD
       TileLayerDesc layer;
       layer.where = where;
       layer.name = name;
-      jsonBool(l, "visible", true, layer.visible);
+      LayerLook own;
+      if (!lookJson(l, where, look, own, error)) return false;
+      layer.visible = own.visible;
+      layer.opacity = own.opacity;
       std::string encoding, compressionName;
       if (!jsonString(l, "encoding", where, encoding, error) ||
           !jsonString(l, "compression", where, compressionName, error))
@@ -821,7 +863,10 @@ bool readLayersJson(const Json& parent, const std::string& path, int depth, MapD
       }
       map.layers.push_back(std::move(layer));
     } else if (type == "group") {
-      if (!readLayersJson(l, where + ".", depth + 1, map, error)) return false;
+      LayerLook inner;
+      if (!lookJson(l, where, look, inner, error) ||
+          !readLayersJson(l, where + ".", inner, depth + 1, map, error))
+        return false;
     } else if (type == "objectgroup") {
       const Json* objects = member(l, "objects");
       if (objects && !objects->is_array())
@@ -908,7 +953,7 @@ bool readMapJson(const std::string& text, const ImportOptions& options, Json& do
     d.where = at;
     map.tilesets.push_back(d);
   }
-  return readLayersJson(doc, "", 0, map, error);
+  return readLayersJson(doc, "", LayerLook(), 0, map, error);
 }
 
 bool readExternalTileset(const std::string& source, const std::string& where,
@@ -1156,11 +1201,13 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
       options.sheets.empty() || options.sheets[0].width < 1 ? 0 : options.sheets[0].width / T;
   formats::MapData result =
       formats::MapData::empty((int32_t)width, (int32_t)height, (int32_t)layerCount);
+  result.layerInfo.resize((size_t)layerCount);
   std::vector<uint32_t> gids;
   for (size_t i = 0; i < map.layers.size(); i++) {
     const TileLayerDesc& layer = map.layers[i];
     const bool solids = target[i] < 0;
     const int32_t l = (int32_t)(solids ? -1 - target[i] : target[i]);
+    if (!solids) result.layerInfo[(size_t)l] = {layer.name, layer.visible, layer.opacity};
     for (const Block& b : layer.blocks) {
       std::string reason;
       if (!b.decode((size_t)(b.width * b.height), gids, reason))

@@ -54,7 +54,10 @@ bool formatForName(const std::string& name, Format* format);
 
 // Reads the map in `text`:
 // - orthogonal maps of square tiles only; tile layers in file order become
-//   the map's layers (group layers flattened in order), hidden tile layers
+//   the map's layers (group layers flattened in order) with their names,
+//   visibility and opacity (MapData::layerInfo; a layer inside groups is
+//   shown only when they all are, and its opacity is multiplied by theirs;
+//   opacity beyond 0..1 counts as its nearest end), hidden tile layers
 //   named "Solids N" set the solid flags of layer N, rectangles with an
 //   integer property "type" (and "layer") in the object layer "Groups"
 //   become groups; image layers and other objects are counted in the note;

@@ -1,8 +1,8 @@
 #include "shell/main_window.h"
 
-#include <cstdio>
 #include <memory>
 
+#include "map/map_data.h"
 #include "shell/file_commands.h"
 #include "shell/render.h"
 #include "shell/settings.h"
@@ -72,11 +72,8 @@ void build_main_window(Shell& state) {
     if (w.levelEditor) w.levelEditor->document().setLayer(index);
   });
   w.sheetCombo = make_combobox();
-  for (int i = 0; i < state.view.documentSettings.startLayers; i++) {
-    char text[20];
-    std::snprintf(text, sizeof text, "Layer %d", i);
-    state.view.layerCombo->addValue(text);
-  }
+  for (int i = 0; i < state.view.documentSettings.startLayers; i++)
+    state.view.layerCombo->addValue(formats::layerTitle(formats::LayerInfo(), i));
 
   loadTileSheets(state, state.sheets.tile_load_path);
 

@@ -139,7 +139,7 @@ void refresh_after_new_map(Shell& state) {
   if (!map) return;
   map->document().drawSolids().assign((size_t)map->document().getNumLayers(), true);
   if (state.view.layerCombo) {
-    state.view.layerCombo->setNumItems(map->document().getNumLayers());
+    state.view.layerCombo->setValues(map->document().layerTitles());
     state.view.layerCombo->setSelected(map->document().getCurrentLayer());
   }
   map->resizeScrollpane();

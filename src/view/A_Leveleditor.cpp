@@ -92,9 +92,9 @@ void A_Leveleditor::resizeScrollpane() {
 
 // ---- What the document tells ----
 
-void A_Leveleditor::layersChanged(int count, int current) {
+void A_Leveleditor::layersChanged(int /*count*/, int current) {
   if (!ctx_.layerCombo) return;
-  ctx_.layerCombo->setNumItems(count);
+  ctx_.layerCombo->setValues(doc_.layerTitles());
   ctx_.layerCombo->setSelected(current);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "document/map_document.h"
+#include "map/tile_raster.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ void draw_map_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& 
   al_hold_bitmap_drawing(true);
   for (int layer = firstLayer; layer < endLayer; layer++) {
     if (!doc.isVisible(layer)) continue;
+    // A layer's opacity scales its tiles' premultiplied pixels, as the
+    // picture of the map blends them.
+    const uint8_t alpha = raster::layerAlpha(doc.layerInfo()[(size_t)layer].opacity);
+    if (alpha == 0) continue;
+    const ALLEGRO_COLOR tint = al_map_rgba(alpha, alpha, alpha, alpha);
     std::fill(sheetUsed.begin(), sheetUsed.end(), 0);
     size_t i = 0;
     for (int r = 0; r < block.rows; r++) {
@@ -66,9 +72,9 @@ void draw_map_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& 
         for (int c = 0; c < block.cols; c++, i++) {
           if (sheetOf[i] != s) continue;
           const int tile = tileOf[i];
-          al_draw_scaled_bitmap(g.bmp, (float)(tile % g.cols * t), (float)(tile / g.cols * t),
-                                (float)t, (float)t, (float)(block.x + c * S),
-                                (float)(block.y + r * S), (float)S, (float)S, 0);
+          al_draw_tinted_scaled_bitmap(
+              g.bmp, tint, (float)(tile % g.cols * t), (float)(tile / g.cols * t), (float)t,
+              (float)t, (float)(block.x + c * S), (float)(block.y + r * S), (float)S, (float)S, 0);
         }
       }
     }

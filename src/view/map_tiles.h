@@ -19,8 +19,9 @@ struct CellBlock {
 
 // Draws onto the target, in one held batch, the tiles of layers
 // [firstLayer, endLayer) of the cells of `block` (which must lie inside the
-// map), each cell S = tileSize x scale pixels: bottom layer first, hidden
-// layers, negative tiles or sheets and sheets not loaded skipped, a floating
+// map), each cell S = tileSize x scale pixels: bottom layer first, each layer
+// at its opacity, hidden layers, negative tiles or sheets and sheets not
+// loaded skipped, a floating
 // clipboard shown where it covers the map. Every tile fills exactly its own
 // cell, so a block drawn on its own gives the pixels it gets in a larger one.
 void draw_map_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets,

@@ -86,7 +86,7 @@ bool sameClipboard(const MapDocument::Grid& a, const MapDocument::Grid& b) {
 bool TileCache::Look::operator==(const Look& o) const {
   return tileSize == o.tileSize && scale == o.scale && layers == o.layers && width == o.width &&
          height == o.height && sheetsGeneration == o.sheetsGeneration && sheets == o.sheets &&
-         visibility == o.visibility;
+         visibility == o.visibility && opacity == o.opacity;
 }
 
 TileCache::~TileCache() { clear(); }
@@ -218,16 +218,19 @@ void TileCache::sync(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>&
   look.sheets = sheets;
   look.visibility.resize((size_t)look.layers);
   for (int l = 0; l < look.layers; l++) look.visibility[(size_t)l] = doc.isVisible(l);
+  for (const formats::LayerInfo& info : doc.layerInfo()) look.opacity.push_back(info.opacity);
 
   if (!(look == look_)) {
     const bool onlySize = look.tileSize == look_.tileSize && look.scale == look_.scale &&
                           look.layers == look_.layers &&
                           look.sheetsGeneration == look_.sheetsGeneration &&
-                          look.sheets == look_.sheets && look.visibility == look_.visibility;
-    const bool onlyVisibility =
-        look.tileSize == look_.tileSize && look.scale == look_.scale &&
-        look.layers == look_.layers && look.width == look_.width && look.height == look_.height &&
-        look.sheetsGeneration == look_.sheetsGeneration && look.sheets == look_.sheets;
+                          look.sheets == look_.sheets && look.visibility == look_.visibility &&
+                          look.opacity == look_.opacity;
+    const bool onlyVisibility = look.tileSize == look_.tileSize && look.scale == look_.scale &&
+                                look.layers == look_.layers && look.width == look_.width &&
+                                look.height == look_.height &&
+                                look.sheetsGeneration == look_.sheetsGeneration &&
+                                look.sheets == look_.sheets && look.opacity == look_.opacity;
     // Rows or columns inserted or deleted: the chunks keep their place and
     // the cells that now show something else are found by comparing rows.
     if (onlySize) pending_ = CellRect{0, 0, look.width, look.height};

@@ -5,7 +5,7 @@
 // box, groups, selection outline) are drawn over it by the map painter.
 //
 // What a chunk shows depends on the cells' tile numbers and sheets, the
-// floating clipboard, the layers' visibility, the tile sheets, the tile size
+// floating clipboard, the layers' visibility and opacity, the tile sheets, the tile size
 // and the scale. The cache is told which cells changed (the document's
 // reports, narrowed by comparing the rows with the ones it last drew, which
 // share storage with the map until written), compares the rest of that state
@@ -91,6 +91,7 @@ class TileCache {
     unsigned sheetsGeneration = 0;
     std::vector<ALLEGRO_BITMAP*> sheets;
     std::vector<bool> visibility;
+    std::vector<double> opacity;
     bool operator==(const Look& o) const;
   };
   // The floating clipboard as the cells show it.

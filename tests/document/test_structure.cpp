@@ -74,7 +74,12 @@ class Structure : public DocumentTest {
     const MapDocument::Grid after = editor->grid();
     const std::vector<Group> afterGroups = editor->getGroups();
     const int afterLayer = editor->getCurrentLayer();
+    const std::vector<formats::LayerInfo> afterInfo = editor->layerInfo();
+    const std::vector<formats::LayerInfo> beforeInfo = undoneInfo_;
     editor->doUndo();
+    if (!beforeInfo.empty()) {
+      EXPECT_EQ(editor->layerInfo(), beforeInfo) << what << " undo";
+    }
     EXPECT_EQ(firstDifference(editor->grid(), before), "") << what << " undo";
     EXPECT_EQ(editor->getGroups(), beforeGroups) << what;
     EXPECT_EQ(editor->getCurrentLayer(), beforeLayer) << what;
@@ -85,7 +90,10 @@ class Structure : public DocumentTest {
     EXPECT_EQ(firstDifference(editor->grid(), after), "") << what << " redo";
     EXPECT_EQ(editor->getGroups(), afterGroups) << what;
     EXPECT_EQ(editor->getCurrentLayer(), afterLayer) << what;
+    EXPECT_EQ(editor->layerInfo(), afterInfo) << what << " redo";
   }
+  // The layer facts that an undo must bring back, when a test checks them.
+  std::vector<formats::LayerInfo> undoneInfo_;
 };
 
 Group group(int col, int row, int w, int h) { return Group{1, 0, col, row, w, h}; }
@@ -268,7 +276,7 @@ TEST_F(Structure, LimitsAreRefusedWithTheirMessageAndNothingChanges) {
   EXPECT_TRUE(told.messages.empty());
 }
 
-TEST_F(Structure, InsertAndDeleteLayersKeepRecordsVisibilityLayerListAndCurrentLayer) {
+TEST_F(Structure, InsertAndDeleteLayersKeepRecordsLayerFactsLayerListAndCurrentLayer) {
   struct Case {
     bool insert;
     int at, current;  // argument and current layer before
@@ -283,9 +291,15 @@ TEST_F(Structure, InsertAndDeleteLayersKeepRecordsVisibilityLayerListAndCurrentL
   };
   for (const Case& c : cases) {
     for (int layer = 0; layer < 4; layer++) mark(5, 5, layer, 10 + layer);
+    // Layers named and half covering as a map read from a file has them.
+    std::vector<formats::LayerInfo> info;
+    for (int layer = 0; layer < 4; layer++)
+      info.push_back({"L" + std::to_string(layer), true, 0.125 * (layer + 1)});
+    access().setLayerInfo(info);
     editor->setLayer(c.current);
     editor->toggleLayerVisibility(2);
     const MapDocument::Grid before = editor->grid();
+    undoneInfo_ = editor->layerInfo();
     const std::string what =
         (c.insert ? "insertLayer(" : "deleteLayer(") + std::to_string(c.at) + ")";
     if (c.insert)
@@ -302,6 +316,9 @@ TEST_F(Structure, InsertAndDeleteLayersKeepRecordsVisibilityLayerListAndCurrentL
       const int old = c.order[(size_t)layer];
       EXPECT_EQ(number(5, 5, layer), old < 0 ? -1 : 10 + old) << what << " layer " << layer;
       EXPECT_EQ(editor->isVisible(layer), old != 2) << what << " layer " << layer;
+      const formats::LayerInfo& got = editor->layerInfo()[(size_t)layer];
+      EXPECT_EQ(got.name, old < 0 ? "" : "L" + std::to_string(old)) << what << " layer " << layer;
+      EXPECT_EQ(got.opacity, old < 0 ? 1.0 : 0.125 * (old + 1)) << what << " layer " << layer;
     }
     EXPECT_TRUE(editor->getChanged()) << what;
     expectUndoRedo(before, {}, c.current, what);

@@ -234,7 +234,9 @@ class UndoEquivalence : public Undo {
         ASSERT_TRUE(sameState(mine[i].cells, theirs[i].cells)) << "step " << step << " entry " << i;
         ASSERT_EQ(mine[i].changed, theirs[i].changed) << "step " << step << " entry " << i;
         ASSERT_EQ(mine[i].currentLayer, theirs[i].layer) << "step " << step << " entry " << i;
-        ASSERT_EQ(mine[i].visibility, theirs[i].visibility) << "step " << step;
+        ASSERT_EQ(mine[i].layerInfo.size(), theirs[i].visibility.size()) << "step " << step;
+        for (size_t l = 0; l < mine[i].layerInfo.size(); l++)
+          ASSERT_EQ(mine[i].layerInfo[l].visible, (bool)theirs[i].visibility[l]) << "step " << step;
         ASSERT_EQ(mine[i].drawSolids, theirs[i].drawSolids) << "step " << step;
       }
     };

@@ -4,11 +4,17 @@ reference renderer of the TMX/TMJ export.
   tiled_peer.py sheets DIR          two PNG sheets of different widths
   tiled_peer.py map FILE [plain]    a wm2 map over them (see make_map);
                                     plain: without solids and groups
-  tiled_peer.py same A.png B.png    exit 1 unless the decoded RGBA agree
-  tiled_peer.py view SHOT.png PICTURE.png X Y
+  tiled_peer.py same A.png B.png [LEVELS]
+                                    exit 1 unless the decoded RGBA agree
+                                    (each channel within LEVELS, 0 unless
+                                    given)
+  tiled_peer.py view SHOT.png PICTURE.png X Y [LEVELS]
                                     exit 1 unless every opaque pixel of
                                     PICTURE is the screenshot's pixel at
-                                    (X, Y) + its position
+                                    (X, Y) + its position (within LEVELS)
+  tiled_peer.py layered DIR         DIR/layered.tmx over the sheets of
+                                    DIR/tiles: named layers, a hidden one,
+                                    half-covering ones, one in a group
   tiled_peer.py handmade DIR        a TMX map written by hand in each layer
                                     encoding: DIR/hand_{csv,base64,zlib,gzip,
                                     zstd}.tmx over the sheets of DIR/tiles
@@ -95,7 +101,11 @@ def make_map(path, plain=False):
         f.write(bytes(data))
 
 
-def same(a, b):
+def near(a, b, levels):
+    return all(abs(x - y) <= levels for x, y in zip(a, b))
+
+
+def same(a, b, levels=0):
     ra, _ = pngfile.read_png(a)
     rb, _ = pngfile.read_png(b)
     if (len(ra), len(ra[0])) != (len(rb), len(rb[0])):
@@ -105,7 +115,7 @@ def same(a, b):
         for x, (pa, pb) in enumerate(zip(la, lb)):
             if pa[3] == 0 and pb[3] == 0:
                 continue  # fully transparent: the colour carries nothing
-            if pa != pb:
+            if not near(pa, pb, levels):
                 print("pixel (%d, %d) differs: %s and %s" % (x, y, pa, pb))
                 return 1
     return 0
@@ -114,7 +124,7 @@ def same(a, b):
 SOLIDS = {(1, 1), (4, 2), (6, 4)}
 
 
-def view(shot, picture, x0, y0):
+def view(shot, picture, x0, y0, levels=0):
     """The map view against the picture of a plain map."""
     rs, _ = pngfile.read_png(shot)
     rp, _ = pngfile.read_png(picture)
@@ -124,7 +134,7 @@ def view(shot, picture, x0, y0):
             if p[3] != 255:
                 continue
             got = rs[y0 + y][x0 + x][:3]
-            if got != p[:3]:
+            if not near(got, p[:3], levels):
                 print("picture pixel (%d, %d) is %s, the window shows %s" % (x, y, p[:3], got))
                 return 1
             compared += 1
@@ -223,6 +233,47 @@ def handmade(folder):
             f.write(text)
 
 
+LAYERED_NAMES = ["ground", "veiled mist", "Hidden roof", "fog 0.49"]
+
+
+def layered(folder):
+    """6 x 4 cells over tiles/tiles0.png and tiles/tiles1.png (as handmade):
+    "ground" everywhere but two cells; inside the group "veil" (opacity 0.8)
+    "veiled mist" at opacity 0.5 (drawn at 0.4); "Hidden roof" hidden, over
+    every cell; "fog 0.49" at opacity 0.49 over a few cells, one of them
+    empty below."""
+    w, h = 6, 4
+    ground = [0 if (x, y) in [(1, 1), (4, 2)] else 1 + (x + y * w) % 12
+              for y in range(h) for x in range(w)]
+    mist = [13 + (x + y) % 8 if (x + y) % 2 == 0 else 0 for y in range(h) for x in range(w)]
+    roof = [5] * (w * h)
+    fog = [0] * (w * h)
+    for (x, y, gid) in [(0, 0, 20), (1, 1, 3), (5, 3, 12), (2, 2, 14)]:
+        fog[x + y * w] = gid
+
+    def layer(i, name, gids, extra):
+        return (' <layer id="%d" name="%s" width="%d" height="%d"%s>\n  <data encoding="csv">\n'
+                '%s\n</data>\n </layer>\n' % (i, name, w, h, extra,
+                                              ",".join(str(g) for g in gids)))
+    body = (layer(1, LAYERED_NAMES[0], ground, "") +
+            ' <group id="2" name="veil" opacity="0.8">\n' +
+            layer(3, LAYERED_NAMES[1], mist, ' opacity="0.5"') + ' </group>\n' +
+            layer(4, LAYERED_NAMES[2], roof, ' visible="0"') +
+            layer(5, LAYERED_NAMES[3], fog, ' opacity="0.49"'))
+    text = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<map version="1.8" orientation="orthogonal" renderorder="right-down" width="%d" '
+            'height="%d" tilewidth="16" tileheight="16" infinite="0" nextlayerid="6" '
+            'nextobjectid="1">\n'
+            ' <tileset firstgid="1" name="rocks" tilewidth="16" tileheight="16" tilecount="12" '
+            'columns="4">\n  <image source="tiles/tiles0.png" trans="ff00ff" width="64" '
+            'height="48"/>\n </tileset>\n'
+            ' <tileset firstgid="13" name="plants" tilewidth="16" tileheight="16" '
+            'tilecount="8" columns="2">\n  <image source="tiles/tiles1.png" trans="ff00ff" '
+            'width="32" height="64"/>\n </tileset>\n%s</map>\n' % (w, h, body))
+    with open(os.path.join(folder, "layered.tmx"), "w") as f:
+        f.write(text)
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == "sheets":
@@ -230,9 +281,12 @@ def main():
     elif cmd == "map":
         make_map(sys.argv[2], sys.argv[3:] == ["plain"])
     elif cmd == "same":
-        sys.exit(same(sys.argv[2], sys.argv[3]))
+        sys.exit(same(sys.argv[2], sys.argv[3], int((sys.argv[4:] or [0])[0])))
     elif cmd == "view":
-        sys.exit(view(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])))
+        sys.exit(view(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]),
+                      int((sys.argv[6:] or [0])[0])))
+    elif cmd == "layered":
+        layered(sys.argv[2])
     elif cmd == "handmade":
         handmade(sys.argv[2])
     elif cmd == "check":

@@ -106,7 +106,7 @@ class RenderTest : public ::testing::Test {
     palette = new A_Tileselector(view, sheetCombo);
     editor = new A_Leveleditor(view, palette);
     editor->painter().setMarkers(markers);
-    view.layerCombo->setNumItems(4);
+    view.layerCombo->setValues(editor->document().layerTitles());
     view.layerCombo->setSelected(0);
     sheetCombo->setSelected(0);
     editor->document().drawSolids().assign(4, true);
@@ -134,7 +134,7 @@ class RenderTest : public ::testing::Test {
   void newMap(int w, int h, int layers = 4) {
     view.documentSettings.startLayers = layers;
     editor->document().new_level(w, h);
-    view.layerCombo->setNumItems(layers);
+    view.layerCombo->setValues(editor->document().layerTitles());
     editor->document().drawSolids().assign((size_t)layers, true);
   }
 

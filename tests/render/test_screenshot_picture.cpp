@@ -1,14 +1,18 @@
 // The screenshot's picture against the map view's own drawing: at any view
 // scale the PNG is the map drawn at scale 1, empty cells transparent, with no
-// background and no pointer box; hidden layers stay out.
+// background and no pointer box; hidden layers stay out, half-covering ones
+// are blended alike.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_memfile.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "cli/map_picture.h"
+#include "map/tile_raster.h"
 #include "render_fixture.h"
+#include "support/document_access.h"
 
 using namespace render_test;
 
@@ -106,6 +110,42 @@ TEST_F(ScreenshotPicture, EveryLayerHiddenGivesAFullyTransparentPicture) {
   for (int y = 0; y < 32; y++)
     for (int x = 0; x < 32; x++) ASSERT_EQ(at(shot, x, y).a, 0) << x << "," << y;
   al_destroy_bitmap(shot);
+}
+
+// A layer at opacity 0.4 over a tile and over an empty cell, and one at 0 that
+// shows nothing: the picture and the view (with and without its cache) blend
+// them alike, within a level where half-covering pixels meet.
+TEST_F(ScreenshotPicture, HalfCoveringLayersAreBlendedAlikeInTheViewAndThePicture) {
+  newMap(3, 1, 3);
+  view.tileSheets = {makeSheet(0, 4, 2, 16)};
+  put(0, 0, 0, 1);
+  put(1, 0, 0, 2);
+  put(0, 0, 1, 5);
+  put(2, 0, 1, 6);
+  put(1, 0, 2, 7);
+  DocumentTestAccess{editor->document()}.setLayerInfo({{}, {"mist", true, 0.4}, {"", true, 0}});
+  ALLEGRO_BITMAP* shot = picture();
+  ASSERT_NE(shot, nullptr);
+  ALLEGRO_BITMAP* want = viewAtScale1(3 * 16, 16);
+  const uint8_t a = raster::layerAlpha(0.4);
+  for (int y = 0; y < 16; y++) {
+    for (int x = 0; x < 3 * 16; x++) {
+      const Rgba got = at(shot, x, y), drawn = at(want, x, y);
+      ASSERT_LE(std::abs(got.r - drawn.r) + std::abs(got.g - drawn.g) + std::abs(got.b - drawn.b) +
+                    std::abs(got.a - drawn.a),
+                3)
+          << "pixel (" << x << "," << y << "): " << got << " and " << drawn;
+    }
+  }
+  const Rgba below = tileColour(0, 1), above = tileColour(0, 5), alone = at(shot, 40, 8);
+  const Rgba over = at(shot, 8, 8);
+  EXPECT_EQ(over.a, 255);
+  EXPECT_NEAR(over.r, (above.r * a + below.r * (255 - a)) / 255.0, 1.0);
+  EXPECT_NEAR(over.b, (above.b * a + below.b * (255 - a)) / 255.0, 1.0);
+  EXPECT_EQ(alone.a, a);
+  EXPECT_EQ(at(shot, 24, 8), tileColour(0, 2));  // the layer at 0 shows nothing
+  al_destroy_bitmap(shot);
+  al_destroy_bitmap(want);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "document/tool.h"
 #include "render_fixture.h"
+#include "support/document_access.h"
 #include "support/fake_clock.h"
 #include "view/sheets.h"
 
@@ -167,7 +168,7 @@ std::string randomStep(TileCacheTest& t, std::mt19937& rng, Viewport& v) {
         e.document().insertLayer(pick(e.document().getNumLayers() + 1) - 1);
       else
         e.document().deleteLayer(pick(e.document().getNumLayers()));
-      t.view.layerCombo->setNumItems(e.document().getNumLayers());
+      t.view.layerCombo->setValues(e.document().layerTitles());
       return "layer insert or delete";
     case 12:
       e.document().toggleLayerVisibility(pick(e.document().getNumLayers()));
@@ -219,6 +220,12 @@ TEST_F(TileCacheTest, CachedViewEqualsDirectDrawingAfterEveryRandomStep) {
     view.setTileSize(16);
     loadSheets(seed);
     newMap(20 + seed, 18 + 2 * seed, 4 + seed % 3);
+    // Half-covering layers, as a map read from a file may have, on every
+    // other map: they move with inserted and deleted layers and undo.
+    if (seed % 2) {
+      DocumentTestAccess{editor->document()}.setLayerInfo(
+          {{}, {"half", true, 0.5}, {}, {"faint", true, 0.2}});
+    }
     TileCache& cache = editor->painter().tileCache();
     // A bound of a few chunks makes the cache drop far ones on every scroll.
     cache.setMemoryBound(seed % 3 == 0 ? (size_t)3 << 18 : TileCache::DEFAULT_MEMORY_BOUND);

@@ -46,7 +46,13 @@ struct DocumentTestAccess {
   void setGrid(MapDocument::Grid grid, int layers) {
     d.cells = std::move(grid);
     d.numLayers = layers;
-    d.visibility.assign((size_t)layers, true);
+    d.layerInfo_.assign((size_t)layers, formats::LayerInfo());
+  }
+  // Gives the layers these names, visibility and opacity, as a map read
+  // from a file brings them.
+  void setLayerInfo(std::vector<formats::LayerInfo> info) {
+    info.resize((size_t)d.numLayers);
+    d.layerInfo_ = std::move(info);
   }
   // The selection counters as a selection of `count` cells leaves them.
   void setMarkedCount(int count) { d.marquee.markedCount = count; }

@@ -21,6 +21,13 @@ ALLEGRO_COLOR kFill() { return al_map_rgb(0, 216, 255); }
 ALLEGRO_COLOR kText() { return al_map_rgb(0, 0, 0); }
 ALLEGRO_COLOR kHighlight() { return al_map_rgb(0, 162, 191); }
 
+// Entries "Layer 0" ... "Layer n-1", as the layer drop-down of a new map.
+std::vector<std::string> layerEntries(int n) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < n; i++) entries.push_back("Layer " + std::to_string(i));
+  return entries;
+}
+
 std::vector<int> picks;
 void recordPick(int index) { picks.push_back(index); }
 
@@ -83,7 +90,7 @@ class ComboboxTest : public ::testing::Test {
 
   // Opens a list of ten entries with the given selection.
   void openTen(int selection) {
-    combo->setNumItems(10);
+    combo->setValues(layerEntries(10));
     combo->setSelected(selection);
     click(50, 30);
     ASSERT_TRUE(combo->isOpen());
@@ -106,11 +113,11 @@ class ComboboxTest : public ::testing::Test {
 TEST_F(ComboboxTest, EntriesAndSelection) {
   A_Combobox five(-3, kFill(), kText(), kHighlight());
   EXPECT_EQ(five.getMaxShow(), 5);
-  five.setNumItems(10);
+  five.setValues(layerEntries(10));
   EXPECT_EQ(five.getShow(), 5);
 
   combo->setSelected(7);
-  combo->setNumItems(3);
+  combo->setValues(layerEntries(3));
   EXPECT_EQ(combo->getValues(), (std::vector<std::string>{"Layer 0", "Layer 1", "Layer 2"}));
   EXPECT_EQ(combo->getSize(), 3);
   EXPECT_EQ(combo->getShow(), 3);
@@ -201,14 +208,14 @@ TEST_F(ComboboxTest, PressOutsideTheOpenListClosesIt) {
 }
 
 TEST_F(ComboboxTest, PressesOutsideTheBoxDoNotOpenIt) {
-  combo->setNumItems(3);
+  combo->setValues(layerEntries(3));
   click(50, 300);
   click(250, 30);
   EXPECT_FALSE(combo->isOpen());
 }
 
 TEST_F(ComboboxTest, OnlyTheLeftButtonActs) {
-  combo->setNumItems(10);
+  combo->setValues(layerEntries(10));
   click(50, 30, 2);
   EXPECT_FALSE(combo->isOpen());
   openTen(8);
@@ -241,7 +248,7 @@ TEST_F(ComboboxTest, LaterDeliveriesOfOnePressAreIgnoredHoweverLate) {
 // handled at the same instant, as when the editor works through a backlog.
 TEST_F(ComboboxTest, ANewPressActsHoweverSoonAfterTheLast) {
   FakeClock clock;  // stands still
-  combo->setNumItems(10);
+  combo->setValues(layerEntries(10));
   click(50, 300);
   click(50, 30);
   ASSERT_TRUE(combo->isOpen());
@@ -259,7 +266,7 @@ TEST_F(ComboboxTest, ANewPressActsHoweverSoonAfterTheLast) {
 }
 
 TEST_F(ComboboxTest, HoverFollowsThePointer) {
-  combo->setNumItems(10);
+  combo->setValues(layerEntries(10));
   combo->mouseMove({5, 5, 5, 25});
   EXPECT_EQ(combo->getHover(), A_Combobox::HOVER_BOX);
   combo->mouseMove({-1, -1, 5, 300});
@@ -335,7 +342,7 @@ class ComboboxDrawTest : public ComboboxTest {
 };
 
 TEST_F(ComboboxDrawTest, ClosedBoxShowsTheSelectionWithoutAStar) {
-  combo->setNumItems(3);
+  combo->setValues(layerEntries(3));
   combo->setSelected(2);
   render();
   EXPECT_TRUE(rowShows(20, kFill(), kText(), "Layer 2"));
@@ -348,9 +355,9 @@ TEST_F(ComboboxDrawTest, ClosedBoxShowsTheSelectionWithoutAStar) {
 }
 
 TEST_F(ComboboxDrawTest, SelectionBeyondTheEntriesShowsNoText) {
-  combo->setNumItems(10);
+  combo->setValues(layerEntries(10));
   combo->setSelected(8);
-  combo->setNumItems(3);
+  combo->setValues(layerEntries(3));
   render();
   EXPECT_TRUE(rowShows(20, kFill(), kText(), ""));
   // It still opens, showing every entry and no star.

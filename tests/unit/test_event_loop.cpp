@@ -251,7 +251,7 @@ TEST_F(ShellTest, UndoAndRedoFromTheMenuCloseTheLayerList) {
   A_Splitter* column = new A_Splitter(0);
   loom::addWidget(column);
   column->addToFirstPane(combo);
-  combo->setNumItems(4);
+  combo->setValues(editor->document().layerTitles());
   state().view.layerCombo = combo;
   for (int id : {EDIT_UNDO_ID, EDIT_REDO_ID}) {
     combo->mouseDown({5, 5, 5, 5, 1});  // opens the list
@@ -294,7 +294,7 @@ class Shortcuts : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    combo.setNumItems(editor->document().getNumLayers());
+    combo.setValues(editor->document().layerTitles());
     state().view.layerCombo = &combo;
   }
   void TearDown() override {
@@ -353,7 +353,7 @@ TEST_F(Shortcuts, EveryFunctionKeyNamesItsLayer) {
   state().view.documentSettings.startLayers = startLayers;
   ASSERT_EQ(wide.document().getNumLayers(), 12);
   state().widgets.levelEditor = &wide;
-  combo.setNumItems(12);
+  combo.setValues(wide.document().layerTitles());
   for (int layer = 11; layer >= 0; layer--) {
     EXPECT_EQ(global_shortcut(state(), keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_F1 + layer)),
               Shortcut::handled);

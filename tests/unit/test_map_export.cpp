@@ -2,6 +2,7 @@
 // the TMX/TMJ text and its escaping.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,50 @@ TEST(TileRaster, BandsOfAnySizeGiveTheSamePicture) {
   for (int c = 0; c < 3; c++) {
     EXPECT_NEAR(p[c], (above[c] * 128 + below[c] * 127) / 255.0, 1.0) << c;
   }
+}
+
+// Each layer is drawn at its opacity, as the peer renderer rounds it, and a
+// hidden layer only when it is asked for by name.
+TEST(TileRaster, LayersAreDrawnAtTheirOpacityAndHiddenOnesOnlyWhenListed) {
+  const std::vector<raster::SheetPixels> sheets = {sheet2x2()};
+  // Cell 0: opaque tile 0, over it opaque tile 1 at half opacity (what lies
+  // below still shows), hidden tile 2 on top. Cell 1: tile 1 at half opacity
+  // over nothing.
+  MapData map = MapData::empty(2, 1, 3);
+  map.at(0, 0, 0) = at(0, 0);
+  map.at(0, 0, 1) = at(1, 0);
+  map.at(0, 0, 2) = at(2, 0);
+  map.at(1, 0, 1) = at(1, 0);
+  map.layerInfo = {{}, {"half", true, 0.5}, {"hidden", false, 1.0}};
+  raster::Request request;
+  request.tileSize = 2;
+  Collect c;
+  std::string error;
+  ASSERT_TRUE(raster::render(formats::MapView::of(map), sheets, request, c, error)) << error;
+  const uint32_t a = raster::layerAlpha(0.5);
+  EXPECT_EQ(a, 127u);
+  const uint8_t* below = sheets[0].rgba.data();      // tile 0, top left
+  const uint8_t* above = sheets[0].rgba.data() + 8;  // tile 1, top left
+  const uint8_t* over = c.pixels.data();
+  const uint8_t* alone = c.pixels.data() + 2 * 4;
+  EXPECT_EQ(over[3], 255);
+  EXPECT_EQ(alone[3], a);
+  for (int k = 0; k < 3; k++) {
+    EXPECT_NEAR(over[k], (above[k] * a + below[k] * (255 - a)) / 255.0, 1.0) << k;
+    EXPECT_EQ(alone[k], above[k]) << k;
+  }
+  request.layers = {2};
+  Collect hidden;
+  ASSERT_TRUE(raster::render(formats::MapView::of(map), sheets, request, hidden, error)) << error;
+  EXPECT_EQ(hidden.pixels[3], 255);
+  EXPECT_EQ(hidden.pixels[0], sheets[0].rgba[2 * 4 * 4]);  // tile 2, top left
+
+  const struct {
+    double opacity;
+    uint32_t alpha;
+  } alphas[] = {{0, 0},   {0.001, 0}, {0.49, 124}, {0.5, 127},       {0.75, 191},
+                {1, 255}, {1.5, 255}, {-1, 0},     {std::nan(""), 0}};
+  for (const auto& e : alphas) EXPECT_EQ(raster::layerAlpha(e.opacity), e.alpha) << e.opacity;
 }
 
 TEST(TileRaster, WhereTheMapViewDrawsNothingThePictureIsEmpty) {
@@ -192,6 +237,31 @@ TEST(TiledText, TilesetsLayersSolidsAndGroups) {
   EXPECT_FALSE(tiled::exportMap(tiled::Format::TMX, formats::MapView::of(solidsOnly),
                                 {{"x.png", "x", 8, 8}}, 16, text, error));
   EXPECT_NE(error.find("sheet 0"), std::string::npos);
+}
+
+// The export writes an opacity as the shortest text that reads back as it, and
+// an unnamed layer by its place.
+TEST(TiledText, LayersWithTheirNamesVisibilityAndOpacity) {
+  MapData m = MapData::empty(1, 1, 3);
+  m.layerInfo = {{"", true, 1.0}, {"fog", false, 0.49}};
+  const std::vector<tiled::SheetRef> refs = {{"tiles0.png", "a", 64, 48}};
+  std::string tmx, tmj, error;
+  ASSERT_TRUE(tiled::exportMap(tiled::Format::TMX, formats::MapView::of(m), refs, 16, tmx, error))
+      << error;
+  ASSERT_TRUE(tiled::exportMap(tiled::Format::TMJ, formats::MapView::of(m), refs, 16, tmj, error))
+      << error;
+  EXPECT_NE(tmx.find("name=\"Layer 0\" width=\"1\" height=\"1\">"), std::string::npos) << tmx;
+  EXPECT_NE(tmx.find("name=\"fog\" width=\"1\" height=\"1\" visible=\"0\" opacity=\"0.49\">"),
+            std::string::npos)
+      << tmx;
+  EXPECT_NE(tmx.find("name=\"Layer 2\""), std::string::npos) << tmx;
+  EXPECT_NE(tmj.find("\"name\":\"fog\", \"x\":0, \"y\":0, \"width\":1, \"height\":1, "
+                     "\"opacity\":0.49, \"visible\":false"),
+            std::string::npos)
+      << tmj;
+  m.layerInfo[1].name = "bad \x01 name";
+  EXPECT_FALSE(tiled::exportMap(tiled::Format::TMX, formats::MapView::of(m), refs, 16, tmx, error));
+  EXPECT_EQ(error, "the name of layer 1 is not text that the file can hold");
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(MapViewInput, TheLayerListAndTheMenusFollowTheDocument) {
     ViewContext& context;
     ~GiveBack() { context.layerCombo = nullptr; }
   } giveBack{context};
-  combo.setNumItems(4);
+  combo.setValues(editor->document().layerTitles());
   editor->document().setLayer(2);
   editor->document().insertLayer(-1);
   EXPECT_EQ(combo.getSize(), 5);

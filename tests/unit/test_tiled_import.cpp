@@ -5,6 +5,7 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -511,6 +512,99 @@ TEST(TiledImport, LayoutMapsComeBackByteForByteThroughTmxAndTmj) {
         ASSERT_TRUE(formats::writeMap(layout, back.map, ctx, again));
         EXPECT_EQ(again, file);
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each layer's facts as text: "name" (or "-" unnamed), "hidden" when hidden,
+// and its opacity when below 1.
+std::string describeLayers(const MapData& m) {
+  std::string out;
+  for (int l = 0; l < m.layers; l++) {
+    const formats::LayerInfo& info = formats::layerInfoAt(m.layerInfo, l);
+    char opacity[32] = "";
+    if (info.opacity != 1) std::snprintf(opacity, sizeof opacity, " %.4g", info.opacity);
+    out += (l ? " | " : "") + (info.name.empty() ? "-" : info.name) +
+           (info.visible ? "" : " hidden") + opacity;
+  }
+  return out;
+}
+
+// Layers keep their names, visibility and opacity, group layers hand theirs
+// down, and the export writes them back so that they read the same again.
+TEST(TiledImport, LayerNamesVisibilityAndOpacityComeAndGoWithTheMap) {
+  const auto layer = [](const std::string& name, const std::string& extra) {
+    return tmxLayer(name, 2, 1, "1,0", " encoding=\"csv\"", extra);
+  };
+  const auto jlayer = [](const std::string& name, const std::string& extra) {
+    return "{\"type\":\"tilelayer\",\"name\":\"" + name +
+           "\",\"width\":2,\"height\":1,\"data\":[1,0]" + extra + "}";
+  };
+  struct Case {
+    const char* name;
+    tiled::Format format;
+    std::string text;
+    const char* layers;  // describeLayers, or the refusal's message
+    bool ok = true;
+  };
+  const std::vector<Case> cases = {
+      {"names, a hidden layer and a half-covering one", TMX,
+       tmxMap(2, 1,
+              layer("ground", "") + layer("roof &quot;&amp;&quot; &lt;b>", " visible=\"0\"") +
+                  layer("mist", " opacity=\"0.49\"") +
+                  layer("sky", " visible=\"1\" opacity=\"1\"")),
+       "ground | roof \"&\" <b> hidden | mist 0.49 | sky"},
+      {"the same in JSON", TMJ,
+       tmjMap(2, 1,
+              jlayer("ground", "") + "," + jlayer("roof", ",\"visible\":false") + "," +
+                  jlayer("mist", ",\"opacity\":0.49,\"visible\":true")),
+       "ground | roof hidden | mist 0.49"},
+      {"groups: hidden hides all inside, opacity multiplies", TMX,
+       tmxMap(2, 1,
+              " <group name=\"g\" opacity=\"0.5\">\n" + layer("a", " opacity=\"0.5\"") +
+                  " <group name=\"h\" visible=\"0\">" + layer("b", "") + " </group>\n" +
+                  layer("c", "") + " </group>\n" + layer("d", "")),
+       "a 0.25 | b hidden 0.5 | c 0.5 | d"},
+      {"groups in JSON", TMJ,
+       tmjMap(2, 1,
+              "{\"type\":\"group\",\"name\":\"g\",\"opacity\":0.5,\"visible\":false,\"layers\":[" +
+                  jlayer("a", ",\"opacity\":0.5") + "]}," + jlayer("b", "")),
+       "a hidden 0.25 | b"},
+      {"opacity beyond 0..1 counts as its nearest end", TMX,
+       tmxMap(2, 1, layer("over", " opacity=\"1.5\"") + layer("under", " opacity=\"-0.2\"")),
+       "over | under 0"},
+      {"a hidden Solids layer is still the solids, not a layer", TMX,
+       tmxMap(2, 1, layer("top", " opacity=\"0.75\"") + layer("Solids 0", " visible=\"0\"")),
+       "top 0.75"},
+      {"an opacity that is no number", TMX, tmxMap(2, 1, layer("x", " opacity=\"half\"")),
+       "line 9: <layer> has opacity=\"half\", not a number", false},
+      {"an opacity that is no number in JSON", TMJ, tmjMap(2, 1, jlayer("x", ",\"opacity\":\"1\"")),
+       "layers[0] \"x\": \"opacity\" is not a number", false},
+  };
+  const std::vector<tiled::SheetRef> refs = {{"tiles0.png", "a", 64, 48},
+                                             {"tiles1.png", "b", 32, 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = import(c.format, c.text);
+    ASSERT_EQ(o.ok, c.ok) << o.error;
+    if (!c.ok) {
+      EXPECT_NE(o.error.find(c.layers), std::string::npos) << o.error;
+      continue;
+    }
+    EXPECT_EQ(describeLayers(o.imported.map), c.layers);
+    for (tiled::Format format : {TMX, TMJ}) {
+      std::string text, error;
+      ASSERT_TRUE(
+          tiled::exportMap(format, formats::MapView::of(o.imported.map), refs, 16, text, error))
+          << error;
+      const Outcome back = import(format, text);
+      ASSERT_TRUE(back.ok) << back.error << "\n" << text;
+      EXPECT_EQ(describeLayers(back.imported.map), c.layers) << text;
+      EXPECT_EQ(back.imported.map.layerInfo, o.imported.map.layerInfo);
     }
   }
 }

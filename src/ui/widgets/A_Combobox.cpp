@@ -22,10 +22,7 @@ void A_Combobox::addValue(const std::string& value) { values.push_back(value); }
 
 void A_Combobox::clearValues() { values.clear(); }
 
-void A_Combobox::setNumItems(int n) {
-  clearValues();
-  for (int i = 0; i < n; i++) addValue("Layer " + std::to_string(i));
-}
+void A_Combobox::setValues(std::vector<std::string> newValues) { values = std::move(newValues); }
 
 int A_Combobox::getSize() { return (int)values.size(); }
 

@@ -31,9 +31,9 @@ class A_Combobox : public loom::LOOMWidget {
   void addValue(const std::string& value);
   // Removes every entry; the selection and the scroll position are kept.
   void clearValues();
-  // Replaces the entries with "Layer 0" ... "Layer n-1"; the selection is
-  // kept as it was, so the caller sets a valid one afterwards.
-  void setNumItems(int n);
+  // Replaces the entries with `values`; the selection is kept as it was, so
+  // the caller sets a valid one afterwards.
+  void setValues(std::vector<std::string> values);
   int getSize();
   // Number of entry rows of the open list: min(entries, maxShow).
   int getShow();
