@@ -222,7 +222,11 @@ int import_text_map(int32_t format, const std::string& src, const LoadedSheets& 
   tiled::Imported imported;
   std::string error;
   const tiled::Format f = format == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
-  if (!tiled::importMapFile(f, src, options, imported, error)) return headless_fail(src, error);
+  if (!tiled::importMapFile(f, src, options, imported, error)) {
+    // The importer's message names the file itself.
+    std::fprintf(stderr, "orvel: %s\n", error.c_str());
+    return 1;
+  }
   tileSize = imported.tileSize;
   map = std::move(imported.map);
   return 0;
