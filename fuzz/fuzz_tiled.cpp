@@ -45,6 +45,7 @@ void check(tiled::Format format, const std::string& text) {
   FUZZ_CHECK(map.width >= 1 && map.width <= tiled::kMaxImportSide);
   FUZZ_CHECK(map.height >= 1 && map.height <= tiled::kMaxImportSide);
   FUZZ_CHECK(map.layers >= 1 && map.layers <= tiled::kMaxImportLayers);
+  FUZZ_CHECK(map.cells.size() * sizeof(formats::MapTile) <= tiled::kMaxImportCellBytes);
   FUZZ_CHECK(imported.tileSize == 16);
   const int32_t tiles[] = {12, 8};
   for (const formats::MapTile& t : map.cells) {

@@ -174,13 +174,25 @@ int32_t headless_source_layout(const HeadlessOptions& o, const std::string& src)
   return is_text_target(target) ? target : source_choice(src).type;
 }
 
-int headless_tile_size(const HeadlessOptions& o, const std::string& src) {
+int headless_tile_size(const HeadlessOptions& o, const std::string& src,
+                       const std::string* writtenTo) {
   if (o.tileSize > 0) return o.tileSize;
   // A TMX or TMJ map brings its own tile size.
   if (is_text_target(headless_source_layout(o, src))) return 0;
   const formats::LayoutChoice choice = o.from != formats::LAYOUT_NONE
                                            ? formats::layoutForName("", false, o.from)
                                            : source_choice(src);
+  const int size = choice.setsSettings ? (int)choice.tileSize : kDefaultTileSize;
+  if (writtenTo) {
+    const std::string why = choice.setsSettings
+                                ? std::string("the ") + target_name(choice.type) + " layout's"
+                                : std::string("the");
+    std::fprintf(stderr,
+                 "orvel: note: %s is written with %d-pixel tiles (%s default); give -tile_size N "
+                 "for other tiles\n",
+                 writtenTo->c_str(), size, why.c_str());
+    return size;
+  }
   if (!choice.setsSettings) return kDefaultTileSize;
   // Only a layout that brings a size other than the usual one surprises.
   if (choice.tileSize != kDefaultTileSize) {
@@ -222,7 +234,11 @@ int import_text_map(int32_t format, const std::string& src, const LoadedSheets& 
   tiled::Imported imported;
   std::string error;
   const tiled::Format f = format == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
-  if (!tiled::importMapFile(f, src, options, imported, error)) return headless_fail(src, error);
+  if (!tiled::importMapFile(f, src, options, imported, error)) {
+    // The importer's message names the file itself.
+    std::fprintf(stderr, "orvel: %s\n", error.c_str());
+    return 1;
+  }
   tileSize = imported.tileSize;
   map = std::move(imported.map);
   return 0;

@@ -48,9 +48,12 @@ const char* target_name(int32_t target);
 // kelp, 16 for the others; 16 for a name no rule matches). The editor may
 // have drawn the map at another size (a size chosen in the editor is kept in
 // its settings, which these commands do not read), so a fallback to a layout
-// size other than 16 is noted on stderr ("orvel: note: ..."). 0 for a TMX or
-// TMJ map without -tile_size: such a map brings its own.
-int headless_tile_size(const HeadlessOptions& o, const std::string& src);
+// size other than 16 is noted on stderr ("orvel: note: ..."). With
+// `writtenTo`, the file the size is written into (TMX or TMJ), every fallback
+// is noted, naming that file: the file keeps the size for good. 0 for a TMX
+// or TMJ map without -tile_size: such a map brings its own.
+int headless_tile_size(const HeadlessOptions& o, const std::string& src,
+                       const std::string* writtenTo = nullptr);
 // The layout or text format `src` is read in: --from, else the file name
 // (target_for_name), except that a file beginning with the wm2 signature is
 // read as wm2 whatever its name.

@@ -123,7 +123,7 @@ int run_render(int argc, char** argv) {
 int export_tiled(const HeadlessOptions& o, int32_t to) {
   const std::string& src = o.files[0];
   const std::string& dst = o.files[1];
-  int tileSize = headless_tile_size(o, src);
+  int tileSize = headless_tile_size(o, src, &dst);
   LoadedSheets sheets;
   formats::MapData map;
   if (int status = headless_load(o, src, tileSize, sheets, map)) return status;

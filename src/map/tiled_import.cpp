@@ -343,6 +343,11 @@ struct MapDesc {
   std::vector<ObjectDesc> groups;
   bool sawGroups = false;
   int64_t imageLayers = 0, otherObjects = 0, otherLayers = 0;
+  // Set by checkMap: the rectangle of the file's cells that the map covers,
+  // its number of layers and, for each tile layer of the file, the map layer
+  // it fills (-1 - N for the solids of layer N).
+  int64_t left = 0, top = 0, cellsWide = 0, cellsHigh = 0, layerCount = 0;
+  std::vector<int64_t> target;
 };
 
 // ---- XML ----
@@ -495,9 +500,21 @@ bool readTilesetXml(const Node& ts, TilesetDesc& d, std::string& error) {
   return true;
 }
 
+// For the place of a tileset read from the file `source` (none when null),
+// the words that name that file, so that its faults point into it.
+std::string externalIn(const std::string* source) {
+  return source ? ", the tileset file " + inQuotes(*source) : std::string();
+}
+
 // Reads the tileset file `path` (XML or JSON by its name) into `d`.
 bool readExternalTileset(const std::string& source, const std::string& where,
                          const ImportOptions& options, TilesetDesc& d, std::string& error);
+
+// What can never open is said before any tileset is looked at: another
+// orientation as soon as the map's element is read, and (checkMap, once the
+// layers are described) a map beyond the editor's bounds.
+bool checkOrientation(const MapDesc& map, std::string& error);
+bool checkMap(MapDesc& map, const ImportOptions& options, std::string& error);
 
 // The blocks of a tile layer's <data> (or of its <chunk>s).
 bool readDataXml(const Node& layer, const Node& data, bool infinite, TileLayerDesc& out,
@@ -651,6 +668,7 @@ bool readMapXml(const std::string& text, const ImportOptions& options, XmlTree& 
                 root.where() + ": the file holds <" + root.name.substr(0, 40) + ">, not a <map>");
   }
   map.orientation = root.get("orientation");
+  if (!checkOrientation(map, error)) return false;
   int64_t infinite = 0;
   if (!intAttribute(root, "width", 0, map.width, error) ||
       !intAttribute(root, "height", 0, map.height, error) ||
@@ -659,19 +677,21 @@ bool readMapXml(const std::string& text, const ImportOptions& options, XmlTree& 
       !intAttribute(root, "infinite", 0, infinite, error))
     return false;
   map.infinite = infinite != 0;
+  if (!readLayersXml(root, LayerLook(), 0, map, error) || !checkMap(map, options, error)) return false;
   for (const Node* n : root.children) {
     if (n->name != "tileset") continue;
     TilesetDesc d;
     if (!intAttribute(*n, "firstgid", 0, d.firstGid, error)) return false;
-    if (const std::string* source = n->attribute("source")) {
+    const std::string* source = n->attribute("source");
+    if (source) {
       if (!readExternalTileset(*source, n->where(), options, d, error)) return false;
     } else if (!readTilesetXml(*n, d, error)) {
       return false;
     }
-    d.where = n->where();
+    d.where = n->where() + externalIn(source);
     map.tilesets.push_back(d);
   }
-  return readLayersXml(root, LayerLook(), 0, map, error);
+  return true;
 }
 
 // ---- JSON ----
@@ -929,12 +949,13 @@ bool readMapJson(const std::string& text, const ImportOptions& options, Json& do
   if (!type.empty() && type != "map")
     return fail(error, "the file holds a " + inQuotes(type) + ", not a map");
   if (!jsonString(doc, "orientation", where, map.orientation, error) ||
-      !jsonInt(doc, "width", where, 0, map.width, error) ||
+      !checkOrientation(map, error) || !jsonInt(doc, "width", where, 0, map.width, error) ||
       !jsonInt(doc, "height", where, 0, map.height, error) ||
       !jsonInt(doc, "tilewidth", where, 0, map.tileWidth, error) ||
       !jsonInt(doc, "tileheight", where, 0, map.tileHeight, error))
     return false;
   jsonBool(doc, "infinite", false, map.infinite);
+  if (!readLayersJson(doc, "", LayerLook(), 0, map, error) || !checkMap(map, options, error)) return false;
   const Json* tilesets = member(doc, "tilesets");
   if (tilesets && !tilesets->is_array()) return fail(error, "\"tilesets\" is not an array");
   for (size_t i = 0; tilesets && i < tilesets->size(); i++) {
@@ -950,10 +971,10 @@ bool readMapJson(const std::string& text, const ImportOptions& options, Json& do
     } else if (!readTilesetJson(ts, at, d, error)) {
       return false;
     }
-    d.where = at;
+    d.where = at + externalIn(source ? &source->get_ref<const std::string&>() : nullptr);
     map.tilesets.push_back(d);
   }
-  return readLayersJson(doc, "", LayerLook(), 0, map, error);
+  return true;
 }
 
 bool readExternalTileset(const std::string& source, const std::string& where,
@@ -1105,34 +1126,25 @@ std::string plural(int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, std::string& error) {
+std::string mebibytes(uint64_t bytes) {
+  return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
+}
+
+bool checkOrientation(const MapDesc& map, std::string& error) {
   if (!map.orientation.empty() && map.orientation != "orthogonal") {
     return fail(error,
                 "the map is " + inQuotes(map.orientation) + "; only orthogonal maps can be read");
   }
-  if (map.tileWidth != map.tileHeight) {
-    return fail(error, "the map's tiles are " + std::to_string(map.tileWidth) + " x " +
-                           std::to_string(map.tileHeight) + " pixels; tiles must be square");
-  }
-  const int64_t T = map.tileWidth;
-  if (T < 1 || T > 256) {
-    return fail(error, "the map's tiles are " + std::to_string(T) +
-                           " pixels; tiles must be 1 to 256 pixels");
-  }
-  if (options.tileSize > 0 && options.tileSize != T) {
-    return fail(error, "the map's tiles are " + std::to_string(T) +
-                           " pixels, but the tile size in use is " +
-                           std::to_string(options.tileSize));
-  }
-  std::vector<Tileset> tilesets;
-  if (!checkTilesets(map, options, T, tilesets, error)) return false;
+  return true;
+}
 
+bool checkMap(MapDesc& map, const ImportOptions& options, std::string& error) {
   // Which file layers are the map's layers and which mark solids.
-  std::vector<int64_t> target(map.layers.size());
+  map.target.assign(map.layers.size(), 0);
   int64_t layerCount = 0;
   for (size_t i = 0; i < map.layers.size(); i++) {
     const int64_t solids = solidsLayerOf(map.layers[i]);
-    target[i] = solids >= 0 ? -1 - solids : layerCount++;
+    map.target[i] = solids >= 0 ? -1 - solids : layerCount++;
   }
   if (layerCount < 1) return fail(error, "the map has no tile layers");
   if (layerCount > kMaxImportLayers) {
@@ -1140,13 +1152,10 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
                            " tile layers, but a map can have at most " +
                            std::to_string(kMaxImportLayers));
   }
-  for (size_t i = 0; i < map.layers.size(); i++) {
-    if (target[i] >= 0 || -1 - target[i] < layerCount) continue;
-    return fail(error, map.layers[i].where + ": layer " + inQuotes(map.layers[i].name) +
-                           " marks the solids of a layer the map does not have");
-  }
 
-  // The rectangle the map covers, in the file's cells.
+  // The rectangle the map covers, in the file's cells. An infinite map with
+  // no chunks yet (as a new one is saved before anything is painted) is the
+  // empty map of the size its element gives.
   int64_t left = 0, top = 0, width = map.width, height = map.height;
   if (map.infinite) {
     constexpr int64_t kFar = (int64_t)1 << 40;
@@ -1167,9 +1176,10 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
         any = true;
       }
     }
-    if (!any) return fail(error, "the infinite map has no chunks");
-    width = right - left;
-    height = bottom - top;
+    if (any) {
+      width = right - left;
+      height = bottom - top;
+    }
   }
   if (width < 1 || height < 1) {
     return fail(error, "the map is " + std::to_string(width) + " x " + std::to_string(height) +
@@ -1185,6 +1195,52 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
                            " rows high, but a map can be at most " +
                            std::to_string(kMaxImportSide) + " rows high");
   }
+  // The records are counted before any is made; the sides and the layer
+  // count are bounded above, so the product cannot overflow.
+  const uint64_t bytes = (uint64_t)width * (uint64_t)height * (uint64_t)layerCount *
+                         (uint64_t)sizeof(formats::MapTile);
+  if (bytes > kMaxImportCellBytes) {
+    return fail(error, "the map's " + std::to_string(width) + " x " + std::to_string(height) +
+                           " cells in " + plural(layerCount, "layer", "layers") + " take " +
+                           mebibytes(bytes) + ", but a map read from TMX or TMJ may take at most " +
+                           mebibytes(kMaxImportCellBytes));
+  }
+
+  if (map.tileWidth != map.tileHeight) {
+    return fail(error, "the map's tiles are " + std::to_string(map.tileWidth) + " x " +
+                           std::to_string(map.tileHeight) + " pixels; tiles must be square");
+  }
+  const int64_t T = map.tileWidth;
+  if (T < 1 || T > 256) {
+    return fail(error, "the map's tiles are " + std::to_string(T) +
+                           " pixels; tiles must be 1 to 256 pixels");
+  }
+  if (options.tileSize > 0 && options.tileSize != T) {
+    return fail(error, "the map's tiles are " + std::to_string(T) +
+                           " pixels, but the tile size in use is " +
+                           std::to_string(options.tileSize));
+  }
+  map.left = left;
+  map.top = top;
+  map.cellsWide = width;
+  map.cellsHigh = height;
+  map.layerCount = layerCount;
+  return true;
+}
+
+bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, std::string& error) {
+  const int64_t T = map.tileWidth;
+  std::vector<Tileset> tilesets;
+  if (!checkTilesets(map, options, T, tilesets, error)) return false;
+
+  const std::vector<int64_t>& target = map.target;
+  const int64_t layerCount = map.layerCount;
+  for (size_t i = 0; i < map.layers.size(); i++) {
+    if (target[i] >= 0 || -1 - target[i] < layerCount) continue;
+    return fail(error, map.layers[i].where + ": layer " + inQuotes(map.layers[i].name) +
+                           " marks the solids of a layer the map does not have");
+  }
+  const int64_t left = map.left, top = map.top, width = map.cellsWide, height = map.cellsHigh;
   if (!map.infinite) {
     for (const TileLayerDesc& layer : map.layers) {
       const Block& b = layer.blocks.front();
@@ -1326,10 +1382,14 @@ bool importMap(Format format, const std::string& text, const ImportOptions& opti
 
 bool importMapFile(Format format, const std::string& path, ImportOptions options, Imported& out,
                    std::string& error) {
+  const auto named = [&error, &path] {
+    error = path + ": " + error;
+    return false;
+  };
   std::vector<uint8_t> bytes;
   if (!atomic_file::read(path, bytes)) {
     error = "Error opening file!";
-    return false;
+    return named();
   }
   options.folder = std::filesystem::path(path).parent_path().string();
   options.readFile = [](const std::string& file, std::string& text) {
@@ -1340,7 +1400,7 @@ bool importMapFile(Format format, const std::string& path, ImportOptions options
   };
   const std::string text(bytes.begin(), bytes.end());
   bytes = std::vector<uint8_t>();
-  if (!importMap(format, text, options, out, error)) return false;
+  if (!importMap(format, text, options, out, error)) return named();
   if (!out.note.empty())
     std::fprintf(stderr, "orvel: note: %s: %s\n", path.c_str(), out.note.c_str());
   return true;

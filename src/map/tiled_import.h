@@ -44,9 +44,15 @@ struct Imported {
   std::string note;
 };
 
-// The largest map the editor keeps, and so the largest map read.
-constexpr int32_t kMaxImportSide = 256;
-constexpr int32_t kMaxImportLayers = 16;
+// The largest map read: the largest the editor keeps when it reads its own
+// layouts (the wm2 layout's 16-bit sides and 8-bit layer count), within
+// kMaxImportCellBytes of cell records (width x height x layers records of
+// sizeof(formats::MapTile) bytes), which is checked before anything is
+// allocated. Decoding a layer takes at most 8 bytes more for each cell of
+// that layer.
+constexpr int32_t kMaxImportSide = INT16_MAX;
+constexpr int32_t kMaxImportLayers = UINT8_MAX;
+constexpr uint64_t kMaxImportCellBytes = (uint64_t)64 << 20;
 
 // The text format a file name asks for: ".tmx" TMX, ".tmj" and ".json" TMJ
 // (any case). False for any other name.
@@ -68,18 +74,24 @@ bool formatForName(const std::string& name, Format* format);
 //   the sheet (so what our export wrote comes back as it was);
 // - layer data as CSV, XML tiles, JSON arrays, or base64 plain or
 //   compressed with zlib, gzip or zstd; infinite maps are placed on the
-//   smallest rectangle that holds every chunk.
+//   smallest rectangle that holds every chunk, and one with no chunks yet is
+//   the empty map of its element's width and height.
 // Anything else (malformed text, DTDs declaring entities, flipped tiles,
-// unknown ids, a map beyond kMaxImportSide or kMaxImportLayers, corrupt or
-// oversized compressed data, ...) returns false with `error` naming the place
-// in the file. Memory stays within what the map's size needs.
+// unknown ids, a map beyond kMaxImportSide, kMaxImportLayers or
+// kMaxImportCellBytes, corrupt or oversized compressed data, ...) returns
+// false with `error` naming the place in the file. What can never open
+// (another orientation, a map beyond those bounds) is said before any
+// tileset is read or checked. Memory stays within what the map's size needs.
 bool importMap(Format format, const std::string& text, const ImportOptions& options, Imported& out,
                std::string& error);
 
 // Reads the TMX or TMJ map file at `path` with importMap, its external
 // tilesets relative to its folder (`options.folder` and `options.readFile`
-// are set here). A file that cannot be read gives "Error opening file!", as
-// a layout's file does; what the map left out goes to stderr as one note.
+// are set here). `error` begins with `path` and a colon, so that every
+// refusal names its file: "Error opening file!" for a file that cannot be
+// read, as a layout's file gives, or importMap's message (a fault of an
+// external tileset names the tileset's file as well). What the map left out
+// goes to stderr as one note.
 bool importMapFile(Format format, const std::string& path, ImportOptions options, Imported& out,
                    std::string& error);
 

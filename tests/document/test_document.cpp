@@ -438,8 +438,10 @@ TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
   EXPECT_FALSE(document.load(path("bad.tmx")));
   ASSERT_EQ(told.messages.size(), 1u);
   EXPECT_EQ(told.messages[0].title, "Load Error");
+  // The box names the file it is about.
   EXPECT_EQ(told.messages[0].heading,
-            "line 3: layer \"a\", column 1, row 0: the tile id 25 belongs to no tileset");
+            path("bad.tmx") +
+                ": line 3: layer \"a\", column 1, row 0: the tile id 25 belongs to no tileset");
   EXPECT_EQ(cell(2, 1, 3).number, 17);
   EXPECT_TRUE(told.enabled(DocumentMenuItem::undo));
   EXPECT_EQ(document.getLastSaveName(), path("kept.wm2"));
@@ -483,7 +485,7 @@ TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
   document.setTileSize(16);
   EXPECT_FALSE(document.load(path("ok.tmx")));
   EXPECT_EQ(told.messages.back().heading,
-            "the map's tiles are 8 pixels, but the tile size in use is 16");
+            path("ok.tmx") + ": the map's tiles are 8 pixels, but the tile size in use is 16");
   document.settings().fixedTileSize = -1;
   document.setTileSize(8);
 

@@ -545,7 +545,9 @@ TEST_F(RenderCommand, APictureThePngWriterCannotTakeIsRefusedBeforeDrawing) {
 }
 
 // Without -tile_size a map is read at its layout's tile size; when that is
-// not the usual 16 (kelp: 12), a note says so, whenever the tiles matter.
+// not the usual 16 (kelp: 12), a note says so, whenever the tiles matter. A
+// TMX or TMJ file keeps the size it is written with, so writing one notes
+// every fallback, the usual 16 too.
 TEST_F(RenderCommand, ALayoutsOwnTileSizeIsNoted) {
   MapData map = MapData::empty(1, 1, 1);
   map.at(0, 0, 0) = at(0, 0);
@@ -559,6 +561,12 @@ TEST_F(RenderCommand, ALayoutsOwnTileSizeIsNoted) {
            " is read as kelp with 12-pixel tiles (the layout's default); give -tile_size N for "
            "other tiles\n";
   };
+  const auto written = [](const std::string& file, int size, const std::string& layout) {
+    return "orvel: note: " + file + " is written with " + std::to_string(size) +
+           "-pixel tiles (the " + layout +
+           " layout's default); give -tile_size N for other "
+           "tiles\n";
+  };
   struct Case {
     std::vector<std::string> args;
     std::string errors;
@@ -569,7 +577,10 @@ TEST_F(RenderCommand, ALayoutsOwnTileSizeIsNoted) {
        note(path("k.bin"))},
       {{"--convert", "-tiles", tiles, path("k.map"), path("area")}, note(path("k.map"))},
       {{"--convert", "-tiles", tiles, "--to", "tmj", path("k.map"), path("k.tmj")},
-       note(path("k.map"))},
+       written(path("k.tmj"), 12, "kelp")},
+      {{"--convert", "-tiles", tiles, path("w.wm2"), path("w.tmx")},
+       written(path("w.tmx"), 16, "wm2")},
+      {{"--convert", "-tiles", tiles, "-tile_size", "16", path("w.wm2"), path("w.tmx")}, ""},
       // Given a size, or a layout of the usual size: no note.
       {{"--render", "-tiles", tiles, "-tile_size", "4", path("k.map"), path("k.png")}, ""},
       {{"--render", "-tiles", tiles, path("w.wm2"), path("w.png")}, ""},

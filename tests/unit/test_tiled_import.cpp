@@ -2,10 +2,13 @@
 // the reader takes, the files it refuses with their messages, and the round
 // trip of the layouts' maps through the export and back.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <zlib.h>
 #include <zstd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "map/map_formats.h"
 #include "map/tiled_export.h"
 #include "map/tiled_import.h"
+#include "support/counting_new.h"
 
 namespace {
 
@@ -314,6 +318,20 @@ TEST(TiledImport, MapShapesTilesetsSolidsAndGroups) {
               "\"properties\":[{\"name\":\"type\",\"type\":\"int\",\"value\":9}]}]}]}",
               ",\"infinite\":true"),
        "2x2x1 | 0:0 0:1 / . 1:0 G9@0:0,0,2,2", ""},
+      // A new infinite map saved before anything is painted has no chunks:
+      // the empty map of the size its element gives.
+      {"infinite TMX without chunks", TMX,
+       tmxMap(3, 2,
+              " <layer id=\"1\" name=\"Tile Layer 1\" width=\"3\" height=\"2\">\n  <data "
+              "encoding=\"csv\"/>\n </layer>\n",
+              " infinite=\"1\""),
+       "3x2x1 | . . . / . . .", ""},
+      {"infinite TMJ without chunks", TMJ,
+       tmjMap(3, 2,
+              "{\"type\":\"tilelayer\",\"name\":\"a\",\"chunks\":[],\"width\":3,\"height\":2},"
+              "{\"type\":\"tilelayer\",\"name\":\"b\"}",
+              ",\"infinite\":true"),
+       "3x2x2 | . . . / . . . | . . . / . . .", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,7 +355,7 @@ TEST(TiledImport, RefusedFilesNameThePlaceAndTheReason) {
   Bytes cut = deflated(raw, true);
   cut.resize(cut.size() - 6);
   std::string many;
-  for (int i = 0; i < 17; i++) many += one;
+  for (int i = 0; i < 256; i++) many += one;
   struct Case {
     const char* name;
     tiled::Format format;
@@ -371,17 +389,20 @@ TEST(TiledImport, RefusedFilesNameThePlaceAndTheReason) {
               "columns=\"6\" tilecount=\"18\"><image source=\"tiles0.png\"/></tileset>\n"),
        "line 4: layer \"L\", column 0, row 0: the tile id 5 lies outside the tile sheet "
        "\"tiles0.png\" (4 x 3 tiles)"},
-      {"too wide", TMX, tmxMap(300, 1, tmxLayer("L", 300, 1, "", "")),
-       "the map is 300 columns wide, but a map can be at most 256 columns wide"},
+      {"too wide", TMX, tmxMap(32768, 1, tmxLayer("L", 32768, 1, "", "")),
+       "the map is 32768 columns wide, but a map can be at most 32767 columns wide"},
       {"too high (infinite)", TMX,
        tmxMap(0, 0,
-              " <layer name=\"a\"><data encoding=\"csv\"><chunk x=\"0\" y=\"-200\" width=\"1\" "
-              "height=\"1\">1</chunk><chunk x=\"0\" y=\"100\" width=\"1\" height=\"1\">1</chunk>"
-              "</data></layer>\n",
+              " <layer name=\"a\"><data encoding=\"csv\"><chunk x=\"0\" y=\"-20000\" "
+              "width=\"1\" height=\"1\">1</chunk><chunk x=\"0\" y=\"12768\" width=\"1\" "
+              "height=\"1\">1</chunk></data></layer>\n",
               " infinite=\"1\""),
-       "the map is 301 rows high, but a map can be at most 256 rows high"},
+       "the map is 32769 rows high, but a map can be at most 32767 rows high"},
       {"too many layers", TMX, tmxMap(1, 1, many),
-       "the map has 17 tile layers, but a map can have at most 16"},
+       "the map has 256 tile layers, but a map can have at most 255"},
+      {"infinite without chunks or a size", TMX,
+       tmxMap(0, 0, " <layer name=\"a\"><data encoding=\"csv\"/></layer>\n", " infinite=\"1\""),
+       "the map is 0 x 0 cells; it needs at least one"},
       {"malformed XML", TMX, "<map>\n<layer></map>",
        "line 2, column 9: malformed XML (mismatched tag)"},
       {"malformed JSON", TMJ, "{\"type\":\"map\",}",
@@ -427,6 +448,167 @@ TEST(TiledImport, RefusedFilesNameThePlaceAndTheReason) {
   // The tile size in use must be the map's.
   const Outcome o = import(TMX, tmxMap(1, 1, one), {}, 12);
   EXPECT_EQ(o.error, "the map's tiles are 16 pixels, but the tile size in use is 12");
+}
+
+// What can never open is said first, before any tileset is read or checked:
+// another orientation, then a map beyond the editor's bounds; and every
+// refusal names its file, a fault of an external tileset that file too.
+TEST(TiledImport, RefusalsComeInOrderAndNameTheirFile) {
+  char pattern[] = "/tmp/orvel-import-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const auto write = [&dir](const std::string& name, const std::string& text) {
+    std::ofstream(dir + "/" + name) << text;
+    return dir + "/" + name;
+  };
+  write("big.tsx",
+        "<tileset name=\"big\" tilewidth=\"32\" tileheight=\"32\"><image "
+        "source=\"tiles0.png\"/></tileset>");
+  write("broken.tsj", "{\"name\":");
+  // Tileset faults of three kinds: one never checked while the map is refused.
+  const std::string unreadable = " <tileset firstgid=\"1\" source=\"gone.tsx\"/>\n";
+  const std::string badImage =
+      " <tileset firstgid=\"1\" name=\"rock\" tilewidth=\"16\" tileheight=\"16\">"
+      "<image source=\"rock.png\"/></tileset>\n";
+  const std::string otherTiles = " <tileset firstgid=\"1\" source=\"big.tsx\"/>\n";
+  const auto tmx = [](const std::string& orientation, int width, int layers,
+                      const std::string& tilesets) {
+    std::string body;
+    for (int l = 0; l < layers; l++) body += tmxLayer("L", width, 2, "", " encoding=\"csv\"");
+    std::string text = tmxMap(width, 2, body, "", tilesets);
+    const size_t at = text.find("orthogonal");
+    return text.replace(at, 10, orientation);
+  };
+  const auto tmj = [](const std::string& orientation, int width, int layers) {
+    std::string body;
+    for (int l = 0; l < layers; l++) {
+      body += std::string(l ? "," : "") +
+              "{\"type\":\"tilelayer\",\"name\":\"L\",\"width\":" + std::to_string(width) +
+              ",\"height\":2,\"data\":[]}";
+    }
+    return "{\"type\":\"map\",\"orientation\":\"" + orientation +
+           "\",\"width\":" + std::to_string(width) +
+           ",\"height\":2,\"tilewidth\":16,\"tileheight\":16,\"tilesets\":[{\"firstgid\":1,"
+           "\"source\":\"broken.tsj\"}],\"layers\":[" +
+           body + "]}";
+  };
+  const std::string wide =
+      "the map is 40000 columns wide, but a map can be at most 32767 columns wide";
+  struct Case {
+    const char* name;
+    std::string file, text, message;
+  };
+  const Case cases[] = {
+      {"isometric, too wide, unreadable tileset", "a.tmx", tmx("isometric", 40000, 1, unreadable),
+       "the map is \"isometric\"; only orthogonal maps can be read"},
+      {"staggered, too many layers, image not a sheet", "b.tmx", tmx("staggered", 2, 256, badImage),
+       "the map is \"staggered\"; only orthogonal maps can be read"},
+      {"hexagonal TMJ, too wide, broken tileset file", "c.tmj", tmj("hexagonal", 40000, 1),
+       "the map is \"hexagonal\"; only orthogonal maps can be read"},
+      {"isometric, a layer without data", "d.tmx",
+       "<map orientation=\"isometric\" width=\"2\" height=\"2\" tilewidth=\"16\" "
+       "tileheight=\"16\">\n" +
+           badImage + " <layer name=\"L\" width=\"2\" height=\"2\"/>\n</map>\n",
+       "the map is \"isometric\"; only orthogonal maps can be read"},
+      {"too wide, unreadable tileset", "e.tmx", tmx("orthogonal", 40000, 1, unreadable), wide},
+      {"too wide TMJ, broken tileset file", "f.tmj", tmj("orthogonal", 40000, 1), wide},
+      {"too many layers, image not a sheet", "g.tmx", tmx("orthogonal", 2, 256, badImage),
+       "the map has 256 tile layers, but a map can have at most 255"},
+      {"too many cells, tileset of other tiles", "h.tmx", tmx("orthogonal", 30000, 255, otherTiles),
+       "the map's 30000 x 2 cells in 255 layers take 117 MiB, but a map read from TMX or TMJ may "
+       "take at most 64 MiB"},
+      {"within bounds: the tilesets' faults, each naming its file", "i.tmx",
+       tmx("orthogonal", 2, 1, unreadable), "line 3: the tileset file \"gone.tsx\" cannot be read"},
+      {"within bounds, TMJ", "j.tmj", tmj("orthogonal", 2, 1),
+       "tilesets[0]: the tileset file \"broken.tsj\": malformed JSON: parse error at line 1, "
+       "column 9: syntax error while parsing value - unexpected end of input; expected '[', '{', "
+       "or a literal"},
+      {"within bounds, a checked tileset of a file", "k.tmx", tmx("orthogonal", 2, 1, otherTiles),
+       "line 3, the tileset file \"big.tsx\": tileset \"big\" has 32 x 32-pixel tiles, but the "
+       "map's are 16 x 16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = write(c.file, c.text);
+    tiled::Format format = TMX;
+    ASSERT_TRUE(tiled::formatForName(c.file, &format));
+    tiled::ImportOptions options;
+    options.sheets = twoSheets();
+    tiled::Imported imported;
+    std::string error;
+    EXPECT_FALSE(tiled::importMapFile(format, path, options, imported, error));
+    const std::string message = c.message.empty()
+                                    ? "the map is \"isometric\"; only orthogonal maps can be read"
+                                    : c.message;
+    EXPECT_EQ(error, path + ": " + message);
+  }
+  tiled::Imported imported;
+  std::string error;
+  EXPECT_FALSE(tiled::importMapFile(TMX, dir + "/none.tmx", {}, imported, error));
+  EXPECT_EQ(error, dir + "/none.tmx: Error opening file!");
+  std::filesystem::remove_all(dir);
+}
+
+// A map well beyond the old 256 x 256 x 16 opens; one whose cells would take
+// more than the stated bound is refused before its cells are allocated.
+TEST(TiledImport, BigMapsOpenWithinTheBoundAndLargerOnesAreRefusedBeforeAllocating) {
+  std::vector<uint32_t> gids(300 * 300, 0);
+  gids[0] = 1;
+  gids[gids.size() - 1] = 20;
+  const std::string data = encoded(gids, "zlib");
+  std::string body;
+  for (int l = 0; l < 40; l++)
+    body += tmxLayer("L", 300, 300, data, " encoding=\"base64\" compression=\"zlib\"");
+  const Outcome big = import(TMX, tmxMap(300, 300, body));
+  ASSERT_TRUE(big.ok) << big.error;
+  EXPECT_EQ(big.imported.map.width, 300);
+  EXPECT_EQ(big.imported.map.height, 300);
+  EXPECT_EQ(big.imported.map.layers, 40);
+  EXPECT_EQ(big.imported.map.at(0, 0, 39).number, 0);
+  EXPECT_EQ(big.imported.map.at(299, 299, 39).number, 7);
+  EXPECT_EQ(big.imported.map.at(299, 299, 39).sheet, 1);
+
+  // Each is refused having allocated little more than its text: never the
+  // cells it declares.
+  struct Case {
+    const char* name;
+    tiled::Format format;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"the largest sides and layer count", TMX,
+       tmxMap(32767, 32767,
+              tmxLayer("L", 32767, 32767, encoded({0}, "zlib"),
+                       " encoding=\"base64\" compression=\"zlib\"")),
+       "the map's 32767 x 32767 cells in 1 layer take 8192 MiB, but a map read from TMX or TMJ "
+       "may take at most 64 MiB"},
+      {"just beyond the bound", TMJ,
+       tmjMap(2897, 2897,
+              "{\"type\":\"tilelayer\",\"name\":\"L\",\"width\":2897,\"height\":2897,"
+              "\"data\":[]}"),
+       "the map's 2897 x 2897 cells in 1 layer take 65 MiB, but a map read from TMX or TMJ may "
+       "take "
+       "at most 64 MiB"},
+      {"infinite, chunks far apart", TMX,
+       tmxMap(0, 0,
+              " <layer name=\"a\"><data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"1\" "
+              "height=\"1\">1</chunk><chunk x=\"32000\" y=\"32000\" width=\"1\" "
+              "height=\"1\">1</chunk></data></layer>\n",
+              " infinite=\"1\""),
+       "the map's 32001 x 32001 cells in 1 layer take 7813 MiB, but a map read from TMX or TMJ "
+       "may take at most 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    alloc_count::allocated = 0;
+    alloc_count::counting = true;
+    const Outcome o = import(c.format, c.text);
+    alloc_count::counting = false;
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.error, c.message);
+    EXPECT_LT(alloc_count::allocated.load(), 64u * 1024 + 64 * c.text.size());
+  }
 }
 
 TEST(TiledImport, FileNamesChooseTheFormat) {
