@@ -677,7 +677,8 @@ bool readMapXml(const std::string& text, const ImportOptions& options, XmlTree& 
       !intAttribute(root, "infinite", 0, infinite, error))
     return false;
   map.infinite = infinite != 0;
-  if (!readLayersXml(root, LayerLook(), 0, map, error) || !checkMap(map, options, error)) return false;
+  if (!readLayersXml(root, LayerLook(), 0, map, error) || !checkMap(map, options, error))
+    return false;
   for (const Node* n : root.children) {
     if (n->name != "tileset") continue;
     TilesetDesc d;
@@ -955,7 +956,8 @@ bool readMapJson(const std::string& text, const ImportOptions& options, Json& do
       !jsonInt(doc, "tileheight", where, 0, map.tileHeight, error))
     return false;
   jsonBool(doc, "infinite", false, map.infinite);
-  if (!readLayersJson(doc, "", LayerLook(), 0, map, error) || !checkMap(map, options, error)) return false;
+  if (!readLayersJson(doc, "", LayerLook(), 0, map, error) || !checkMap(map, options, error))
+    return false;
   const Json* tilesets = member(doc, "tilesets");
   if (tilesets && !tilesets->is_array()) return fail(error, "\"tilesets\" is not an array");
   for (size_t i = 0; tilesets && i < tilesets->size(); i++) {
