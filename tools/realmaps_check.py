@@ -27,10 +27,12 @@ a memory limit (--memory, peak resident size), and each map gets one result:
   too big    orvel's peak resident size passed the memory limit
 
 Two pictures agree when they have the same size and every pixel agrees:
-pixels transparent in both agree whatever their colour; a pixel that is half
-transparent in either picture may differ by up to --tolerance levels in each
-channel (the two renderers round blending differently); any other pixel must
-be equal.
+pixels transparent in both agree whatever their colour, and any other pixel
+may differ by up to --tolerance levels in each channel. The two renderers
+round differently where half-transparent pixels or layers are blended, and
+such a pixel can come out opaque (a layer at opacity 0.49 over an opaque
+one), so which pixels were blended cannot be told from the pictures; a tile
+drawn wrong, shifted, unflipped or at the wrong opacity differs by far more.
 
 With --expect FILE, the maps are the ones FILE lists (paths relative to its
 folder; every map under that folder must be listed), one a line:
@@ -241,20 +243,18 @@ def pixels_agree(a, b, tolerance):
     """a and b: RGBA tuples. See the module's text for the rule."""
     if a == b or (a[3] == 0 and b[3] == 0):
         return True
-    if a[3] == 255 and b[3] == 255:
-        return False
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
 
 def compare(ours, reference, tolerance):
-    """None when the pictures agree, else what differs first and how many
-    pixels differ."""
+    """(None, whether the pictures are empty) when the pictures agree, else
+    (what differs first and how many pixels differ, False)."""
     wa, ha, da = rgba(ours)
     wb, hb, db = rgba(reference)
     if (wa, ha) != (wb, hb):
-        return "the picture is %d x %d pixels, the reference's %d x %d" % (wa, ha, wb, hb)
+        return "the picture is %d x %d pixels, the reference's %d x %d" % (wa, ha, wb, hb), False
     if da == db:
-        return None
+        return None, max(da[3::4], default=0) == 0
     stride = wa * 4
     first = None
     count = 0
@@ -271,9 +271,9 @@ def compare(ours, reference, tolerance):
                 if first is None:
                     first = (x, y, pa, pb)
     if first is None:
-        return None
+        return None, False
     x, y, pa, pb = first
-    return "%d pixels differ, first (%d, %d): %s, the reference's %s" % (count, x, y, pa, pb)
+    return "%d pixels differ, first (%d, %d): %s, the reference's %s" % (count, x, y, pa, pb), False
 
 
 def message_of(output):
@@ -312,10 +312,11 @@ def check_map(path, args, work, env):
     if peer.returncode != 0 or not os.path.exists(reference):
         text = peer.stdout.decode("utf-8", "replace").strip().splitlines()
         return "opened", "the reference failed: %s" % (text[-1] if text else peer.returncode), wall, peak
-    difference = compare(ours, reference, args.tolerance)
+    difference, empty = compare(ours, reference, args.tolerance)
     if difference:
         return "differs", difference + (" (%s)" % notes if notes else ""), wall, peak
-    return "same", notes, wall, peak
+    # A map whose tile layers are empty agrees trivially: say so.
+    return "same", " ".join(t for t in ("(both pictures empty)" if empty else "", notes) if t), wall, peak
 
 
 def reason_of(detail, path):
@@ -345,7 +346,7 @@ def main():
     parser.add_argument("--time", type=float, default=5.0, help="seconds (default 5)")
     parser.add_argument("--memory", type=int, default=200, help="MB of peak resident size (200)")
     parser.add_argument("--tolerance", type=int, default=2,
-                        help="levels a half-transparent pixel may differ by (2)")
+                        help="levels a pixel may differ by in each channel (2)")
     parser.add_argument("--keep", help="keep the pictures in this folder")
     args = parser.parse_args()
     if not args.sources and not args.expect:
@@ -374,6 +375,7 @@ def main():
                QT_QPA_PLATFORM="offscreen")
     env.pop("DISPLAY", None)
     counts = {r: 0 for r in RESULTS}
+    empty = 0
     refusals = {}
     failed = []
     now_pass = []
@@ -394,6 +396,7 @@ def main():
             else:
                 result, detail, wall, peak = check_map(path, args, work, env)
             counts[result] += 1
+            empty += detail.startswith("(both pictures empty)")
             if result == "refused":
                 reason = reason_of(detail, path)
                 refusals[reason] = refusals.get(reason, 0) + 1
@@ -416,6 +419,8 @@ def main():
             shutil.rmtree(work, ignore_errors=True)
     total = sum(counts.values())
     print("\n%d maps: " % total + ", ".join("%d %s" % (counts[r], r) for r in RESULTS))
+    if empty:
+        print("  same %3d: both pictures empty (no tile drawn)" % empty)
     for reason, n in sorted(refusals.items(), key=lambda kv: -kv[1]):
         print("  refused %3d: %s" % (n, reason))
     for path in unlisted:
