@@ -6,9 +6,9 @@
 # which must be refused with which message. No window is involved.
 #
 # First the check itself is checked, with stand-ins for the editor on one
-# map that opens today: one that crashes, one that hangs, one that takes too
-# much memory and one that draws one pixel wrong must each fail the run,
-# with the right verdict.
+# map that opens today: one that crashes, one that hangs, one that finishes
+# after the time limit, one that takes too much memory and one that draws
+# one pixel wrong must each fail the run, with the right verdict.
 source "$(dirname "$0")/lib.sh"
 unset DISPLAY
 command -v tmxrasterizer >/dev/null || e2e_fail "tmxrasterizer (package tiled) is missing"
@@ -21,27 +21,25 @@ mkdir -p "$work"
 printf 'rs-tiled/tiled_group_layers.tmx same\n' >"$work/expect_one.txt"
 mkdir -p "$work/rs-tiled"
 cp "$data"/rs-tiled/{tiled_group_layers.tmx,tilesheet.tsx,tilesheet.png} "$work/rs-tiled/"
-for behaviour in crash hang memory pixel; do
-  stand_in=$work/orvel_$behaviour
+for behaviour in crash hang slow memory pixel; do
+  # What the stand-in does, the time limit it is held to and its verdict.
+  limit=5
   case $behaviour in
-    crash) body='kill -SEGV $$' ;;
-    hang) body='exec sleep 60' ;;
+    crash) body='kill -SEGV $$' verdict=crashed ;;
+    hang) body='exec sleep 60' limit=0.5 verdict=hung ;;
+    # Past the limit, well before the 2 s (four limits) that make a hang.
+    slow) body='sleep 0.8; echo "orvel: refused late" >&2; exit 1' limit=0.5 verdict="too slow" ;;
     # 300 MB written (so resident), then the real picture.
-    memory) body="python3 -c 'b = b\"x\" * (300 << 20)' && exec \"$ORVEL_BIN\" \"\$@\"" ;;
+    memory) body="python3 -c 'b = b\"x\" * (300 << 20)' && exec \"$ORVEL_BIN\" \"\$@\"" verdict="too big" ;;
     # The real picture with its first pixel painted red.
-    pixel) body="\"$ORVEL_BIN\" \"\$@\" && convert \"\$3\" -fill red -draw 'point 0,0' \"\$3\"" ;;
+    pixel) body="\"$ORVEL_BIN\" \"\$@\" && convert \"\$3\" -fill red -draw 'point 0,0' \"\$3\"" verdict=differs ;;
   esac
+  stand_in=$work/orvel_$behaviour
   printf '#!/usr/bin/env bash\n%s\n' "$body" >"$stand_in"
   chmod +x "$stand_in"
   status=0
-  $check --orvel "$stand_in" --time 0.5 --expect "$work/expect_one.txt" >"$work/$behaviour.log" 2>&1 ||
+  $check --orvel "$stand_in" --time $limit --expect "$work/expect_one.txt" >"$work/$behaviour.log" 2>&1 ||
     status=$?
-  case $behaviour in
-    crash) verdict=crashed ;;
-    hang) verdict=hung ;;
-    memory) verdict="too big" ;;
-    pixel) verdict="differs" ;;
-  esac
   [ "$status" = 1 ] && grep -q "tiled_group_layers.tmx  $verdict .*FAIL" "$work/$behaviour.log" || {
     cat "$work/$behaviour.log" >&2
     e2e_fail "a stand-in that does '$behaviour' gave status $status, not 1 with '$verdict'"
