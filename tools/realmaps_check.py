@@ -35,7 +35,8 @@ one), so which pixels were blended cannot be told from the pictures; a tile
 drawn wrong, shifted, unflipped or at the wrong opacity differs by far more.
 
 With --expect FILE, the maps are the ones FILE lists (paths relative to its
-folder; every map under that folder must be listed), one a line:
+folder; every map under that folder must be listed, unless --only-listed),
+one a line:
 
   MAP same [known] [# why]
   MAP refused [known] -- PART OF THE MESSAGE [# why]
@@ -338,7 +339,7 @@ def meets(expectation, result, detail):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+    parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("sources", nargs="*", help="folders, manifests or maps")
     parser.add_argument("--expect", help="a file of expectations (see the text of this script)")
@@ -348,6 +349,8 @@ def main():
     parser.add_argument("--tolerance", type=int, default=2,
                         help="levels a pixel may differ by in each channel (2)")
     parser.add_argument("--keep", help="keep the pictures in this folder")
+    parser.add_argument("--only-listed", action="store_true",
+                        help="with --expect: maps under its folder need not all be listed")
     args = parser.parse_args()
     if not args.sources and not args.expect:
         parser.error("name a folder, a manifest or a map, or --expect FILE")
@@ -362,7 +365,7 @@ def main():
     # A map added beside the expectations but not listed would never be
     # checked.
     unlisted = []
-    if args.expect:
+    if args.expect and not args.only_listed:
         listed = {m for m, _ in entries}
         unlisted = [m for m in maps_of(os.path.dirname(os.path.abspath(args.expect)))
                     if os.path.abspath(m) not in listed]
