@@ -54,6 +54,7 @@ missing tool. Needs ImageMagick's `convert` to decode the pictures, the
 tiled package's `tmxrasterizer` and GNU time (`/usr/bin/time`).
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -62,7 +63,6 @@ import sys
 import tempfile
 import time
 import xml.etree.ElementTree as ET
-import json
 
 MAP_SUFFIXES = (".tmx", ".tmj", ".json")
 RESULTS = ["same", "differs", "opened", "refused", "crashed", "hung", "too slow", "too big"]
@@ -89,7 +89,7 @@ def is_map(path):
 
 
 def maps_of(source):
-    """The maps a SOURCE names, as (path, expectation) with no expectation."""
+    """The paths of the maps a SOURCE (folder, map or manifest) names."""
     if os.path.isdir(source):
         found = []
         for folder, dirs, files in os.walk(source):
@@ -133,21 +133,33 @@ def read_expectations(path):
             extra = [w for w in words[2:] if w != "known"]
             if (len(words) < 2 or words[1] not in ("same", "refused") or extra
                     or (words[1] == "refused") != bool(message)):
-                sys.exit("%s:%d: expected 'MAP same [known]' or 'MAP refused [known] -- MESSAGE'"
-                         % (path, number))
+                print("%s:%d: expected 'MAP same [known]' or 'MAP refused [known] -- MESSAGE'"
+                      % (path, number), file=sys.stderr)
+                sys.exit(2)
             out.append((os.path.join(base, words[0]), Expectation(words[1], known, message, number)))
     return out
 
 
-def hidden_in_reference(path):
-    """Names of the object and image layers of a map, at any depth of its
-    groups: the reference draws them, the editor does not."""
-    names = set()
+def layer_names(path):
+    """(names of the object and image layers, names of the tile layers) of
+    a map, at any depth of its groups. The reference draws object and image
+    layers and the editor does not, so they are hidden in the reference by
+    name, which also hides a tile layer of the same name."""
+    drawn_by_peer_only, tiles = set(), set()
     try:
         if path.endswith(".tmx"):
-            for element in ET.parse(path).getroot().iter():
-                if element.tag in ("objectgroup", "imagelayer") and element.get("name"):
-                    names.add(element.get("name"))
+            root = ET.parse(path).getroot()
+            # Layers only: a tileset's tiles hold object groups too.
+            stack = list(root)
+            while stack:
+                element = stack.pop()
+                name = element.get("name")
+                if element.tag in ("objectgroup", "imagelayer") and name:
+                    drawn_by_peer_only.add(name)
+                elif element.tag == "layer" and name:
+                    tiles.add(name)
+                elif element.tag == "group":
+                    stack.extend(element)
         else:
             with open(path, encoding="utf-8") as f:
                 stack = list(json.load(f).get("layers", []))
@@ -156,11 +168,13 @@ def hidden_in_reference(path):
                 if not isinstance(layer, dict):
                     continue
                 if layer.get("type") in ("objectgroup", "imagelayer") and layer.get("name"):
-                    names.add(layer["name"])
+                    drawn_by_peer_only.add(layer["name"])
+                elif layer.get("type") == "tilelayer" and layer.get("name"):
+                    tiles.add(layer["name"])
                 stack.extend(layer.get("layers", []) or [])
     except (OSError, ValueError, ET.ParseError, AttributeError):
         pass  # a map that does not parse: the reference will say so
-    return sorted(names)
+    return sorted(drawn_by_peer_only), tiles
 
 
 def resident_kb(pid):
@@ -306,8 +320,13 @@ def check_map(path, args, work, env):
     if status == 1:
         return "refused", message_of(output), wall, peak
     argv = ["tmxrasterizer", "--no-smoothing"]
-    for name in hidden_in_reference(path):
+    hidden, tile_layers = layer_names(path)
+    for name in hidden:
         argv += ["--hide-layer", name]
+    shared = sorted(tile_layers.intersection(hidden))
+    if shared:
+        notes = " | ".join(filter(None, [notes, "tile layers hidden in the reference for sharing a "
+                                          "name with an object or image layer: " + ", ".join(shared)]))
     peer = subprocess.run(argv + [path, reference], cwd=folder, env=env, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, timeout=120)
     if peer.returncode != 0 or not os.path.exists(reference):
