@@ -13,7 +13,8 @@ in the map's own folder (where a user who keeps the map would run it), with
 a private HOME, and `tmxrasterizer --no-smoothing MAP REF.png` draws the
 reference (hidden layers stay hidden, scale 1; object and image layers are
 hidden in the reference, since the editor draws tile layers only and says so
-on stderr). The editor's run is held to a time limit (--time, wall clock) and
+on stderr; the margins the reference adds around the map for layers' offsets,
+hidden layers' included, are cut off it). The editor's run is held to a time limit (--time, wall clock) and
 a memory limit (--memory, peak resident size), and each map gets one result:
 
   same       opened, and the pictures agree
@@ -55,6 +56,7 @@ tiled package's `tmxrasterizer` and GNU time (`/usr/bin/time`).
 """
 import argparse
 import json
+import math
 import os
 import re
 import shutil
@@ -140,41 +142,63 @@ def read_expectations(path):
     return out
 
 
-def layer_names(path):
-    """(names of the object and image layers, names of the tile layers) of
-    a map, at any depth of its groups. The reference draws object and image
-    layers and the editor does not, so they are hidden in the reference by
-    name, which also hides a tile layer of the same name."""
-    drawn_by_peer_only, tiles = set(), set()
+def layers_of(path):
+    """[(kind, name, x offset, y offset)] of every layer of a map at any
+    depth of its groups, kind one of "tilelayer", "objectgroup",
+    "imagelayer", "group", the offsets in pixels including those of the
+    groups around the layer; [] for a map that does not parse (the
+    reference will say why)."""
+    out = []
+    kinds = {"layer": "tilelayer", "objectgroup": "objectgroup", "imagelayer": "imagelayer",
+             "group": "group"}
     try:
         if path.endswith(".tmx"):
-            root = ET.parse(path).getroot()
-            # Layers only: a tileset's tiles hold object groups too.
-            stack = list(root)
+            # The map's children only: a tileset's tiles hold object groups too.
+            stack = [(element, 0.0, 0.0) for element in ET.parse(path).getroot()]
             while stack:
-                element = stack.pop()
-                name = element.get("name")
-                if element.tag in ("objectgroup", "imagelayer") and name:
-                    drawn_by_peer_only.add(name)
-                elif element.tag == "layer" and name:
-                    tiles.add(name)
-                elif element.tag == "group":
-                    stack.extend(element)
+                element, x, y = stack.pop()
+                kind = kinds.get(element.tag)
+                if kind:
+                    x += float(element.get("offsetx", 0))
+                    y += float(element.get("offsety", 0))
+                    out.append((kind, element.get("name", ""), x, y))
+                    if kind == "group":
+                        stack.extend((child, x, y) for child in element)
         else:
             with open(path, encoding="utf-8") as f:
-                stack = list(json.load(f).get("layers", []))
+                stack = [(layer, 0.0, 0.0) for layer in json.load(f).get("layers", [])]
             while stack:
-                layer = stack.pop()
+                layer, x, y = stack.pop()
                 if not isinstance(layer, dict):
                     continue
-                if layer.get("type") in ("objectgroup", "imagelayer") and layer.get("name"):
-                    drawn_by_peer_only.add(layer["name"])
-                elif layer.get("type") == "tilelayer" and layer.get("name"):
-                    tiles.add(layer["name"])
-                stack.extend(layer.get("layers", []) or [])
-    except (OSError, ValueError, ET.ParseError, AttributeError):
-        pass  # a map that does not parse: the reference will say so
-    return sorted(drawn_by_peer_only), tiles
+                x += float(layer.get("offsetx", 0))
+                y += float(layer.get("offsety", 0))
+                out.append((layer.get("type", ""), layer.get("name", ""), x, y))
+                stack.extend((child, x, y) for child in layer.get("layers", []) or [])
+    except (OSError, ValueError, TypeError, ET.ParseError, AttributeError):
+        return []
+    return out
+
+
+def hidden_in_reference(layers):
+    """The names of the object and image layers, which the reference draws
+    and the editor does not, and the names of the tile layers that hiding
+    them by name hides too."""
+    hidden = {name for kind, name, _, _ in layers if kind in ("objectgroup", "imagelayer") and name}
+    tiles = {name for kind, name, _, _ in layers if kind == "tilelayer"}
+    return sorted(hidden), sorted(tiles & hidden)
+
+
+def offset_margins(layers):
+    """(left, top, right, bottom): the pixels the reference adds around the
+    map for its layers' offsets (hidden layers' included), the map itself
+    drawn at (left, top)."""
+    margins = [0, 0, 0, 0]
+    for kind, _, x, y in layers:
+        if kind != "group":
+            for i, v in enumerate((-x, -y, x, y)):
+                margins[i] = max(margins[i], math.ceil(v))
+    return tuple(margins)
 
 
 def resident_kb(pid):
@@ -261,11 +285,17 @@ def pixels_agree(a, b, tolerance):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
 
-def compare(ours, reference, tolerance):
+def compare(ours, reference, tolerance, margins):
     """(None, whether the pictures are empty) when the pictures agree, else
-    (what differs first and how many pixels differ, False)."""
+    (what differs first and how many pixels differ, False). margins: what
+    to cut off the reference's left, top, right and bottom first."""
     wa, ha, da = rgba(ours)
     wb, hb, db = rgba(reference)
+    left, top, right, bottom = margins
+    if any(margins) and wb > left + right and hb > top + bottom:
+        w = wb - left - right
+        db = b"".join(db[(y * wb + left) * 4:(y * wb + left + w) * 4] for y in range(top, hb - bottom))
+        wb, hb = w, hb - top - bottom
     if (wa, ha) != (wb, hb):
         return "the picture is %d x %d pixels, the reference's %d x %d" % (wa, ha, wb, hb), False
     if da == db:
@@ -320,10 +350,14 @@ def check_map(path, args, work, env):
     if status == 1:
         return "refused", message_of(output), wall, peak
     argv = ["tmxrasterizer", "--no-smoothing"]
-    hidden, tile_layers = layer_names(path)
+    layers = layers_of(path)
+    hidden, shared = hidden_in_reference(layers)
     for name in hidden:
         argv += ["--hide-layer", name]
-    shared = sorted(tile_layers.intersection(hidden))
+    margins = offset_margins(layers)
+    if any(margins):
+        notes = " | ".join(filter(None, [notes, "the reference's margins for layer offsets cut off: "
+                                          "%d, %d, %d, %d" % margins]))
     if shared:
         notes = " | ".join(filter(None, [notes, "tile layers hidden in the reference for sharing a "
                                           "name with an object or image layer: " + ", ".join(shared)]))
@@ -332,7 +366,7 @@ def check_map(path, args, work, env):
     if peer.returncode != 0 or not os.path.exists(reference):
         text = peer.stdout.decode("utf-8", "replace").strip().splitlines()
         return "opened", "the reference failed: %s" % (text[-1] if text else peer.returncode), wall, peak
-    difference, empty = compare(ours, reference, args.tolerance)
+    difference, empty = compare(ours, reference, args.tolerance, margins)
     if difference:
         return "differs", difference + (" (%s)" % notes if notes else ""), wall, peak
     # A map whose tile layers are empty agrees trivially: say so.

@@ -8,7 +8,8 @@
 # First the check itself is checked, with stand-ins for the editor on one
 # map that opens today: one that crashes, one that hangs, one that finishes
 # after the time limit, one that takes too much memory and one that draws
-# one pixel wrong must each fail the run, with the right verdict.
+# one pixel wrong must each fail the run, with the right verdict; and the
+# same map with layers at offsets still agrees with the reference.
 source "$(dirname "$0")/lib.sh"
 unset DISPLAY
 command -v tmxrasterizer >/dev/null || e2e_fail "tmxrasterizer (package tiled) is missing"
@@ -46,6 +47,15 @@ for behaviour in crash hang slow memory pixel; do
   }
 done
 grep -q "1 pixels differ, first (0, 0)" "$work/pixel.log" || e2e_fail "the wrong pixel was not named"
+# The reference widens its picture for layers' offsets, hidden layers'
+# included; with an image and an object layer at offsets added (both hidden
+# in the reference) the map still agrees.
+sed -i 's|</map>| <imagelayer id="98" name="im" offsetx="-20" offsety="7.5"><image source="tilesheet.png"/></imagelayer>\n <objectgroup id="99" name="obj" offsetx="33"/>\n</map>|' \
+  "$work/rs-tiled/tiled_group_layers.tmx"
+$check --orvel "$ORVEL_BIN" --expect "$work/expect_one.txt" >"$work/offsets.log" 2>&1 ||
+  { cat "$work/offsets.log" >&2; e2e_fail "layers at offsets made the pictures differ"; }
+grep -q "margins for layer offsets cut off: 20, 0, 33, 8" "$work/offsets.log" ||
+  { cat "$work/offsets.log" >&2; e2e_fail "the reference's margins were not those of the offsets"; }
 
 $check --orvel "$ORVEL_BIN" --keep "$E2E_SHOTS" --expect "$data/expected.txt" ||
   e2e_fail "real maps did not meet their expectations (see above)"
