@@ -33,7 +33,10 @@ for behaviour in crash hang slow memory pixel; do
     # 300 MB written (so resident), then the real picture.
     memory) body="python3 -c 'b = b\"x\" * (300 << 20)' && exec \"$ORVEL_BIN\" \"\$@\"" verdict="too big" ;;
     # The real picture with its first pixel painted red.
-    pixel) body="\"$ORVEL_BIN\" \"\$@\" && convert \"\$3\" -fill red -draw 'point 0,0' \"\$3\"" verdict=differs ;;
+    pixel)
+      body="\"$ORVEL_BIN\" \"\$@\" && convert \"\$3\" -fill red -draw 'point 0,0' \"\$3\""
+      verdict=differs
+      ;;
   esac
   stand_in=$work/orvel_$behaviour
   printf '#!/usr/bin/env bash\n%s\n' "$body" >"$stand_in"
@@ -50,8 +53,9 @@ grep -q "1 pixels differ, first (0, 0)" "$work/pixel.log" || e2e_fail "the wrong
 # The reference widens its picture for layers' offsets, hidden layers'
 # included; with an image and an object layer at offsets added (both hidden
 # in the reference) the map still agrees.
-sed -i 's|</map>| <imagelayer id="98" name="im" offsetx="-20" offsety="7.5"><image source="tilesheet.png"/></imagelayer>\n <objectgroup id="99" name="obj" offsetx="33"/>\n</map>|' \
-  "$work/rs-tiled/tiled_group_layers.tmx"
+offset_layers='<imagelayer id="98" name="im" offsetx="-20" offsety="7.5"><image source="tilesheet.png"/>'
+offset_layers+='</imagelayer><objectgroup id="99" name="obj" offsetx="33"/>'
+sed -i "s|</map>|$offset_layers</map>|" "$work/rs-tiled/tiled_group_layers.tmx"
 $check --orvel "$ORVEL_BIN" --expect "$work/expect_one.txt" >"$work/offsets.log" 2>&1 ||
   { cat "$work/offsets.log" >&2; e2e_fail "layers at offsets made the pictures differ"; }
 grep -q "margins for layer offsets cut off: 20, 0, 33, 8" "$work/offsets.log" ||
