@@ -13,9 +13,10 @@ in the map's own folder (where a user who keeps the map would run it), with
 a private HOME, and `tmxrasterizer --no-smoothing MAP REF.png` draws the
 reference (hidden layers stay hidden, scale 1; object and image layers are
 hidden in the reference, since the editor draws tile layers only and says so
-on stderr; the margins the reference adds around the map for layers' offsets,
-hidden layers' included, are cut off it). The editor's run is held to a time limit (--time, wall clock) and
-a memory limit (--memory, peak resident size), and each map gets one result:
+on stderr; the margins the reference adds around the map for layers'
+offsets, hidden layers' included, are cut off it). The editor's run is held
+to a time limit (--time, wall clock) and a memory limit (--memory, peak
+resident size), and each map gets one result:
 
   same       opened, and the pictures agree
   differs    opened, but the pictures differ (the first difference is told)
@@ -338,7 +339,7 @@ def check_map(path, args, work, env):
     reference = os.path.join(work, stem + ".ref.png")
     status, output, wall, peak, stopped = run_limited(
         [args.orvel, "--render", path, ours], folder, env, args.time, args.memory * 1024)
-    notes = " | ".join(l for l in output.splitlines() if l.startswith("orvel: note:"))
+    notes = [l for l in output.splitlines() if l.startswith("orvel: note:")]
     if stopped:
         return stopped, "stopped after %.1f s at %d MB" % (wall, peak // 1024), wall, peak
     if status not in (0, 1) or (status == 0 and not os.path.exists(ours)):
@@ -356,21 +357,23 @@ def check_map(path, args, work, env):
         argv += ["--hide-layer", name]
     margins = offset_margins(layers)
     if any(margins):
-        notes = " | ".join(filter(None, [notes, "the reference's margins for layer offsets cut off: "
-                                          "%d, %d, %d, %d" % margins]))
+        notes.append("the reference's margins for layer offsets cut off: %d, %d, %d, %d" % margins)
     if shared:
-        notes = " | ".join(filter(None, [notes, "tile layers hidden in the reference for sharing a "
-                                          "name with an object or image layer: " + ", ".join(shared)]))
-    peer = subprocess.run(argv + [path, reference], cwd=folder, env=env, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=120)
+        notes.append("tile layers hidden in the reference for sharing a name with an object or "
+                     "image layer: " + ", ".join(shared))
+    try:
+        peer = subprocess.run(argv + [path, reference], cwd=folder, env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=120)
+    except subprocess.TimeoutExpired:
+        return "opened", "the reference took more than 120 s", wall, peak
     if peer.returncode != 0 or not os.path.exists(reference):
         text = peer.stdout.decode("utf-8", "replace").strip().splitlines()
         return "opened", "the reference failed: %s" % (text[-1] if text else peer.returncode), wall, peak
     difference, empty = compare(ours, reference, args.tolerance, margins)
     if difference:
-        return "differs", difference + (" (%s)" % notes if notes else ""), wall, peak
+        return "differs", " | ".join([difference] + notes), wall, peak
     # A map whose tile layers are empty agrees trivially: say so.
-    return "same", " ".join(t for t in ("(both pictures empty)" if empty else "", notes) if t), wall, peak
+    return "same", " | ".join(["(both pictures empty)"] * empty + notes), wall, peak
 
 
 def reason_of(detail, path):
