@@ -384,7 +384,8 @@ def reason_of(detail, path):
     text = re.sub(r"^orvel: [^:]*: ", "", text)
     text = re.sub(r'"[^"]*"', '"…"', text)
     text = re.sub(r"\d+", "N", text)
-    text = re.sub(r"^(line N: |tilesets\[N\]: |layers\[N\] \"…\": )", "", text)
+    text = re.sub(r"^(line N: |line N, the tileset file \"…\": |tilesets\[N\]: |layers\[N\] \"…\": )",
+                  "", text)
     return text
 
 
