@@ -31,10 +31,11 @@ BUILD_PACKAGES=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev
 # libraries, a virtual X server, input, screenshots, window queries
 # (xwininfo), a small window manager,
 # and a reference tile-map renderer (tmxrasterizer of the tiled package) that
-# the export tests compare against, and the pinned clang-format that checks
-# the sources are formatted.
+# the export tests compare against, GNU time for the peak memory of the
+# editor on real maps, and the pinned clang-format that checks the sources
+# are formatted.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri xdotool imagemagick
-  x11-utils openbox tiled clang-format-14 python3 zstd)
+  x11-utils openbox tiled clang-format-14 python3 zstd time)
 # The installation tests: the validators of the desktop entry, the AppStream
 # metainfo, the MIME XML and the manual page, the MIME database, what cpack
 # needs for a Debian package with dpkg-shlibdeps (dpkg-dev, file), and the
