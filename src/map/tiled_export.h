@@ -34,7 +34,8 @@ bool escapeJson(const std::string& text, std::string& out);
 //   as the transparent colour; tile `number` of a sheet is that tileset's
 //   local id `number`, the position the map view draws it from. A tile the
 //   map view draws nothing for (see raster::tileSource), or that lies in a
-//   sheet's partial last row, is written empty;
+//   sheet's partial last row, is written empty; a record's flip goes into
+//   its gid's top bits;
 // - one tile layer "Layer N" per map layer, bottom first;
 // - for each map layer holding solid flags, a hidden tile layer "Solids N"
 //   whose non-empty cells are the solid cells (they hold tile 0 of the first

@@ -222,8 +222,13 @@ TEST_F(TileCacheTest, CachedViewEqualsDirectDrawingAfterEveryRandomStep) {
     TileCache& cache = editor->painter().tileCache();
     // A bound of a few chunks makes the cache drop far ones on every scroll.
     cache.setMemoryBound(seed % 3 == 0 ? (size_t)3 << 18 : TileCache::DEFAULT_MEMORY_BOUND);
+    // Tiles turned every way, which copies, moves and undos carry along.
     for (int y = 0; y < 18 + 2 * seed; y += 2)
-      for (int x = 0; x < 20 + seed; x += 3) put(x, y, (x + y) % 4, (x * 7 + y) % 12, x % 2);
+      for (int x = 0; x < 20 + seed; x += 3) {
+        put(x, y, (x + y) % 4, (x * 7 + y) % 12, x % 2);
+        rowToWrite(access().cells(), (size_t)y, 0)[(size_t)x][(size_t)((x + y) % 4)].flip =
+            (uint8_t)((x * 5 + y) % 8);
+      }
     Viewport v;
     std::string history;
     for (int step = 0; step < steps; step++) {
