@@ -108,8 +108,7 @@ bool appendFrame(const Snapshot& before, const Snapshot& after, std::vector<uint
 // Decodes the `size` bytes at `data` into `out`: the snapshot section, then
 // every frame after it in turn. Every size the header claims is checked
 // against `size` before anything is allocated, so reading the snapshot
-// allocates no more than the file's own size times sizeof(MapTile) / 8 (a
-// record in memory for each 8 bytes of one in the file), and a frame makes the map
+// allocates no more than the file's own size, and a frame makes the map
 // grow only by rows its own bytes hold. A damaged snapshot section refuses
 // the file: `out` is left as it was and `reason` says what is wrong, for a
 // person. A frame that is cut short or does not check (the last one, torn by

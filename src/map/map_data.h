@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace formats {
@@ -55,14 +56,25 @@ constexpr uint32_t GID_HEXAGONAL_120 = 0x10000000u;
 // marks (in the layer-0 record: bit 0 visited by a fill, bit 1 selected); files never store them
 // and readers leave them 0. `flip` (TileFlip bits) turns the tile; it belongs to the tile, so a
 // record without a tile has none, and a flipped tile is another tile than the same one unturned.
+// The marks and the flip share the last byte, so that a record stays 8 bytes: the editor holds
+// maps of millions of records, and its undo copies and the recovery file's reading are sized by
+// them.
 struct MapTile {
   int16_t number = -1;
   int16_t sheet = -1;
   uint8_t solid = 0;
   uint8_t sheetX = 255;
   uint8_t sheetY = 255;
-  uint8_t flags = 0;
-  uint8_t flip = TILE_FLIP_NONE;
+  uint8_t flags : 5;
+  uint8_t flip : 3;
+
+  // The values above with flags and flip 0, written as one 8-byte store: records are
+  // value-initialised by the million (a new row, an inserted column), and member by member the
+  // bit-fields' byte would take stores of its own.
+  MapTile() {
+    static constexpr uint8_t kEmpty[8] = {0xff, 0xff, 0xff, 0xff, 0, 255, 255, 0};
+    std::memcpy(this, kEmpty, sizeof kEmpty);
+  }
 
   bool operator==(const MapTile& o) const {
     return number == o.number && sheet == o.sheet && solid == o.solid && sheetX == o.sheetX &&
@@ -70,6 +82,7 @@ struct MapTile {
   }
   bool operator!=(const MapTile& o) const { return !(*this == o); }
 };
+static_assert(sizeof(MapTile) == 8, "a map record is 8 bytes");
 
 // A typed rectangle of cells, in the editor's field order. Files do not keep
 // `layer`; a group read from a file has layer 0.

@@ -126,8 +126,7 @@ TEST_F(RecoveryFile, MapsComeBackAsTheyWereThroughTheDocument) {
     std::string reason;
     size_t bytes = 0;
     ASSERT_EQ(decodeCounting(file, back, reason, bytes), Refusal::none) << reason;
-    // A record of 8 bytes in the file takes sizeof(MapTile) in memory.
-    EXPECT_LE(bytes, file.size() * sizeof(formats::MapTile) / 8);
+    EXPECT_LE(bytes, file.size());
     expectSame(back, map);
 
     // The document that adopted it holds the map as a changed map of its
