@@ -75,6 +75,11 @@ auto rowToWrite(G&& grid, size_t y, long) -> decltype((grid[y])) {
   return grid[y];
 }
 
+// ORVEL_BENCH_FLIPS=1 turns the map's tiles every way (seven in eight of
+// them flipped, half of those diagonally, as TMX maps bring them), for the
+// comparison of a frame with flipped tiles against the same map unturned.
+const bool benchFlips = std::getenv("ORVEL_BENCH_FLIPS") != nullptr;
+
 void buildMap(BenchMap& m, int size) {
   shell().view.documentSettings.startLayers = LAYERS;
   m.size = size;
@@ -92,6 +97,7 @@ void buildMap(BenchMap& m, int size) {
         record.sheet = 0;
         record.sheetX = (uint8_t)(n % SHEET_TILES);
         record.sheetY = (uint8_t)(n / SHEET_TILES);
+        if (benchFlips) record.flip = (uint8_t)((x + 3 * y + layer) % 8);
         m.tiles[((size_t)layer * size + y) * size + x] = n;
       }
 }

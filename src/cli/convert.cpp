@@ -52,6 +52,16 @@ int write_layout(const formats::MapData& map, int32_t to, const formats::CodecCo
   }
   if (!atomic_file::replace(dst, out))
     return headless_fail(dst, "File could not be saved at this location!");
+  // The layouts keep no flips: the map is converted, and the loss said.
+  const size_t flipped = formats::flippedCells(formats::MapView::of(map));
+  if (flipped > 0) {
+    std::fprintf(stderr,
+                 "orvel: note: %s: %zu %s, which the %s layout cannot keep: %s written unturned\n",
+                 dst.c_str(), flipped,
+                 flipped == 1 ? "cell holds a flipped or rotated tile"
+                              : "cells hold flipped or rotated tiles",
+                 target_name(to), flipped == 1 ? "it is" : "they are");
+  }
   return 0;
 }
 

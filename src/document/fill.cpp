@@ -80,11 +80,12 @@ int MapDocument::referenceLayer(int col, int row, int layer, int N, bool visible
   return N < 0 ? 0 : -1;
 }
 
-bool MapDocument::floodMatches(int col, int row, int layer, int N, int H, bool visible) const {
+bool MapDocument::floodMatches(int col, int row, int layer, int N, int H, int F,
+                               bool visible) const {
   const int L = referenceLayer(col, row, layer, N, visible);
   if (L < 0) return false;
   const Tile& t = at(col, row, L);
-  return t.number == N && t.sheet == H;
+  return t.number == N && t.sheet == H && t.flip == F;
 }
 
 int MapDocument::targetLayer(int col, int row, bool visible) const {
@@ -96,7 +97,7 @@ int MapDocument::targetLayer(int col, int row, bool visible) const {
   return 0;
 }
 
-void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, bool visible,
+void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, int F, bool visible,
                        bool clear, int selX, int selY, int selW, int selH) {
   const int cols = getWidth(), rows = getHeight();
   selW = std::max(selW, 1);
@@ -108,10 +109,10 @@ void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, bool
   // The current-layer comparison reads the row's records directly: it runs
   // for every neighbour of every cell of the region.
   auto matches = [&](int c, int r) {
-    if (visible) return floodMatches(c, r, layer, N, H, true);
+    if (visible) return floodMatches(c, r, layer, N, H, F, true);
     const Row& records = cells[(size_t)r];
     const Tile& t = records.data()[(size_t)c * records.layers() + (size_t)layer];
-    return t.number == N && t.sheet == H;
+    return t.number == N && t.sheet == H && t.flip == F;
   };
   auto write = [&](int c, int r) {
     if (clear) {
@@ -143,7 +144,7 @@ void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, bool
   });
 }
 
-void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int N, int H,
+void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int N, int H, int F,
                                       bool visible, bool clear, int selX, int selY, int selW,
                                       int selH) {
   FloodRun run;
@@ -153,7 +154,7 @@ void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int
   const int cols = getWidth(), rows = getHeight();
   for (int row = 0; row < rows; row++) {
     for (int col = 0; col < cols; col++) {
-      if (!floodMatches(col, row, layer, N, H, visible)) continue;
+      if (!floodMatches(col, row, layer, N, H, F, visible)) continue;
       if (clear) {
         putTile(col, row, layer, -1, -1, 255, 255);
         markChanged();
@@ -169,14 +170,14 @@ void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int
   }
 }
 
-void MapDocument::magic(int, int, int layer, int col, int row, int N, int H, FloodRun& run,
+void MapDocument::magic(int, int, int layer, int col, int row, int N, int H, int F, FloodRun& run,
                         bool visible, bool subtract) {
   // The selection is the wand's mark: a cell is pushed while it still needs
   // changing.
   pushNeighbours(col, row, getWidth(), getHeight(), run, [&](int c, int r) {
-    return isSelected(c, r) == subtract && floodMatches(c, r, layer, N, H, visible);
+    return isSelected(c, r) == subtract && floodMatches(c, r, layer, N, H, F, visible);
   });
-  if (!floodMatches(col, row, layer, N, H, visible)) return;
+  if (!floodMatches(col, row, layer, N, H, F, visible)) return;
   if (subtract) {
     setMark(col, row, false);
     return;
@@ -188,12 +189,12 @@ void MapDocument::magic(int, int, int layer, int col, int row, int N, int H, Flo
   marquee.markMaxY = std::max(marquee.markMaxY, row);
 }
 
-void MapDocument::magic_non_contiguous(int, int, int layer, int N, int H, bool visible,
+void MapDocument::magic_non_contiguous(int, int, int layer, int N, int H, int F, bool visible,
                                        bool subtract) {
   const int cols = getWidth(), rows = getHeight();
   for (int row = 0; row < rows; row++) {
     for (int col = 0; col < cols; col++) {
-      if (!floodMatches(col, row, layer, N, H, visible)) continue;
+      if (!floodMatches(col, row, layer, N, H, F, visible)) continue;
       if (subtract) {
         setMark(col, row, false);
         continue;
@@ -212,11 +213,11 @@ void MapDocument::runFill(int fillTool, int col, int row, int layer, int selX, i
   const bool visible = fillTool == TOOL_FILL_VISIBLE;
   const bool clear = mods.alt();
   const Tile& target = at(col, row, visible ? targetLayer(col, row, true) : layer);
-  const int N = target.number, H = target.sheet;
+  const int N = target.number, H = target.sheet, F = target.flip;
   if (mods.ctrl()) {
-    fill_non_contiguous(col, row, layer, N, H, visible, clear, selX, selY, selW, selH);
+    fill_non_contiguous(col, row, layer, N, H, F, visible, clear, selX, selY, selW, selH);
   } else {
-    fill(col, row, layer, N, H, visible, clear, selX, selY, selW, selH);
+    fill(col, row, layer, N, H, F, visible, clear, selX, selY, selW, selH);
   }
   listener_->cellsChanged(CellRect{0, 0, getWidth(), getHeight()}, layer);
 }
@@ -239,7 +240,7 @@ void MapDocument::wandPress(int col, int row, bool wandRight, Modifiers mods) {
     selectNone();
   }
   const Tile& target = at(col, row, targetLayer(col, row, wandRight));
-  const int H = target.sheet, N = H < 0 ? -1 : target.number;
+  const int H = target.sheet, N = H < 0 ? -1 : target.number, F = H < 0 ? 0 : target.flip;
   if (!add && !subtract) {
     marquee.markMinX = marquee.markMaxX = col;
     marquee.markMinY = marquee.markMaxY = row;
@@ -250,11 +251,11 @@ void MapDocument::wandPress(int col, int row, bool wandRight, Modifiers mods) {
     marquee.markMaxY = std::max(marquee.markMaxY, row);
   }
   if (mods.ctrl()) {
-    magic_non_contiguous(col, row, currentLayer, N, H, wandRight, subtract);
+    magic_non_contiguous(col, row, currentLayer, N, H, F, wandRight, subtract);
   } else {
     FloodRun run;
     flood(run, col, row, [&](int c, int r) {
-      magic(col, row, currentLayer, c, r, N, H, run, wandRight, subtract);
+      magic(col, row, currentLayer, c, r, N, H, F, run, wandRight, subtract);
     });
   }
   // Cells removed anywhere in the box shrink it (not only the pressed one).

@@ -25,13 +25,15 @@ void dropFloating(const FloatingDrop& drop, SharedGrid<TileRow>& cells, int laye
         const formats::MapTile& s = list[drop.allLayers ? (size_t)k : 0];
         const size_t at = (size_t)col * (size_t)layers;
         const formats::MapTile& now = cells[(size_t)row].data()[at + (size_t)k];
-        if (s.number >= 0 && (now.number != s.number || now.sheet != s.sheet ||
-                              now.sheetX != s.sheetX || now.sheetY != s.sheetY)) {
+        if (s.number >= 0 &&
+            (now.number != s.number || now.sheet != s.sheet || now.sheetX != s.sheetX ||
+             now.sheetY != s.sheetY || now.flip != s.flip)) {
           formats::MapTile& record = cells.editRow((size_t)row).data()[at + (size_t)k];
           record.number = s.number;
           record.sheet = s.sheet;
           record.sheetX = s.sheetX;
           record.sheetY = s.sheetY;
+          record.flip = s.flip;
         }
         const int solidLayer = drop.oneSolidsLayer ? 0 : k;
         const uint8_t solid = drop.oneSolidsLayer ? list[0].solid : s.solid;

@@ -71,7 +71,7 @@ MapDocument::Cell MapDocument::createEmptyCell() {
 }
 
 bool MapDocument::getTile(int col, int row, int layer, int* number, int* sheet, bool* solid,
-                          bool* moved) const {
+                          bool* moved, uint8_t* flip) const {
   const Tile* shown = &cells[row][col][layer];
   Tile blend;
   const Marquee& m = marquee;
@@ -96,6 +96,7 @@ bool MapDocument::getTile(int col, int row, int layer, int* number, int* sheet, 
   if (number) *number = shown->number;
   if (sheet) *sheet = shown->sheet;
   if (solid) *solid = shown->solid != 0;
+  if (flip) *flip = shown->flip;
   *moved =
       tool == TOOL_LAYER_MOVER && layer == moverDestLayer &&
       std::find(movedCells.begin(), movedCells.end(), std::make_pair(col, row)) != movedCells.end();

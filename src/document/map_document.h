@@ -185,10 +185,11 @@ class MapDocument {
   Cell createEmptyCell();
 
   // What cell (col, row) shows on `layer`, a floating clipboard taken into
-  // account. Null outputs among number, sheet and solid are skipped; `moved`
-  // is required. Requires a cell and layer inside the map. Returns true.
-  bool getTile(int col, int row, int layer, int* number, int* sheet, bool* solid,
-               bool* moved) const;
+  // account. Null outputs among number, sheet, solid and flip (the tile's
+  // formats::TileFlip bits) are skipped; `moved` is required. Requires a cell
+  // and layer inside the map. Returns true.
+  bool getTile(int col, int row, int layer, int* number, int* sheet, bool* solid, bool* moved,
+               uint8_t* flip = nullptr) const;
   // The stored record of column `col`, row `row`, layer `layer` (no floating
   // clipboard taken into account). Requires indexes inside the map.
   const Tile& at(int col, int row, int layer) const {
@@ -298,16 +299,16 @@ class MapDocument {
 
   // ---- Fill and magic wand ----
   // The contiguous fill from (startCol, startRow) of the cells that show
-  // tile N of sheet H (on `layer`, or by the visible layers).
-  void fill(int startCol, int startRow, int layer, int N, int H, bool visible, bool clear, int selX,
-            int selY, int selW, int selH);
-  void fill_non_contiguous(int startCol, int startRow, int layer, int N, int H, bool visible,
+  // tile N of sheet H turned by flip F (on `layer`, or by the visible layers).
+  void fill(int startCol, int startRow, int layer, int N, int H, int F, bool visible, bool clear,
+            int selX, int selY, int selW, int selH);
+  void fill_non_contiguous(int startCol, int startRow, int layer, int N, int H, int F, bool visible,
                            bool clear, int selX, int selY, int selW, int selH);
   // One step of the contiguous wand at cell (col, row).
-  void magic(int startCol, int startRow, int layer, int col, int row, int N, int H, FloodRun& run,
-             bool visible, bool subtract);
-  void magic_non_contiguous(int startCol, int startRow, int layer, int N, int H, bool visible,
-                            bool subtract);
+  void magic(int startCol, int startRow, int layer, int col, int row, int N, int H, int F,
+             FloodRun& run, bool visible, bool subtract);
+  void magic_non_contiguous(int startCol, int startRow, int layer, int N, int H, int F,
+                            bool visible, bool subtract);
 
   // ---- Tools and pointer input ----
   // The pointer is over cell (col, row) (which may lie beyond the map); a
@@ -483,9 +484,11 @@ class MapDocument {
   Tile& editTile(int col, int row, int layer) {
     return cells.editRow((size_t)row)[(size_t)col][(size_t)layer];
   }
-  // Sets the tile fields of a record, leaving its solid and flags; writes only
-  // when something differs.
-  void putTile(int col, int row, int layer, int number, int sheet, int sheetX, int sheetY);
+  // Sets the tile fields of a record, its flip included (a tile from the
+  // palette is unturned), leaving its solid and flags; writes only when
+  // something differs.
+  void putTile(int col, int row, int layer, int number, int sheet, int sheetX, int sheetY,
+               uint8_t flip = formats::TILE_FLIP_NONE);
   void recordStep(int col, int row, int layer, int tile, int sheet, int stepTool, int selX,
                   int selY, int selW, int selH);
   bool insideMap(int col, int row) const {
@@ -497,9 +500,10 @@ class MapDocument {
     return settings_->blank.paintable(tx, ty, sheet);
   }
   // Fill and wand helpers: the layer a cell is compared on (-1: none), and
-  // whether the cell matches the target (N, H).
+  // whether the cell matches the target (N, H, F): tile N of sheet H turned by
+  // flip F, a turned tile being another tile.
   int referenceLayer(int col, int row, int layer, int N, bool visible) const;
-  bool floodMatches(int col, int row, int layer, int N, int H, bool visible) const;
+  bool floodMatches(int col, int row, int layer, int N, int H, int F, bool visible) const;
   // Where a press starts a fill or wand: the layer of the target tile.
   int targetLayer(int col, int row, bool visible) const;
   void buildPattern(FloodRun& run, int selX, int selY, int selW, int selH, int sheet) const;

@@ -259,21 +259,47 @@ MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::L
     // Tile numbers that followed the new tile size go back to the old one.
     if (tileSizeFollowed) tileSizeChangedFrom(triedTileSize);
   };
+  // The map's rows as the writers read them; valid until a row is written.
+  auto rowsView = [this] {
+    formats::MapView view;
+    view.width = getWidth();
+    view.height = getHeight();
+    view.layers = numLayers;
+    view.rows.reserve(cells.size());
+    for (const Row& row : cells) view.rows.push_back(row.data());
+    view.groups = groups.data();
+    view.groupCount = groups.size();
+    return view;
+  };
   // The map's own file keeps its layout, which brought its settings when
   // the map was read, written or recovered.
   if (derived && !keepsLayoutFor(name)) level_type = layoutForName(name);
-  if (derived) {
-    if (before.type != formats::LAYOUT_NONE && before.type != level_type) {
-      const bool proceed = listener_->confirm(
-          "Warning",
+  // One question for both losses: a change of layout, and flips the layout
+  // cannot keep (the map keeps its flips; the file gets the tiles unturned,
+  // so every such save asks again).
+  const bool layoutChanges =
+      derived && before.type != formats::LAYOUT_NONE && before.type != level_type;
+  const size_t flipped = formats::flippedCells(rowsView());
+  if (layoutChanges || flipped > 0) {
+    std::string heading;
+    if (layoutChanges)
+      heading =
           "Changing the level type can cause information loss. We recommend backing up this "
-          "level before proceeding.",
-          "Proceed anyway?");
-      if (!proceed) {
-        restore();
-        return SaveOutcome::declined;
-      }
+          "level before proceeding.";
+    if (flipped > 0) {
+      const bool one = flipped == 1;
+      heading += std::string(heading.empty() ? "" : " ") +
+                 (one ? "1 cell holds a flipped or rotated tile"
+                      : std::to_string(flipped) + " cells hold flipped or rotated tiles") +
+                 ", which the " + formats::layoutOrWm2(level_type).name +
+                 " layout cannot keep: " + (one ? "it is" : "they are") + " saved unturned.";
     }
+    if (!listener_->confirm("Warning", heading, "Proceed anyway?")) {
+      if (derived) restore();
+      return SaveOutcome::declined;
+    }
+  }
+  if (derived) {
     // The tile numbers follow the new tile size before they are written.
     tileSizeChangedFrom(before.tileSize);
     tileSizeFollowed = true;
@@ -284,14 +310,7 @@ MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::L
   }
 
   // Encoded straight from the map's rows into the new file.
-  formats::MapView view;
-  view.width = getWidth();
-  view.height = getHeight();
-  view.layers = numLayers;
-  view.rows.reserve(cells.size());
-  for (const Row& row : cells) view.rows.push_back(row.data());
-  view.groups = groups.data();
-  view.groupCount = groups.size();
+  const formats::MapView view = rowsView();
   const formats::CodecContext ctx = codecContext();
   const int32_t layout = level_type;
   const bool written = atomic_file::replace(

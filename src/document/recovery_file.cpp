@@ -38,10 +38,12 @@ void putRecord(uint8_t* o, const formats::MapTile& t) {
   o[4] = t.solid;
   o[5] = t.sheetX;
   o[6] = t.sheetY;
-  o[7] = 0;  // the editor's passing marks are not kept
+  o[7] = t.flip;  // the editor's passing marks are not kept
 }
 int16_t getI16(const uint8_t* p) { return (int16_t)(uint16_t)(p[0] | p[1] << 8); }
-formats::MapTile getRecord(const uint8_t* p) {
+// A record of a file of `version`: versions before 3 keep no flip, their
+// last byte is 0.
+formats::MapTile getRecord(const uint8_t* p, uint32_t version) {
   formats::MapTile t;
   t.number = getI16(p);
   t.sheet = getI16(p + 2);
@@ -49,12 +51,14 @@ formats::MapTile getRecord(const uint8_t* p) {
   t.sheetX = p[5];
   t.sheetY = p[6];
   t.flags = 0;
+  t.flip =
+      version >= 3 ? (uint8_t)(p[7] & formats::TILE_FLIP_ALL) : (uint8_t)formats::TILE_FLIP_NONE;
   return t;
 }
 // Two records are the same in a file (the marks are not kept).
 bool sameRecord(const formats::MapTile& a, const formats::MapTile& b) {
   return a.number == b.number && a.sheet == b.sheet && a.solid == b.solid && a.sheetX == b.sheetX &&
-         a.sheetY == b.sheetY;
+         a.sheetY == b.sheetY && a.flip == b.flip;
 }
 
 // Collects the file's bytes into blocks, keeps the running CRC and hands
@@ -217,7 +221,7 @@ Refusal refuse(Refusal why, std::string& reason, std::string text) {
 // every byte it needs present, the map growing only by rows the frame
 // holds) and changes nothing; with `apply` true, on a frame so checked, it
 // makes `r` the map after the frame. False when the frame does not fit.
-bool readFrame(FrameReader in, recovery::Recovered& r, bool apply) {
+bool readFrame(FrameReader in, recovery::Recovered& r, uint32_t version, bool apply) {
   formats::MapData& map = r.map;
   const size_t layers = (size_t)map.layers, width = (size_t)map.width;
   const size_t rowRecords = width * layers;
@@ -293,7 +297,8 @@ bool readFrame(FrameReader in, recovery::Recovered& r, bool apply) {
       if (!records) return false;
       if (apply) {
         formats::MapTile* o = rowAfter(row);
-        for (size_t i = 0; i < rowRecords; i++) o[i] = getRecord(records + i * RECORD_BYTES);
+        for (size_t i = 0; i < rowRecords; i++)
+          o[i] = getRecord(records + i * RECORD_BYTES, version);
       }
       continue;
     }
@@ -313,7 +318,7 @@ bool readFrame(FrameReader in, recovery::Recovered& r, bool apply) {
       if (apply) {
         formats::MapTile* o = rowAfter(row) + (size_t)col * layers;
         for (size_t i = 0; i < (size_t)count * layers; i++)
-          o[i] = getRecord(records + i * RECORD_BYTES);
+          o[i] = getRecord(records + i * RECORD_BYTES, version);
       }
     }
   }
@@ -332,7 +337,7 @@ bool readFrame(FrameReader in, recovery::Recovered& r, bool apply) {
 
 // Reads the frames in [p, end) into `r` in turn, up to the first that is
 // cut short or does not check.
-void readFrames(const uint8_t* p, const uint8_t* end, recovery::Recovered& r) {
+void readFrames(const uint8_t* p, const uint8_t* end, recovery::Recovered& r, uint32_t version) {
   while (p != end) {
     const size_t left = (size_t)(end - p);
     if (left < FRAME_OVERHEAD) break;
@@ -340,8 +345,8 @@ void readFrames(const uint8_t* p, const uint8_t* end, recovery::Recovered& r) {
     if (length < FRAME_FIXED || length > left - FRAME_OVERHEAD) break;
     if (crc32(0, p, 4 + (size_t)length) != getU32(p + 4 + length)) break;
     FrameReader body{p + 4, p + 4 + length};
-    if (!readFrame(body, r, false)) break;
-    readFrame(body, r, true);
+    if (!readFrame(body, r, version, false)) break;
+    readFrame(body, r, version, true);
     p += FRAME_OVERHEAD + length;
   }
   r.droppedBytes = (size_t)(end - p);
@@ -402,10 +407,10 @@ Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& re
     return refuse(Refusal::truncated, reason,
                   "it is cut short: " + std::to_string(size) + " bytes, less than a header");
   const Header h = readHeader(data);
-  if (h.version != 1 && h.version != VERSION)
+  if (h.version < 1 || h.version > VERSION)
     return refuse(Refusal::unknownVersion, reason,
-                  "it has version " + std::to_string(h.version) + ", this editor reads version " +
-                      std::to_string(VERSION));
+                  "it has version " + std::to_string(h.version) +
+                      ", this editor reads versions 1 to " + std::to_string(VERSION));
   if (h.width < 1 || h.width > MAX_SIDE || h.height < 1 || h.height > MAX_SIDE || h.layers < 1 ||
       h.layers > MAX_LAYERS || h.tileSize < 1 || h.tileSize > MAX_TILE_SIZE ||
       h.pathLength > MAX_TEXT || h.folderLength > MAX_TEXT || h.layout < formats::LAYOUT_NONE ||
@@ -419,7 +424,7 @@ Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& re
   const uint64_t expected = HEADER_BYTES + (uint64_t)h.pathLength + h.folderLength +
                             (uint64_t)h.layers + cells * RECORD_BYTES +
                             (uint64_t)h.groupCount * GROUP_BYTES + CHECKSUM_BYTES;
-  // Version 1 is the snapshot alone; frames may follow version 2's.
+  // Version 1 is the snapshot alone; frames may follow later versions'.
   if (size < expected || (h.version == 1 && size != expected)) {
     return refuse(size < expected ? Refusal::truncated : Refusal::sizesMismatch, reason,
                   "its header's sizes need " + std::to_string(expected) + " bytes, the file has " +
@@ -446,7 +451,7 @@ Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& re
   r.map.layers = h.layers;
   r.map.cells.resize((size_t)cells);
   for (formats::MapTile& t : r.map.cells) {
-    t = getRecord(p);
+    t = getRecord(p, h.version);
     p += RECORD_BYTES;
   }
   r.map.groups.resize(h.groupCount);
@@ -454,7 +459,7 @@ Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& re
     g = getGroup(p);
     p += GROUP_BYTES;
   }
-  readFrames(data + expected, data + size, r);
+  readFrames(data + expected, data + size, r, h.version);
   out = std::move(r);
   reason.clear();
   return Refusal::none;

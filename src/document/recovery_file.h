@@ -80,9 +80,9 @@ enum class Refusal {
   badChecksum,
 };
 
-// The version this program writes. Version 1 (a snapshot alone, written by
-// earlier editors) is read too.
-constexpr uint32_t VERSION = 2;
+// The version this program writes. Earlier editors' versions are read too:
+// version 1 (a snapshot alone) and version 2 (frames, but no tile flips).
+constexpr uint32_t VERSION = 3;
 // The limits a file is held to before anything is allocated.
 constexpr int32_t MAX_SIDE = 65535;
 constexpr int32_t MAX_LAYERS = 1024;

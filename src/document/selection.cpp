@@ -292,6 +292,7 @@ void MapDocument::copy_cut(bool cut, bool allLayers) {
         copy.sheet = source.sheet;
         copy.sheetX = source.sheetX;
         copy.sheetY = source.sheetY;
+        copy.flip = source.flip;
         copy.solid = oneSolidsLayer_ ? at(col, row, 0).solid : source.solid;
       }
     }

@@ -38,15 +38,17 @@ void forEachCellAfter(int fromCol, int fromRow, int toCol, int toRow, Visit visi
 }  // namespace
 
 void MapDocument::putTile(int col, int row, int layer, int number, int sheet, int sheetX,
-                          int sheetY) {
+                          int sheetY, uint8_t flip) {
   const Tile& now = at(col, row, layer);
-  if (now.number == number && now.sheet == sheet && now.sheetX == sheetX && now.sheetY == sheetY)
+  if (now.number == number && now.sheet == sheet && now.sheetX == sheetX && now.sheetY == sheetY &&
+      now.flip == flip)
     return;
   Tile& record = editTile(col, row, layer);
   record.number = (int16_t)number;
   record.sheet = (int16_t)sheet;
   record.sheetX = (uint8_t)sheetX;
   record.sheetY = (uint8_t)sheetY;
+  record.flip = flip;
 }
 
 void MapDocument::recordStep(int col, int row, int layer, int tile, int sheet, int stepTool,
@@ -329,10 +331,12 @@ void MapDocument::use_tool(int useTool, int col, int row, int layer, int tile, i
       const Tile source = at(col, row, moverSourceLayer);
       if (source.number == -1 || source.sheet == -1) return;
       movedCells.emplace_back(col, row);
-      putTile(col, row, moverDestLayer, source.number, source.sheet, source.sheetX, source.sheetY);
+      putTile(col, row, moverDestLayer, source.number, source.sheet, source.sheetX, source.sheetY,
+              source.flip);
       Tile& emptied = editTile(col, row, moverSourceLayer);
       emptied.number = -1;
       emptied.sheet = -1;
+      emptied.flip = formats::TILE_FLIP_NONE;
       markChanged();
       cellChanged(col, row, -1);
       return;

@@ -50,4 +50,21 @@ bool MapView::consistent() const {
   return rows.size() == (size_t)height;
 }
 
+size_t flippedCells(const MapView& map) {
+  if (!map.consistent()) return 0;
+  size_t count = 0;
+  for (int32_t row = 0; row < map.height; row++) {
+    for (int32_t col = 0; col < map.width; col++) {
+      for (int32_t l = 0; l < map.layers; l++) {
+        const MapTile& t = map.at(col, row, l);
+        if (t.flip != TILE_FLIP_NONE && t.number >= 0) {
+          count++;
+          break;
+        }
+      }
+    }
+  }
+  return count;
+}
+
 }  // namespace formats

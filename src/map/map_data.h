@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,25 +28,62 @@ enum Layout : int32_t {
 // keep it at its position.
 constexpr int16_t TILE_NUMBER_UNKNOWN = -777;
 
+// How a cell's tile is turned, in the bit order TMX keeps at the top of a
+// global tile id (gid >> TILE_FLIP_SHIFT). Drawing applies the diagonal flip
+// first (a transpose: pixel (x, y) of the tile goes to (y, x)), then the
+// horizontal and the vertical one, so diagonal + horizontal turns the tile a
+// quarter clockwise.
+enum TileFlip : uint8_t {
+  TILE_FLIP_NONE = 0,
+  TILE_FLIP_DIAGONAL = 1,    // gid bit 0x20000000
+  TILE_FLIP_VERTICAL = 2,    // gid bit 0x40000000
+  TILE_FLIP_HORIZONTAL = 4,  // gid bit 0x80000000
+  TILE_FLIP_ALL = 7,
+};
+constexpr int TILE_FLIP_SHIFT = 29;
+// A gid's flip bits, and the flip a gid carries.
+constexpr uint32_t gidFlipBits(uint8_t flip) {
+  return (uint32_t)(flip & TILE_FLIP_ALL) << TILE_FLIP_SHIFT;
+}
+constexpr uint8_t flipOfGid(uint32_t gid) {
+  return (uint8_t)((gid >> TILE_FLIP_SHIFT) & TILE_FLIP_ALL);
+}
+// The bit below the flips, the 120-degree turn of hexagonal maps.
+constexpr uint32_t GID_HEXAGONAL_120 = 0x10000000u;
+
 // One layer of one cell; the default value is the empty record. number =
 // sheetX + sheetY * tilesPerRow of sheet 0, -1 for no tile,
 // TILE_NUMBER_UNKNOWN for a tile read while no sheet was loaded. `flags` holds the editor's passing
 // marks (in the layer-0 record: bit 0 visited by a fill, bit 1 selected); files never store them
-// and readers leave them 0.
+// and readers leave them 0. `flip` (TileFlip bits) turns the tile; it belongs to the tile, so a
+// record without a tile has none, and a flipped tile is another tile than the same one unturned.
+// The marks and the flip share the last byte, so that a record stays 8 bytes: the editor holds
+// maps of millions of records, and its undo copies and the recovery file's reading are sized by
+// them.
 struct MapTile {
   int16_t number = -1;
   int16_t sheet = -1;
   uint8_t solid = 0;
   uint8_t sheetX = 255;
   uint8_t sheetY = 255;
-  uint8_t flags = 0;
+  uint8_t flags : 5;
+  uint8_t flip : 3;
+
+  // The values above with flags and flip 0, written as one 8-byte store: records are
+  // value-initialised by the million (a new row, an inserted column), and member by member the
+  // bit-fields' byte would take stores of its own.
+  MapTile() {
+    static constexpr uint8_t kEmpty[8] = {0xff, 0xff, 0xff, 0xff, 0, 255, 255, 0};
+    std::memcpy(this, kEmpty, sizeof kEmpty);
+  }
 
   bool operator==(const MapTile& o) const {
     return number == o.number && sheet == o.sheet && solid == o.solid && sheetX == o.sheetX &&
-           sheetY == o.sheetY && flags == o.flags;
+           sheetY == o.sheetY && flags == o.flags && flip == o.flip;
   }
   bool operator!=(const MapTile& o) const { return !(*this == o); }
 };
+static_assert(sizeof(MapTile) == 8, "a map record is 8 bytes");
 
 // A typed rectangle of cells, in the editor's field order. Files do not keep
 // `layer`; a group read from a file has layer 0.
@@ -142,6 +180,11 @@ struct MapView {
     return rows[(size_t)row][(size_t)col * (size_t)layers + (size_t)layer];
   }
 };
+
+// How many cells of `map` (columns x rows, whatever their layers) hold a
+// flipped or rotated tile, which the four layouts cannot keep: a save or
+// conversion into one of them writes those tiles unturned.
+size_t flippedCells(const MapView& map);
 
 // Where a reader puts the map it decodes. A reader calls start() once the
 // header has passed its checks and the bytes left can back the cells, then

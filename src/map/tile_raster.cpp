@@ -30,6 +30,17 @@ inline void blendPixel(uint8_t* dst, const uint8_t* src, uint32_t alpha) {
   dst[3] = (uint8_t)((outA255 + 127) / 255);
 }
 
+// The pixel of the unturned tile that lands on pixel (x, y) of a tile drawn
+// with `flip`: the drawing transposes first, then flips, so the flips are
+// undone first and the transpose last.
+inline void unturned(uint8_t flip, int32_t T, int32_t x, int32_t y, int32_t* u, int32_t* v) {
+  if (flip & formats::TILE_FLIP_HORIZONTAL) x = T - 1 - x;
+  if (flip & formats::TILE_FLIP_VERTICAL) y = T - 1 - y;
+  if (flip & formats::TILE_FLIP_DIAGONAL) std::swap(x, y);
+  *u = x;
+  *v = y;
+}
+
 struct SheetInfo {
   const SheetPixels* pixels = nullptr;
   std::vector<uint8_t> kinds;  // per tile number within the sheet's grid
@@ -185,6 +196,25 @@ bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
           if (kind == KIND_BLANK || alpha == 0) continue;
           const bool copy = alpha == 255 && (kind == KIND_OPAQUE || !painted[(size_t)col]);
           painted[(size_t)col] = 1;
+          if (t.flip != formats::TILE_FLIP_NONE) {
+            for (int32_t y = 0; y < T; y++) {
+              uint8_t* dst = cellRow + ((size_t)y * W + (size_t)col * (size_t)T) * 4;
+              for (int32_t x = 0; x < T; x++, dst += 4) {
+                int32_t u = 0, v = 0;
+                unturned(t.flip, T, x, y, &u, &v);
+                const int32_t py = sr * T + v;
+                if (py >= s.height) continue;  // below a partial last row of the sheet
+                const uint8_t* src =
+                    s.rgba.data() + ((size_t)py * (size_t)s.width + (size_t)(sc * T + u)) * 4;
+                if (copy) {
+                  std::memcpy(dst, src, 4);
+                } else {
+                  blendPixel(dst, src, alpha);
+                }
+              }
+            }
+            continue;
+          }
           for (int32_t y = 0; y < T; y++) {
             uint8_t* dst = cellRow + ((size_t)y * W + (size_t)col * (size_t)T) * 4;
             const int32_t py = sr * T + y;

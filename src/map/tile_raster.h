@@ -62,11 +62,12 @@ bool pictureSize(const formats::MapView& map, const Request& request, uint32_t* 
                  uint32_t* height);
 
 // Draws `map` for `request` into `sink`: every listed layer bottom to top,
-// each present tile of a loaded sheet composited over what lies below (source
-// over destination, its alpha scaled by its layer's layerAlpha), cells without tiles transparent,
-// scaled by pixel replication. Returns false with `error` set for a request it cannot draw (a layer
-// the map lacks, a scale or tile size out of range, a picture too large) before calling the sink,
-// or when the sink stopped it.
+// each present tile of a loaded sheet, turned by its flip (formats::TileFlip),
+// composited over what lies below (source over destination, its alpha scaled
+// by its layer's layerAlpha), cells without tiles transparent, scaled by
+// pixel replication. Returns false with `error` set for a request it cannot
+// draw (a layer the map lacks, a scale or tile size out of range, a picture
+// too large) before calling the sink, or when the sink stopped it.
 bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
             const Request& request, RowSink& sink, std::string& error);
 

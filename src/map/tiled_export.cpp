@@ -314,12 +314,13 @@ bool exportMap(Format format, const formats::MapView& map, const std::vector<She
     for (int32_t row = 0; row < map.height; row++) {
       for (int32_t col = 0; col < map.width; col++) {
         const formats::MapTile& t = map.at(col, row, layer.mapLayer);
-        int32_t gid = 0;
+        uint32_t gid = 0;
         if (layer.solids) {
-          gid = t.solid ? solidGid : 0;
+          gid = t.solid ? (uint32_t)solidGid : 0;
         } else {
           const int32_t id = localId(t);
-          if (id >= 0) gid = firstGid[(size_t)t.sheet] + id;
+          if (id >= 0)
+            gid = (uint32_t)(firstGid[(size_t)t.sheet] + id) | formats::gidFlipBits(t.flip);
         }
         appendInt(out, gid);
         const bool last = row + 1 == map.height && col + 1 == map.width;

@@ -34,7 +34,8 @@ bool escapeJson(const std::string& text, std::string& out);
 //   as the transparent colour; tile `number` of a sheet is that tileset's
 //   local id `number`, the position the map view draws it from. A tile the
 //   map view draws nothing for (see raster::tileSource), or that lies in a
-//   sheet's partial last row, is written empty;
+//   sheet's partial last row, is written empty; a record's flip goes into
+//   its gid's top bits;
 // - one tile layer per map layer, bottom first, with its name ("Layer N"
 //   for an unnamed one), its visibility and its opacity (map.info);
 // - for each map layer holding solid flags, a hidden tile layer "Solids N"

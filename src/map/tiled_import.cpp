@@ -30,7 +30,9 @@ using Json = nlohmann::json;
 constexpr int kMaxDepth = 64;
 // Tile numbers are 16-bit in the map's records.
 constexpr int64_t kMaxTileNumber = 32767;
-constexpr uint32_t kFlipBits = 0xf0000000u;
+// A gid's flip bits and the hexagonal turn above its tile id.
+constexpr uint32_t kFlipBits = formats::gidFlipBits(formats::TILE_FLIP_ALL);
+constexpr uint32_t kGidBits = kFlipBits | formats::GID_HEXAGONAL_120;
 
 // ---- Small helpers ----
 
@@ -1273,9 +1275,10 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
       for (size_t k = 0; k < gids.size(); k++) {
         const uint32_t gid = gids[k];
         if (gid == 0) continue;
-        if (gid & kFlipBits) {
+        if (gid & formats::GID_HEXAGONAL_120) {
           return fail(error, cellPlace(b, layer, k) +
-                                 ": the tile is flipped or rotated, which maps cannot hold");
+                                 ": the tile is turned by 120 degrees, which only hexagonal maps "
+                                 "can do");
         }
         const int32_t col = (int32_t)(b.x - left + (int64_t)k % b.width);
         const int32_t row = (int32_t)(b.y - top + (int64_t)k / b.width);
@@ -1285,8 +1288,9 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
           continue;
         }
         formats::MapTile t;
-        if (!tileFor(gid, tilesets, sheet0Columns, t, reason))
+        if (!tileFor(gid & ~kGidBits, tilesets, sheet0Columns, t, reason))
           return fail(error, cellPlace(b, layer, k) + ": " + reason);
+        t.flip = formats::flipOfGid(gid);
         t.solid = cell.solid;
         cell = t;
       }

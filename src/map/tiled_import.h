@@ -71,12 +71,14 @@ bool formatForName(const std::string& name, Format* format);
 //   map's tile size, no margin or spacing, and an image whose file name is
 //   one of the sheets; a tile's local id is a position in the tileset's
 //   grid, and becomes the number the map view draws from that position of
-//   the sheet (so what our export wrote comes back as it was);
+//   the sheet (so what our export wrote comes back as it was); the
+//   horizontal, vertical and diagonal flip bits of a gid become the
+//   record's flip;
 // - layer data as CSV, XML tiles, JSON arrays, or base64 plain or
 //   compressed with zlib, gzip or zstd; infinite maps are placed on the
 //   smallest rectangle that holds every chunk, and one with no chunks yet is
 //   the empty map of its element's width and height.
-// Anything else (malformed text, DTDs declaring entities, flipped tiles,
+// Anything else (malformed text, DTDs declaring entities, the hexagonal 120-degree bit,
 // unknown ids, a map beyond kMaxImportSide, kMaxImportLayers or
 // kMaxImportCellBytes, corrupt or oversized compressed data, ...) returns
 // false with `error` naming the place in the file. What can never open

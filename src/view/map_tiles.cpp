@@ -15,6 +15,39 @@ struct SheetGrid {
   int height = 0;
 };
 
+// Draws the t x t tile at (sx, sy) of `bmp` into the cell at (x, y), scaled
+// by `scale`, tinted by `tint` (the layer's opacity) and turned by `flip` (formats::TileFlip):
+// transposed first, then flipped. A transpose is drawn as a transform that swaps x and y, exact in
+// whole pixels (a quarter-turn rotation is not, and can miss a pixel column);
+// a flip after a transpose is the other flip before it, so the source is
+// flipped vertically for a horizontal flip and horizontally for a vertical
+// one.
+void draw_tile(ALLEGRO_BITMAP* bmp, ALLEGRO_COLOR tint, int sx, int sy, int t, int x, int y,
+               int scale, uint8_t flip) {
+  const float S = (float)(t * scale);
+  const bool h = flip & formats::TILE_FLIP_HORIZONTAL, v = flip & formats::TILE_FLIP_VERTICAL;
+  if (!(flip & formats::TILE_FLIP_DIAGONAL)) {
+    al_draw_tinted_scaled_bitmap(
+        bmp, tint, (float)sx, (float)sy, (float)t, (float)t, (float)x, (float)y, S, S,
+        (h ? ALLEGRO_FLIP_HORIZONTAL : 0) | (v ? ALLEGRO_FLIP_VERTICAL : 0));
+    return;
+  }
+  ALLEGRO_TRANSFORM before, swap;
+  al_copy_transform(&before, al_get_current_transform());
+  al_identity_transform(&swap);
+  swap.m[0][0] = 0;
+  swap.m[1][0] = 1;
+  swap.m[0][1] = 1;
+  swap.m[1][1] = 0;
+  swap.m[3][0] = (float)x;
+  swap.m[3][1] = (float)y;
+  al_compose_transform(&swap, &before);
+  al_use_transform(&swap);
+  al_draw_tinted_scaled_bitmap(bmp, tint, (float)sx, (float)sy, (float)t, (float)t, 0, 0, S, S,
+                               (v ? ALLEGRO_FLIP_HORIZONTAL : 0) | (h ? ALLEGRO_FLIP_VERTICAL : 0));
+  al_use_transform(&before);
+}
+
 }  // namespace
 
 // Within a layer the tiles are drawn one sheet after another: every tile
@@ -36,6 +69,7 @@ void draw_map_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& 
   }
 
   std::vector<int16_t> tileOf(nCells), sheetOf(nCells);
+  std::vector<uint8_t> flipOf(nCells);
   std::vector<uint8_t> sheetUsed((size_t)nSheets);
   const bool wasHeld = al_is_bitmap_drawing_held();
   al_hold_bitmap_drawing(true);
@@ -52,7 +86,8 @@ void draw_map_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& 
       for (int c = 0; c < block.cols; c++, i++) {
         int tile = -1, sheet = -1;
         bool moved = false;
-        doc.getTile(block.col + c, block.row + r, layer, &tile, &sheet, nullptr, &moved);
+        doc.getTile(block.col + c, block.row + r, layer, &tile, &sheet, nullptr, &moved,
+                    &flipOf[i]);
         sheetOf[i] = -1;
         if (tile < 0 || sheet < 0 || sheet >= nSheets) continue;
         const SheetGrid& g = grids[(size_t)sheet];
@@ -72,9 +107,8 @@ void draw_map_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& 
         for (int c = 0; c < block.cols; c++, i++) {
           if (sheetOf[i] != s) continue;
           const int tile = tileOf[i];
-          al_draw_tinted_scaled_bitmap(
-              g.bmp, tint, (float)(tile % g.cols * t), (float)(tile / g.cols * t), (float)t,
-              (float)t, (float)(block.x + c * S), (float)(block.y + r * S), (float)S, (float)S, 0);
+          draw_tile(g.bmp, tint, tile % g.cols * t, tile / g.cols * t, t, block.x + c * S,
+                    block.y + r * S, scale, flipOf[i]);
         }
       }
     }

@@ -176,7 +176,7 @@ void TileCache::diffRows(const MapDocument& doc, const CellRect& rect) {
         const MapDocument::Tile* a = now.data() + (size_t)col * layers;
         const MapDocument::Tile* b = before->data() + (size_t)col * layers;
         for (size_t l : shownLayers)
-          if (a[l].number != b[l].number || a[l].sheet != b[l].sheet) {
+          if (a[l].number != b[l].number || a[l].sheet != b[l].sheet || a[l].flip != b[l].flip) {
             differs = true;
             break;
           }

@@ -1,6 +1,7 @@
 // Flood fill and magic wand through the document's pointer operations: maps are
 // written as rows of letters, one letter a tile ('.' empty, 'a' tile 0, 'b'
-// tile 1, ...), and a failure names the cell that differs.
+// tile 1, ...; a capital the same tile flipped horizontally), and a failure
+// names the cell that differs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,15 +22,20 @@ class Fill : public DocumentTest {
     auto cells = access().cells();
     for (size_t y = 0; y < rows.size(); y++)
       for (size_t x = 0; x < rows[y].size(); x++)
-        if (rows[y][x] != '.') cells[y][x][(size_t)layer] = tile(rows[y][x] - 'a');
+        if (rows[y][x] != '.') {
+          const bool flipped = rows[y][x] < 'a';
+          formats::MapTile& t = cells[y][x][(size_t)layer];
+          t = tile(rows[y][x] - (flipped ? 'A' : 'a'));
+          if (flipped) t.flip = formats::TILE_FLIP_HORIZONTAL;
+        }
   }
   Rows get(int w, int h, int layer = 0) {
     Rows out;
     for (int y = 0; y < h; y++) {
       std::string row;
       for (int x = 0; x < w; x++) {
-        const int n = cell(x, y, layer).number;
-        row += n < 0 ? '.' : (char)('a' + n);
+        const formats::MapTile& t = cell(x, y, layer);
+        row += t.number < 0 ? '.' : (char)((t.flip ? 'A' : 'a') + t.number);
       }
       out.push_back(row);
     }
@@ -75,6 +81,38 @@ TEST_F(Fill, FillsContiguousNonContiguousAndClear) {
     EXPECT_TRUE(editor->getChanged());
     editor->doUndo();
     EXPECT_EQ(get(5, 4), Rows({"..b..", ".bb.b", "b..b.", ".bb.."}));
+  }
+}
+
+// A flipped tile is another tile: the fill and the wand neither spread into
+// nor select it from the unflipped one, and the reverse; the fill paints the
+// palette's unturned tile; undo brings the flips back.
+TEST_F(Fill, AFlippedTileIsAnotherTileToTheFillAndTheWand) {
+  const Rows map = {"bBb", "bbB"};
+  struct Case {
+    const char* what;
+    int tool;
+    Modifiers modifier;
+    int x, y;
+    Rows want;  // the map after a fill, the marks after a wand
+  } cases[] = {
+      {"fill from b", TOOL_FILL, Modifiers(), 0, 0, {"hBb", "hhB"}},
+      {"fill of every b", TOOL_FILL, ctrl(), 0, 0, {"hBh", "hhB"}},
+      {"fill of every flipped b", TOOL_FILL, ctrl(), 1, 0, {"bhb", "bbh"}},
+      {"fill from a flipped b", TOOL_FILL, Modifiers(), 2, 1, {"bBb", "bbh"}},
+      {"wand from b", TOOL_MAGIC_WAND, Modifiers(), 0, 0, {"#..", "##."}},
+      {"wand of every flipped b", TOOL_MAGIC_WAND, ctrl(), 1, 0, {".#.", "..#"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor->new_level(3, 2);
+    put(map);
+    editor->setTool(c.tool);
+    chooseTile(7);
+    clickWith(c.x, c.y, c.modifier);
+    EXPECT_EQ(c.tool == TOOL_FILL ? get(3, 2) : marks(3, 2), c.want);
+    editor->doUndo();
+    EXPECT_EQ(get(3, 2), map);
   }
 }
 

@@ -307,6 +307,68 @@ TEST_F(MapFiles, DecliningTheLevelTypeWarningRestoresNamesTypeAndSettings) {
   EXPECT_EQ(fileBytes(path("level.map")).size(), 5u + 2u * 3 * 2 * 4);
 }
 
+// The layouts cannot keep flips: a save of a map with flipped tiles asks
+// first, counting the cells, in the one question that also warns of a
+// change of layout; No leaves the map and the file as they were, Yes writes
+// the tiles unturned and the map keeps its flips.
+TEST_F(MapFiles, SavingFlippedTilesIntoALayoutAsksFirst) {
+  loadSample("level.wm2", formats::LAYOUT_WM2);
+  const Bytes before = fileBytes(path("level.wm2"));
+  {
+    DocumentTestAccess access{document};
+    auto cells = access.cells();
+    cells[0][0][0] = doc_test::tile(3);
+    cells[0][0][0].flip = formats::TILE_FLIP_HORIZONTAL;
+    cells[0][0][1] = doc_test::tile(4);
+    cells[0][0][1].flip = formats::TILE_FLIP_ALL;  // the same cell: counted once
+    cells[1][2][0] = doc_test::tile(5);
+    cells[1][2][0].flip = formats::TILE_FLIP_DIAGONAL;
+  }
+  const std::string flips =
+      "2 cells hold flipped or rotated tiles, which the wm2 layout cannot keep: they are saved "
+      "unturned.";
+
+  told.answer = false;
+  EXPECT_EQ(editor->saveAs(path("level.wm2")), MapDocument::SaveOutcome::declined);
+  ASSERT_EQ(told.questions.size(), 1u);
+  EXPECT_EQ(told.questions[0].title, "Warning");
+  EXPECT_EQ(told.questions[0].heading, flips);
+  EXPECT_EQ(told.questions[0].text, "Proceed anyway?");
+  EXPECT_TRUE(told.messages.empty());
+  EXPECT_EQ(fileBytes(path("level.wm2")), before);
+  EXPECT_EQ(editor->at(0, 0, 1).flip, formats::TILE_FLIP_ALL);
+
+  forgetWhatWasTold();
+  told.answer = true;
+  EXPECT_EQ(editor->saveAs(path("level.wm2")), MapDocument::SaveOutcome::written);
+  EXPECT_EQ(told.questions.size(), 1u);
+  const Bytes written = fileBytes(path("level.wm2"));
+  formats::MapData read;
+  std::string error;
+  ASSERT_TRUE(formats::readMap(formats::LAYOUT_WM2, written.data(), written.size(), sheetContext(),
+                               read, error))
+      << error;
+  EXPECT_EQ(read.at(0, 0, 1).number, 4);
+  EXPECT_EQ(read.at(2, 1, 0).number, 5);
+  EXPECT_EQ(formats::flippedCells(formats::MapView::of(read)), 0u);
+  EXPECT_EQ(editor->at(2, 1, 0).flip, formats::TILE_FLIP_DIAGONAL);
+
+  // With a change of layout: one question with both warnings.
+  DocumentTestAccess{document}.cells()[0][0][0].flip = 0;
+  DocumentTestAccess{document}.cells()[0][0][1].flip = 0;
+  forgetWhatWasTold();
+  told.answer = false;
+  EXPECT_EQ(editor->saveAs(path("level.map")), MapDocument::SaveOutcome::declined);
+  ASSERT_EQ(told.questions.size(), 1u);
+  EXPECT_EQ(told.questions[0].heading,
+            "Changing the level type can cause information loss. We recommend backing up this "
+            "level before proceeding. 1 cell holds a flipped or rotated tile, which the kelp "
+            "layout cannot keep: it is saved unturned.");
+  EXPECT_EQ(editor->layout(), formats::LAYOUT_WM2);
+  EXPECT_EQ(editor->getLastSaveName(), path("level.wm2"));
+  EXPECT_FALSE(access(path("level.map").c_str(), F_OK) == 0);
+}
+
 TEST_F(MapFiles, ASaveAsThatCannotWriteKeepsTheNamesLayoutAndTileSize) {
   loadSample("level.wm2", formats::LAYOUT_WM2);
   editor->setLastSaveName(path("level.wm2"));

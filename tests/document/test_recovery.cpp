@@ -26,10 +26,10 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-// A map with every kind of record the layouts produce: tiles with a sheet
-// position, tile numbers without a sheet (rook, dune), tiles read while no
-// sheet was loaded, solids on any layer, empty cells; typed groups on
-// layers; every other layer hidden.
+// A map with every kind of record the layouts and TMX produce: tiles with a
+// sheet position turned every way, tile numbers without a sheet (rook,
+// dune), tiles read while no sheet was loaded, solids on any layer, empty
+// cells; typed groups on layers; every other layer hidden.
 Recovered quirkyMap(int32_t w, int32_t h, int32_t layers, unsigned seed) {
   std::mt19937 rng(seed);
   Recovered r;
@@ -43,6 +43,7 @@ Recovered quirkyMap(int32_t w, int32_t h, int32_t layers, unsigned seed) {
         t.sheetX = (uint8_t)(rng() % 16);
         t.sheetY = (uint8_t)(rng() % 16);
         t.number = (int16_t)(t.sheetX + 16 * t.sheetY);
+        t.flip = (uint8_t)(rng() % 8);
         break;
       case 2:
         t.number = (int16_t)(rng() % 4000);  // a number, no sheet
@@ -223,7 +224,8 @@ TEST_F(RecoveryFile, DamagedFilesAreRefusedWithTheirReasonAndNoBigAllocation) {
       {"a bit flipped in the checksum", good.size() - 1, 0xFFFFFFFF, Refusal::badChecksum,
        "checksum"},
       {"not a recovery file", 0, 0x4D42, Refusal::notRecoveryFile, "not a recovery file"},
-      {"a newer version", 8, 3, Refusal::unknownVersion, "version 3"},
+      {"a newer version", 8, 4, Refusal::unknownVersion, "version 4"},
+      {"version 0", 8, 0, Refusal::unknownVersion, "version 0"},
       {"no columns", 28, 0, Refusal::absurdSizes, "sizes"},
       {"negative rows", 32, 0xFFFFFFF0, Refusal::absurdSizes, "sizes"},
       {"a million layers", 36, 1000000, Refusal::absurdSizes, "sizes"},
@@ -273,6 +275,31 @@ TEST_F(RecoveryFile, DamagedFilesAreRefusedWithTheirReasonAndNoBigAllocation) {
   EXPECT_EQ(name, "/maps/lev\xC3\xA9l 1.map");
   EXPECT_FALSE(recovery::peekPath(good.data(), 60, name));  // the name is cut off
   EXPECT_FALSE(recovery::peekPath(nullptr, 0, name));
+}
+
+// The files of earlier editors (version 1, a snapshot alone, and version 2)
+// kept no flips: they read with every tile unturned, whatever the byte that
+// now holds the flip says.
+TEST_F(RecoveryFile, EarlierVersionsReadWithUnturnedTiles) {
+  const Recovered map = quirkyMap(6, 5, 3, 11);
+  const Bytes current = encodeThrough(document, map);
+  Recovered unturned = map;
+  size_t flipped = 0;
+  for (formats::MapTile& t : unturned.map.cells) {
+    flipped += t.flip != 0;
+    t.flip = formats::TILE_FLIP_NONE;
+  }
+  ASSERT_GT(flipped, 0u);
+  for (uint32_t version : {1u, 2u}) {
+    SCOPED_TRACE("version " + std::to_string(version));
+    Bytes old = current;
+    put32(old, 8, version);
+    put32(old, old.size() - 4, recovery::crc32(0, old.data(), old.size() - 4));
+    Recovered back;
+    std::string reason;
+    ASSERT_EQ(recovery::decode(old.data(), old.size(), back, reason), Refusal::none) << reason;
+    expectSame(back, unturned);
+  }
 }
 
 TEST(RecoveryChecksum, IsTheCrc32OfZlib) {
@@ -360,6 +387,12 @@ TEST_F(RecoveryJournal, EveryStateComesBackFromTheFramesUpToIt) {
          t.stroke({{0, 5}, {1, 5}, {2, 5}, {7, 5}});
        },
        600},
+      {"a tile turned (as a TMX map brings it)",
+       [](RecoveryJournal& t) {
+         DocumentTestAccess{t.document}.cells()[3][3][0].flip =
+             formats::TILE_FLIP_HORIZONTAL | formats::TILE_FLIP_DIAGONAL;
+       },
+       200},
       {"a fill of the layer",
        [](RecoveryJournal& t) {
          t.chooseTile(2);
@@ -406,7 +439,9 @@ TEST_F(RecoveryJournal, EveryStateComesBackFromTheFramesUpToIt) {
   }
   // The floating block is in the map of its frame, where the view shows it,
   // and not yet in the document's cells.
-  const recovery::Snapshot &copied = states[3], &floated = states[4], &dragged = states[5];
+  const recovery::Snapshot &copied = states[4], &floated = states[5], &dragged = states[6];
+  EXPECT_EQ(dragged.cells[4][15][0].flip,
+            formats::TILE_FLIP_HORIZONTAL | formats::TILE_FLIP_DIAGONAL);
   EXPECT_EQ(floated.cells[1][12][0].number, copied.cells[2][2][0].number);
   EXPECT_EQ(dragged.cells[3][14][0].number, copied.cells[2][2][0].number);
   EXPECT_EQ(dragged.cells[1][12][0].number, copied.cells[1][12][0].number);

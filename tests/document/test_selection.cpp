@@ -193,6 +193,50 @@ TEST_F(Selection, PasteFloatsOverTheSourceAndDragAndDropMovesIt) {
   EXPECT_TRUE(editor->is_marquee_floating());
 }
 
+// A flipped tile keeps its flip through copy, cut, paste, a move of the
+// floating copy, its drop, the Layer Mover, undo and redo; painting over it
+// lays the palette's tile unturned.
+TEST_F(Selection, FlippedTilesKeepTheirFlipThroughEveryEditThatCarriesThem) {
+  const uint8_t turned = formats::TILE_FLIP_DIAGONAL | formats::TILE_FLIP_VERTICAL;
+  paintBlock(2, 2, 2, 1, 0, 1);  // 1 2
+  access().cells()[2][3][0].flip = turned;
+  editor->setTool(TOOL_MARQUEE);
+  drag(2, 2, 3, 2);
+  editor->copy_cut(true, false);
+  EXPECT_EQ(cell(3, 2).flip, 0);  // cut: the cell is empty, with no flip
+  editor->paste();
+  stroke({{3, 2}, {6, 5}});  // the floating copy moves by (3, 3)
+  uint8_t shown = 0;
+  int number = 0;
+  bool moved = false;
+  editor->getTile(6, 5, 0, &number, nullptr, nullptr, &moved, &shown);
+  EXPECT_EQ(number, 2);
+  EXPECT_EQ(shown, turned);  // the view draws it turned while it floats
+  editor->anchor_marquee(false);
+  EXPECT_EQ(cell(6, 5).number, 2);
+  EXPECT_EQ(cell(6, 5).flip, turned);
+  EXPECT_EQ(cell(5, 5).flip, 0);
+
+  editor->chooseLayerMover();
+  editor->setMoverDestLayer(1);
+  stroke({{6, 5}});
+  EXPECT_EQ(cell(6, 5, 1).flip, turned);
+  EXPECT_EQ(cell(6, 5, 0).number, -1);
+  EXPECT_EQ(cell(6, 5, 0).flip, 0);
+  editor->doUndo();
+  EXPECT_EQ(cell(6, 5, 0).flip, turned);
+  EXPECT_EQ(cell(6, 5, 1).number, -1);
+  editor->doRedo();
+  EXPECT_EQ(cell(6, 5, 1).flip, turned);
+
+  editor->setLayer(1);
+  editor->setTool(TOOL_PENCIL);
+  chooseTile(2);
+  stroke({{6, 5}});
+  EXPECT_EQ(cell(6, 5, 1).number, 2);
+  EXPECT_EQ(cell(6, 5, 1).flip, 0);
+}
+
 TEST_F(Selection, ADropOverhangingTheRightAndBottomEdgesKeepsWhatFitsAndSelectsOnlyMapCells) {
   paintBlock(0, 0, 3, 3, 1, 1);
   editor->setLayer(1);

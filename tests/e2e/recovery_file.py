@@ -31,7 +31,7 @@ def read(path):
         raise ValueError("not a recovery file")
     (version, written, layout, tile, w, h, layers, groups, name_len,
      folder_len) = struct.unpack("<Iqiiiiiiii", data[8:HEADER])
-    if version not in (1, 2):
+    if version not in (1, 2, 3):
         raise ValueError("version %d" % version)
     m = Map()
     m.w, m.h, m.layers, m.revision = w, h, layers, 0

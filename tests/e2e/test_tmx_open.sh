@@ -20,12 +20,13 @@ DISPLAY= "$ORVEL_BIN" --convert -tiles "$work/tiles" "$work/map.wm2" "$work/ours
 (cd "$work" && DISPLAY= QT_QPA_PLATFORM=offscreen timeout 120 tiled --export-map ours.tmx level.tmx) \
   >"$E2E_TMP/tiled.log" 2>&1 || { cat "$E2E_TMP/tiled.log" >&2; e2e_fail "tiled could not re-save"; }
 cp "$work/level.tmx" "$E2E_TMP/level.tmx.before"
-# A refused file: a flipped tile. It is the second recent map.
-sed 's/^1,/2147483649,/' "$work/level.tmx" >"$work/flipped.tmx"
-cmp -s "$work/level.tmx" "$work/flipped.tmx" && e2e_fail "flipped.tmx holds no flipped tile"
+# A refused file: a tile turned by the hexagonal 120-degree bit. It is the
+# second recent map.
+sed 's/^1,/268435457,/' "$work/level.tmx" >"$work/hexagonal.tmx"
+cmp -s "$work/level.tmx" "$work/hexagonal.tmx" && e2e_fail "hexagonal.tmx holds no turned tile"
 settings=$XDG_CONFIG_HOME/Quillmoor/Orvel
 mkdir -p "$settings"
-printf 'window_maximized=1\nrecent0=%s\n' "$work/flipped.tmx" >"$settings/config.txt"
+printf 'window_maximized=1\nrecent0=%s\n' "$work/hexagonal.tmx" >"$settings/config.txt"
 
 e2e_start_x
 e2e_start_orvel -tiles "$work/tiles" -load "$work/level.tmx"

@@ -18,6 +18,10 @@ reference renderer of the TMX/TMJ export.
   tiled_peer.py handmade DIR        a TMX map written by hand in each layer
                                     encoding: DIR/hand_{csv,base64,zlib,gzip,
                                     zstd}.tmx over the sheets of DIR/tiles
+  tiled_peer.py flipped DIR         DIR/flipped.tmx: tiles of both sheets of
+                                    DIR/tiles turned each of the eight ways,
+                                    some over others; DIR/unturned.tmx: the
+                                    same map without the flips
   tiled_peer.py check FILE N [groups]
                                     exit 1 unless the TMX/TMJ file parses and
                                     holds the map's layers and solids, N
@@ -274,6 +278,41 @@ def layered(folder):
         f.write(text)
 
 
+FLIP_BITS = [0, 0x20000000, 0x40000000, 0x60000000, 0x80000000, 0xA0000000, 0xC0000000, 0xE0000000]
+
+
+def flipped(folder):
+    """8 x 2 cells over tiles/tiles0.png (ids 1-12) and tiles/tiles1.png (ids
+    13-20): column f of row 0 holds a tile of sheet 0 turned by flip f
+    (diagonal 1, vertical 2, horizontal 4), row 1 a tile of sheet 1 turned by
+    7 - f; a second layer lays turned tiles with transparent corners over
+    some of them."""
+    w, h = 8, 2
+    ground = [(2 + x) | FLIP_BITS[x] for x in range(w)] + [(13 + x) | FLIP_BITS[7 - x] for x in range(w)]
+    top = [0] * (w * h)
+    for (x, y, gid, f) in [(1, 0, 14, 5), (6, 0, 2, 3), (3, 1, 4, 6), (7, 1, 16, 1)]:
+        top[x + y * w] = gid | FLIP_BITS[f]
+    for name, strip in [("flipped.tmx", False), ("unturned.tmx", True)]:
+        layers = ""
+        for i, (layer, gids) in enumerate([("ground", ground), ("top", top)]):
+            if strip:
+                gids = [g & 0x1FFFFFFF for g in gids]
+            layers += (' <layer id="%d" name="%s" width="%d" height="%d">\n  <data encoding="csv">\n'
+                       '%s\n</data>\n </layer>\n' % (i + 1, layer, w, h, ",".join(str(g) for g in gids)))
+        text = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<map version="1.8" orientation="orthogonal" renderorder="right-down" width="%d" '
+                'height="%d" tilewidth="16" tileheight="16" infinite="0" nextlayerid="3" '
+                'nextobjectid="1">\n'
+                ' <tileset firstgid="1" name="rocks" tilewidth="16" tileheight="16" tilecount="12" '
+                'columns="4">\n  <image source="tiles/tiles0.png" trans="ff00ff" width="64" '
+                'height="48"/>\n </tileset>\n'
+                ' <tileset firstgid="13" name="plants" tilewidth="16" tileheight="16" '
+                'tilecount="8" columns="2">\n  <image source="tiles/tiles1.png" trans="ff00ff" '
+                'width="32" height="64"/>\n </tileset>\n%s</map>\n' % (w, h, layers))
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(text)
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == "sheets":
@@ -289,6 +328,8 @@ def main():
         layered(sys.argv[2])
     elif cmd == "handmade":
         handmade(sys.argv[2])
+    elif cmd == "flipped":
+        flipped(sys.argv[2])
     elif cmd == "check":
         sys.exit(check(sys.argv[2], int(sys.argv[3]), sys.argv[4:] == ["groups"]))
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "map/tile_raster.h"
 #include "render_fixture.h"
 #include "support/marker_art.h"
 
@@ -60,6 +61,58 @@ TEST_F(MapView, TilesLandOnTheirCellsAtScale3WithAScrollOffset) {
   // Cell (4, 0) starts at display x 177 and is cut by the clip at 205.
   EXPECT_TRUE(filled(180, 7, 25, 38, tileColour(0, 7)));
   EXPECT_EQ(px(205, 20), PAPER);
+}
+
+// A tile turned each of the eight ways is drawn, directly and through the
+// chunk cache, with exactly the pixels the banded renderer (and so
+// --render) gives it.
+TEST_F(MapView, TurnedTilesHaveThePixelsOfTheRenderer) {
+  const int t = 4, scale = 2;
+  raster::SheetPixels pixels;
+  pixels.width = pixels.height = t;
+  ALLEGRO_BITMAP* sheet = al_create_bitmap(t, t);
+  al_set_target_bitmap(sheet);
+  for (int i = 0; i < t * t; i++) {
+    const uint8_t r = (uint8_t)(15 * i), g = (uint8_t)(200 - 9 * i), b = (uint8_t)(i % 3 * 90);
+    al_put_pixel(i % t, i / t, al_map_rgb(r, g, b));
+    pixels.rgba.insert(pixels.rgba.end(), {r, g, b, 255});
+  }
+  al_set_target_bitmap(target);
+  view.tileSheets = {sheet};
+  view.setTileSize(t);
+  view.scale = scale;
+  newMap(8, 1, 1);
+  formats::MapData map = formats::MapData::empty(8, 1, 1);
+  for (int f = 0; f < 8; f++) {
+    put(f, 0, 0, 0);
+    rowToWrite(access().cells(), 0, 0)[(size_t)f][0].flip = (uint8_t)f;
+    map.at(f, 0, 0) = editor->document().at(f, 0, 0);
+  }
+  struct Picture : raster::RowSink {
+    std::vector<uint8_t> rgba;
+    bool start(uint32_t, uint32_t) override { return true; }
+    bool rows(const uint8_t* p, uint32_t count) override {
+      rgba.insert(rgba.end(), p, p + (size_t)count * 8 * t * scale * 4);
+      return true;
+    }
+  } want;
+  raster::Request request;
+  request.tileSize = t;
+  request.scale = scale;
+  std::string error;
+  ASSERT_TRUE(raster::render(formats::MapView::of(map), {pixels}, request, want, error)) << error;
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "through the cache" : "directly");
+    editor->painter().setTileCacheEnabled(cached);
+    al_clear_to_color(colour(PAPER));
+    drawMap(0, 0, 0, 0, W, H);
+    for (int y = 0; y < t * scale; y++)
+      for (int x = 0; x < 8 * t * scale; x++) {
+        const uint8_t* p = want.rgba.data() + ((size_t)y * 8 * t * scale + (size_t)x) * 4;
+        ASSERT_EQ(px(x, y), (Rgba{p[0], p[1], p[2], p[3]}))
+            << "pixel (" << x << "," << y << "), flip " << x / (t * scale);
+      }
+  }
 }
 
 TEST_F(MapView, SmallMapShowsGreenUnderEmptyCellsAndMagentaBeyond) {

@@ -1,7 +1,7 @@
 // The screenshot's picture against the map view's own drawing: at any view
-// scale the PNG is the map drawn at scale 1, empty cells transparent, with no
-// background and no pointer box; hidden layers stay out, half-covering ones
-// are blended alike.
+// scale the PNG is the map drawn at scale 1, turned tiles turned, empty cells
+// transparent, with no background and no pointer box; hidden layers stay out,
+// half-covering ones are blended alike.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_memfile.h>
 #include <gtest/gtest.h>
@@ -70,6 +70,9 @@ TEST_F(ScreenshotPicture, AtScale4ThePictureIsTheMapDrawnAtScale1) {
   al_put_pixel(2 * 16 + 5, 5, al_map_rgba(0, 0, 0, 0));
   al_set_target_bitmap(target);
   put(0, 0, 0, 1);
+  // Turned a quarter clockwise: its top-left corner pixel lands top right.
+  rowToWrite(access().cells(), 0, 0)[0][0].flip =
+      formats::TILE_FLIP_DIAGONAL | formats::TILE_FLIP_HORIZONTAL;
   put(2, 1, 0, 5);
   put(3, 1, 0, 1, 1);  // sheet 1
   put(3, 1, 1, 2);     // covers the layer below
@@ -88,7 +91,7 @@ TEST_F(ScreenshotPicture, AtScale4ThePictureIsTheMapDrawnAtScale1) {
       ASSERT_EQ(at(shot, x, y), at(want, x, y)) << "pixel (" << x << "," << y << ")";
     }
   }
-  EXPECT_EQ(at(shot, 0, 0), CORNER);
+  EXPECT_EQ(at(shot, 15, 0), CORNER);
   EXPECT_EQ(at(shot, 40, 20), tileColour(0, 5));
   EXPECT_EQ(at(shot, 50, 20), tileColour(0, 2));
   EXPECT_EQ(at(shot, 48 + 5, 16 + 5), tileColour(1, 1));  // through the hole

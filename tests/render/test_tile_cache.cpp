@@ -229,8 +229,13 @@ TEST_F(TileCacheTest, CachedViewEqualsDirectDrawingAfterEveryRandomStep) {
     TileCache& cache = editor->painter().tileCache();
     // A bound of a few chunks makes the cache drop far ones on every scroll.
     cache.setMemoryBound(seed % 3 == 0 ? (size_t)3 << 18 : TileCache::DEFAULT_MEMORY_BOUND);
+    // Tiles turned every way, which copies, moves and undos carry along.
     for (int y = 0; y < 18 + 2 * seed; y += 2)
-      for (int x = 0; x < 20 + seed; x += 3) put(x, y, (x + y) % 4, (x * 7 + y) % 12, x % 2);
+      for (int x = 0; x < 20 + seed; x += 3) {
+        put(x, y, (x + y) % 4, (x * 7 + y) % 12, x % 2);
+        rowToWrite(access().cells(), (size_t)y, 0)[(size_t)x][(size_t)((x + y) % 4)].flip =
+            (uint8_t)((x * 5 + y) % 8);
+      }
     Viewport v;
     std::string history;
     for (int step = 0; step < steps; step++) {
@@ -251,6 +256,38 @@ TEST_F(TileCacheTest, CachedViewEqualsDirectDrawingAfterEveryRandomStep) {
 // A one-cell edit redraws that cell of one chunk, not the chunk or the view;
 // an undo of it redraws the same cell, and showing or hiding a layer the
 // cells that have a tile on it.
+// A cell whose tile changes only its flip is drawn again: a flipped copy of
+// a tile dropped onto the same tile unflipped, then undone and redone.
+TEST_F(TileCacheTest, ACellThatOnlyTurnsIsDrawnAgain) {
+  loadSheets(0);
+  newMap(12, 10, 2);
+  view.scale = 2;
+  editor->painter().tileCache().setTimeBudget(-1);
+  put(2, 2, 0, 5);
+  put(6, 4, 0, 5);
+  rowToWrite(access().cells(), 4, 0)[6][0].flip = formats::TILE_FLIP_HORIZONTAL;
+  const Viewport v;
+  ASSERT_EQ(compare(v), "");
+  MapDocument& d = editor->document();
+  d.setTool(TOOL_MARQUEE);
+  d.pointerDown(6, 4, 1, Modifiers{});
+  d.pointerUp();
+  d.copy_cut(false, false);
+  editor->paste();
+  d.pointerDown(6, 4, 1, Modifiers{});
+  d.pointerMove(2, 2, Modifiers{});
+  d.pointerUp();
+  d.anchor_marquee(false);
+  ASSERT_EQ(d.at(2, 2, 0).flip, formats::TILE_FLIP_HORIZONTAL);
+  for (const char* step : {"dropped", "undone", "redone"}) {
+    SCOPED_TRACE(step);
+    if (std::string(step) == "undone") d.doUndo();
+    if (std::string(step) == "redone") d.doRedo();
+    EXPECT_EQ(compare(v), "");
+  }
+  EXPECT_EQ(d.at(2, 2, 0).flip, formats::TILE_FLIP_HORIZONTAL);
+}
+
 TEST_F(TileCacheTest, AnEditRedrawsOnlyTheCellsThatChanged) {
   loadSheets(0);
   newMap(64, 128, 4);

@@ -53,7 +53,8 @@ class UsedRowsSink : public formats::MapSink {
  public:
   void start(int32_t width, int32_t height, int32_t layers) override {
     formats::MapTile junk = tile(4242, 77, 9, 99, 98);
-    junk.flags = 0xff;
+    junk.flags = 0x1f;
+    junk.flip = formats::TILE_FLIP_ALL;
     map = formats::MapData::empty(width, height, layers);
     for (formats::MapTile& t : map.cells) t = junk;
   }

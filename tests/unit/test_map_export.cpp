@@ -130,6 +130,43 @@ TEST(TileRaster, LayersAreDrawnAtTheirOpacityAndHiddenOnesOnlyWhenListed) {
   for (const auto& e : alphas) EXPECT_EQ(raster::layerAlpha(e.opacity), e.alpha) << e.opacity;
 }
 
+// The eight orientations of a 3 x 3 tile whose pixels are a..i, as the
+// reference renderer draws them: the diagonal flip transposes first, then
+// the horizontal and vertical flips mirror.
+TEST(TileRaster, EachFlipTurnsTheTileAsTheReferenceRendererDoes) {
+  raster::SheetPixels sheet;
+  sheet.width = sheet.height = 3;
+  for (int i = 0; i < 9; i++) sheet.rgba.insert(sheet.rgba.end(), {(uint8_t)('a' + i), 0, 0, 255});
+  const char* const want[8] = {
+      "abc/def/ghi",  // none
+      "adg/beh/cfi",  // diagonal
+      "ghi/def/abc",  // vertical
+      "cfi/beh/adg",  // diagonal + vertical: a quarter turn anticlockwise
+      "cba/fed/ihg",  // horizontal
+      "gda/heb/ifc",  // diagonal + horizontal: a quarter turn clockwise
+      "ihg/fed/cba",  // horizontal + vertical: a half turn
+      "ifc/heb/gda",  // all three
+  };
+  MapData map = MapData::empty(8, 1, 1);
+  for (int f = 0; f < 8; f++) {
+    map.at(f, 0, 0) = at(0, 0);
+    map.at(f, 0, 0).flip = (uint8_t)f;
+  }
+  raster::Request request;
+  request.tileSize = 3;
+  Collect c;
+  std::string error;
+  ASSERT_TRUE(raster::render(formats::MapView::of(map), {sheet}, request, c, error)) << error;
+  for (int f = 0; f < 8; f++) {
+    std::string got;
+    for (int y = 0; y < 3; y++) {
+      if (y) got += '/';
+      for (int x = 0; x < 3; x++) got += (char)c.pixels[((size_t)y * 24 + (size_t)(f * 3 + x)) * 4];
+    }
+    EXPECT_EQ(got, want[f]) << "flip " << f;
+  }
+}
+
 TEST(TileRaster, WhereTheMapViewDrawsNothingThePictureIsEmpty) {
   raster::SheetPixels narrow;  // narrower than one tile
   narrow.width = 1;

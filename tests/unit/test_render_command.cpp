@@ -374,12 +374,52 @@ TEST_F(RenderCommand, TmxAndTmjFilesFollowTheirNamesBothWays) {
   std::ofstream(path("bad.tmx")) << "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" "
                                     "tilewidth=\"4\" tileheight=\"4\">\n<layer name=\"a\" "
                                     "width=\"1\" height=\"1\"><data encoding=\"csv\">"
-                                    "2147483649</data></layer></map>";
+                                    "268435457</data></layer></map>";
   EXPECT_EQ(run({"--convert", "-tiles", tiles, path("bad.tmx"), path("bad.wm2")}), 1);
   EXPECT_EQ(errors, "orvel: " + path("bad.tmx") +
-                        ": line 2: layer \"a\", column 0, row 0: the tile is flipped or rotated, "
-                        "which maps cannot hold\n");
+                        ": line 2: layer \"a\", column 0, row 0: the tile is turned by 120 "
+                        "degrees, which only hexagonal maps can do\n");
   EXPECT_FALSE(exists(path("bad.wm2")));
+}
+
+// A TMX map's flipped tiles are drawn turned by --render, kept by a TMX
+// conversion, and written unturned into a layout with a note of how many
+// cells lost their flip.
+TEST_F(RenderCommand, FlippedTilesAreKeptInTmxAndNotedWhenALayoutLosesThem) {
+  const std::string tiles = path("tiles");
+  // Id 4 (sheet 0's row 1, column 0) flipped horizontally, vertically and
+  // diagonally (0x80000004, 0x40000004, 0x20000004), and one plain.
+  std::ofstream(path("f.tmx"))
+      << "<map orientation=\"orthogonal\" width=\"4\" height=\"1\" tilewidth=\"4\" "
+         "tileheight=\"4\">\n<tileset firstgid=\"1\" name=\"s\" tilewidth=\"4\" "
+         "tileheight=\"4\"><image source=\"tiles0.png\"/></tileset>\n<layer name=\"a\" "
+         "width=\"4\" height=\"1\"><data encoding=\"csv\">2147483652,1073741828,536870916,4"
+         "</data></layer></map>";
+  ASSERT_EQ(run({"-tiles", tiles, path("f.tmx"), path("f.png")}), 0) << errors;
+  const Image picture = loadPng(path("f.png"));
+  ASSERT_EQ(picture.width, 4 * T);
+  const Image& s = sheets[0];
+  for (int y = 0; y < T; y++)
+    for (int x = 0; x < T; x++) {
+      SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+      EXPECT_EQ(picture.at(x, y), s.at(T - 1 - x, T + y));      // horizontal
+      EXPECT_EQ(picture.at(T + x, y), s.at(x, T + T - 1 - y));  // vertical
+      EXPECT_EQ(picture.at(2 * T + x, y), s.at(y, T + x));      // diagonal
+      EXPECT_EQ(picture.at(3 * T + x, y), s.at(x, T + y));      // unturned
+    }
+  ASSERT_EQ(run({"--convert", "-tiles", tiles, path("f.tmx"), path("g.tmx")}), 0) << errors;
+  EXPECT_EQ(errors, "");
+  const Bytes text = formats_test::fileBytes(path("g.tmx"));
+  EXPECT_NE(std::string(text.begin(), text.end()).find("2147483652,1073741828,536870916,4"),
+            std::string::npos);
+  ASSERT_EQ(run({"--convert", "-tiles", tiles, path("f.tmx"), path("f.wm2")}), 0) << errors;
+  EXPECT_EQ(errors, "orvel: note: " + path("f.wm2") +
+                        ": 3 cells hold flipped or rotated tiles, which the wm2 layout cannot "
+                        "keep: they are written unturned\n");
+  ASSERT_EQ(run({"--convert", "-tiles", tiles, "-tile_size", "4", path("f.wm2"), path("h.tmx")}), 0)
+      << errors;
+  const Bytes back = formats_test::fileBytes(path("h.tmx"));
+  EXPECT_NE(std::string(back.begin(), back.end()).find("4,4,4,4"), std::string::npos);
 }
 
 // Every file and folder under `root` with its bytes ("/" for a folder).

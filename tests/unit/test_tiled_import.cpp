@@ -23,6 +23,7 @@
 namespace {
 
 using formats::MapData;
+using formats::MapView;
 using formats_test::Bytes;
 using formats_test::tile;
 
@@ -367,10 +368,10 @@ TEST(TiledImport, RefusedFilesNameThePlaceAndTheReason) {
        "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"16\" "
        "tileheight=\"16\"/>",
        "the map is \"isometric\"; only orthogonal maps can be read"},
-      {"flipped tile", TMX,
-       layerWith(csv({1, 12, 0, 13 | 0x80000000u, 0, 20}), " encoding=\"csv\""),
-       "line 9: layer \"L\", column 0, row 1: the tile is flipped or rotated, which maps cannot "
-       "hold"},
+      {"hexagonal turn", TMX,
+       layerWith(csv({1, 12, 0, 13 | 0x90000000u, 0, 20}), " encoding=\"csv\""),
+       "line 9: layer \"L\", column 0, row 1: the tile is turned by 120 degrees, which only "
+       "hexagonal maps can do"},
       {"tile beyond every tileset", TMX, layerWith(csv({1, 12, 0, 21, 0, 20}), " encoding=\"csv\""),
        "line 9: layer \"L\", column 0, row 1: the tile id 21 belongs to no tileset"},
       {"image not among the sheets", TMX,
@@ -608,6 +609,44 @@ TEST(TiledImport, BigMapsOpenWithinTheBoundAndLargerOnesAreRefusedBeforeAllocati
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error, c.message);
     EXPECT_LT(alloc_count::allocated.load(), 64u * 1024 + 64 * c.text.size());
+  }
+}
+
+// Each of the eight flip combinations (gid bits 0x80000000 horizontal,
+// 0x40000000 vertical, 0x20000000 diagonal) reads into the record's flip in
+// every encoding, and the export writes the same gids back.
+TEST(TiledImport, EveryFlipReadsIntoTheRecordAndIsWrittenBack) {
+  std::vector<uint32_t> gids;
+  for (uint32_t f = 0; f < 8; f++) gids.push_back((1 + f) | f << 29);
+  const std::string tmxCsv = tmxMap(8, 1, tmxLayer("L", 8, 1, csv(gids), " encoding=\"csv\""));
+  const std::string tmxZlib = tmxMap(
+      8, 1,
+      tmxLayer("L", 8, 1, encoded(gids, "zlib"), " encoding=\"base64\" compression=\"zlib\""));
+  const std::string tmj =
+      tmjMap(8, 1,
+             "{\"type\":\"tilelayer\",\"name\":\"L\",\"width\":8,\"height\":1,\"data\":" +
+                 jsonArray(gids) + "}");
+  const std::vector<tiled::SheetRef> refs = {{"tiles0.png", "tiles0", 64, 48},
+                                             {"tiles1.png", "tiles1", 32, 64}};
+  for (const auto& [format, text] :
+       {std::pair{TMX, tmxCsv}, std::pair{TMX, tmxZlib}, std::pair{TMJ, tmj}}) {
+    SCOPED_TRACE(text.substr(text.find("\"L\"")));
+    const Outcome o = import(format, text);
+    ASSERT_TRUE(o.ok) << o.error;
+    const MapData& read = o.imported.map;
+    for (int f = 0; f < 8; f++) {
+      EXPECT_EQ(read.at(f, 0, 0).number, f);
+      EXPECT_EQ(read.at(f, 0, 0).flip, f);
+    }
+    for (tiled::Format back : {TMX, TMJ}) {
+      std::string written, error;
+      ASSERT_TRUE(tiled::exportMap(back, MapView::of(read), refs, 16, written, error)) << error;
+      // 0xE0000008: tile 8, flipped every way.
+      EXPECT_NE(written.find("3758096392"), std::string::npos);
+      const Outcome again = import(back, written);
+      ASSERT_TRUE(again.ok) << again.error;
+      EXPECT_EQ(again.imported.map.cells, read.cells);
+    }
   }
 }
 
