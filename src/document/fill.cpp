@@ -71,6 +71,26 @@ void MapDocument::buildPattern(FloodRun& run, int selX, int selY, int selW, int 
   }
 }
 
+const MapDocument::Tile* MapDocument::patternTile(const FloodRun& run, int col, int row,
+                                                  int startCol, int startRow, int selW,
+                                                  int selH) const {
+  // One tile needs no remainders: a fill of a large region asks for every
+  // cell.
+  const size_t i = run.pattern.size() == 1
+                       ? 0
+                       : (size_t)patternOffset(row, startRow, selH) * (size_t)selW +
+                             (size_t)patternOffset(col, startCol, selW);
+  return i < run.pattern.size() && run.patternAllowed[i] ? &run.pattern[i] : nullptr;
+}
+
+bool MapDocument::putPatternTile(const FloodRun& run, int col, int row, int layer, int startCol,
+                                 int startRow, int selW, int selH) {
+  const Tile* t = patternTile(run, col, row, startCol, startRow, selW, selH);
+  if (!t) return false;
+  putTile(col, row, layer, t->number, t->sheet, t->sheetX, t->sheetY, t->flip);
+  return true;
+}
+
 int MapDocument::referenceLayer(int col, int row, int layer, int N, bool visible) const {
   if (!visible) return layer;
   for (int l = numLayers - 1; l >= 0; l--) {
@@ -105,7 +125,6 @@ void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, int 
   FloodRun run;
   run.visited.assign((size_t)cols * (size_t)rows, 0);
   if (!clear) buildPattern(run, selX, selY, selW, selH, currentSheet);
-  const bool onePattern = run.pattern.size() == 1;
   // The current-layer comparison reads the row's records directly: it runs
   // for every neighbour of every cell of the region.
   auto matches = [&](int c, int r) {
@@ -115,16 +134,10 @@ void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, int 
     return t.number == N && t.sheet == H && t.flip == F;
   };
   auto write = [&](int c, int r) {
-    if (clear) {
+    if (clear)
       putTile(c, r, layer, -1, -1, 255, 255);
-    } else {
-      const size_t i = onePattern ? 0
-                                  : (size_t)patternOffset(r, startRow, selH) * (size_t)selW +
-                                        (size_t)patternOffset(c, startCol, selW);
-      if (!run.patternAllowed[i]) return;
-      const Tile& t = run.pattern[i];
-      putTile(c, r, layer, t.number, t.sheet, t.sheetX, t.sheetY);
-    }
+    else if (!putPatternTile(run, c, r, layer, startCol, startRow, selW, selH))
+      return;
     markChanged();
   };
   // The region is decided by the tiles as they were. A cell is marked when
@@ -160,12 +173,7 @@ void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int
         markChanged();
         continue;
       }
-      const size_t i = (size_t)patternOffset(row, startRow, selH) * (size_t)selW +
-                       (size_t)patternOffset(col, startCol, selW);
-      if (!run.patternAllowed[i]) continue;
-      const Tile& t = run.pattern[i];
-      putTile(col, row, layer, t.number, t.sheet, t.sheetX, t.sheetY);
-      markChanged();
+      if (putPatternTile(run, col, row, layer, startCol, startRow, selW, selH)) markChanged();
     }
   }
 }

@@ -21,6 +21,7 @@
 #include "document/floating_drop.h"
 #include "document/recovery_file.h"
 #include "document/selection_mask.h"
+#include "document/shapes.h"
 #include "document/shared_grid.h"
 #include "document/tile_row.h"
 #include "map/layout_rules.h"
@@ -227,7 +228,11 @@ class MapDocument {
   const std::string& getLastSaveName() const { return lastSaveName; }
   const std::string& getOperatingFilename() const { return operatingFilename; }
   int getToolNum() const { return tool; }
-  void setTool(int newTool) { tool = newTool; }
+  // Choosing a tool ends a shape drag unpainted.
+  void setTool(int newTool) {
+    tool = newTool;
+    shapeDragging = false;
+  }
   // The Layer Mover from the current layer, with no destination yet.
   void chooseLayerMover();
   // The Layer Mover's moved cells are forgotten (they are shown as moved
@@ -320,8 +325,21 @@ class MapDocument {
   // press was not on the map. A press with a painting tool takes one undo
   // snapshot and starts a stroke.
   void pointerDown(int col, int row, int button, Modifiers mods);
-  // The release of any button ends the stroke or drag.
+  // The release of any button ends the stroke or drag; a shape tool's drag
+  // paints its shape then, as one undo step.
   void pointerUp();
+  // Ends a shape drag without painting anything or taking an undo step;
+  // false when no shape was being dragged.
+  bool cancelShape();
+  // One cell of the shape a shape drag would paint if released now, with
+  // the tile it would get.
+  struct ShapeCell {
+    int col, row;
+    Tile tile;
+  };
+  // The cells inside the map that the release of the shape drag would
+  // paint, with their tiles (none when no shape is being dragged).
+  std::vector<ShapeCell> shapePreview() const;
   // The sheet of the tile the last right-button pick took into the palette,
   // -1 when none was picked since the last call.
   int takePickedSheet() { return std::exchange(pickedSheet, -1); }
@@ -507,6 +525,14 @@ class MapDocument {
   // Where a press starts a fill or wand: the layer of the target tile.
   int targetLayer(int col, int row, bool visible) const;
   void buildPattern(FloodRun& run, int selX, int selY, int selW, int selH, int sheet) const;
+  // Writes into (col, row) of `layer` the tile of run's pattern (a block of
+  // selW x selH) that the block laid from (startCol, startRow) puts there;
+  // false, writing nothing, when that tile may not be painted.
+  bool putPatternTile(const FloodRun& run, int col, int row, int layer, int startCol, int startRow,
+                      int selW, int selH);
+  // The tile of run's pattern at (col, row) for that block, or null.
+  const Tile* patternTile(const FloodRun& run, int col, int row, int startCol, int startRow,
+                          int selW, int selH) const;
   // Selects or deselects one cell inside the map and keeps the counters in
   // step, without menu requests; true when it changed the cell.
   bool setMark(int col, int row, bool on);
@@ -529,6 +555,16 @@ class MapDocument {
   void marqueePress(int col, int row, Modifiers mods);
   void wandPress(int col, int row, bool wandRight, Modifiers mods);
   void marqueeDrag(Modifiers mods);
+  // The shape tools: a press (button 1 starts a drag, button 2 cancels one),
+  // a move of the drag's far corner, and the release that paints.
+  void shapePress(int col, int row, int button, Modifiers mods);
+  void shapeDrag(int col, int row, Modifiers mods);
+  void shapeRelease();
+  // The cells of the dragged shape inside the map.
+  std::vector<shapes::Cell> shapeCells() const;
+  // The brush the shape tools paint with, laid as the fill pattern: its
+  // tiles in run.pattern, a block of *w x *h.
+  void shapeBrush(FloodRun& run, int* w, int* h) const;
   // The press's whole fill at cell (col, row).
   void runFill(int fillTool, int col, int row, int layer, int selX, int selY, int selW, int selH,
                Modifiers mods);
@@ -600,6 +636,9 @@ class MapDocument {
   // pointer left the map view.
   int strokeCol = -1, strokeRow = -1;
   int pickedSheet = -1;
+  // A shape drag: from the pressed cell to the far corner (Shift applied).
+  bool shapeDragging = false;
+  shapes::Cell shapeFrom{0, 0}, shapeTo{0, 0};
 
   formats::Layout level_type = formats::LAYOUT_NONE;
 

@@ -5,37 +5,10 @@
 // takes one undo snapshot, so a whole drag is undone in one step; every cell
 // change of a painting tool goes through use_tool.
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #include "document/map_document.h"
 #include "document/tool.h"
-
-namespace {
-
-// Calls visit(col, row) for every cell of the straight line from
-// (fromCol, fromRow) to (toCol, toRow), the first cell left out, the last
-// included, each neighbouring the one before it (sides or corners).
-template <class Visit>
-void forEachCellAfter(int fromCol, int fromRow, int toCol, int toRow, Visit visit) {
-  const int dc = std::abs(toCol - fromCol), dr = -std::abs(toRow - fromRow);
-  const int stepCol = fromCol < toCol ? 1 : -1, stepRow = fromRow < toRow ? 1 : -1;
-  int err = dc + dr, col = fromCol, row = fromRow;
-  while (col != toCol || row != toRow) {
-    const int twice = 2 * err;
-    if (twice >= dr) {
-      err += dr;
-      col += stepCol;
-    }
-    if (twice <= dc) {
-      err += dc;
-      row += stepRow;
-    }
-    visit(col, row);
-  }
-}
-
-}  // namespace
 
 void MapDocument::putTile(int col, int row, int layer, int number, int sheet, int sheetX,
                           int sheetY, uint8_t flip) {
@@ -64,6 +37,10 @@ void MapDocument::recordStep(int col, int row, int layer, int tile, int sheet, i
 
 void MapDocument::pointerDown(int col, int row, int button, Modifiers mods) {
   rightButton = button == 2;
+  if (is_shape_tool(tool)) {
+    shapePress(col, row, button, mods);
+    return;
+  }
   if (settings_->sheetCount < 1) return;
   if (button != 1 && button != 2) return;
   if (button == 2 && tool != TOOL_MAGIC_WAND && tool != TOOL_FILL && tool != TOOL_PENCIL) return;
@@ -138,6 +115,10 @@ void MapDocument::pointerLeft() {
 void MapDocument::pointerMove(int col, int row, Modifiers mods) {
   hoverX = col;
   hoverY = row;
+  if (shapeDragging) {
+    shapeDrag(col, row, mods);
+    return;
+  }
   const int sw = palette_.w, sh = palette_.h;
   const bool cellTool = tool == TOOL_CLEAR || tool == TOOL_SOLIDS || tool == TOOL_CLONE ||
                         tool == TOOL_LAYER_MOVER || (tool == TOOL_PENCIL && sw == 1 && sh == 1);
@@ -145,8 +126,8 @@ void MapDocument::pointerMove(int col, int row, Modifiers mods) {
     // A fast pointer skips cells between its events: the stroke takes every
     // cell on the line from its last cell, the parts beyond the map left out.
     if (strokeCol >= 0 && (col != strokeCol || row != strokeRow)) {
-      forEachCellAfter(strokeCol, strokeRow, col, row,
-                       [&](int c, int r) { strokeCell(c, r, mods); });
+      shapes::forEachCellAfter(strokeCol, strokeRow, col, row,
+                               [&](int c, int r) { strokeCell(c, r, mods); });
     } else {
       strokeCell(col, row, mods);
     }
@@ -253,6 +234,7 @@ void MapDocument::marqueeDrag(Modifiers mods) {
 }
 
 void MapDocument::pointerUp() {
+  if (shapeDragging) shapeRelease();
   if (buttonHeld) empty_redoes();
   buttonHeld = false;
   marquee.draggingFloat = false;

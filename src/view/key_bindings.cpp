@@ -53,6 +53,17 @@ constexpr Binding kBindings[] = {
          false, 7, "Layer Mover"),
     view(ALLEGRO_KEY_M, 0, ANY, C::toolMacro, "M", "Switch to the macro tool", false, 8, "Macro"),
     view(ALLEGRO_KEY_R, 0, ANY, C::record, "R", "Start/stop recording a macro", false, 9, "Record"),
+    // The shape tools paint at the release. The quick reference gives them
+    // one row: the panel holds 50 lines, and the keys filled it.
+    view(ALLEGRO_KEY_L, 0, SHIFT, C::toolLine, "L, B, E",
+         "Line, rectangle, ellipse tools (Shift+B, Shift+E filled; Shift squares; Esc/RMB cancels)",
+         false, 13, "Line"),
+    view(ALLEGRO_KEY_B, 0, CTRL | ALT, C::toolRectangle, nullptr, nullptr, false, 14, "Rectangle"),
+    view(ALLEGRO_KEY_B, SHIFT, CTRL | ALT, C::toolFilledRectangle, nullptr, nullptr, false, 15,
+         "Filled Rectangle"),
+    view(ALLEGRO_KEY_E, 0, CTRL | ALT, C::toolEllipse, nullptr, nullptr, false, 16, "Ellipse"),
+    view(ALLEGRO_KEY_E, SHIFT, CTRL | ALT, C::toolFilledEllipse, nullptr, nullptr, false, 17,
+         "Filled Ellipse"),
 
     view(ALLEGRO_KEY_Q, 0, ANY, C::toolMarquee, "Q",
          "Switch to the marquee tool (Shift to add, Alt to subtract)", true, 5, "Marquee"),
@@ -60,6 +71,7 @@ constexpr Binding kBindings[] = {
          "Switch to the magic wand tool (Shift to add, Alt to subtract, Ctrl for non-contiguous, "
          "RMB to test visible layers)",
          false, 6, "Magic Wand"),
+
     view(ALLEGRO_KEY_A, CTRL, SHIFT | ALT, C::selectAll, "Ctrl+A", "Select all"),
     view(ALLEGRO_KEY_D, CTRL, SHIFT | ALT, C::selectNone, "Ctrl+D", "Select none"),
     view(ALLEGRO_KEY_I, CTRL | SHIFT, ALT, C::invertSelection, "Ctrl+Shift+I", "Invert selection"),
@@ -188,7 +200,7 @@ int slotCount() {
 
 std::string tooltip(const Binding& b) {
   if (!b.toolbarName) return "";
-  return std::string(b.toolbarName) + " (" + (b.help ? b.help : "") + ")";
+  return std::string(b.toolbarName) + " (" + chordText(b.key, b.mods) + ")";
 }
 
 int toolOf(Command c) {
@@ -211,6 +223,16 @@ int toolOf(Command c) {
       return TOOL_MARQUEE;
     case Command::toolMagicWand:
       return TOOL_MAGIC_WAND;
+    case Command::toolLine:
+      return TOOL_LINE;
+    case Command::toolRectangle:
+      return TOOL_RECTANGLE;
+    case Command::toolFilledRectangle:
+      return TOOL_FILLED_RECTANGLE;
+    case Command::toolEllipse:
+      return TOOL_ELLIPSE;
+    case Command::toolFilledEllipse:
+      return TOOL_FILLED_ELLIPSE;
     default:
       return -1;
   }

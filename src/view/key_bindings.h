@@ -28,6 +28,11 @@ enum class Command : int {
   toolMacro,
   toolMarquee,
   toolMagicWand,
+  toolLine,
+  toolRectangle,
+  toolFilledRectangle,
+  toolEllipse,
+  toolFilledEllipse,
   record,
   // Map view: selection, clipboard and groups. Copy, cut and delete act on
   // all layers while Shift is held.

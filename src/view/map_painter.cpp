@@ -181,6 +181,33 @@ void draw_selection_outline(const MapDocument& doc, const CanvasArea& a, int cli
     al_draw_prim(vertices.data(), nullptr, nullptr, 0, (int)count, ALLEGRO_PRIM_LINE_LIST);
 }
 
+// The shape a shape drag would paint, drawn translucent over its cells with
+// the tiles they would get, and each cell's box outlined so that a cell whose
+// tile resembles what lies under it still shows.
+void draw_shape_preview(const MapDocument& doc, const ViewContext& ctx, const CanvasArea& a,
+                        int S) {
+  const std::vector<MapDocument::ShapeCell> cells = doc.shapePreview();
+  if (cells.empty()) return;
+  const int t = ctx.tileSize();
+  const int nSheets = (int)ctx.tileSheets.size();
+  const ALLEGRO_COLOR tint = al_map_rgba_f(0.6f, 0.6f, 0.6f, 0.6f);
+  al_hold_bitmap_drawing(true);
+  for (const MapDocument::ShapeCell& c : cells) {
+    const int sheet = c.tile.sheet;
+    if (sheet < 0 || sheet >= nSheets || !ctx.tileSheets[(size_t)sheet]) continue;
+    draw_tile(ctx.tileSheets[(size_t)sheet], tint, c.tile.sheetX * t, c.tile.sheetY * t, t,
+              a.screenX + c.col * S - a.offsetX, a.screenY + c.row * S - a.offsetY, ctx.scale,
+              c.tile.flip);
+  }
+  al_hold_bitmap_drawing(false);
+  const ALLEGRO_COLOR edge = al_map_rgba(255, 255, 255, 160);
+  for (const MapDocument::ShapeCell& c : cells) {
+    const float x = (float)(a.screenX + c.col * S - a.offsetX) + 0.5f;
+    const float y = (float)(a.screenY + c.row * S - a.offsetY) + 0.5f;
+    al_draw_rectangle(x, y, x + (float)S - 1, y + (float)S - 1, edge, 1);
+  }
+}
+
 }  // namespace
 
 void MapPainter::paint(const MapDocument& doc, const ViewContext& ctx, const CanvasArea& a) {
@@ -218,6 +245,7 @@ void MapPainter::paint(const MapDocument& doc, const ViewContext& ctx, const Can
   else
     draw_map_tiles(doc, ctx.tileSheets, ctx.tileSize(), scale, cells, 0, doc.getNumLayers());
   draw_markers(doc, ctx, markers_, cells);
+  if (backgrounds_) draw_shape_preview(doc, ctx, a, S);
 
   if (ctx.mouse_x >= 0 && ctx.mouse_y >= 0 && backgrounds_) {
     // The canvas's screen position is the map view's absolute position.

@@ -6,6 +6,7 @@
 
 #include <allegro5/allegro.h>
 
+#include <cstdint>
 #include <vector>
 
 class MapDocument;
@@ -26,3 +27,9 @@ struct CellBlock {
 // cell, so a block drawn on its own gives the pixels it gets in a larger one.
 void draw_map_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets,
                     int tileSize, int scale, const CellBlock& block, int firstLayer, int endLayer);
+
+// Draws the t x t tile at pixel (sx, sy) of `bmp` into the cell whose
+// top-left pixel is (x, y), scaled by `scale`, tinted by `tint` and turned by
+// `flip` (formats::TileFlip bits: transposed first, then flipped).
+void draw_tile(ALLEGRO_BITMAP* bmp, ALLEGRO_COLOR tint, int sx, int sy, int t, int x, int y,
+               int scale, uint8_t flip);

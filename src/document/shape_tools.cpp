@@ -1,0 +1,99 @@
+// The shape tools (Line, Rectangle, Filled Rectangle, Ellipse, Filled
+// Ellipse): a left-button drag from one corner cell to another shows the
+// shape and paints it at the release, as one undo step; the right button or
+// cancelShape (Escape) drops it unpainted. The brush covers the shape as the
+// fill pattern covers a region: each cell takes the block's tile at its
+// offset from the pressed cell, modulo the block. While a macro is being
+// recorded, every painted cell is recorded as a pencil step with its tile,
+// so the macro replays the shape as it was painted with the step kinds
+// macros already have.
+#include <algorithm>
+#include <utility>
+
+#include "document/map_document.h"
+#include "document/tool.h"
+
+namespace {
+
+shapes::Kind kindOf(int tool) {
+  switch (tool) {
+    case TOOL_LINE:
+      return shapes::Kind::line;
+    case TOOL_RECTANGLE:
+      return shapes::Kind::rectangle;
+    case TOOL_FILLED_RECTANGLE:
+      return shapes::Kind::filledRectangle;
+    case TOOL_ELLIPSE:
+      return shapes::Kind::ellipse;
+    default:
+      return shapes::Kind::filledEllipse;
+  }
+}
+
+}  // namespace
+
+void MapDocument::shapeBrush(FloodRun& run, int* w, int* h) const {
+  *w = std::max(palette_.w, 1);
+  *h = std::max(palette_.h, 1);
+  buildPattern(run, palette_.x, palette_.y, *w, *h, currentSheet);
+}
+
+void MapDocument::shapePress(int col, int row, int button, Modifiers mods) {
+  if (button == 2) {
+    cancelShape();
+    return;
+  }
+  if (button != 1 || col < 0 || settings_->sheetCount < 1) return;
+  shapeDragging = true;
+  shapeFrom = shapeTo = {col, row};
+  shapeDrag(col, row, mods);
+}
+
+void MapDocument::shapeDrag(int col, int row, Modifiers mods) {
+  const shapes::Cell at{col, row};
+  shapeTo = mods.shift() ? shapes::constrained(kindOf(tool), shapeFrom, at) : at;
+}
+
+bool MapDocument::cancelShape() { return std::exchange(shapeDragging, false); }
+
+std::vector<shapes::Cell> MapDocument::shapeCells() const {
+  if (!shapeDragging) return {};
+  return shapes::clip(shapes::cells(kindOf(tool), shapeFrom, shapeTo), getWidth(), getHeight());
+}
+
+std::vector<MapDocument::ShapeCell> MapDocument::shapePreview() const {
+  std::vector<ShapeCell> out;
+  const std::vector<shapes::Cell> shape = shapeCells();
+  if (shape.empty()) return out;
+  FloodRun run;
+  int w = 1, h = 1;
+  shapeBrush(run, &w, &h);
+  for (const shapes::Cell& c : shape)
+    if (const Tile* t = patternTile(run, c.col, c.row, shapeFrom.col, shapeFrom.row, w, h))
+      out.push_back({c.col, c.row, *t});
+  return out;
+}
+
+void MapDocument::shapeRelease() {
+  const std::vector<shapes::Cell> shape = shapeCells();
+  shapeDragging = false;
+  push_undo(true);
+  FloodRun run;
+  int w = 1, h = 1;
+  shapeBrush(run, &w, &h);
+  int left = getWidth(), top = getHeight(), right = -1, bottom = -1;
+  for (const shapes::Cell& c : shape) {
+    const Tile* t = patternTile(run, c.col, c.row, shapeFrom.col, shapeFrom.row, w, h);
+    if (!t) continue;
+    putTile(c.col, c.row, currentLayer, t->number, t->sheet, t->sheetX, t->sheetY, t->flip);
+    recordStep(c.col, c.row, currentLayer, t->number, t->sheet, TOOL_PENCIL, palette_.x, palette_.y,
+               palette_.w, palette_.h);
+    left = std::min(left, c.col);
+    top = std::min(top, c.row);
+    right = std::max(right, c.col);
+    bottom = std::max(bottom, c.row);
+  }
+  if (right < 0) return;
+  markChanged();
+  listener_->cellsChanged(CellRect{left, top, right - left + 1, bottom - top + 1}, currentLayer);
+}
