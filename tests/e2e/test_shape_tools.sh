@@ -37,8 +37,10 @@ e2e_move $(at_map 10 10) key b
 e2e_move $(at_map 1 1) mousedown 1
 e2e_move $(at_map 4 2)
 e2e_move $(at_map 5 3)
-e2e_until 5 rect_preview previewed 3 1 {} || e2e_fail "no preview of the rectangle over cell (3, 1)"
-all_green "$E2E_SHOTS/rect_preview.png" 3 2 || e2e_fail "the rectangle's inside was previewed"
+# (Column 5 is on the border only once the pointer has reached it.)
+rect_previewed() { previewed 3 1 "$1" && previewed 5 2 "$1" && all_green "$1" 3 2; }
+e2e_until 5 rect_preview rect_previewed {} ||
+  e2e_fail "the preview does not show the rectangle's border alone"
 xdotool mouseup 1
 
 # The Line (L) from (1, 6) to (6, 8).
