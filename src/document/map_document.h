@@ -331,6 +331,9 @@ class MapDocument {
   // Ends a shape drag without painting anything or taking an undo step;
   // false when no shape was being dragged.
   bool cancelShape();
+  // The held modifiers changed while the pointer stood still: a shape drag
+  // takes Shift's constraint on or off at once.
+  void shapeModifiers(Modifiers mods);
   // One cell of the shape a shape drag would paint if released now, with
   // the tile it would get.
   struct ShapeCell {
@@ -636,9 +639,10 @@ class MapDocument {
   // pointer left the map view.
   int strokeCol = -1, strokeRow = -1;
   int pickedSheet = -1;
-  // A shape drag: from the pressed cell to the far corner (Shift applied).
+  // A shape drag: from the pressed cell to the far corner (Shift applied),
+  // and the pointer's cell.
   bool shapeDragging = false;
-  shapes::Cell shapeFrom{0, 0}, shapeTo{0, 0};
+  shapes::Cell shapeFrom{0, 0}, shapeTo{0, 0}, shapePointer{0, 0};
 
   formats::Layout level_type = formats::LAYOUT_NONE;
 

@@ -50,8 +50,13 @@ void MapDocument::shapePress(int col, int row, int button, Modifiers mods) {
 }
 
 void MapDocument::shapeDrag(int col, int row, Modifiers mods) {
-  const shapes::Cell at{col, row};
-  shapeTo = mods.shift() ? shapes::constrained(kindOf(tool), shapeFrom, at) : at;
+  shapePointer = {col, row};
+  shapeTo =
+      mods.shift() ? shapes::constrained(kindOf(tool), shapeFrom, shapePointer) : shapePointer;
+}
+
+void MapDocument::shapeModifiers(Modifiers mods) {
+  if (shapeDragging) shapeDrag(shapePointer.col, shapePointer.row, mods);
 }
 
 bool MapDocument::cancelShape() { return std::exchange(shapeDragging, false); }

@@ -14,11 +14,19 @@
 using key_bindings::Command;
 
 void A_Leveleditor::keyDown(const loom::KeyEvent& e) {
-  // Escape drops a shape being dragged.
+  // Escape drops a shape being dragged; Shift squares it at once.
   if (e.keycode == ALLEGRO_KEY_ESCAPE && doc_.cancelShape()) return;
+  if (e.keycode == ALLEGRO_KEY_LSHIFT || e.keycode == ALLEGRO_KEY_RSHIFT)
+    doc_.shapeModifiers(e.modifiers);
   const key_bindings::Binding* b = key_bindings::find(
       key_bindings::Scope::mapView, key_bindings::Trigger::press, e.keycode, e.modifiers);
   if (b) runCommand({b->command, b->arg, e.modifiers, key_bindings::Source::keys});
+}
+
+void A_Leveleditor::keyUp(const loom::KeyEvent& e) {
+  // The released Shift may still be among the event's modifiers.
+  if (e.keycode == ALLEGRO_KEY_LSHIFT || e.keycode == ALLEGRO_KEY_RSHIFT)
+    doc_.shapeModifiers(loom::Modifiers(e.modifiers.bits & ~loom::MOD_SHIFT));
 }
 
 void A_Leveleditor::runCommand(const key_bindings::Invocation& run) {

@@ -200,12 +200,21 @@ void draw_shape_preview(const MapDocument& doc, const ViewContext& ctx, const Ca
               c.tile.flip);
   }
   al_hold_bitmap_drawing(false);
+  // The boxes in one batch of lines: a filled shape can cover the view.
   const ALLEGRO_COLOR edge = al_map_rgba(255, 255, 255, 160);
+  std::vector<ALLEGRO_VERTEX> lines;
+  lines.reserve(cells.size() * 8);
   for (const MapDocument::ShapeCell& c : cells) {
-    const float x = (float)(a.screenX + c.col * S - a.offsetX) + 0.5f;
-    const float y = (float)(a.screenY + c.row * S - a.offsetY) + 0.5f;
-    al_draw_rectangle(x, y, x + (float)S - 1, y + (float)S - 1, edge, 1);
+    const float x0 = (float)(a.screenX + c.col * S - a.offsetX) + 0.5f;
+    const float y0 = (float)(a.screenY + c.row * S - a.offsetY) + 0.5f;
+    const float x1 = x0 + (float)S - 1, y1 = y0 + (float)S - 1;
+    const float corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    for (int i = 0; i < 4; i++) {
+      lines.push_back({corners[i][0], corners[i][1], 0, 0, 0, edge});
+      lines.push_back({corners[i + 1][0], corners[i + 1][1], 0, 0, 0, edge});
+    }
   }
+  al_draw_prim(lines.data(), nullptr, nullptr, 0, (int)lines.size(), ALLEGRO_PRIM_LINE_LIST);
 }
 
 }  // namespace
