@@ -11,7 +11,18 @@
 struct LoadedSheets {
   std::vector<raster::SheetPixels> pixels;
   std::vector<std::string> paths;  // each sheet's file, as found in the folder
+  // For a map on its own tilesets, each sheet's grid (see raster::Request);
+  // empty for the tiles folder's sheets.
+  std::vector<formats::SheetGeometry> geometry;
 };
+
+// Decodes any image the image addon reads into plain pixels as the file holds
+// them (no colour made transparent). Starts Allegro and its image addon when
+// they are not running. False when it cannot be decoded.
+bool load_image_pixels(const std::string& path, raster::SheetPixels& out);
+
+// Makes every fully opaque pixel of colour (r, g, b) fully transparent.
+void clear_colour(raster::SheetPixels& pixels, uint8_t r, uint8_t g, uint8_t b);
 
 // Loads the sheets of `dir` (the TGA sheets if there is any, else the PNG
 // sheets, in sheet-number order). Starts Allegro and its image addon when

@@ -54,6 +54,54 @@ TileKind kindOf(SheetInfo& info, int32_t T, int32_t number, int32_t sheetCol, in
   return (TileKind)kind;
 }
 
+// Draws into `band` (the unscaled pixel rows [row0 * T, (row0 + bandRows) *
+// T) of the picture) every tile of `layers` that reaches into it, placed by
+// its sheet's geometry.
+void drawPlacedBand(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
+                    const std::vector<formats::SheetGeometry>& geometry,
+                    const std::vector<int32_t>& layers, int32_t T, int32_t row0, int32_t bandRows,
+                    std::vector<uint8_t>& band) {
+  // How many rows above and below a band hold tiles that can reach into it.
+  int64_t above = 0, below = 0;
+  for (const formats::SheetGeometry& g : geometry) {
+    const int64_t top = g.drawY(T), bottom = top + g.tileHeight;
+    if (top < 0) below = std::max(below, (-top + T - 1) / T);
+    if (bottom > T) above = std::max(above, (bottom - T + T - 1) / T);
+  }
+  const int64_t W = (int64_t)map.width * T;
+  const int64_t y0 = (int64_t)row0 * T, y1 = y0 + (int64_t)bandRows * T;
+  const int32_t firstRow = (int32_t)std::max<int64_t>(0, row0 - above);
+  const int32_t endRow = (int32_t)std::min<int64_t>(map.height, row0 + bandRows + below);
+  for (int32_t layer : layers) {
+    for (int32_t row = firstRow; row < endRow; row++) {
+      for (int32_t col = 0; col < map.width; col++) {
+        const formats::MapTile& t = map.at(col, row, layer);
+        if (t.number < 0 || t.sheet < 0 || (size_t)t.sheet >= sheets.size() ||
+            (size_t)t.sheet >= geometry.size())
+          continue;
+        const SheetPixels& s = sheets[(size_t)t.sheet];
+        const formats::SheetGeometry& g = geometry[(size_t)t.sheet];
+        int32_t sx = 0, sy = 0;
+        if (!g.source(t.number, &sx, &sy)) continue;
+        const int64_t dx = (int64_t)col * T + g.drawX(), dy = (int64_t)row * T + g.drawY(T);
+        const int64_t fromY = std::max(dy, y0), toY = std::min(dy + g.tileHeight, y1);
+        const int64_t fromX = std::max<int64_t>(dx, 0),
+                      toX = std::min<int64_t>(dx + g.tileWidth, W);
+        for (int64_t y = fromY; y < toY; y++) {
+          const int64_t py = sy + (y - dy);
+          if (py < 0 || py >= s.height) continue;
+          for (int64_t x = fromX; x < toX; x++) {
+            const int64_t px = sx + (x - dx);
+            if (px < 0 || px >= s.width) continue;
+            blendPixel(band.data() + ((size_t)(y - y0) * (size_t)W + (size_t)x) * 4,
+                       s.rgba.data() + ((size_t)py * (size_t)s.width + (size_t)px) * 4);
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool tileSource(const SheetPixels& sheet, int32_t tileSize, int32_t number, int32_t* sheetCol,
@@ -139,7 +187,9 @@ bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
     const int32_t bandRows =
         (int32_t)std::min<size_t>(cellRowsPerBand, (size_t)(map.height - row0));
     band.assign((size_t)bandRows * cellRowBytes, 0);
-    for (int32_t r = 0; r < bandRows; r++) {
+    const bool placed = !request.geometry.empty();
+    if (placed) drawPlacedBand(map, sheets, request.geometry, layers, T, row0, bandRows, band);
+    for (int32_t r = 0; !placed && r < bandRows; r++) {
       const int32_t row = row0 + r;
       std::fill(painted.begin(), painted.end(), 0);
       uint8_t* cellRow = band.data() + (size_t)r * cellRowBytes;

@@ -293,6 +293,12 @@ struct TilesetDesc {
   int64_t margin = 0, spacing = 0;
   std::string image;
   int64_t imageWidth = -1, imageHeight = -1;
+  int64_t offsetX = 0, offsetY = 0;  // <tileoffset>
+  std::string transparent;           // the image's "trans" colour as written
+  // The folder of the file that names the image (its path is relative to
+  // it), and the external tileset file as the map names it ("" if embedded).
+  std::string imageFolder;
+  std::string source;
 };
 
 // One rectangle of a tile layer's data, decoded when the map is built.
@@ -462,13 +468,20 @@ bool readTilesetXml(const Node& ts, TilesetDesc& d, std::string& error) {
       !intAttribute(ts, "margin", 0, d.margin, error) ||
       !intAttribute(ts, "spacing", 0, d.spacing, error))
     return false;
+  bool sawImage = false;
   for (const Node* child : ts.children) {
-    if (child->name != "image") continue;
+    if (child->name == "tileoffset") {
+      if (!intAttribute(*child, "x", 0, d.offsetX, error) ||
+          !intAttribute(*child, "y", 0, d.offsetY, error))
+        return false;
+    }
+    if (child->name != "image" || sawImage) continue;
+    sawImage = true;
     d.image = child->get("source");
+    d.transparent = child->get("trans");
     if (!intAttribute(*child, "width", -1, d.imageWidth, error) ||
         !intAttribute(*child, "height", -1, d.imageHeight, error))
       return false;
-    break;
   }
   return true;
 }
@@ -639,6 +652,8 @@ bool readMapXml(const std::string& text, const ImportOptions& options, XmlTree& 
       if (!readExternalTileset(*source, n->where(), options, d, error)) return false;
     } else if (!readTilesetXml(*n, d, error)) {
       return false;
+    } else {
+      d.imageFolder = options.folder;
     }
     d.where = n->where();
     map.tilesets.push_back(d);
@@ -716,7 +731,13 @@ bool jsonBool(const Json& object, const char* key, bool fallback, bool& out) {
 bool readTilesetJson(const Json& ts, const std::string& where, TilesetDesc& d, std::string& error) {
   if (!ts.is_object()) return fail(error, where + ": the tileset is not a JSON object");
   d.where = where;
+  if (const Json* offset = member(ts, "tileoffset")) {
+    if (!jsonInt(*offset, "x", where + " tileoffset", 0, d.offsetX, error) ||
+        !jsonInt(*offset, "y", where + " tileoffset", 0, d.offsetY, error))
+      return false;
+  }
   return jsonString(ts, "name", where, d.name, error) &&
+         jsonString(ts, "transparentcolor", where, d.transparent, error) &&
          jsonInt(ts, "tilewidth", where, 0, d.tileWidth, error) &&
          jsonInt(ts, "tileheight", where, 0, d.tileHeight, error) &&
          jsonInt(ts, "columns", where, -1, d.columns, error) &&
@@ -904,6 +925,8 @@ bool readMapJson(const std::string& text, const ImportOptions& options, Json& do
       if (!readExternalTileset(source->get<std::string>(), at, options, d, error)) return false;
     } else if (!readTilesetJson(ts, at, d, error)) {
       return false;
+    } else {
+      d.imageFolder = options.folder;
     }
     d.where = at;
     map.tilesets.push_back(d);
@@ -935,6 +958,9 @@ bool readExternalTileset(const std::string& source, const std::string& where,
     if (!readTilesetXml(*tree.root, d, inner)) return fail(error, label + ": " + inner);
   }
   d.firstGid = firstGid;
+  d.source = source;
+  const size_t slash = path.find_last_of('/');
+  d.imageFolder = slash == std::string::npos ? std::string() : path.substr(0, slash ? slash : 1);
   return true;
 }
 
@@ -942,10 +968,12 @@ bool readExternalTileset(const std::string& source, const std::string& where,
 
 struct Tileset {
   const TilesetDesc* desc;
-  size_t sheet;
-  int64_t columns;    // of the tileset's own grid
-  int64_t tileCount;  // ids 0 to tileCount - 1
-  int64_t sheetColumns, sheetRows;
+  size_t index;  // among the map's tilesets, in file order
+  // As a sheet of the tiles folder:
+  size_t sheet = 0;
+  int64_t columns = 0;    // of the tileset's own grid
+  int64_t tileCount = 0;  // ids 0 to tileCount - 1
+  int64_t sheetColumns = 0, sheetRows = 0;
   std::string sheetName;
 };
 
@@ -958,44 +986,20 @@ int64_t solidsLayerOf(const TileLayerDesc& layer) {
   return n;
 }
 
-bool checkTilesets(const MapDesc& map, const ImportOptions& options, int64_t T,
-                   std::vector<Tileset>& out, std::string& error) {
-  for (const TilesetDesc& d : map.tilesets) {
-    const std::string label = d.where + ": tileset " + inQuotes(d.name);
+std::string tilesetLabel(const TilesetDesc& d) { return d.where + ": tileset " + inQuotes(d.name); }
+
+// The map's tilesets in order of their first ids, which must be valid and
+// distinct.
+bool orderTilesets(const MapDesc& map, std::vector<Tileset>& out, std::string& error) {
+  if (map.tilesets.size() > (size_t)kMaxTileNumber)
+    return fail(error, "the map has more than " + std::to_string(kMaxTileNumber) + " tilesets");
+  for (size_t i = 0; i < map.tilesets.size(); i++) {
+    const TilesetDesc& d = map.tilesets[i];
     if (d.firstGid < 1 || d.firstGid > 0x0fffffff)
-      return fail(error, label + " has the first id " + std::to_string(d.firstGid));
-    if (d.tileWidth != T || d.tileHeight != T) {
-      return fail(error, label + " has " + std::to_string(d.tileWidth) + " x " +
-                             std::to_string(d.tileHeight) + "-pixel tiles, but the map's are " +
-                             std::to_string(T) + " x " + std::to_string(T));
-    }
-    if (d.margin != 0 || d.spacing != 0) {
-      return fail(error,
-                  label + " has a margin or spacing between its tiles, which tile sheets do not");
-    }
-    if (d.image.empty()) return fail(error, label + " has no single image");
-    const std::string file = baseName(d.image);
-    size_t sheet = options.sheets.size();
-    for (size_t s = 0; s < options.sheets.size(); s++)
-      if (options.sheets[s].name == file) sheet = s;
-    if (sheet == options.sheets.size()) {
-      return fail(error, label + ": its image " + inQuotes(file) +
-                             " is not a tile sheet of the tiles folder");
-    }
-    const SheetFile& sf = options.sheets[sheet];
-    if (sf.width < 1 || sf.height < 1)
-      return fail(error, label + ": the tile sheet " + inQuotes(file) + " could not be read");
+      return fail(error, tilesetLabel(d) + " has the first id " + std::to_string(d.firstGid));
     Tileset t;
     t.desc = &d;
-    t.sheet = sheet;
-    t.sheetColumns = sf.width / T;
-    t.sheetRows = sf.height / T;
-    t.sheetName = file;
-    const int64_t imageWidth = d.imageWidth >= 0 ? d.imageWidth : sf.width;
-    const int64_t imageHeight = d.imageHeight >= 0 ? d.imageHeight : sf.height;
-    t.columns = d.columns >= 0 ? d.columns : imageWidth / T;
-    t.tileCount = d.tileCount >= 0 ? d.tileCount : t.columns * (imageHeight / T);
-    if (t.columns < 1 && t.tileCount > 0) return fail(error, label + " has tiles but no columns");
+    t.index = i;
     out.push_back(t);
   }
   std::sort(out.begin(), out.end(),
@@ -1009,39 +1013,110 @@ bool checkTilesets(const MapDesc& map, const ImportOptions& options, int64_t T,
   return true;
 }
 
-// The record of global id `gid` (not 0, no flip bits); false with the reason.
-bool tileFor(uint32_t gid, const std::vector<Tileset>& tilesets, int64_t sheet0Columns,
-             formats::MapTile& t, std::string& reason) {
-  const auto it =
-      std::upper_bound(tilesets.begin(), tilesets.end(), (int64_t)gid,
-                       [](int64_t g, const Tileset& ts) { return g < ts.desc->firstGid; });
-  if (it == tilesets.begin() ||
-      (int64_t)gid - std::prev(it)->desc->firstGid >= std::prev(it)->tileCount) {
-    reason = "the tile id " + std::to_string(gid) + " belongs to no tileset";
-    return false;
+// The path the program opens for the tileset's image.
+std::string imagePath(const TilesetDesc& d) {
+  const bool absolute = !d.image.empty() && d.image[0] == '/';
+  return absolute || d.imageFolder.empty() ? d.image : d.imageFolder + "/" + d.image;
+}
+
+// Fills in `t` as a sheet of the tiles folder: the tileset names a sheet's
+// file, has the map's tile size, no margin, spacing or offset (as our own
+// export writes it). False with the reason otherwise.
+bool folderSheetFor(const TilesetDesc& d, const ImportOptions& options, int64_t T, Tileset& t,
+                    std::string& error) {
+  const std::string label = tilesetLabel(d);
+  if (d.tileWidth != T || d.tileHeight != T) {
+    return fail(error, label + " has " + std::to_string(d.tileWidth) + " x " +
+                           std::to_string(d.tileHeight) + "-pixel tiles, but the map's are " +
+                           std::to_string(T) + " x " + std::to_string(T));
   }
-  const Tileset& ts = *std::prev(it);
-  const int64_t local = (int64_t)gid - ts.desc->firstGid;
-  const int64_t col = local % ts.columns, row = local / ts.columns;
-  if (col >= ts.sheetColumns || row >= ts.sheetRows) {
-    reason = "the tile id " + std::to_string(gid) + " lies outside the tile sheet " +
-             inQuotes(ts.sheetName) + " (" + std::to_string(ts.sheetColumns) + " x " +
-             std::to_string(ts.sheetRows) + " tiles)";
-    return false;
+  if (d.margin != 0 || d.spacing != 0) {
+    return fail(error,
+                label + " has a margin or spacing between its tiles, which tile sheets do not");
   }
-  const int64_t number = row * ts.sheetColumns + col;
-  if (number > kMaxTileNumber) {
-    reason = "the tile id " + std::to_string(gid) + " is tile " + std::to_string(number) +
-             " of its sheet, beyond the largest tile number " + std::to_string(kMaxTileNumber);
-    return false;
+  if (d.offsetX != 0 || d.offsetY != 0)
+    return fail(error, label + " shifts its tiles, which tile sheets do not");
+  if (d.image.empty()) return fail(error, label + " has no single image");
+  const std::string file = baseName(d.image);
+  size_t sheet = options.sheets.size();
+  for (size_t s = 0; s < options.sheets.size(); s++)
+    if (options.sheets[s].name == file) sheet = s;
+  if (sheet == options.sheets.size()) {
+    return fail(error, label + ": its image " + inQuotes(file) +
+                           " is not a tile sheet of the tiles folder");
   }
-  t = formats::MapTile();
-  t.number = (int16_t)number;
-  t.sheet = (int16_t)ts.sheet;
-  if (sheet0Columns >= 1) {
-    t.sheetX = (uint8_t)((number % sheet0Columns) & 0xff);
-    t.sheetY = (uint8_t)((number / sheet0Columns) & 0xff);
+  const SheetFile& sf = options.sheets[sheet];
+  if (options.sameFile && !sf.path.empty() && !options.sameFile(imagePath(d), sf.path)) {
+    return fail(error, label + ": its image " + inQuotes(d.image) +
+                           " is not the tile sheet of that name in the tiles folder");
   }
+  if (sf.width < 1 || sf.height < 1)
+    return fail(error, label + ": the tile sheet " + inQuotes(file) + " could not be read");
+  t.sheet = sheet;
+  t.sheetColumns = sf.width / T;
+  t.sheetRows = sf.height / T;
+  t.sheetName = file;
+  const int64_t imageWidth = d.imageWidth >= 0 ? d.imageWidth : sf.width;
+  const int64_t imageHeight = d.imageHeight >= 0 ? d.imageHeight : sf.height;
+  t.columns = d.columns >= 0 ? d.columns : imageWidth / T;
+  t.tileCount = d.tileCount >= 0 ? d.tileCount : t.columns * (imageHeight / T);
+  if (t.columns < 1 && t.tileCount > 0) return fail(error, label + " has tiles but no columns");
+  return true;
+}
+
+// Parses "#rrggbb" or "rrggbb"; false for anything else.
+bool parseColour(std::string text, uint8_t rgb[3]) {
+  if (!text.empty() && text[0] == '#') text = text.substr(1);
+  if (text.size() != 6) return false;
+  for (int i = 0; i < 3; i++) {
+    int v = 0;
+    for (int k = 0; k < 2; k++) {
+      const char c = (char)std::tolower((unsigned char)text[(size_t)(2 * i + k)]);
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (digit < 0) return false;
+      v = v * 16 + digit;
+    }
+    rgb[i] = (uint8_t)v;
+  }
+  return true;
+}
+
+// The tileset as a sheet of the map, as the file describes it; for a used
+// one its image is opened and the grid cut from its real size.
+bool mapSheetFor(const TilesetDesc& d, bool used, const ImportOptions& options,
+                 formats::MapSheet& out, std::string& error) {
+  const std::string label = tilesetLabel(d);
+  out = formats::MapSheet();
+  out.name = d.name;
+  out.image = d.image.empty() ? std::string() : imagePath(d);
+  out.imageAsRead = d.image;
+  out.source = d.source;
+  out.firstGid = d.firstGid;
+  out.declaredColumns = d.columns;
+  out.declaredTileCount = d.tileCount;
+  out.used = used;
+  out.hasTransparent = parseColour(d.transparent, out.transparent);
+  if (!used) return true;
+  constexpr int64_t kMaxPixels = 1 << 20;
+  if (d.tileWidth < 1 || d.tileHeight < 1 || d.tileWidth > kMaxPixels ||
+      d.tileHeight > kMaxPixels) {
+    return fail(error, label + " has " + std::to_string(d.tileWidth) + " x " +
+                           std::to_string(d.tileHeight) + "-pixel tiles");
+  }
+  if (d.margin < 0 || d.spacing < 0 || d.margin > kMaxPixels || d.spacing > kMaxPixels)
+    return fail(error, label + " has a margin or spacing out of range");
+  if (std::llabs(d.offsetX) > kMaxPixels || std::llabs(d.offsetY) > kMaxPixels)
+    return fail(error, label + " shifts its tiles out of range");
+  if (d.image.empty())
+    return fail(error, label + " has no single image (a collection of images is not read)");
+  int32_t width = 0, height = 0;
+  if (!options.imageSize || !options.imageSize(out.image, width, height))
+    return fail(error, label + ": its image " + inQuotes(out.image) + " cannot be read");
+  out.geometry =
+      formats::SheetGeometry::tileset(width, height, (int32_t)d.tileWidth, (int32_t)d.tileHeight,
+                                      (int32_t)d.margin, (int32_t)d.spacing);
+  out.geometry.offsetX = (int32_t)d.offsetX;
+  out.geometry.offsetY = (int32_t)d.offsetY;
   return true;
 }
 
@@ -1080,7 +1155,7 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
                            std::to_string(options.tileSize));
   }
   std::vector<Tileset> tilesets;
-  if (!checkTilesets(map, options, T, tilesets, error)) return false;
+  if (!orderTilesets(map, tilesets, error)) return false;
 
   // Which file layers are the map's layers and which mark solids.
   std::vector<int64_t> target(map.layers.size());
@@ -1152,15 +1227,18 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
     }
   }
 
-  const int64_t sheet0Columns =
-      options.sheets.empty() || options.sheets[0].width < 1 ? 0 : options.sheets[0].width / T;
   formats::MapData result =
       formats::MapData::empty((int32_t)width, (int32_t)height, (int32_t)layerCount);
+  // First every tile is its tileset (in file order) and its local id; which
+  // sheets they become is decided once it is known which tilesets are used.
+  std::vector<uint8_t> used(map.tilesets.size(), 0);
+  std::vector<const TileLayerDesc*> layerDesc((size_t)layerCount);
   std::vector<uint32_t> gids;
   for (size_t i = 0; i < map.layers.size(); i++) {
     const TileLayerDesc& layer = map.layers[i];
     const bool solids = target[i] < 0;
     const int32_t l = (int32_t)(solids ? -1 - target[i] : target[i]);
+    if (!solids) layerDesc[(size_t)l] = &layer;
     for (const Block& b : layer.blocks) {
       std::string reason;
       if (!b.decode((size_t)(b.width * b.height), gids, reason))
@@ -1179,11 +1257,95 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
           cell.solid = 1;
           continue;
         }
-        formats::MapTile t;
-        if (!tileFor(gid, tilesets, sheet0Columns, t, reason))
-          return fail(error, cellPlace(b, layer, k) + ": " + reason);
-        t.solid = cell.solid;
-        cell = t;
+        const auto it =
+            std::upper_bound(tilesets.begin(), tilesets.end(), (int64_t)gid,
+                             [](int64_t g, const Tileset& ts) { return g < ts.desc->firstGid; });
+        if (it == tilesets.begin()) {
+          return fail(error, cellPlace(b, layer, k) + ": the tile id " + std::to_string(gid) +
+                                 " belongs to no tileset");
+        }
+        const int64_t local = (int64_t)gid - std::prev(it)->desc->firstGid;
+        if (local > kMaxTileNumber) {
+          return fail(error, cellPlace(b, layer, k) + ": the tile id " + std::to_string(gid) +
+                                 " is tile " + std::to_string(local) +
+                                 " of its tileset, beyond the largest tile number " +
+                                 std::to_string(kMaxTileNumber));
+        }
+        cell.number = (int16_t)local;
+        cell.sheet = (int16_t)std::prev(it)->index;
+        used[std::prev(it)->index] = 1;
+      }
+    }
+  }
+
+  // The tiles stay on the tiles folder's sheets when every used tileset is
+  // one of them as our own export writes it; otherwise the map's tilesets
+  // are its sheets. Unused tilesets are not looked at.
+  std::vector<Tileset*> byIndex(map.tilesets.size());
+  for (Tileset& t : tilesets) byIndex[t.index] = &t;
+  bool onFolder = !options.sheets.empty() || !options.imageSize;
+  std::string folderError;
+  for (size_t i = 0; i < byIndex.size() && onFolder; i++)
+    if (used[i]) onFolder = folderSheetFor(map.tilesets[i], options, T, *byIndex[i], folderError);
+  if (!onFolder && !options.imageSize) return fail(error, folderError);
+  std::vector<formats::MapSheet> sheets;
+  if (!onFolder) {
+    sheets.resize(map.tilesets.size());
+    for (size_t i = 0; i < map.tilesets.size(); i++)
+      if (!mapSheetFor(map.tilesets[i], used[i] != 0, options, sheets[i], error)) return false;
+  }
+
+  const int64_t sheet0Columns =
+      options.sheets.empty() || options.sheets[0].width < 1 ? 0 : options.sheets[0].width / T;
+  const auto placeOf = [&](int32_t col, int32_t row, int32_t l) {
+    const TileLayerDesc& layer = *layerDesc[(size_t)l];
+    return layer.where + ": layer " + inQuotes(layer.name) + ", column " +
+           std::to_string(col + left) + ", row " + std::to_string(row + top);
+  };
+  for (int32_t row = 0; row < result.height; row++) {
+    for (int32_t col = 0; col < result.width; col++) {
+      for (int32_t l = 0; l < result.layers; l++) {
+        formats::MapTile& cell = result.at(col, row, l);
+        if (cell.number < 0) continue;
+        const Tileset& ts = *byIndex[(size_t)cell.sheet];
+        const int64_t local = cell.number;
+        const int64_t gid = ts.desc->firstGid + local;
+        if (!onFolder) {
+          const formats::SheetGeometry& g = sheets[ts.index].geometry;
+          if (local >= g.count()) {
+            return fail(error, placeOf(col, row, l) + ": the tile id " + std::to_string(gid) +
+                                   " is beyond the " + std::to_string(g.count()) +
+                                   " tiles of the tileset " + inQuotes(ts.desc->name));
+          }
+          cell.sheetX = (uint8_t)((local % g.columns) & 0xff);
+          cell.sheetY = (uint8_t)((local / g.columns) & 0xff);
+          continue;
+        }
+        if (local >= ts.tileCount) {
+          return fail(error, placeOf(col, row, l) + ": the tile id " + std::to_string(gid) +
+                                 " belongs to no tileset");
+        }
+        const int64_t c = local % ts.columns, r = local / ts.columns;
+        if (c >= ts.sheetColumns || r >= ts.sheetRows) {
+          return fail(error, placeOf(col, row, l) + ": the tile id " + std::to_string(gid) +
+                                 " lies outside the tile sheet " + inQuotes(ts.sheetName) + " (" +
+                                 std::to_string(ts.sheetColumns) + " x " +
+                                 std::to_string(ts.sheetRows) + " tiles)");
+        }
+        const int64_t number = r * ts.sheetColumns + c;
+        if (number > kMaxTileNumber) {
+          return fail(error, placeOf(col, row, l) + ": the tile id " + std::to_string(gid) +
+                                 " is tile " + std::to_string(number) +
+                                 " of its sheet, beyond the largest tile number " +
+                                 std::to_string(kMaxTileNumber));
+        }
+        cell.number = (int16_t)number;
+        cell.sheet = (int16_t)ts.sheet;
+        cell.sheetX = cell.sheetY = 255;
+        if (sheet0Columns >= 1) {
+          cell.sheetX = (uint8_t)((number % sheet0Columns) & 0xff);
+          cell.sheetY = (uint8_t)((number / sheet0Columns) & 0xff);
+        }
       }
     }
   }
@@ -1228,6 +1390,7 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
   }
   if (!out.note.empty()) out.note += " not read";
   out.map = std::move(result);
+  out.sheets = std::move(sheets);
   out.tileSize = (int32_t)T;
   return true;
 }
@@ -1285,6 +1448,12 @@ bool importMapFile(Format format, const std::string& path, ImportOptions options
     return false;
   }
   options.folder = std::filesystem::path(path).parent_path().string();
+  if (!options.sameFile) {
+    options.sameFile = [](const std::string& a, const std::string& b) {
+      std::error_code ec;
+      return std::filesystem::equivalent(a, b, ec);
+    };
+  }
   options.readFile = [](const std::string& file, std::string& text) {
     std::vector<uint8_t> data;
     if (!atomic_file::read(file, data)) return false;

@@ -24,7 +24,7 @@ using formats_test::tile;
 // Sheet 0 is 4 x 3 tiles of 16 pixels, sheet 1 is 2 x 4: ids 1-12 are sheet
 // 0's, 13-20 sheet 1's when both are in the map in that order.
 std::vector<tiled::SheetFile> twoSheets() {
-  return {{"tiles0.png", 64, 48}, {"tiles1.png", 32, 64}};
+  return {{"tiles0.png", 64, 48, ""}, {"tiles1.png", 32, 64, ""}};
 }
 
 // ---- Building layer data the way other editors write it ----
@@ -451,7 +451,7 @@ TEST(TiledImport, LayoutMapsComeBackByteForByteThroughTmxAndTmj) {
                                              {"tiles1.png", "tiles1", 256, 256},
                                              {"tiles2.png", "tiles2", 256, 256}};
   tiled::ImportOptions options;
-  for (const tiled::SheetRef& r : refs) options.sheets.push_back({r.image, r.width, r.height});
+  for (const tiled::SheetRef& r : refs) options.sheets.push_back({r.image, r.width, r.height, ""});
 
   std::vector<MapData> maps;
   {  // two sheets' tiles, a solid empty record and a group on layer 1

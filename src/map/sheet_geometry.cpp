@@ -1,0 +1,38 @@
+#include "map/sheet_geometry.h"
+
+namespace formats {
+
+SheetGeometry SheetGeometry::folderSheet(int32_t imageWidth, int32_t imageHeight, int32_t T) {
+  SheetGeometry g;
+  g.tileWidth = g.tileHeight = T;
+  if (T < 1 || imageWidth < T || imageHeight < 1) return g;
+  g.columns = imageWidth / T;
+  g.rows = (int32_t)(((int64_t)imageHeight + T - 1) / T);
+  return g;
+}
+
+SheetGeometry SheetGeometry::tileset(int32_t imageWidth, int32_t imageHeight, int32_t tileWidth,
+                                     int32_t tileHeight, int32_t margin, int32_t spacing) {
+  SheetGeometry g;
+  g.tileWidth = tileWidth;
+  g.tileHeight = tileHeight;
+  g.margin = margin;
+  g.spacing = spacing;
+  if (tileWidth < 1 || tileHeight < 1 || margin < 0 || spacing < 0) return g;
+  const int64_t w = (int64_t)imageWidth - 2 * (int64_t)margin + spacing;
+  const int64_t h = (int64_t)imageHeight - 2 * (int64_t)margin + spacing;
+  g.columns = w > 0 ? (int32_t)(w / ((int64_t)tileWidth + spacing)) : 0;
+  g.rows = h > 0 ? (int32_t)(h / ((int64_t)tileHeight + spacing)) : 0;
+  if (g.columns < 1 || g.rows < 1) g.columns = g.rows = 0;
+  return g;
+}
+
+bool SheetGeometry::source(int64_t number, int32_t* x, int32_t* y) const {
+  if (number < 0 || columns < 1 || number >= count()) return false;
+  const int64_t col = number % columns, row = number / columns;
+  *x = (int32_t)(margin + col * ((int64_t)tileWidth + spacing));
+  *y = (int32_t)(margin + row * ((int64_t)tileHeight + spacing));
+  return true;
+}
+
+}  // namespace formats
