@@ -53,6 +53,7 @@ bool write_picture(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& s
   raster::Request request;
   request.tileSize = tileSize;
   request.scale = 1;
+  for (const formats::MapSheet& sheet : doc.mapSheets()) request.geometry.push_back(sheet.geometry);
   for (int l = 0; l < doc.getNumLayers(); l++) {
     if (doc.isVisible(l)) request.layers.push_back(l);
   }

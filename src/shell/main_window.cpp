@@ -78,6 +78,7 @@ void build_main_window(Shell& state) {
     state.view.layerCombo->addValue(text);
   }
 
+  serve_map_images(state);
   loadTileSheets(state, state.sheets.tile_load_path);
 
   w.levelScrollpane = make_scrollpane(state.view);

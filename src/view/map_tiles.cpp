@@ -14,7 +14,74 @@ struct SheetGrid {
   int height = 0;
 };
 
+int cellsFor(int64_t pixels, int T) { return pixels <= 0 ? 0 : (int)((pixels + T - 1) / T); }
+
+// The map's own sheets: every tile placed by its sheet's geometry, in the
+// order the peer tools draw them.
+void draw_placed_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets, int t,
+                       int scale, const CellBlock& block, int firstLayer, int endLayer) {
+  const int S = t * scale;
+  const TileReach reach = tile_reach(doc, t);
+  const int col0 = std::max(0, block.col - reach.right);
+  const int col1 = std::min(doc.getWidth(), block.col + block.cols + reach.left);
+  const int row0 = std::max(0, block.row - reach.down);
+  const int row1 = std::min(doc.getHeight(), block.row + block.rows + reach.up);
+  const std::vector<formats::MapSheet>& own = doc.mapSheets();
+
+  // The clip changes only while nothing is held.
+  const bool wasHeld = al_is_bitmap_drawing_held();
+  if (wasHeld) al_hold_bitmap_drawing(false);
+  int cx = 0, cy = 0, cw = 0, ch = 0;
+  al_get_clipping_rectangle(&cx, &cy, &cw, &ch);
+  const int x0 = std::max(cx, block.x), y0 = std::max(cy, block.y);
+  const int x1 = std::min(cx + cw, block.x + block.cols * S);
+  const int y1 = std::min(cy + ch, block.y + block.rows * S);
+  if (x1 > x0 && y1 > y0) {
+    al_set_clipping_rectangle(x0, y0, x1 - x0, y1 - y0);
+    al_hold_bitmap_drawing(true);
+    for (int layer = firstLayer; layer < endLayer; layer++) {
+      if (!doc.isVisible(layer)) continue;
+      for (int r = row0; r < row1; r++) {
+        for (int c = col0; c < col1; c++) {
+          int tile = -1, sheet = -1;
+          bool moved = false;
+          doc.getTile(c, r, layer, &tile, &sheet, nullptr, &moved);
+          if (tile < 0 || sheet < 0 || sheet >= (int)sheets.size() || sheet >= (int)own.size() ||
+              !sheets[(size_t)sheet])
+            continue;
+          const formats::SheetGeometry& g = own[(size_t)sheet].geometry;
+          int32_t sx = 0, sy = 0;
+          if (!g.source(tile, &sx, &sy)) continue;
+          al_draw_scaled_bitmap(sheets[(size_t)sheet], (float)sx, (float)sy, (float)g.tileWidth,
+                                (float)g.tileHeight,
+                                (float)(block.x + (c - block.col) * S + g.drawX() * scale),
+                                (float)(block.y + (r - block.row) * S + g.drawY(t) * scale),
+                                (float)(g.tileWidth * scale), (float)(g.tileHeight * scale), 0);
+        }
+      }
+    }
+    al_hold_bitmap_drawing(false);
+    al_set_clipping_rectangle(cx, cy, cw, ch);
+  }
+  if (wasHeld) al_hold_bitmap_drawing(true);
+}
+
 }  // namespace
+
+TileReach tile_reach(const MapDocument& doc, int T) {
+  TileReach reach;
+  if (T < 1) return reach;
+  for (const formats::MapSheet& sheet : doc.mapSheets()) {
+    const formats::SheetGeometry& g = sheet.geometry;
+    if (!sheet.used) continue;
+    const int64_t left = g.drawX(), top = g.drawY(T);
+    reach.left = std::max(reach.left, cellsFor(-left, T));
+    reach.right = std::max(reach.right, cellsFor(left + g.tileWidth - T, T));
+    reach.up = std::max(reach.up, cellsFor(-top, T));
+    reach.down = std::max(reach.down, cellsFor(top + g.tileHeight - T, T));
+  }
+  return reach;
+}
 
 // Within a layer the tiles are drawn one sheet after another: every tile
 // fills exactly its own cell, so each pixel still receives its cell's tiles
@@ -25,6 +92,10 @@ void draw_map_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& 
   const int S = t * scale;
   const size_t nCells = (size_t)std::max(block.cols, 0) * (size_t)std::max(block.rows, 0);
   if (nCells == 0 || S <= 0) return;
+  if (doc.onOwnSheets()) {
+    draw_placed_tiles(doc, sheets, t, scale, block, firstLayer, endLayer);
+    return;
+  }
   const int nSheets = (int)sheets.size();
   std::vector<SheetGrid> grids((size_t)nSheets);
   for (size_t i = 0; i < sheets.size(); i++) {

@@ -91,6 +91,7 @@ class TileCache {
     unsigned sheetsGeneration = 0;
     std::vector<ALLEGRO_BITMAP*> sheets;
     std::vector<bool> visibility;
+    TileReach reach;  // how far the tiles reach beyond their cells
     bool operator==(const Look& o) const;
   };
   // The floating clipboard as the cells show it.
