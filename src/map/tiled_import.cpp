@@ -299,6 +299,9 @@ struct TilesetDesc {
   // it), and the external tileset file as the map names it ("" if embedded).
   std::string imageFolder;
   std::string source;
+  // Why the external tileset file could not be read; such a tileset refuses
+  // the map only when a tile layer uses it.
+  std::string broken;
 };
 
 // One rectangle of a tile layer's data, decoded when the map is built.
@@ -649,7 +652,7 @@ bool readMapXml(const std::string& text, const ImportOptions& options, XmlTree& 
     TilesetDesc d;
     if (!intAttribute(*n, "firstgid", 0, d.firstGid, error)) return false;
     if (const std::string* source = n->attribute("source")) {
-      if (!readExternalTileset(*source, n->where(), options, d, error)) return false;
+      if (!readExternalTileset(*source, n->where(), options, d, d.broken)) d.source = *source;
     } else if (!readTilesetXml(*n, d, error)) {
       return false;
     } else {
@@ -922,7 +925,8 @@ bool readMapJson(const std::string& text, const ImportOptions& options, Json& do
     const Json* source = member(ts, "source");
     if (source) {
       if (!source->is_string()) return fail(error, at + ": \"source\" is not text");
-      if (!readExternalTileset(source->get<std::string>(), at, options, d, error)) return false;
+      if (!readExternalTileset(source->get<std::string>(), at, options, d, d.broken))
+        d.source = source->get<std::string>();
     } else if (!readTilesetJson(ts, at, d, error)) {
       return false;
     } else {
@@ -947,6 +951,11 @@ bool readExternalTileset(const std::string& source, const std::string& where,
   const std::string ext = lowerExtension(source);
   std::string inner;
   const int64_t firstGid = d.firstGid;
+  struct KeepFirstGid {
+    TilesetDesc& d;
+    int64_t firstGid;
+    ~KeepFirstGid() { d.firstGid = firstGid; }
+  } keep{d, firstGid};
   if (ext == "tsj" || ext == "json") {
     Json doc;
     if (!parseJson(text, doc, inner) || !readTilesetJson(doc, "the tileset", d, inner))
@@ -1283,6 +1292,8 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
   // are its sheets. Unused tilesets are not looked at.
   std::vector<Tileset*> byIndex(map.tilesets.size());
   for (Tileset& t : tilesets) byIndex[t.index] = &t;
+  for (size_t i = 0; i < map.tilesets.size(); i++)
+    if (used[i] && !map.tilesets[i].broken.empty()) return fail(error, map.tilesets[i].broken);
   bool onFolder = !options.sheets.empty() || !options.imageSize;
   std::string folderError;
   for (size_t i = 0; i < byIndex.size() && onFolder; i++)
