@@ -50,6 +50,27 @@ bool decode(const std::string& file, raster::SheetPixels& out) {
 
 }  // namespace
 
+void pack_images(const formats::MapSheet& sheet,
+                 const std::map<std::string, raster::SheetPixels>& images,
+                 raster::SheetPixels& out) {
+  const formats::SheetGeometry& g = sheet.geometry;
+  out = raster::SheetPixels();
+  out.width = g.columns * g.tileWidth;
+  out.height = g.rows * g.tileHeight;
+  out.rgba.assign((size_t)out.width * (size_t)out.height * 4, 0);
+  for (size_t id = 0; id < sheet.tileImages.size() && id < g.rects.size(); id++) {
+    const auto it = images.find(sheet.tileImages[id]);
+    if (it == images.end()) continue;
+    const raster::SheetPixels& image = it->second;
+    const formats::TileRect& r = g.rects[id];
+    for (int32_t y = 0; y < r.h && y < image.height; y++) {
+      std::memcpy(out.rgba.data() + ((size_t)(r.y + y) * (size_t)out.width + (size_t)r.x) * 4,
+                  image.rgba.data() + (size_t)y * (size_t)image.width * 4,
+                  (size_t)std::min(r.w, image.width) * 4);
+    }
+  }
+}
+
 void clear_colour(raster::SheetPixels& pixels, uint8_t r, uint8_t g, uint8_t b) {
   for (size_t x = 0; x + 3 < pixels.rgba.size(); x += 4) {
     uint8_t* p = pixels.rgba.data() + x;

@@ -3,6 +3,7 @@
 // them, with magenta made transparent.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct LoadedSheets {
 // them (no colour made transparent). Starts Allegro and its image addon when
 // they are not running. False when it cannot be decoded.
 bool load_image_pixels(const std::string& path, raster::SheetPixels& out);
+
+// The images of a collection tileset packed into one, each at its rectangle
+// of `sheet.geometry.rects` (`images` holds them by path; one missing there
+// leaves its place transparent).
+void pack_images(const formats::MapSheet& sheet,
+                 const std::map<std::string, raster::SheetPixels>& images,
+                 raster::SheetPixels& out);
 
 // Makes every fully opaque pixel of colour (r, g, b) fully transparent.
 void clear_colour(raster::SheetPixels& pixels, uint8_t r, uint8_t g, uint8_t b);

@@ -27,11 +27,42 @@ SheetGeometry SheetGeometry::tileset(int32_t imageWidth, int32_t imageHeight, in
   return g;
 }
 
-bool SheetGeometry::source(int64_t number, int32_t* x, int32_t* y) const {
-  if (number < 0 || columns < 1 || number >= count()) return false;
+bool SheetGeometry::tile(int64_t number, TileRect* out) const {
+  if (number < 0 || number >= count()) return false;
+  if ((size_t)number < shownAs.size()) {
+    number = shownAs[(size_t)number];
+    if (number < 0 || number >= count()) return false;
+  }
+  if (!rects.empty()) {
+    *out = rects[(size_t)number];
+    return out->w > 0 && out->h > 0;
+  }
+  if (columns < 1) return false;
   const int64_t col = number % columns, row = number / columns;
-  *x = (int32_t)(margin + col * ((int64_t)tileWidth + spacing));
-  *y = (int32_t)(margin + row * ((int64_t)tileHeight + spacing));
+  out->x = (int32_t)(margin + col * ((int64_t)tileWidth + spacing));
+  out->y = (int32_t)(margin + row * ((int64_t)tileHeight + spacing));
+  out->w = tileWidth;
+  out->h = tileHeight;
+  return true;
+}
+
+int32_t SheetGeometry::maxWidth() const {
+  int32_t w = rects.empty() ? tileWidth : 0;
+  for (const TileRect& r : rects) w = r.w > w ? r.w : w;
+  return w;
+}
+
+int32_t SheetGeometry::maxHeight() const {
+  int32_t h = rects.empty() ? tileHeight : 0;
+  for (const TileRect& r : rects) h = r.h > h ? r.h : h;
+  return h;
+}
+
+bool SheetGeometry::source(int64_t number, int32_t* x, int32_t* y) const {
+  TileRect r;
+  if (!tile(number, &r)) return false;
+  *x = r.x;
+  *y = r.y;
   return true;
 }
 

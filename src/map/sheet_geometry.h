@@ -6,14 +6,27 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace formats {
+
+// A tile's pixels in its sheet's image.
+struct TileRect {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+};
 
 struct SheetGeometry {
   int32_t tileWidth = 0, tileHeight = 0;  // pixels of one tile in the image
   int32_t margin = 0, spacing = 0;        // around the grid, between tiles
   int32_t columns = 0, rows = 0;          // tiles of the grid
   int32_t offsetX = 0, offsetY = 0;       // the tileset's shift of every tile drawn
+  // A collection of images packed into one image: each tile's own rectangle
+  // by number (w 0 for a number with no tile); the grid above then only
+  // arranges them in the palette. Empty for a sheet cut into a grid.
+  std::vector<TileRect> rects;
+  // Tiles drawn as another tile (an animation's first frame), by number;
+  // a number beyond it, or mapped to itself, is drawn as itself.
+  std::vector<int32_t> shownAs;
 
   // A sheet of the tiles folder: T-pixel tiles edge to edge; a last row that
   // is not a whole tile high still counts (its upper part is drawn).
@@ -23,18 +36,34 @@ struct SheetGeometry {
   static SheetGeometry tileset(int32_t imageWidth, int32_t imageHeight, int32_t tileWidth,
                                int32_t tileHeight, int32_t margin, int32_t spacing);
 
-  int64_t count() const { return (int64_t)columns * (int64_t)rows; }
-  // The top-left pixel of tile `number` in the image (number = column +
-  // row * columns); false for a number outside the grid.
+  // The numbers a tile can have: 0 to count() - 1.
+  int64_t count() const {
+    return rects.empty() ? (int64_t)columns * (int64_t)rows : (int64_t)rects.size();
+  }
+  // The pixels tile `number` is drawn with (number = column + row * columns
+  // of a grid, the tile's id in a collection), after its animation's first
+  // frame is taken; false for a number that names no tile.
+  bool tile(int64_t number, TileRect* out) const;
+  // The top-left pixel of what tile `number` is drawn with; false as tile().
   bool source(int64_t number, int32_t* x, int32_t* y) const;
-  // Where a tile is drawn in a map of `T`-pixel cells, relative to its cell's
-  // top-left pixel, before scaling: from the cell's bottom-left corner, moved
-  // by the offset. A tile of the cell's size with no offset covers the cell.
+  // Where a tile `height` pixels high is drawn in a map of `T`-pixel cells,
+  // relative to its cell's top-left pixel, before scaling: from the cell's
+  // bottom-left corner, moved by the offset. A tile of the cell's size with
+  // no offset covers the cell.
   int32_t drawX() const { return offsetX; }
-  int32_t drawY(int32_t T) const { return T - tileHeight + offsetY; }
+  int32_t drawY(int32_t T, int32_t height) const { return T - height + offsetY; }
+  int32_t drawY(int32_t T) const { return drawY(T, tileHeight); }
+  // The widest and the tallest tile.
+  int32_t maxWidth() const;
+  int32_t maxHeight() const;
+  // What the tiles can cover, relative to their cell's top-left pixel in a
+  // map of `T`-pixel cells, before scaling.
+  TileRect cover(int32_t T) const {
+    return TileRect{drawX(), drawY(T, maxHeight()), maxWidth(), maxHeight()};
+  }
   // True when every tile covers exactly its cell of a `T`-pixel grid.
   bool fillsCell(int32_t T) const {
-    return tileWidth == T && tileHeight == T && offsetX == 0 && offsetY == 0;
+    return rects.empty() && tileWidth == T && tileHeight == T && offsetX == 0 && offsetY == 0;
   }
 };
 
@@ -50,6 +79,9 @@ struct MapSheet {
   // The grid cut from the image's real size; all 0 for a tileset no tile
   // layer uses (its image is not read).
   SheetGeometry geometry;
+  // A collection of images: each tile's image by its id ("" for none), to be
+  // packed into one image at geometry.rects; empty for a single image.
+  std::vector<std::string> tileImages;
   bool used = false;
 
   // As the file has them.

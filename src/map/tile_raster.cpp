@@ -64,7 +64,8 @@ void drawPlacedBand(const formats::MapView& map, const std::vector<SheetPixels>&
   // How many rows above and below a band hold tiles that can reach into it.
   int64_t above = 0, below = 0;
   for (const formats::SheetGeometry& g : geometry) {
-    const int64_t top = g.drawY(T), bottom = top + g.tileHeight;
+    const formats::TileRect cover = g.cover(T);
+    const int64_t top = cover.y, bottom = top + cover.h;
     if (top < 0) below = std::max(below, (-top + T - 1) / T);
     if (bottom > T) above = std::max(above, (bottom - T + T - 1) / T);
   }
@@ -81,12 +82,13 @@ void drawPlacedBand(const formats::MapView& map, const std::vector<SheetPixels>&
           continue;
         const SheetPixels& s = sheets[(size_t)t.sheet];
         const formats::SheetGeometry& g = geometry[(size_t)t.sheet];
-        int32_t sx = 0, sy = 0;
-        if (!g.source(t.number, &sx, &sy)) continue;
-        const int64_t dx = (int64_t)col * T + g.drawX(), dy = (int64_t)row * T + g.drawY(T);
-        const int64_t fromY = std::max(dy, y0), toY = std::min(dy + g.tileHeight, y1);
-        const int64_t fromX = std::max<int64_t>(dx, 0),
-                      toX = std::min<int64_t>(dx + g.tileWidth, W);
+        formats::TileRect src;
+        if (!g.tile(t.number, &src)) continue;
+        const int32_t sx = src.x, sy = src.y;
+        const int64_t dx = (int64_t)col * T + g.drawX();
+        const int64_t dy = (int64_t)row * T + g.drawY(T, src.h);
+        const int64_t fromY = std::max(dy, y0), toY = std::min(dy + src.h, y1);
+        const int64_t fromX = std::max<int64_t>(dx, 0), toX = std::min<int64_t>(dx + src.w, W);
         for (int64_t y = fromY; y < toY; y++) {
           const int64_t py = sy + (y - dy);
           if (py < 0 || py >= s.height) continue;

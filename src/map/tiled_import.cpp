@@ -302,6 +302,14 @@ struct TilesetDesc {
   // Why the external tileset file could not be read; such a tileset refuses
   // the map only when a tile layer uses it.
   std::string broken;
+  // What <tile> elements say: an animation's first frame, a collection's
+  // image.
+  struct Tile {
+    int64_t id = -1;
+    int64_t firstFrame = -1;
+    std::string image;
+  };
+  std::vector<Tile> tiles;
 };
 
 // One rectangle of a tile layer's data, decoded when the map is built.
@@ -477,6 +485,20 @@ bool readTilesetXml(const Node& ts, TilesetDesc& d, std::string& error) {
       if (!intAttribute(*child, "x", 0, d.offsetX, error) ||
           !intAttribute(*child, "y", 0, d.offsetY, error))
         return false;
+    }
+    if (child->name == "tile") {
+      TilesetDesc::Tile t;
+      if (!intAttribute(*child, "id", -1, t.id, error)) return false;
+      for (const Node* part : child->children) {
+        if (part->name == "image") t.image = part->get("source");
+        if (part->name != "animation") continue;
+        for (const Node* frame : part->children) {
+          if (frame->name != "frame") continue;
+          if (!intAttribute(*frame, "tileid", -1, t.firstFrame, error)) return false;
+          break;
+        }
+      }
+      d.tiles.push_back(t);
     }
     if (child->name != "image" || sawImage) continue;
     sawImage = true;
@@ -738,6 +760,22 @@ bool readTilesetJson(const Json& ts, const std::string& where, TilesetDesc& d, s
     if (!jsonInt(*offset, "x", where + " tileoffset", 0, d.offsetX, error) ||
         !jsonInt(*offset, "y", where + " tileoffset", 0, d.offsetY, error))
       return false;
+  }
+  if (const Json* tiles = member(ts, "tiles")) {
+    if (!tiles->is_array()) return fail(error, where + ": \"tiles\" is not an array");
+    for (size_t i = 0; i < tiles->size(); i++) {
+      const Json& tile = (*tiles)[i];
+      const std::string at = where + " tiles[" + std::to_string(i) + "]";
+      TilesetDesc::Tile t;
+      if (!jsonInt(tile, "id", at, -1, t.id, error) ||
+          !jsonString(tile, "image", at, t.image, error))
+        return false;
+      const Json* animation = member(tile, "animation");
+      if (animation && animation->is_array() && !animation->empty() &&
+          !jsonInt((*animation)[0], "tileid", at + " animation", -1, t.firstFrame, error))
+        return false;
+      d.tiles.push_back(t);
+    }
   }
   return jsonString(ts, "name", where, d.name, error) &&
          jsonString(ts, "transparentcolor", where, d.transparent, error) &&
@@ -1090,6 +1128,61 @@ bool parseColour(std::string text, uint8_t rgb[3]) {
   return true;
 }
 
+// A collection of images (one per tile) as one sheet: each image opened, and
+// its place in one image that packs them in rows of kCollectionColumns cells
+// of the largest tile's size.
+constexpr int64_t kCollectionColumns = 8;
+constexpr int64_t kMaxPackedSide = 16384;
+
+bool collectionFor(const TilesetDesc& d, const ImportOptions& options, formats::MapSheet& out,
+                   std::string& error) {
+  const std::string label = tilesetLabel(d);
+  int64_t count = 0;
+  for (const TilesetDesc::Tile& t : d.tiles) {
+    if (t.image.empty()) continue;
+    if (t.id < 0 || t.id > kMaxTileNumber)
+      return fail(error, label + " has a tile with the id " + std::to_string(t.id));
+    count = std::max(count, t.id + 1);
+  }
+  if (count == 0) return fail(error, label + " has no image");
+  out.tileImages.assign((size_t)count, std::string());
+  std::vector<formats::TileRect>& rects = out.geometry.rects;
+  rects.assign((size_t)count, formats::TileRect());
+  int64_t cellW = 0, cellH = 0;
+  for (const TilesetDesc::Tile& t : d.tiles) {
+    if (t.image.empty()) continue;
+    TilesetDesc one = d;
+    one.image = t.image;
+    const std::string path = imagePath(one);
+    int32_t w = 0, h = 0;
+    if (!options.imageSize || !options.imageSize(path, w, h)) {
+      return fail(error, label + ": the image " + inQuotes(path) + " of its tile " +
+                             std::to_string(t.id) + " cannot be read");
+    }
+    out.tileImages[(size_t)t.id] = path;
+    rects[(size_t)t.id].w = w;
+    rects[(size_t)t.id].h = h;
+    cellW = std::max<int64_t>(cellW, w);
+    cellH = std::max<int64_t>(cellH, h);
+  }
+  const int64_t columns = std::min(count, kCollectionColumns);
+  const int64_t rows = (count + columns - 1) / columns;
+  if (columns * cellW > kMaxPackedSide || rows * cellH > kMaxPackedSide) {
+    return fail(error, label + ": its " + std::to_string(count) +
+                           " images do not fit one picture of " + std::to_string(kMaxPackedSide) +
+                           " pixels a side");
+  }
+  for (int64_t id = 0; id < count; id++) {
+    rects[(size_t)id].x = (int32_t)(id % columns * cellW);
+    rects[(size_t)id].y = (int32_t)(id / columns * cellH);
+  }
+  out.geometry.columns = (int32_t)columns;
+  out.geometry.rows = (int32_t)rows;
+  out.geometry.tileWidth = (int32_t)cellW;
+  out.geometry.tileHeight = (int32_t)cellH;
+  return true;
+}
+
 // The tileset as a sheet of the map, as the file describes it; for a used
 // one its image is opened and the grid cut from its real size.
 bool mapSheetFor(const TilesetDesc& d, bool used, const ImportOptions& options,
@@ -1116,16 +1209,28 @@ bool mapSheetFor(const TilesetDesc& d, bool used, const ImportOptions& options,
     return fail(error, label + " has a margin or spacing out of range");
   if (std::llabs(d.offsetX) > kMaxPixels || std::llabs(d.offsetY) > kMaxPixels)
     return fail(error, label + " shifts its tiles out of range");
-  if (d.image.empty())
-    return fail(error, label + " has no single image (a collection of images is not read)");
   int32_t width = 0, height = 0;
-  if (!options.imageSize || !options.imageSize(out.image, width, height))
-    return fail(error, label + ": its image " + inQuotes(out.image) + " cannot be read");
-  out.geometry =
-      formats::SheetGeometry::tileset(width, height, (int32_t)d.tileWidth, (int32_t)d.tileHeight,
-                                      (int32_t)d.margin, (int32_t)d.spacing);
+  if (!d.image.empty()) {
+    if (!options.imageSize || !options.imageSize(out.image, width, height))
+      return fail(error, label + ": its image " + inQuotes(out.image) + " cannot be read");
+    out.geometry =
+        formats::SheetGeometry::tileset(width, height, (int32_t)d.tileWidth, (int32_t)d.tileHeight,
+                                        (int32_t)d.margin, (int32_t)d.spacing);
+  } else if (!collectionFor(d, options, out, error)) {
+    return false;
+  }
   out.geometry.offsetX = (int32_t)d.offsetX;
   out.geometry.offsetY = (int32_t)d.offsetY;
+  // Animated tiles are drawn as their first frame.
+  const int64_t count = out.geometry.count();
+  for (const TilesetDesc::Tile& t : d.tiles) {
+    if (t.id < 0 || t.id >= count || t.firstFrame < 0 || t.firstFrame >= count ||
+        t.firstFrame == t.id)
+      continue;
+    std::vector<int32_t>& shownAs = out.geometry.shownAs;
+    while ((int64_t)shownAs.size() <= t.id) shownAs.push_back((int32_t)shownAs.size());
+    shownAs[(size_t)t.id] = (int32_t)t.firstFrame;
+  }
   return true;
 }
 
@@ -1327,6 +1432,10 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
             return fail(error, placeOf(col, row, l) + ": the tile id " + std::to_string(gid) +
                                    " is beyond the " + std::to_string(g.count()) +
                                    " tiles of the tileset " + inQuotes(ts.desc->name));
+          }
+          if (!g.rects.empty() && g.rects[(size_t)local].w == 0) {
+            return fail(error, placeOf(col, row, l) + ": the tile id " + std::to_string(gid) +
+                                   " names no image of the tileset " + inQuotes(ts.desc->name));
           }
           cell.sheetX = (uint8_t)((local % g.columns) & 0xff);
           cell.sheetY = (uint8_t)((local / g.columns) & 0xff);

@@ -86,9 +86,9 @@ void buildBlank(ViewContext& view, int T) {
     const formats::SheetGeometry& g = grids[s];
     for (int row = 0; row < g.rows; row++) {
       for (int column = 0; column < g.columns; column++) {
-        int32_t x = 0, y = 0;
-        g.source((int64_t)row * g.columns + column, &x, &y);
-        blank.set(column, row, (int)s, tileIsBlank(sheet, x, y, g.tileWidth, g.tileHeight));
+        formats::TileRect r;
+        const bool any = g.tile((int64_t)row * g.columns + column, &r);
+        blank.set(column, row, (int)s, !any || tileIsBlank(sheet, r.x, r.y, r.w, r.h));
       }
     }
     if (locked) al_unlock_bitmap(sheet);
@@ -110,6 +110,27 @@ void replaceSheets(Shell& state, std::vector<ALLEGRO_BITMAP*> bitmaps,
     combo->clearValues();
     for (const std::string& entry : entries) combo->addValue(entry);
   }
+}
+
+// The images of a collection tileset packed into one bitmap, each at its
+// rectangle of the sheet's geometry, pixels copied as they are.
+ALLEGRO_BITMAP* packImages(const formats::MapSheet& sheet,
+                           const std::map<std::string, ALLEGRO_BITMAP*>& opened) {
+  const formats::SheetGeometry& g = sheet.geometry;
+  ALLEGRO_BITMAP* packed = al_create_bitmap(g.columns * g.tileWidth, g.rows * g.tileHeight);
+  if (!packed) return nullptr;
+  ALLEGRO_STATE state;
+  al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP | ALLEGRO_STATE_BLENDER);
+  al_set_target_bitmap(packed);
+  al_clear_to_color(al_map_rgba(0, 0, 0, 0));
+  al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+  for (size_t id = 0; id < sheet.tileImages.size() && id < g.rects.size(); id++) {
+    const auto it = opened.find(sheet.tileImages[id]);
+    if (it == opened.end() || !it->second) continue;
+    al_draw_bitmap(it->second, (float)g.rects[id].x, (float)g.rects[id].y, 0);
+  }
+  al_restore_state(&state);
+  return packed;
 }
 
 void dropOpenedImages(ShellSheets& sheets) {
@@ -220,6 +241,7 @@ void follow_map_sheets(Shell& state) {
       // Two tilesets may share an image; each sheet owns its bitmap.
       bitmap = it->second ? al_clone_bitmap(it->second) : nullptr;
     }
+    if (sheet.used && !sheet.tileImages.empty()) bitmap = packImages(sheet, sheets.openedImages);
     if (bitmap && sheet.hasTransparent) {
       al_convert_mask_to_alpha(
           bitmap, al_map_rgb(sheet.transparent[0], sheet.transparent[1], sheet.transparent[2]));

@@ -103,20 +103,20 @@ void A_Tileselector::paint(const CanvasArea& a) {
   if (const formats::MapSheet* own = ownSheet()) {
     // A tileset's tiles, packed edge to edge without its margin and spacing.
     const formats::SheetGeometry& g = own->geometry;
-    tw = g.tileWidth;
-    th = g.tileHeight;
+    tw = g.maxWidth();
+    th = g.maxHeight();
     cols = std::min(g.columns, MAX_PALETTE_TILES);
     rows = std::min(g.rows, MAX_PALETTE_TILES);
     if (cols <= 0 || rows <= 0 || tw <= 0 || th <= 0) return;
     al_hold_bitmap_drawing(true);
     for (int r = 0; r < rows; r++) {
       for (int c = 0; c < cols; c++) {
-        int32_t sx = 0, sy = 0;
-        if (!g.source((int64_t)r * g.columns + c, &sx, &sy)) continue;
-        al_draw_scaled_bitmap(sheet, (float)sx, (float)sy, (float)tw, (float)th,
+        formats::TileRect src;
+        if (!g.tile((int64_t)r * g.columns + c, &src)) continue;
+        al_draw_scaled_bitmap(sheet, (float)src.x, (float)src.y, (float)src.w, (float)src.h,
                               (float)(a.screenX - a.offsetX + c * tw * scale),
-                              (float)(a.screenY - a.offsetY + r * th * scale), (float)(tw * scale),
-                              (float)(th * scale), 0);
+                              (float)(a.screenY - a.offsetY + r * th * scale),
+                              (float)(src.w * scale), (float)(src.h * scale), 0);
       }
     }
     al_hold_bitmap_drawing(false);
@@ -145,8 +145,8 @@ void A_Tileselector::paint(const CanvasArea& a) {
 void A_Tileselector::get_ss(int* w, int* h) const {
   if (const formats::MapSheet* own = ownSheet()) {
     const formats::SheetGeometry& g = own->geometry;
-    *w = std::min(g.columns, MAX_PALETTE_TILES) * g.tileWidth * context_.scale;
-    *h = std::min(g.rows, MAX_PALETTE_TILES) * g.tileHeight * context_.scale;
+    *w = std::min(g.columns, MAX_PALETTE_TILES) * g.maxWidth() * context_.scale;
+    *h = std::min(g.rows, MAX_PALETTE_TILES) * g.maxHeight() * context_.scale;
     return;
   }
   const int t = std::max(context_.tileSize(), 1);

@@ -50,13 +50,13 @@ void draw_placed_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*
               !sheets[(size_t)sheet])
             continue;
           const formats::SheetGeometry& g = own[(size_t)sheet].geometry;
-          int32_t sx = 0, sy = 0;
-          if (!g.source(tile, &sx, &sy)) continue;
-          al_draw_scaled_bitmap(sheets[(size_t)sheet], (float)sx, (float)sy, (float)g.tileWidth,
-                                (float)g.tileHeight,
+          formats::TileRect src;
+          if (!g.tile(tile, &src)) continue;
+          al_draw_scaled_bitmap(sheets[(size_t)sheet], (float)src.x, (float)src.y, (float)src.w,
+                                (float)src.h,
                                 (float)(block.x + (c - block.col) * S + g.drawX() * scale),
-                                (float)(block.y + (r - block.row) * S + g.drawY(t) * scale),
-                                (float)(g.tileWidth * scale), (float)(g.tileHeight * scale), 0);
+                                (float)(block.y + (r - block.row) * S + g.drawY(t, src.h) * scale),
+                                (float)(src.w * scale), (float)(src.h * scale), 0);
         }
       }
     }
@@ -74,11 +74,12 @@ TileReach tile_reach(const MapDocument& doc, int T) {
   for (const formats::MapSheet& sheet : doc.mapSheets()) {
     const formats::SheetGeometry& g = sheet.geometry;
     if (!sheet.used) continue;
-    const int64_t left = g.drawX(), top = g.drawY(T);
+    const formats::TileRect cover = g.cover(T);
+    const int64_t left = cover.x, top = cover.y;
     reach.left = std::max(reach.left, cellsFor(-left, T));
-    reach.right = std::max(reach.right, cellsFor(left + g.tileWidth - T, T));
+    reach.right = std::max(reach.right, cellsFor(left + cover.w - T, T));
     reach.up = std::max(reach.up, cellsFor(-top, T));
-    reach.down = std::max(reach.down, cellsFor(top + g.tileHeight - T, T));
+    reach.down = std::max(reach.down, cellsFor(top + cover.h - T, T));
   }
   return reach;
 }

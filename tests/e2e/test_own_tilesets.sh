@@ -16,12 +16,14 @@ maps=$work/maps
 render() { DISPLAY= "$ORVEL_BIN" --render "$@" || e2e_fail "--render $* failed"; }
 
 # --render against the peer, pixel for pixel.
-render "$maps/own.tmx" "$E2E_SHOTS/own_render.png"
-(cd "$maps" && DISPLAY= QT_QPA_PLATFORM=offscreen tmxrasterizer own.tmx "$E2E_SHOTS/own_peer.png") \
-  2>"$E2E_TMP/peer.log" || e2e_fail "tmxrasterizer failed"
-diff=$(compare -metric AE "$E2E_SHOTS/own_render.png" "$E2E_SHOTS/own_peer.png" null: 2>&1)
-[ "$diff" = 0 ] || e2e_fail "--render and tmxrasterizer differ in $diff pixels"
-render --scale 3 "$maps/own.tmx" "$E2E_SHOTS/own_render3.png"
+for m in own props; do
+  render "$maps/$m.tmx" "$E2E_SHOTS/${m}_render.png"
+  (cd "$maps" && DISPLAY= QT_QPA_PLATFORM=offscreen tmxrasterizer $m.tmx "$E2E_SHOTS/${m}_peer.png") \
+    2>"$E2E_TMP/peer.log" || e2e_fail "tmxrasterizer failed on $m.tmx"
+  diff=$(compare -metric AE "$E2E_SHOTS/${m}_render.png" "$E2E_SHOTS/${m}_peer.png" null: 2>&1)
+  [ "$diff" = 0 ] || e2e_fail "--render and tmxrasterizer differ in $diff pixels on $m.tmx"
+  render --scale 3 "$maps/$m.tmx" "$E2E_SHOTS/${m}_render3.png"
+done
 
 # What the palette shows of the terrain tileset: its twelve tiles in a 4 x 3
 # map of the same tileset, drawn by --render.
@@ -56,11 +58,13 @@ PY
 cmp -s "$maps/own.tmx" "$maps/painted.tmx" && e2e_fail "painted.tmx is the same map"
 render --scale 3 "$maps/painted.tmx" "$E2E_SHOTS/painted_render3.png"
 
-e2e_start_windowed_map "$maps/own.tmx"
+e2e_start_windowed_map "$maps/own.tmx" "recent0=$maps/props.tmx"
 e2e_wait_title "Orvel - own"
 e2e_move 5 790 # the pointer's box stays out of the view
 view_is() {
-  convert "$1" -crop "288x240+$map_x+$view_y" +repage "PNG24:$E2E_TMP/view.png" &&
+  local size
+  size=$(identify -format %wx%h "$2")
+  convert "$1" -crop "$size+$map_x+$view_y" +repage "PNG24:$E2E_TMP/view.png" &&
     $peer view "$E2E_TMP/view.png" "$2" 0 0
 }
 palette_is() {
@@ -72,6 +76,19 @@ e2e_until 5 opened view_is {} "$E2E_SHOTS/own_render3.png" ||
 e2e_until 5 terrain palette_is {} "$E2E_SHOTS/terrain_palette.png" 192x144 ||
   e2e_fail "the palette does not show the terrain tileset in its own grid"
 grep -q "nowhere" "$E2E_TMP/orvel.err" && e2e_fail "the unused tileset was looked at"
+
+# File > Open Recent, second entry (the first is the map open): the other map,
+# then the first again.
+e2e_file_menu 3 Right Down Return
+e2e_wait_title "Orvel - props"
+e2e_move 5 790
+e2e_until 5 props view_is {} "$E2E_SHOTS/props_render3.png" ||
+  e2e_fail "the window does not show what --render draws of props.tmx"
+e2e_file_menu 3 Right Down Return
+e2e_wait_title "Orvel - own"
+e2e_move 5 790
+e2e_until 5 reopened view_is {} "$E2E_SHOTS/own_render3.png" ||
+  e2e_fail "own.tmx does not come back with its own sheets"
 
 # The second tileset from the drop-down, its second tile, on layer 1.
 row_h=$E2E_COMBO_H

@@ -68,6 +68,29 @@ TEST(SheetGeometry, ATileIsPlacedFromItsCellsBottomLeftByItsOffset) {
   EXPECT_TRUE(folder.fillsCell(16));
 }
 
+TEST(SheetGeometry, CollectionsHaveARectanglePerTileAndAnimatedTilesShowTheirFirstFrame) {
+  SheetGeometry g = SheetGeometry::tileset(64, 16, 16, 16, 0, 0);
+  g.shownAs = {0, 3, 2};  // tile 1 is animated, its first frame tile 3
+  formats::TileRect r;
+  ASSERT_TRUE(g.tile(1, &r));
+  EXPECT_EQ(r.x, 48);
+  ASSERT_TRUE(g.tile(3, &r));  // beyond the table: itself
+  EXPECT_EQ(r.x, 48);
+  SheetGeometry c;
+  c.columns = 2;
+  c.rows = 1;
+  c.rects = {{0, 0, 16, 40}, {}, {16, 0, 32, 16}};
+  EXPECT_EQ(c.count(), 3);
+  ASSERT_TRUE(c.tile(2, &r));
+  EXPECT_EQ(r.w, 32);
+  EXPECT_EQ(c.drawY(16, r.h), 0);
+  EXPECT_FALSE(c.tile(1, &r));  // an id without an image
+  EXPECT_EQ(c.maxWidth(), 32);
+  EXPECT_EQ(c.maxHeight(), 40);
+  EXPECT_EQ(c.cover(16).y, -24);
+  EXPECT_FALSE(c.fillsCell(16));
+}
+
 class Collect : public raster::RowSink {
  public:
   bool start(uint32_t w, uint32_t h) override {

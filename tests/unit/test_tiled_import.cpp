@@ -650,6 +650,67 @@ TEST(TiledImport, OwnTilesetsAreRefusedOnlyForWhatTheMapUses) {
   }
 }
 
+TEST(TiledImport, ImageCollectionsAndAnimatedTilesOfAMapsOwnTilesets) {
+  // A collection with images for ids 0 and 3 only; tile 1 of the grid
+  // tileset is animated, its first frame tile 2.
+  const std::string tmx =
+      "<map orientation=\"orthogonal\" width=\"3\" height=\"1\" tilewidth=\"16\" "
+      "tileheight=\"16\"><tileset firstgid=\"1\" name=\"g\" tilewidth=\"16\" "
+      "tileheight=\"16\"><image source=\"g.png\"/><tile id=\"1\"><animation><frame "
+      "tileid=\"2\" duration=\"100\"/><frame tileid=\"1\" duration=\"100\"/></animation></tile>"
+      "</tileset><tileset firstgid=\"5\" name=\"c\" tilewidth=\"32\" tileheight=\"40\">"
+      "<tile id=\"0\"><image source=\"props/lamp.png\"/></tile><tile id=\"3\"><image "
+      "source=\"props/bench.bmp\"/></tile></tileset><layer name=\"L\" width=\"3\" "
+      "height=\"1\"><data encoding=\"csv\">2,5,8</data></layer></map>";
+  const std::string tmj =
+      "{\"orientation\":\"orthogonal\",\"width\":3,\"height\":1,\"tilewidth\":16,"
+      "\"tileheight\":16,\"tilesets\":[{\"firstgid\":1,\"name\":\"g\",\"tilewidth\":16,"
+      "\"tileheight\":16,\"image\":\"g.png\",\"tiles\":[{\"id\":1,\"animation\":[{\"tileid\":2,"
+      "\"duration\":100}]}]},{\"firstgid\":5,\"name\":\"c\",\"tilewidth\":32,\"tileheight\":40,"
+      "\"tiles\":[{\"id\":0,\"image\":\"props/lamp.png\"},{\"id\":3,\"image\":"
+      "\"props/bench.bmp\"}]}],\"layers\":[{\"type\":\"tilelayer\",\"name\":\"L\",\"width\":3,"
+      "\"height\":1,\"data\":[2,5,8]}]}";
+  tiled::ImportOptions options;
+  options.folder = "m";
+  options.imageSize = [](const std::string& path, int32_t& w, int32_t& h) {
+    if (path == "m/g.png")
+      w = 64, h = 16;
+    else if (path == "m/props/lamp.png")
+      w = 16, h = 40;
+    else if (path == "m/props/bench.bmp")
+      w = 32, h = 16;
+    else
+      return false;
+    return true;
+  };
+  for (tiled::Format format : {TMX, TMJ}) {
+    SCOPED_TRACE(format == TMX ? "tmx" : "tmj");
+    const std::string& text = format == TMX ? tmx : tmj;
+    tiled::Imported imported;
+    std::string error;
+    ASSERT_TRUE(tiled::importMap(format, text, options, imported, error)) << error;
+    EXPECT_EQ(describe(imported.map), "3x1x1 | 1:0 0:1 3:1");
+    ASSERT_EQ(imported.sheets.size(), 2u);
+    formats::TileRect r;
+    ASSERT_TRUE(imported.sheets[0].geometry.tile(1, &r));
+    EXPECT_EQ(r.x, 32);  // drawn as tile 2
+    const formats::MapSheet& c = imported.sheets[1];
+    EXPECT_EQ(c.tileImages,
+              (std::vector<std::string>{"m/props/lamp.png", "", "", "m/props/bench.bmp"}));
+    ASSERT_TRUE(c.geometry.tile(3, &r));
+    EXPECT_EQ(r.w, 32);
+    EXPECT_EQ(r.h, 16);
+    EXPECT_EQ(r.x, 3 * 32);  // packed in cells of the largest tile
+    EXPECT_FALSE(c.geometry.tile(1, &r));
+    // An id of the collection without an image is refused.
+    std::string holed = text;
+    holed.replace(holed.rfind('8'), 1, "6");
+    EXPECT_FALSE(tiled::importMap(format, holed, options, imported, error));
+    EXPECT_NE(error.find("the tile id 6 names no image of the tileset \"c\""), std::string::npos)
+        << error;
+  }
+}
+
 TEST(TiledImport, ATilesetNamingASheetsFileElsewhereIsTheMapsOwn) {
   // The image is called tiles0.png, but it is not the tiles folder's file.
   tiled::ImportOptions options;
