@@ -57,6 +57,7 @@ open(sys.argv[2], "w").write(head + '<layer id="2"' + trees)
 PY
 cmp -s "$maps/own.tmx" "$maps/painted.tmx" && e2e_fail "painted.tmx is the same map"
 render --scale 3 "$maps/painted.tmx" "$E2E_SHOTS/painted_render3.png"
+render "$maps/painted.tmx" "$E2E_SHOTS/painted_render.png"
 
 e2e_start_windowed_map "$maps/own.tmx" "recent0=$maps/props.tmx"
 e2e_wait_title "Orvel - own"
@@ -106,4 +107,13 @@ e2e_move $(at_map 3 3) click 1
 e2e_move 5 790
 e2e_until 5 painted view_is {} "$E2E_SHOTS/painted_render3.png" ||
   e2e_fail "the painted tree is not where the edited file has it"
+
+# The screenshot (Enter) is the picture --render draws of the edited file.
+xdotool key Return
+box=$(e2e_wait_window "Screenshot Saved")
+e2e_activate "$box" key Return
+e2e_wait_window_gone "Screenshot Saved"
+cp "$HOME/Orvel-Screenshot-0000.png" "$E2E_SHOTS/screenshot.png" || e2e_fail "no screenshot in \$HOME"
+diff=$(compare -metric AE "$E2E_SHOTS/screenshot.png" "$E2E_SHOTS/painted_render.png" null: 2>&1)
+[ "$diff" = 0 ] || e2e_fail "the screenshot and --render of the edited file differ in $diff pixels"
 echo "own tilesets: ok"
