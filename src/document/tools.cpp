@@ -100,6 +100,11 @@ void MapDocument::pointerDown(int col, int row, int button, Modifiers mods) {
       const Tile& record = at(col, row, layer);
       if (visibility[(size_t)layer] && record.number >= 0) {
         palette_ = PaletteSelection{record.sheetX, record.sheetY, 1, 1};
+        // A map's own sheet counts its tiles in its own grid, which may be
+        // wider than a sheet position holds.
+        const int columns = sheetColumns(record.sheet);
+        if (onOwnSheets() && columns > 0)
+          palette_ = PaletteSelection{record.number % columns, record.number / columns, 1, 1};
         listener_->paletteChanged(palette_);
         pickedSheet = record.sheet;
         return;
