@@ -251,9 +251,9 @@ int import_text_map(int32_t format, const std::string& src, LoadedSheets& sheets
     sheets = LoadedSheets();
     for (const formats::MapSheet& sheet : imported.sheets) {
       raster::SheetPixels pixels;
-      const auto it = sheet.used ? images.find(sheet.image) : images.end();
+      const auto it = sheet.loaded() ? images.find(sheet.image) : images.end();
       if (it != images.end()) pixels = it->second;
-      if (sheet.used && !sheet.tileImages.empty()) pack_images(sheet, images, pixels);
+      if (sheet.loaded() && !sheet.tileImages.empty()) pack_images(sheet, images, pixels);
       if (sheet.hasTransparent)
         clear_colour(pixels, sheet.transparent[0], sheet.transparent[1], sheet.transparent[2]);
       sheets.pixels.push_back(std::move(pixels));

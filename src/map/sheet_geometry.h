@@ -76,13 +76,14 @@ struct MapSheet {
   // The colour the file names transparent ("trans"), if any.
   bool hasTransparent = false;
   uint8_t transparent[3] = {0, 0, 0};
-  // The grid cut from the image's real size; all 0 for a tileset no tile
-  // layer uses (its image is not read).
+  // The grid cut from the image's real size; no tiles for a tileset whose
+  // image could not be read (which refuses the map only when it is used).
   SheetGeometry geometry;
+  bool loaded() const { return geometry.count() > 0; }
   // A collection of images: each tile's image by its id ("" for none), to be
   // packed into one image at geometry.rects; empty for a single image.
   std::vector<std::string> tileImages;
-  bool used = false;
+  bool used = false;  // some tile layer uses the tileset
 
   // As the file has them.
   int64_t firstGid = 0;

@@ -1198,7 +1198,17 @@ bool mapSheetFor(const TilesetDesc& d, bool used, const ImportOptions& options,
   out.declaredTileCount = d.tileCount;
   out.used = used;
   out.hasTransparent = parseColour(d.transparent, out.transparent);
-  if (!used) return true;
+  // A tileset no tile layer uses is read as far as it can be, to paint with,
+  // but what is wrong with it does not refuse the map.
+  if (!used) {
+    std::string ignored;
+    if (!d.broken.empty() || !mapSheetFor(d, true, options, out, ignored)) {
+      out.geometry = formats::SheetGeometry();
+      out.tileImages.clear();
+    }
+    out.used = false;
+    return true;
+  }
   constexpr int64_t kMaxPixels = 1 << 20;
   if (d.tileWidth < 1 || d.tileHeight < 1 || d.tileWidth > kMaxPixels ||
       d.tileHeight > kMaxPixels) {

@@ -76,7 +76,8 @@ bool formatForName(const std::string& name, Format* format);
 //   integer property "type" (and "layer") in the object layer "Groups"
 //   become groups; image layers and other objects are counted in the note;
 // - tilesets embedded or external (.tsx, .tsj, .json); only those some tile
-//   layer uses are looked at. When each of those is a sheet of the tiles
+//   layer uses can refuse the map (the others are read as far as they can
+//   be, to paint with). When each of those is a sheet of the tiles
 //   folder as our export writes it (its image is that sheet's file, the
 //   map's tile size, no margin, spacing or offset), a tile's local id
 //   becomes the number the map view draws from that position of the sheet,

@@ -236,12 +236,14 @@ void follow_map_sheets(Shell& state) {
   std::vector<std::string> names, entries;
   for (const formats::MapSheet& sheet : doc.mapSheets()) {
     ALLEGRO_BITMAP* bitmap = nullptr;
-    const auto it = sheet.used ? sheets.openedImages.find(sheet.image) : sheets.openedImages.end();
+    const auto it =
+        sheet.loaded() ? sheets.openedImages.find(sheet.image) : sheets.openedImages.end();
     if (it != sheets.openedImages.end()) {
       // Two tilesets may share an image; each sheet owns its bitmap.
       bitmap = it->second ? al_clone_bitmap(it->second) : nullptr;
     }
-    if (sheet.used && !sheet.tileImages.empty()) bitmap = packImages(sheet, sheets.openedImages);
+    if (sheet.loaded() && !sheet.tileImages.empty())
+      bitmap = packImages(sheet, sheets.openedImages);
     if (bitmap && sheet.hasTransparent) {
       al_convert_mask_to_alpha(
           bitmap, al_map_rgb(sheet.transparent[0], sheet.transparent[1], sheet.transparent[2]));
@@ -250,7 +252,7 @@ void follow_map_sheets(Shell& state) {
     names.push_back(sheet.name);
     std::string entry =
         sheet.name.empty() ? "Tileset " + std::to_string(names.size() - 1) : sheet.name;
-    if (!sheet.used) entry += " (not used by the map)";
+    if (!sheet.loaded()) entry += " (unreadable)";
     entries.push_back(entry);
   }
   dropOpenedImages(sheets);

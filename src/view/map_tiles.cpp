@@ -73,7 +73,6 @@ TileReach tile_reach(const MapDocument& doc, int T) {
   if (T < 1) return reach;
   for (const formats::MapSheet& sheet : doc.mapSheets()) {
     const formats::SheetGeometry& g = sheet.geometry;
-    if (!sheet.used) continue;
     const formats::TileRect cover = g.cover(T);
     const int64_t left = cover.x, top = cover.y;
     reach.left = std::max(reach.left, cellsFor(-left, T));

@@ -601,9 +601,11 @@ TEST(TiledImport, AMapsOwnTilesetsBecomeItsSheets) {
     const OwnOutcome o = importOwn(format, "1,12,0,13,15,7");
     ASSERT_TRUE(o.ok) << o.error;
     EXPECT_EQ(describe(o.imported.map), "3x2x1 | 0:0 11:0 . / 0:1 2:1 6:0");
-    // Each image by its path from the file that names it; unused ones never.
+    // Each image by its path from the file that names it; an unused one is
+    // tried (to paint with) but its failure refuses nothing.
     EXPECT_EQ(o.opened,
-              (std::vector<std::string>{"maps/../art/ground.jpg", "maps/../tsx/../img/trees.png"}));
+              (std::vector<std::string>{"maps/../art/ground.jpg", "maps/../tsx/../img/trees.png",
+                                        "maps/gone.png"}));
     const std::vector<formats::MapSheet>& sheets = o.imported.sheets;
     ASSERT_EQ(sheets.size(), 4u);
     EXPECT_EQ(sheets[0].name, "ground");
@@ -625,6 +627,8 @@ TEST(TiledImport, AMapsOwnTilesetsBecomeItsSheets) {
     EXPECT_EQ(sheets[1].transparent[1], 0);
     EXPECT_EQ(sheets[1].transparent[2], 255);
     EXPECT_TRUE(sheets[0].used && sheets[1].used && !sheets[2].used && !sheets[3].used);
+    EXPECT_TRUE(sheets[0].loaded() && sheets[1].loaded());
+    EXPECT_FALSE(sheets[2].loaded() || sheets[3].loaded());
     const formats::MapTile& t = o.imported.map.at(1, 0, 0);
     EXPECT_EQ(t.sheetX, 3);
     EXPECT_EQ(t.sheetY, 2);
