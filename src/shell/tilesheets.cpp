@@ -105,6 +105,7 @@ void replaceSheets(Shell& state, std::vector<ALLEGRO_BITMAP*> bitmaps,
   }
   view.tileSheets = std::move(bitmaps);
   view.tileSheetNames = std::move(names);
+  view.tileSheetPaths.clear();
   view.sheetsGeneration++;
   if (A_Combobox* combo = state.widgets.sheetCombo) {
     combo->clearValues();
@@ -174,6 +175,7 @@ void loadTileSheets(Shell& state, const std::string& dir) {
     if (w.sheetCombo) w.sheetCombo->addValue(entry);
     view.tileSheets.push_back(sheet);
     view.tileSheetNames.push_back(name);
+    view.tileSheetPaths.push_back(file);
   }
 
   tellDocumentSheets(view);

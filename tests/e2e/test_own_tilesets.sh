@@ -6,7 +6,12 @@
 # window shows what `orvel --render` draws, which is what tmxrasterizer
 # draws; the palette shows each tileset in its own grid, and a tile of the
 # second tileset painted with the pencil lands as the same edit made in the
-# file shows it.
+# file shows it, in the window and in the screenshot (Enter). A second map
+# from File > Open Recent, with an image collection (a PNG and a BMP of other
+# sizes) and an animated tile, shows what --render and tmxrasterizer draw,
+# and the first comes back with its own sheets. A map whose tileset is a
+# sheet of the tile folder (as our export writes them) then brings the tile
+# folder's sheets back.
 source "$(dirname "$0")/lib.sh"
 peer="python3 $(dirname "$0")/tiled_peer.py"
 command -v tmxrasterizer >/dev/null || e2e_fail "tmxrasterizer (package tiled) is missing"
@@ -35,17 +40,18 @@ text = sys.stdin.read()
 print(re.sub(r"<data encoding=\"csv\">.*?</data>",
              "<data encoding=\"csv\">1,2,3,4,\n5,6,7,8,\n9,10,11,12</data>", text, flags=re.S))
 ' >"$maps/palette.tmx"
-# The selection's box around the first tile (3 pixels inside a W x H cell)
-# is no part of the sheet.
+# The selection's box around a palette cell (3 pixels inside the W x H cell
+# at X, 0; the first by default) is no part of the sheet.
 unboxed() {
-  convert "$1" -alpha set -region "$2x3+0+0" -alpha transparent -region "$2x3+0+$(($3 - 3))" \
-    -alpha transparent -region "3x$3+0+0" -alpha transparent -region "3x$3+$(($2 - 3))+0" \
+  local w=$2 h=$3 x=${4:-0}
+  convert "$1" -alpha set -region "${w}x3+$x+0" -alpha transparent -region "${w}x3+$x+$((h - 3))" \
+    -alpha transparent -region "3x$h+$x+0" -alpha transparent -region "3x$h+$((x + w - 3))+0" \
     -alpha transparent +region "PNG32:$1"
 }
 render --scale 3 "$maps/palette.tmx" "$E2E_SHOTS/terrain_palette.png"
 unboxed "$E2E_SHOTS/terrain_palette.png" 48 48
 # The trees tileset in the palette: its image at scale 3 (no margin).
-convert "$work/art/trees.png" -scale 300% "$E2E_SHOTS/trees_palette.png"
+convert "$work/art/trees.png" -sample 300% "$E2E_SHOTS/trees_palette.png"
 unboxed "$E2E_SHOTS/trees_palette.png" 48 96
 # The map after the pencil puts tree 2 (id 14) at column 3, row 3 of "Trees".
 python3 - "$maps/own.tmx" "$maps/painted.tmx" <<'PY'
@@ -56,10 +62,24 @@ trees = trees.replace("0,14,0,0,15,0,", "0,14,0,14,15,0,", 1)
 open(sys.argv[2], "w").write(head + '<layer id="2"' + trees)
 PY
 cmp -s "$maps/own.tmx" "$maps/painted.tmx" && e2e_fail "painted.tmx is the same map"
+# A map on sheet 1 of the tile folder, which it names by its own path.
+demo=$ORVEL_SOURCE_DIR/assets/demo
+cat >"$maps/folder.tmx" <<XML
+<map orientation="orthogonal" width="3" height="2" tilewidth="16" tileheight="16">
+ <tileset firstgid="1" name="tiles1" tilewidth="16" tileheight="16" tilecount="256" columns="16">
+  <image source="$demo/tiles1.png" width="256" height="256" trans="ff00ff"/>
+ </tileset>
+ <layer name="Layer 0" width="3" height="2"><data encoding="csv">1,2,3,17,18,19</data></layer>
+</map>
+XML
+render -tiles "$demo" --scale 3 "$maps/folder.tmx" "$E2E_SHOTS/folder_render3.png"
+convert "$demo/tiles0.png" -crop 64x48+0+0 +repage -sample 300% "PNG32:$E2E_SHOTS/folder_palette.png"
+# The selection stays at the second tile, where the trees' palette had it.
+unboxed "$E2E_SHOTS/folder_palette.png" 48 48 48
 render --scale 3 "$maps/painted.tmx" "$E2E_SHOTS/painted_render3.png"
 render "$maps/painted.tmx" "$E2E_SHOTS/painted_render.png"
 
-e2e_start_windowed_map "$maps/own.tmx" "recent0=$maps/props.tmx"
+e2e_start_windowed_map "$maps/own.tmx" "recent0=$maps/props.tmx" "recent1=$maps/folder.tmx"
 e2e_wait_title "Orvel - own"
 e2e_move 5 790 # the pointer's box stays out of the view
 view_is() {
@@ -116,4 +136,16 @@ e2e_wait_window_gone "Screenshot Saved"
 cp "$HOME/Orvel-Screenshot-0000.png" "$E2E_SHOTS/screenshot.png" || e2e_fail "no screenshot in \$HOME"
 diff=$(compare -metric AE "$E2E_SHOTS/screenshot.png" "$E2E_SHOTS/painted_render.png" null: 2>&1)
 [ "$diff" = 0 ] || e2e_fail "the screenshot and --render of the edited file differ in $diff pixels"
+
+# File > Open Recent, the third entry: the tile folder's map.
+e2e_file_menu 3 Right Down Down Return
+box=$(e2e_wait_window "Warning")
+e2e_activate "$box" key alt+y
+e2e_wait_title "Orvel - folder"
+e2e_activate "$ORVEL_WID"
+e2e_move 5 790
+e2e_until 5 folder view_is {} "$E2E_SHOTS/folder_render3.png" ||
+  e2e_fail "the tile folder's map does not show what --render draws of it"
+e2e_until 5 folder_sheet palette_is {} "$E2E_SHOTS/folder_palette.png" 192x144 ||
+  e2e_fail "the palette does not show the tile folder's sheet 0"
 echo "own tilesets: ok"
