@@ -63,10 +63,14 @@ void check(tiled::Format format, const std::string& text, bool ownImages) {
       FUZZ_CHECK(t.sheet >= 0 && (size_t)t.sheet < imported.sheets.size());
       const formats::MapSheet& sheet = imported.sheets[(size_t)t.sheet];
       FUZZ_CHECK(sheet.used && t.number < sheet.geometry.count());
-      int32_t x = 0, y = 0;
-      FUZZ_CHECK(sheet.geometry.source(t.number, &x, &y));
-      FUZZ_CHECK(x >= 0 && y >= 0 && x + sheet.geometry.tileWidth <= 70 &&
-                 y + sheet.geometry.tileHeight <= 50);
+      // Inside its image: the opened one, or the collection's packed one.
+      const formats::SheetGeometry& g = sheet.geometry;
+      const bool packed = !sheet.tileImages.empty();
+      const int64_t w = packed ? (int64_t)g.columns * g.tileWidth : 70;
+      const int64_t h = packed ? (int64_t)g.rows * g.tileHeight : 50;
+      formats::TileRect r;
+      FUZZ_CHECK(g.tile(t.number, &r));
+      FUZZ_CHECK(r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h);
     }
     return;
   }
