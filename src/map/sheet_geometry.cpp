@@ -2,6 +2,34 @@
 
 namespace formats {
 
+namespace {
+
+int32_t cellsFor(int64_t pixels, int32_t T) {
+  return pixels <= 0 ? 0 : (int32_t)((pixels + T - 1) / T);
+}
+
+int32_t larger(int32_t a, int32_t b) { return a > b ? a : b; }
+
+}  // namespace
+
+void CellReach::widen(const CellReach& o) {
+  left = larger(left, o.left);
+  right = larger(right, o.right);
+  up = larger(up, o.up);
+  down = larger(down, o.down);
+}
+
+CellReach SheetGeometry::reach(int32_t T) const {
+  CellReach r;
+  if (T < 1) return r;
+  const TileRect c = cover(T);
+  r.left = cellsFor(-(int64_t)c.x, T);
+  r.right = cellsFor((int64_t)c.x + c.w - T, T);
+  r.up = cellsFor(-(int64_t)c.y, T);
+  r.down = cellsFor((int64_t)c.y + c.h - T, T);
+  return r;
+}
+
 SheetGeometry SheetGeometry::folderSheet(int32_t imageWidth, int32_t imageHeight, int32_t T) {
   SheetGeometry g;
   g.tileWidth = g.tileHeight = T;

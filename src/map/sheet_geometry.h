@@ -15,6 +15,16 @@ struct TileRect {
   int32_t x = 0, y = 0, w = 0, h = 0;
 };
 
+// How many cells beyond its own a tile can cover on each side.
+struct CellReach {
+  int32_t left = 0, right = 0, up = 0, down = 0;
+  // Takes the larger reach of each side.
+  void widen(const CellReach& o);
+  bool operator==(const CellReach& o) const {
+    return left == o.left && right == o.right && up == o.up && down == o.down;
+  }
+};
+
 struct SheetGeometry {
   int32_t tileWidth = 0, tileHeight = 0;  // pixels of one tile in the image
   int32_t margin = 0, spacing = 0;        // around the grid, between tiles
@@ -61,6 +71,8 @@ struct SheetGeometry {
   TileRect cover(int32_t T) const {
     return TileRect{drawX(), drawY(T, maxHeight()), maxWidth(), maxHeight()};
   }
+  // How far its tiles reach beyond their cell in a map of `T`-pixel cells.
+  CellReach reach(int32_t T) const;
   // True when every tile covers exactly its cell of a `T`-pixel grid.
   bool fillsCell(int32_t T) const {
     return rects.empty() && tileWidth == T && tileHeight == T && offsetX == 0 && offsetY == 0;

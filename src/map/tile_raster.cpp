@@ -61,14 +61,11 @@ void drawPlacedBand(const formats::MapView& map, const std::vector<SheetPixels>&
                     const std::vector<formats::SheetGeometry>& geometry,
                     const std::vector<int32_t>& layers, int32_t T, int32_t row0, int32_t bandRows,
                     std::vector<uint8_t>& band) {
-  // How many rows above and below a band hold tiles that can reach into it.
-  int64_t above = 0, below = 0;
-  for (const formats::SheetGeometry& g : geometry) {
-    const formats::TileRect cover = g.cover(T);
-    const int64_t top = cover.y, bottom = top + cover.h;
-    if (top < 0) below = std::max(below, (-top + T - 1) / T);
-    if (bottom > T) above = std::max(above, (bottom - T + T - 1) / T);
-  }
+  // How many rows above and below a band hold tiles that can reach into it:
+  // tiles reaching down from the rows above, up from the rows below.
+  formats::CellReach reach;
+  for (const formats::SheetGeometry& g : geometry) reach.widen(g.reach(T));
+  const int64_t above = reach.down, below = reach.up;
   const int64_t W = (int64_t)map.width * T;
   const int64_t y0 = (int64_t)row0 * T, y1 = y0 + (int64_t)bandRows * T;
   const int32_t firstRow = (int32_t)std::max<int64_t>(0, row0 - above);

@@ -189,7 +189,8 @@ void tile_size_changed(Shell& state) {
   ViewContext& view = state.view;
   if (view.tileSize() < 1) return;
   tellDocumentSheets(view);
-  buildBlank(view, view.tileSize());
+  const bool own = view.document && view.document->onOwnSheets();
+  if (own || (!view.tileSheets.empty() && view.tileSheets[0])) buildBlank(view, view.tileSize());
   if (state.widgets.levelEditor) {
     state.widgets.levelEditor->document().tilesLoaded();
     state.widgets.levelEditor->resizeScrollpane();

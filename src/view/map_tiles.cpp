@@ -14,8 +14,6 @@ struct SheetGrid {
   int height = 0;
 };
 
-int cellsFor(int64_t pixels, int T) { return pixels <= 0 ? 0 : (int)((pixels + T - 1) / T); }
-
 // The map's own sheets: every tile placed by its sheet's geometry, in the
 // order the peer tools draw them.
 void draw_placed_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets, int t,
@@ -70,16 +68,7 @@ void draw_placed_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*
 
 TileReach tile_reach(const MapDocument& doc, int T) {
   TileReach reach;
-  if (T < 1) return reach;
-  for (const formats::MapSheet& sheet : doc.mapSheets()) {
-    const formats::SheetGeometry& g = sheet.geometry;
-    const formats::TileRect cover = g.cover(T);
-    const int64_t left = cover.x, top = cover.y;
-    reach.left = std::max(reach.left, cellsFor(-left, T));
-    reach.right = std::max(reach.right, cellsFor(left + cover.w - T, T));
-    reach.up = std::max(reach.up, cellsFor(-top, T));
-    reach.down = std::max(reach.down, cellsFor(top + cover.h - T, T));
-  }
+  for (const formats::MapSheet& sheet : doc.mapSheets()) reach.widen(sheet.geometry.reach(T));
   return reach;
 }
 

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "map/sheet_geometry.h"
+
 class MapDocument;
 
 // A block of cells: columns [col, col + cols) and rows [row, row + rows) of
@@ -20,12 +22,7 @@ struct CellBlock {
 // How many cells beyond its own a tile of the document's sheets can cover on
 // each side (a map's own tilesets with tiles larger than a cell, or shifted);
 // all 0 on the tiles folder's sheets, whose tiles fill their cells.
-struct TileReach {
-  int left = 0, right = 0, up = 0, down = 0;
-  bool operator==(const TileReach& o) const {
-    return left == o.left && right == o.right && up == o.up && down == o.down;
-  }
-};
+using TileReach = formats::CellReach;
 TileReach tile_reach(const MapDocument& doc, int tileSize);
 
 // Draws onto the target, in one held batch, the tiles of layers

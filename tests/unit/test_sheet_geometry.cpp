@@ -60,6 +60,13 @@ TEST(SheetGeometry, ATileIsPlacedFromItsCellsBottomLeftByItsOffset) {
   g.offsetY = 3;
   EXPECT_EQ(g.drawX(), -5);
   EXPECT_EQ(g.drawY(16), -29);
+  // 32 x 48 pixels from (-5, -29) in 16-pixel cells: a cell to the left and
+  // to the right, two up, and one down (its last 3 rows).
+  const formats::CellReach reach = g.reach(16);
+  EXPECT_EQ(reach.left, 1);
+  EXPECT_EQ(reach.right, 1);
+  EXPECT_EQ(reach.up, 2);
+  EXPECT_EQ(reach.down, 1);
   // The tiles folder's sheets: tiles of the grid's size, a partial last row
   // counted.
   const SheetGeometry folder = SheetGeometry::folderSheet(64, 40, 16);
