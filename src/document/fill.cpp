@@ -51,7 +51,7 @@ int patternOffset(int v, int start, int size) {
 // the first sheet's grid and not fully transparent).
 void MapDocument::buildPattern(FloodRun& run, int selX, int selY, int selW, int selH,
                                int sheet) const {
-  const int sheetCols = settings_->sheet0Columns, sheetRows = settings_->sheet0Rows;
+  const int sheetCols = sheetColumns(sheet), sheetRows = this->sheetRows(sheet);
   run.pattern.assign((size_t)selW * (size_t)selH, Tile());
   run.patternAllowed.assign(run.pattern.size(), 0);
   if (sheetCols < 1 || sheetRows < 1) return;

@@ -257,8 +257,27 @@ class MapDocument {
   // Stores the map's full path and its file-name part.
   void setLastSaveName(const std::string& name);
   // Recomputes every tile number from sheetX, sheetY and the width of sheet
-  // 0; does nothing while no sheet is loaded. Negative numbers are kept.
+  // 0; does nothing while no sheet is loaded, or while the map is on its own
+  // sheets. Negative numbers are kept.
   void tilesLoaded();
+
+  // ---- The map's own sheets ----
+  // A map read from TMX or TMJ whose tilesets are not the tiles folder's
+  // sheets has them as its own sheets, one per tileset in file order, as the
+  // file describes them (kept for writing the map back); empty for a map on
+  // the tiles folder's sheets (a new map, a layout's map, our own export).
+  const std::vector<formats::MapSheet>& mapSheets() const { return mapSheets_; }
+  bool onOwnSheets() const { return !mapSheets_.empty(); }
+  // Counts the changes of mapSheets(), for whoever loads their images.
+  unsigned mapSheetsGeneration() const { return mapSheetsGeneration_; }
+  // Puts the map on the tiles folder's sheets (Load Tiles, Reload Tiles):
+  // its tiles then mean those sheets' tiles at their sheet positions.
+  void useFolderSheets();
+  // Whole tiles per row and per column of `sheet`'s grid, in which the
+  // palette's selection and a tile's number are counted: its own for a map's
+  // own sheet, sheet 0's for every sheet of the tiles folder; 0 for none.
+  int sheetColumns(int sheet) const;
+  int sheetRows(int sheet) const;
 
   // ---- Selection and clipboard ----
   bool isSelected(int col, int row) const { return marquee.selected.get(col, row); }
@@ -456,7 +475,7 @@ class MapDocument {
   // Reads the TMX or TMJ file `name` into `map` and its tile size, or gives
   // the "Load Error" message; the document is not touched.
   bool importText(const std::string& name, tiled::Format format, formats::MapData& map,
-                  int& tileSize);
+                  std::vector<formats::MapSheet>& sheets, int& tileSize);
   // What every load that put a map in place does last: a fresh selection and
   // history, the file in the recent list, layer 0 current.
   bool loaded(const std::string& name, bool imported);
@@ -559,6 +578,9 @@ class MapDocument {
   std::string lastSaveName;
   std::string operatingFilename;
   bool imported_ = false;
+  std::vector<formats::MapSheet> mapSheets_;
+  unsigned mapSheetsGeneration_ = 0;
+  void setMapSheets(std::vector<formats::MapSheet> sheets);
   // The file that holds the map in level_type's layout: the one it was read
   // from, last written to or recovered for; "" for none (a new map, a map
   // read from TMX or TMJ).

@@ -102,6 +102,11 @@ void MapDocument::pointerDown(int col, int row, int button, Modifiers mods) {
       const Tile& record = at(col, row, layer);
       if (layerInfo_[(size_t)layer].visible && record.number >= 0) {
         palette_ = PaletteSelection{record.sheetX, record.sheetY, 1, 1};
+        // A map's own sheet counts its tiles in its own grid, which may be
+        // wider than a sheet position holds.
+        const int columns = sheetColumns(record.sheet);
+        if (onOwnSheets() && columns > 0)
+          palette_ = PaletteSelection{record.number % columns, record.number / columns, 1, 1};
         listener_->paletteChanged(palette_);
         pickedSheet = record.sheet;
         return;
@@ -181,7 +186,7 @@ void MapDocument::pointerMove(int col, int row, Modifiers mods) {
 void MapDocument::strokeCell(int col, int row, Modifiers mods) {
   if (!insideMap(col, row)) return;
   if (tool == TOOL_CLONE) {
-    const int sheetCols = settings_->sheet0Columns, sheetRows = settings_->sheet0Rows;
+    const int sheetCols = sheetColumns(currentSheet), sheetRows = this->sheetRows(currentSheet);
     if (sheetCols > 0 && sheetRows > 0) {
       // C++ remainders take the sign of the dividend: walking left of the
       // palette's first column gives negative columns.
@@ -273,7 +278,7 @@ void MapDocument::placeTile(int col, int row, bool right, Modifiers mods) {
 
 void MapDocument::do_big_pencil(int col, int row, Modifiers mods) {
   const int sx = palette_.x, sy = palette_.y, sw = palette_.w, sh = palette_.h;
-  const int sheetCols = settings_->sheet0Columns;
+  const int sheetCols = sheetColumns(currentSheet);
   for (int i = 0; i < sh; i++) {
     for (int j = 0; j < sw; j++) {
       if (!insideMap(col + j, row + i)) continue;
@@ -293,7 +298,7 @@ void MapDocument::use_tool(int useTool, int col, int row, int layer, int tile, i
   switch (useTool) {
     case TOOL_PENCIL:
     case TOOL_CLONE: {
-      const int sheetCols = settings_->sheet0Columns, sheetRows = settings_->sheet0Rows;
+      const int sheetCols = sheetColumns(sheet), sheetRows = this->sheetRows(sheet);
       if (sheetCols < 1 || sheetRows < 1) return;
       const int tx = tile % sheetCols, ty = tile / sheetCols;
       if (tx < 0 || tx >= sheetCols || ty < 0 || ty >= sheetRows || !paintable(tx, ty, sheet))

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,71 @@ using namespace doc_test;
 namespace {
 
 class Tools : public DocumentTest {};
+
+// A map on its own tilesets: sheet 0 of 3 x 2 tiles of 16, sheet 1 of 2 x 3
+// tiles of 32 (its tile (1, 2) fully transparent). The palette's blocks are
+// counted in each sheet's own grid.
+TEST_F(Tools, OnAMapsOwnSheetsEveryToolCountsTilesInThatSheetsGrid) {
+  const std::string folder = ::testing::TempDir() + "orvel_own_tools";
+  std::filesystem::create_directories(folder);
+  const std::string map = folder + "/m.tmx";
+  std::string zeros;
+  for (int i = 0; i < 6 * 4; i++) zeros += i ? ",0" : "0";
+  std::ofstream(map)
+      << "<map orientation=\"orthogonal\" width=\"6\" height=\"4\" tilewidth=\"16\" "
+         "tileheight=\"16\"><tileset firstgid=\"1\" name=\"a\" tilewidth=\"16\" "
+         "tileheight=\"16\"><image source=\"a.png\"/></tileset><tileset firstgid=\"7\" "
+         "name=\"b\" tilewidth=\"32\" tileheight=\"32\"><image "
+         "source=\"b.png\"/></tileset><layer name=\"L\" width=\"6\" height=\"4\">"
+         "<data encoding=\"csv\">"
+      << zeros << "</data></layer></map>";
+  DocumentSettings& s = document.settings();
+  s.openImage = [](const std::string& path, int32_t& w, int32_t& h) {
+    const bool b = path.back() == 'g' && path[path.size() - 5] == 'b';
+    w = b ? 64 : 48;
+    h = b ? 96 : 32;
+    return true;
+  };
+  ASSERT_TRUE(document.load(map));
+  ASSERT_TRUE(document.onOwnSheets());
+  s.sheetCount = 2;
+  s.blank.assignGrids({{3, 2}, {2, 3}}, false);
+  s.blank.set(1, 2, 1, true);
+  EXPECT_EQ(document.sheetColumns(0), 3);
+  EXPECT_EQ(document.sheetColumns(1), 2);
+  EXPECT_EQ(document.sheetRows(1), 3);
+  auto chooseOn = [&](int sheet, int x, int y, int w, int h) {
+    document.setPaletteSelection(PaletteSelection{x, y, w, h});
+    document.setTile(x + y * document.sheetColumns(sheet));
+    document.setSheet(sheet);
+  };
+  auto at = [&](int x, int y) {
+    const Tile& t = cell(x, y);
+    return t.number < 0 ? std::string(".")
+                        : std::to_string(t.number) + ":" + std::to_string(t.sheet);
+  };
+  // The pencil: tile (1, 1) of sheet 1 is its tile 3.
+  editor->setTool(TOOL_PENCIL);
+  chooseOn(1, 1, 1, 1, 1);
+  stroke({{0, 0}});
+  EXPECT_EQ(at(0, 0), "3:1");
+  EXPECT_EQ(cell(0, 0).sheetX, 1);
+  EXPECT_EQ(cell(0, 0).sheetY, 1);
+  // A block of 2 x 2 from (0, 1): tiles 2, 3, 4 and 5, the transparent 5
+  // left out.
+  chooseOn(1, 0, 1, 2, 2);
+  stroke({{2, 0}});
+  EXPECT_EQ(at(2, 0) + " " + at(3, 0) + " " + at(2, 1) + " " + at(3, 1), "2:1 3:1 4:1 .");
+  // Sheet 0 is three tiles wide.
+  chooseOn(0, 2, 1, 1, 1);
+  stroke({{5, 3}});
+  EXPECT_EQ(at(5, 3), "5:0");
+  // The fill lays the block's pattern from its own grid.
+  editor->setTool(TOOL_FILL);
+  chooseOn(0, 1, 0, 2, 1);
+  stroke({{0, 3}});
+  EXPECT_EQ(at(0, 3) + " " + at(1, 3) + " " + at(2, 3), "1:0 2:0 1:0");
+}
 
 TEST_F(Tools, PencilStrokePaintsEveryCellPassedAndOneUndoRestoresTheRow) {
   editor->setLayer(1);
