@@ -47,8 +47,10 @@ SheetGeometry SheetGeometry::tileset(int32_t imageWidth, int32_t imageHeight, in
   g.margin = margin;
   g.spacing = spacing;
   if (tileWidth < 1 || tileHeight < 1 || margin < 0 || spacing < 0) return g;
-  const int64_t w = (int64_t)imageWidth - 2 * (int64_t)margin + spacing;
-  const int64_t h = (int64_t)imageHeight - 2 * (int64_t)margin + spacing;
+  // Every whole tile after the margin counts, as the peer tools count them:
+  // the last column and row need no margin after them.
+  const int64_t w = (int64_t)imageWidth - margin + spacing;
+  const int64_t h = (int64_t)imageHeight - margin + spacing;
   g.columns = w > 0 ? (int32_t)(w / ((int64_t)tileWidth + spacing)) : 0;
   g.rows = h > 0 ? (int32_t)(h / ((int64_t)tileHeight + spacing)) : 0;
   if (g.columns < 1 || g.rows < 1) g.columns = g.rows = 0;

@@ -1431,6 +1431,53 @@ bool checkMap(MapDesc& map, const ImportOptions& options, std::string& error) {
   return true;
 }
 
+// The rectangle an infinite map covers, as the peer tools draw it: the
+// 16 x 16 blocks of the file's grid (aligned to multiples of 16) that hold a
+// record that is not empty. `map` is cut or grown to it, and (left, top), the
+// file's cell at the map's (0, 0), moves with it. A map with no such record
+// is left as it is; a rectangle beyond the bounds keeps to the used cells.
+void placeOnUsedBlocks(formats::MapData& map, int64_t& left, int64_t& top) {
+  int64_t x0 = map.width, y0 = map.height, x1 = -1, y1 = -1;
+  const formats::MapTile empty;
+  for (int32_t row = 0; row < map.height; row++) {
+    for (int32_t col = 0; col < map.width; col++) {
+      for (int32_t l = 0; l < map.layers; l++) {
+        if (map.at(col, row, l) == empty) continue;
+        x0 = std::min<int64_t>(x0, col);
+        y0 = std::min<int64_t>(y0, row);
+        x1 = std::max<int64_t>(x1, col + 1);
+        y1 = std::max<int64_t>(y1, row + 1);
+      }
+    }
+  }
+  if (x1 < 0) return;
+  constexpr int64_t kBlock = 16;
+  const auto down = [](int64_t v) {
+    return v >= 0 ? v / kBlock * kBlock : -((-v + kBlock - 1) / kBlock * kBlock);
+  };
+  const auto up = [&down](int64_t v) { return -down(-v); };
+  int64_t bx0 = down(left + x0) - left, by0 = down(top + y0) - top;
+  int64_t bx1 = up(left + x1) - left, by1 = up(top + y1) - top;
+  const uint64_t bytes = (uint64_t)(bx1 - bx0) * (uint64_t)(by1 - by0) * (uint64_t)map.layers *
+                         sizeof(formats::MapTile);
+  if (bx1 - bx0 > kMaxImportSide || by1 - by0 > kMaxImportSide || bytes > kMaxImportCellBytes) {
+    bx0 = x0, by0 = y0, bx1 = x1, by1 = y1;
+  }
+  if (bx0 == 0 && by0 == 0 && bx1 == map.width && by1 == map.height) return;
+  formats::MapData placed =
+      formats::MapData::empty((int32_t)(bx1 - bx0), (int32_t)(by1 - by0), map.layers);
+  for (int64_t row = std::max<int64_t>(by0, 0); row < std::min<int64_t>(by1, map.height); row++)
+    for (int64_t col = std::max<int64_t>(bx0, 0); col < std::min<int64_t>(bx1, map.width); col++)
+      for (int32_t l = 0; l < map.layers; l++)
+        placed.at((int32_t)(col - bx0), (int32_t)(row - by0), l) =
+            map.at((int32_t)col, (int32_t)row, l);
+  placed.layerInfo = std::move(map.layerInfo);
+  placed.groups = std::move(map.groups);
+  map = std::move(placed);
+  left += bx0;
+  top += by0;
+}
+
 bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, std::string& error) {
   const int64_t T = map.tileWidth;
   std::vector<Tileset> tilesets;
@@ -1443,7 +1490,8 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
     return fail(error, map.layers[i].where + ": layer " + inQuotes(map.layers[i].name) +
                            " marks the solids of a layer the map does not have");
   }
-  const int64_t left = map.left, top = map.top, width = map.cellsWide, height = map.cellsHigh;
+  int64_t left = map.left, top = map.top;
+  const int64_t width = map.cellsWide, height = map.cellsHigh;
   if (!map.infinite) {
     for (const TileLayerDesc& layer : map.layers) {
       const Block& b = layer.blocks.front();
@@ -1513,6 +1561,11 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
       }
     }
   }
+
+  // An infinite map covers the blocks its tiles use (what the peer tools
+  // draw of it), not the whole of its chunks; one whose chunks hold nothing
+  // keeps their rectangle.
+  if (map.infinite) placeOnUsedBlocks(result, left, top);
 
   // The tiles stay on the tiles folder's sheets when every used tileset is
   // one of them as our own export writes it; otherwise the map's tilesets

@@ -97,9 +97,10 @@ bool formatForName(const std::string& name, Format* format);
 //   the horizontal, vertical and diagonal flip bits of a gid become the
 //   record's flip;
 // - layer data as CSV, XML tiles, JSON arrays, or base64 plain or
-//   compressed with zlib, gzip or zstd; infinite maps are placed on the
-//   smallest rectangle that holds every chunk, and one with no chunks yet is
-//   the empty map of its element's width and height.
+//   compressed with zlib, gzip or zstd; an infinite map covers the 16 x 16
+//   blocks of its grid that hold a tile (its chunks' rectangle when none
+//   does), and one with no chunks yet is the empty map of its element's width
+//   and height.
 // Anything else (malformed text, DTDs declaring entities, the hexagonal 120-degree bit,
 // unknown ids, a map beyond kMaxImportSide, kMaxImportLayers or
 // kMaxImportCellBytes, corrupt or oversized compressed data, ...) returns

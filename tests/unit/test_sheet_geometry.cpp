@@ -27,11 +27,12 @@ TEST(SheetGeometry, ATilesetsImageIsCutIntoWholeTilesByItsMarginAndSpacing) {
   const Case cases[] = {
       {"edge to edge", 64, 48, 16, 16, 0, 0, 4, 3, 5, 16, 16},
       {"margin and spacing", 71, 54, 16, 16, 2, 1, 4, 3, 6, 36, 19},
-      {"a partial last column and row are not tiles", 70, 50, 16, 16, 2, 1, 3, 2, 4, 19, 19},
+      {"a partial last column and row are not tiles", 68, 50, 16, 16, 2, 1, 3, 2, 4, 19, 19},
       {"spacing only", 50, 16, 16, 16, 0, 1, 3, 1, 2, 34, 0},
       {"tiles taller than wide", 48, 64, 16, 32, 0, 0, 3, 2, 4, 16, 32},
       {"a tile larger than the image", 10, 10, 16, 16, 0, 0, 0, 0, -1, 0, 0},
-      {"a margin that leaves nothing", 40, 40, 16, 16, 20, 0, 0, 0, -1, 0, 0},
+      {"a margin that leaves nothing", 40, 40, 16, 16, 30, 0, 0, 0, -1, 0, 0},
+      {"no margin after the last tile", 40, 40, 16, 16, 20, 0, 1, 1, 0, 20, 20},
   };
   for (const Case& c : cases) {
     const SheetGeometry g = SheetGeometry::tileset(c.w, c.h, c.tw, c.th, c.margin, c.spacing);

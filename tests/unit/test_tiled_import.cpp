@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formats_helpers.h"
@@ -163,6 +164,20 @@ std::string describe(const MapData& m) {
   return out;
 }
 
+// describe()'s text of a w x h map of one layer, empty but for `cells`
+// (column, row, and the record as describe() writes it), followed by `tail`.
+std::string oneLayer(int w, int h, const std::vector<std::tuple<int, int, std::string>>& cells,
+                     const std::string& tail) {
+  std::vector<std::string> at((size_t)w * (size_t)h, ".");
+  for (const auto& [col, row, text] : cells) at[(size_t)row * (size_t)w + (size_t)col] = text;
+  std::string out = std::to_string(w) + "x" + std::to_string(h) + "x1 |";
+  for (int row = 0; row < h; row++) {
+    out += row ? " /" : "";
+    for (int col = 0; col < w; col++) out += " " + at[(size_t)row * (size_t)w + (size_t)col];
+  }
+  return out + tail;
+}
+
 struct Outcome {
   bool ok = false;
   std::string error;
@@ -297,7 +312,10 @@ TEST(TiledImport, MapShapesTilesetsSolidsAndGroups) {
                   tmxLayer("Solids 0", 2, 1, "5,5", " encoding=\"csv\"", " visible=\"0\"") +
                   tmxLayer("Solids 0", 2, 1, "0,6", " encoding=\"csv\"")),
        "2x1x3 | 1:0* .* | . 2:0* | . 5:0", ""},
-      {"infinite TMX: chunks on the smallest rectangle holding them", TMX,
+      // Infinite maps cover the 16 x 16 blocks of the file's grid that their
+      // tiles use, as the peer tools draw them: here the blocks from (-16,
+      // -16) to (16, 16), so the file's cell (-2, -1) is the map's (14, 15).
+      {"infinite TMX: the 16 x 16 blocks the tiles use", TMX,
        tmxMap(0, 0,
               " <layer name=\"a\" width=\"0\" height=\"0\"><data encoding=\"csv\">"
               "<chunk x=\"-2\" y=\"-1\" width=\"2\" height=\"1\">1,2</chunk>"
@@ -309,7 +327,11 @@ TEST(TiledImport, MapShapesTilesetsSolidsAndGroups) {
                   "y=\"-16\" width=\"16\" height=\"16\"><properties><property name=\"type\" "
                   "value=\"3\"/></properties></object></objectgroup>\n",
               " infinite=\"1\""),
-       "4x3x1 | 0:0 1:0 . . / . . . 2:0 / . . .* 3:0 G3@0:0,0,1,1", ""},
+       oneLayer(
+           32, 32,
+           {{14, 15, "0:0"}, {15, 15, "1:0"}, {17, 16, "2:0"}, {16, 17, ".*"}, {17, 17, "3:0"}},
+           " G3@0:14,15,1,1"),
+       ""},
       {"infinite TMJ", TMJ,
        tmjMap(0, 0,
               "{\"type\":\"tilelayer\",\"name\":\"a\",\"chunks\":[{\"x\":16,\"y\":16,\"width\":2,"
@@ -318,7 +340,7 @@ TEST(TiledImport, MapShapesTilesetsSolidsAndGroups) {
               "\"name\":\"Groups\",\"objects\":[{\"x\":256,\"y\":256,\"width\":32,\"height\":32,"
               "\"properties\":[{\"name\":\"type\",\"type\":\"int\",\"value\":9}]}]}]}",
               ",\"infinite\":true"),
-       "2x2x1 | 0:0 0:1 / . 1:0 G9@0:0,0,2,2", ""},
+       oneLayer(16, 16, {{0, 0, "0:0"}, {1, 0, "0:1"}, {1, 1, "1:0"}}, " G9@0:0,0,2,2"), ""},
       // A new infinite map saved before anything is painted has no chunks:
       // the empty map of the size its element gives.
       {"infinite TMX without chunks", TMX,
