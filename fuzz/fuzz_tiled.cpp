@@ -63,7 +63,9 @@ void check(tiled::Format format, const std::string& text, bool ownImages) {
       if (t.number < 0) continue;
       FUZZ_CHECK(t.sheet >= 0 && (size_t)t.sheet < imported.sheets.size());
       const formats::MapSheet& sheet = imported.sheets[(size_t)t.sheet];
-      FUZZ_CHECK(sheet.used && t.number < sheet.geometry.count());
+      FUZZ_CHECK(sheet.used);
+      if (!sheet.loaded()) continue;  // an image that cannot be read: kept, not drawn
+      FUZZ_CHECK(t.number < sheet.geometry.count());
       // Inside its image: the opened one, or the collection's packed one.
       const formats::SheetGeometry& g = sheet.geometry;
       const bool packed = !sheet.tileImages.empty();

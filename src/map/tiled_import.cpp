@@ -1291,8 +1291,9 @@ bool mapSheetFor(const TilesetDesc& d, bool used, const ImportOptions& options,
     return fail(error, label + " shifts its tiles out of range");
   int32_t width = 0, height = 0;
   if (!d.image.empty()) {
-    if (!options.imageSize || !options.imageSize(out.image, width, height))
-      return fail(error, label + ": its image " + inQuotes(out.image) + " cannot be read");
+    // A used tileset whose image cannot be read keeps its tiles, which are
+    // not drawn (as the peer tools leave them out); the map's note says so.
+    if (!options.imageSize || !options.imageSize(out.image, width, height)) return true;
     out.geometry =
         formats::SheetGeometry::tileset(width, height, (int32_t)d.tileWidth, (int32_t)d.tileHeight,
                                         (int32_t)d.margin, (int32_t)d.spacing);
@@ -1603,6 +1604,7 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
         const int64_t gid = ts.desc->firstGid + local;
         if (!onFolder) {
           const formats::SheetGeometry& g = sheets[ts.index].geometry;
+          if (!sheets[ts.index].loaded()) continue;  // kept as it is, not drawn
           if (local >= g.count()) {
             return fail(error, placeOf(col, row, l) + ": the tile id " + std::to_string(gid) +
                                    " is beyond the " + std::to_string(g.count()) +
@@ -1675,6 +1677,11 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
   std::vector<std::string> left_out;
   if (map.imageLayers) left_out.push_back(plural(map.imageLayers, "image layer", "image layers"));
   if (map.otherLayers) left_out.push_back(plural(map.otherLayers, "other layer", "other layers"));
+  for (size_t i = 0; i < sheets.size(); i++) {
+    if (!sheets[i].used || sheets[i].loaded()) continue;
+    left_out.push_back("the image " + inQuotes(sheets[i].image) + " of the tileset " +
+                       inQuotes(map.tilesets[i].name) + " (its tiles are kept, not drawn)");
+  }
   if (map.otherObjects + skipped) {
     left_out.push_back(plural(map.otherObjects + skipped, "object", "objects") +
                        " other than the rectangles of \"Groups\"");

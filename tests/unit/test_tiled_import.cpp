@@ -894,7 +894,6 @@ TEST(TiledImport, OwnTilesetsAreRefusedOnlyForWhatTheMapUses) {
   };
   const Case cases[] = {
       {"1,13,0,0,0,16", "the tile id 16 is beyond the 3 tiles of the tileset \"trees\""},
-      {"1,0,0,0,0,17", "tileset \"gone\": its image \"maps/gone.png\" cannot be read"},
       {"0,0,0,21,0,0", "cannot be read"},
   };
   for (tiled::Format format : {TMX, TMJ}) {
@@ -903,6 +902,19 @@ TEST(TiledImport, OwnTilesetsAreRefusedOnlyForWhatTheMapUses) {
       EXPECT_FALSE(o.ok) << c.gids;
       EXPECT_NE(o.error.find(c.message), std::string::npos) << c.gids << ": " << o.error;
     }
+    // A used tileset whose image cannot be read keeps its tiles, not drawn,
+    // and the note says so (the peer tools leave them out too).
+    const OwnOutcome o = importOwn(format, "1,0,0,0,0,17");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_NE(o.imported.note.find("the image \"maps/gone.png\" of the tileset \"gone\" (its tiles "
+                                   "are kept, not drawn)"),
+              std::string::npos)
+        << o.imported.note;
+    const formats::MapTile& kept = o.imported.map.at(2, 1, 0);
+    EXPECT_TRUE(o.imported.sheets[(size_t)kept.sheet].used);
+    EXPECT_FALSE(o.imported.sheets[(size_t)kept.sheet].loaded());
+    EXPECT_EQ(o.imported.sheets[(size_t)kept.sheet].name, "gone");
+    EXPECT_EQ(o.imported.sheets[(size_t)kept.sheet].firstGid + kept.number, 17);
   }
 }
 
