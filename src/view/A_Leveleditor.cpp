@@ -17,9 +17,11 @@ A_Leveleditor::A_Leveleditor(ViewContext& context, A_Tileselector* selector)
   doc_.new_level(ctx_.documentSettings.newMapSize, ctx_.documentSettings.newMapSize);
   if (tileSelector) {
     // The palette tells its selection, which the tools paint with, when it
-    // changes.
-    tileSelector->setSelectionListener(
-        [this](const PaletteSelection& selection) { doc_.setPaletteSelection(selection); });
+    // changes; a pick there also returns to the palette's brush. What the
+    // palette shows because the document moved it is not a pick.
+    tileSelector->setSelectionListener([this](const PaletteSelection& selection) {
+      if (!echoingPalette_) doc_.setPaletteSelection(selection);
+    });
     PaletteSelection now;
     tileSelector->getSelected(&now.x, &now.y, &now.w, &now.h);
     doc_.setPaletteSelection(now);
@@ -130,7 +132,10 @@ void A_Leveleditor::cellsChanged(const CellRect& rect, int) {
 }
 
 void A_Leveleditor::paletteChanged(const PaletteSelection& selection) {
-  if (tileSelector) tileSelector->setSelected(selection.x, selection.y, selection.w, selection.h);
+  if (!tileSelector) return;
+  echoingPalette_ = true;
+  tileSelector->setSelected(selection.x, selection.y, selection.w, selection.h);
+  echoingPalette_ = false;
 }
 
 void A_Leveleditor::selectionStarted() { scrollOffsets(&selectionScrollX, &selectionScrollY); }
