@@ -183,6 +183,9 @@ class MapDocument {
   // there is one, else the palette's block of the current sheet; turned by
   // the turns since it was taken or picked.
   Brush brush() const;
+  // The one tile, unturned, that Clone puts at a press (the palette's
+  // current tile); no cells without one.
+  Brush cloneBrush() const;
   // Flips or rotates the brush as a whole.
   void turnBrush(BrushTurn turn);
   // A stamp taken from the map is the brush.

@@ -77,6 +77,13 @@ Brush MapDocument::brush() const {
   return brushTurn_ == formats::TILE_FLIP_NONE ? base : base.oriented(brushTurn_);
 }
 
+Brush MapDocument::cloneBrush() const {
+  const int cols = settings_->sheet0Columns;
+  if (cols < 1 || currentTile < 0 || currentSheet < 0) return Brush();
+  return Brush::fromPalette(PaletteSelection{currentTile % cols, currentTile / cols, 1, 1},
+                            currentSheet, cols, settings_->sheet0Rows);
+}
+
 void MapDocument::turnBrush(BrushTurn turn) { brushTurn_ = turnFlip(turn, brushTurn_); }
 
 bool MapDocument::dropStamp() {

@@ -7,8 +7,16 @@
 #include "ui/widgets/A_Scrollpane.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Tileselector.h"
+#include "view/brush_preview.h"
 #include "view/sheets.h"
 #include "view/shell_services.h"
+
+namespace {
+
+// The swatch's largest side in pixels.
+constexpr int SWATCH_BOX = 96;
+
+}  // namespace
 
 A_Leveleditor::A_Leveleditor(ViewContext& context, A_Tileselector* selector)
     : ctx_(context), doc_(&context.documentSettings, nullptr), tileSelector(selector) {
@@ -25,11 +33,20 @@ A_Leveleditor::A_Leveleditor(ViewContext& context, A_Tileselector* selector)
     PaletteSelection now;
     tileSelector->getSelected(&now.x, &now.y, &now.w, &now.h);
     doc_.setPaletteSelection(now);
+    // The swatch sits in the palette's visible top-right corner.
+    tileSelector->setOverlay([this](const CanvasArea& a) {
+      if (a.viewWidth <= 0 || a.viewHeight <= 0 || ctx_.tileSheets.empty()) return;
+      draw_brush_swatch(doc_.brush(), ctx_.tileSheets, ctx_.tileSize(), ctx_.scale,
+                        a.screenX + a.viewWidth, a.screenY, SWATCH_BOX);
+    });
   }
 }
 
 A_Leveleditor::~A_Leveleditor() {
-  if (tileSelector) tileSelector->setSelectionListener(nullptr);
+  if (tileSelector) {
+    tileSelector->setSelectionListener(nullptr);
+    tileSelector->setOverlay(nullptr);
+  }
   if (ctx_.document == &doc_) ctx_.document = nullptr;
 }
 

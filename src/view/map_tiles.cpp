@@ -15,13 +15,8 @@ struct SheetGrid {
   int height = 0;
 };
 
-// Draws the t x t tile at (sx, sy) of `bmp` into the cell at (x, y), scaled
-// by `scale`, tinted by `tint` (the layer's opacity) and turned by `flip` (formats::TileFlip):
-// transposed first, then flipped. A transpose is drawn as a transform that swaps x and y, exact in
-// whole pixels (a quarter-turn rotation is not, and can miss a pixel column);
-// a flip after a transpose is the other flip before it, so the source is
-// flipped vertically for a horizontal flip and horizontally for a vertical
-// one.
+}  // namespace
+
 void draw_tile(ALLEGRO_BITMAP* bmp, ALLEGRO_COLOR tint, int sx, int sy, int t, int x, int y,
                int scale, uint8_t flip) {
   const float S = (float)(t * scale);
@@ -47,8 +42,6 @@ void draw_tile(ALLEGRO_BITMAP* bmp, ALLEGRO_COLOR tint, int sx, int sy, int t, i
                                (v ? ALLEGRO_FLIP_HORIZONTAL : 0) | (h ? ALLEGRO_FLIP_VERTICAL : 0));
   al_use_transform(&before);
 }
-
-}  // namespace
 
 // Within a layer the tiles are drawn one sheet after another: every tile
 // fills exactly its own cell, so each pixel still receives its cell's tiles

@@ -6,6 +6,7 @@
 
 #include <allegro5/allegro.h>
 
+#include <cstdint>
 #include <vector>
 
 class MapDocument;
@@ -26,3 +27,14 @@ struct CellBlock {
 // cell, so a block drawn on its own gives the pixels it gets in a larger one.
 void draw_map_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets,
                     int tileSize, int scale, const CellBlock& block, int firstLayer, int endLayer);
+
+// Draws the t x t tile at (sx, sy) of `bmp` into the cell at (x, y), scaled
+// by `scale`, tinted by `tint` (premultiplied: a layer's opacity, a preview's
+// translucency) and turned by `flip` (formats::TileFlip):
+// transposed first, then flipped. A transpose is drawn as a transform that swaps x and y, exact in
+// whole pixels (a quarter-turn rotation is not, and can miss a pixel column);
+// a flip after a transpose is the other flip before it, so the source is
+// flipped vertically for a horizontal flip and horizontally for a vertical
+// one.
+void draw_tile(ALLEGRO_BITMAP* bmp, ALLEGRO_COLOR tint, int sx, int sy, int t, int x, int y,
+               int scale, uint8_t flip);

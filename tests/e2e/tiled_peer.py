@@ -22,6 +22,12 @@ reference renderer of the TMX/TMJ export.
                                     DIR/tiles turned each of the eight ways,
                                     some over others; DIR/unturned.tmx: the
                                     same map without the flips
+  tiled_peer.py cells FILE W H [L,X,Y,GID,FLIP]...
+                                    a W x H TMX map of two layers over the
+                                    sheets of tiles/ beside FILE: tile GID
+                                    (1-12 sheet 0, 13-20 sheet 1, as
+                                    flipped's) turned by FLIP (diagonal 1,
+                                    vertical 2, horizontal 4) at X,Y of layer L
   tiled_peer.py check FILE N [groups]
                                     exit 1 unless the TMX/TMJ file parses and
                                     holds the map's layers and solids, N
@@ -313,6 +319,29 @@ def flipped(folder):
             f.write(text)
 
 
+def cells(path, w, h, specs):
+    layers = [[0] * (w * h) for _ in range(2)]
+    for spec in specs:
+        layer, x, y, gid, flip = (int(v) for v in spec.split(","))
+        layers[layer][x + y * w] = gid | FLIP_BITS[flip]
+    body = ""
+    for i, gids in enumerate(layers):
+        body += (' <layer id="%d" name="layer %d" width="%d" height="%d">\n  <data encoding="csv">\n'
+                 '%s\n</data>\n </layer>\n' % (i + 1, i, w, h, ",".join(str(g) for g in gids)))
+    text = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<map version="1.8" orientation="orthogonal" renderorder="right-down" width="%d" '
+            'height="%d" tilewidth="16" tileheight="16" infinite="0" nextlayerid="3" '
+            'nextobjectid="1">\n'
+            ' <tileset firstgid="1" name="rocks" tilewidth="16" tileheight="16" tilecount="12" '
+            'columns="4">\n  <image source="tiles/tiles0.png" trans="ff00ff" width="64" '
+            'height="48"/>\n </tileset>\n'
+            ' <tileset firstgid="13" name="plants" tilewidth="16" tileheight="16" '
+            'tilecount="8" columns="2">\n  <image source="tiles/tiles1.png" trans="ff00ff" '
+            'width="32" height="64"/>\n </tileset>\n%s</map>\n' % (w, h, body))
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == "sheets":
@@ -330,6 +359,8 @@ def main():
         handmade(sys.argv[2])
     elif cmd == "flipped":
         flipped(sys.argv[2])
+    elif cmd == "cells":
+        cells(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5:])
     elif cmd == "check":
         sys.exit(check(sys.argv[2], int(sys.argv[3]), sys.argv[4:] == ["groups"]))
 
