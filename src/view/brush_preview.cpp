@@ -14,12 +14,13 @@ namespace {
 // shows through, and the tiles are still plain to see.
 constexpr int PREVIEW_ALPHA = 160;
 
-// The part of `rect` on the map, in display pixels; false when none is.
+// The part of `rect` the view shows, in display pixels; false when none is.
 bool on_map(const CellRect& rect, const PreviewPlace& at, float* x1, float* y1, float* x2,
             float* y2) {
-  const int c1 = std::max(rect.col, 0), r1 = std::max(rect.row, 0);
-  const int c2 = std::min(rect.col + rect.cols, at.mapW),
-            r2 = std::min(rect.row + rect.rows, at.mapH);
+  const CellRect& v = at.shown;
+  const int c1 = std::max(rect.col, v.col), r1 = std::max(rect.row, v.row);
+  const int c2 = std::min(rect.col + rect.cols, v.col + v.cols),
+            r2 = std::min(rect.row + rect.rows, v.row + v.rows);
   if (c2 <= c1 || r2 <= r1) return false;
   const int S = at.tileSize * at.scale;
   *x1 = (float)(at.originX + c1 * S);
@@ -81,10 +82,12 @@ void draw_brush_cells(const Brush& brush, int col, int row,
   if (S <= 0 || brush.empty()) return;
   const ALLEGRO_COLOR tint =
       al_map_rgba(PREVIEW_ALPHA, PREVIEW_ALPHA, PREVIEW_ALPHA, PREVIEW_ALPHA);
-  // Only the part of the brush on the map is visited.
-  const int j0 = std::max(0, -col), i0 = std::max(0, -row);
-  const int j1 = std::min(brush.width(), at.mapW - col),
-            i1 = std::min(brush.height(), at.mapH - row);
+  // Only the part of the brush the view shows is visited: a large brush at a
+  // large scale reaches far beyond it.
+  const CellRect& v = at.shown;
+  const int j0 = std::max(0, v.col - col), i0 = std::max(0, v.row - row);
+  const int j1 = std::min(brush.width(), v.col + v.cols - col),
+            i1 = std::min(brush.height(), v.row + v.rows - row);
   draw_brush_tiles(brush, sheets, t, at.scale, tint, at.originX + col * S, at.originY + row * S, j0,
                    i0, j1, i1);
   draw_cell_outline(CellRect{col, row, brush.width(), brush.height()}, at);

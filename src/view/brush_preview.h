@@ -18,19 +18,21 @@ class MapDocument;
 
 // Where the view's cells are on the target: cell (col, row) of the map has
 // its top-left pixel at (originX + col * S, originY + row * S), S = tileSize
-// x scale; only cells of the map's mapW x mapH are drawn.
+// x scale; the map has mapW x mapH cells, and only those of `shown` (the
+// cells the view shows) are drawn.
 struct PreviewPlace {
   int originX = 0, originY = 0;
   int tileSize = 0, scale = 1;
   int mapW = 0, mapH = 0;
+  CellRect shown;
 };
 
 // The brush's tiles, translucent, its top-left cell at map cell (col, row),
-// and a thin outline around the cells it covers; holes and cells off the
-// map are left out.
+// and a thin outline around the cells it covers; holes and cells the view
+// does not show are left out.
 void draw_brush_cells(const Brush& brush, int col, int row,
                       const std::vector<ALLEGRO_BITMAP*>& sheets, const PreviewPlace& at);
-// The outline of the cells of `rect` that lie on the map.
+// The outline of the cells of `rect` that the view shows.
 void draw_cell_outline(const CellRect& rect, const PreviewPlace& at);
 
 // The swatch: the brush as it will be painted, in a framed box whose

@@ -223,8 +223,13 @@ void MapPainter::paint(const MapDocument& doc, const ViewContext& ctx, const Can
   // Over the tiles the cache drew, never into the cache: the preview follows
   // the pointer from frame to frame.
   if (backgrounds_) {
-    const PreviewPlace place{
-        a.screenX - a.offsetX, a.screenY - a.offsetY, ctx.tileSize(), scale, mapW, mapH};
+    const PreviewPlace place{a.screenX - a.offsetX,
+                             a.screenY - a.offsetY,
+                             ctx.tileSize(),
+                             scale,
+                             mapW,
+                             mapH,
+                             CellRect{cells.col, cells.row, cells.cols, cells.rows}};
     draw_press_preview(doc, ctx.tileSheets, place);
   }
   if (ctx.mouse_x >= 0 && ctx.mouse_y >= 0 && backgrounds_) {

@@ -3,12 +3,15 @@
 // and layer-mover markers with their exact pixels, the per-layer solids of
 // the dune layout, the pointer's cell box, groups, and what a screenshot
 // (backgrounds off) keeps.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "document/tool.h"
 #include "map/tile_raster.h"
 #include "render_fixture.h"
 #include "support/marker_art.h"
+#include "view/sheets.h"
 
 namespace render_test {
 namespace {
@@ -319,6 +322,60 @@ TEST_F(MapView, WithoutBackgroundsMarkersGroupsAndOutlineStillShow) {
   EXPECT_NE(px(48 + 5, 0), PAPER);             // outline of the selected cell
   EXPECT_TRUE(filled(16, 16, 15, 15, PAPER));  // no pointer box, no green
   EXPECT_TRUE(filled(100, 100, 200, 100, PAPER));
+}
+
+}  // namespace
+}  // namespace render_test
+
+namespace render_test {
+namespace {
+
+// A channel of `over` drawn at 160 of 255 on `under`, as the preview blends.
+int blended(int over, int under) { return (160 * over + 95 * under + 127) / 255; }
+
+// The Pencil's preview: the brush, turned, translucent over the cells it
+// would cover with the map under it, drawn over the cached tiles (a frame
+// after the pointer left is the map alone again); Clear's cell is outlined;
+// off the map or without a sheet nothing is drawn.
+TEST_F(MapView, ThePreviewShowsThePressUnderThePointerAndGoesWithIt) {
+  view.tileSheets = {makeSheet(0, 4, 2, 16)};
+  tellDocumentSheets(view);
+  put(3, 1, 0, 6);
+  MapDocument& doc = editor->document();
+  doc.setSheet(0);
+  doc.setPaletteSelection(PaletteSelection{1, 0, 2, 1});  // tiles 1 and 2
+  doc.turnBrush(BrushTurn::rotateClockwise);              // tile 1 over tile 2
+  doc.setTool(TOOL_PENCIL);
+  doc.pointerMove(3, 0, Modifiers{});
+  drawMap(0, 0, 0, 0, W, H);
+  const Rgba one = tileColour(0, 1), two = tileColour(0, 2), six = tileColour(0, 6);
+  auto near = [](const Rgba& got, const Rgba& want) {
+    return std::abs(got.r - want.r) <= 1 && std::abs(got.g - want.g) <= 1 &&
+           std::abs(got.b - want.b) <= 1;
+  };
+  const Rgba overGreen{blended(one.r, 0), blended(one.g, 255), blended(one.b, 0), 255};
+  const Rgba overSix{blended(two.r, six.r), blended(two.g, six.g), blended(two.b, six.b), 255};
+  EXPECT_TRUE(near(px(3 * 16 + 8, 8), overGreen)) << px(3 * 16 + 8, 8);
+  EXPECT_TRUE(near(px(3 * 16 + 8, 16 + 8), overSix)) << px(3 * 16 + 8, 16 + 8);
+  EXPECT_EQ(px(4 * 16 + 8, 8), GREEN);  // a rotated 2 x 1 block is 1 x 2
+
+  doc.pointerLeft();
+  drawMap(0, 0, 0, 0, W, H);
+  EXPECT_EQ(px(3 * 16 + 8, 8), GREEN);
+  EXPECT_EQ(px(3 * 16 + 8, 16 + 8), six);
+
+  doc.setTool(TOOL_CLEAR);
+  doc.pointerMove(3, 1, Modifiers{});
+  drawMap(0, 0, 0, 0, W, H);
+  EXPECT_EQ(px(3 * 16, 16 + 8), BLACK);
+  EXPECT_EQ(px(3 * 16 + 1, 16 + 8), (Rgba{255, 255, 255, 255}));
+  EXPECT_EQ(px(3 * 16 + 8, 16 + 8), six);
+
+  doc.setTool(TOOL_PENCIL);
+  doc.pointerMove(-1, 200, Modifiers{});  // off the map
+  drawMap(0, 0, 0, 0, W, H);
+  EXPECT_EQ(px(3 * 16 + 8, 8), GREEN);
+  EXPECT_EQ(px(3 * 16 + 1, 16 + 8), six);
 }
 
 }  // namespace
