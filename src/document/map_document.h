@@ -349,9 +349,11 @@ class MapDocument {
   void pointerLeft();
   // A press of `button` (1 left, 2 right) at cell (col, row); col < 0: the
   // press was not on the map. A press with a painting tool takes one undo
-  // snapshot and starts a stroke.
+  // snapshot and starts a stroke. A right press with the Pencil picks the
+  // cell's topmost visible tile into the palette and starts a stamp drag.
   void pointerDown(int col, int row, int button, Modifiers mods);
-  // The release of any button ends the stroke or drag.
+  // The release of any button ends the stroke or drag; a stamp drag that
+  // covers more than its press cell makes its rectangle the stamp.
   void pointerUp();
   // The sheet of the tile the last right-button pick took into the palette,
   // -1 when none was picked since the last call.

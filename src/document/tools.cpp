@@ -1,5 +1,5 @@
-// The painting tools of the map view and its pointer handlers: Pencil (one
-// tile, the palette's block, and the right-button pick), Clear, Solids, Macro,
+// The painting tools of the map view and its pointer handlers: Pencil (the
+// brush, the right-button pick and the stamp drag), Clear, Solids, Macro,
 // Clone, Layer Mover and Fill, and the presses and drags of the Marquee and
 // the Magic Wand (which select, or drag the floating clipboard). A press
 // takes one undo snapshot, so a whole drag is undone in one step; every cell

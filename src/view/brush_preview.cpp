@@ -30,6 +30,18 @@ bool on_map(const CellRect& rect, const PreviewPlace& at, float* x1, float* y1, 
   return true;
 }
 
+// One tile of a brush or shape with its top-left pixel at (x, y), S =
+// t x scale pixels across; nothing for a hole or a tile its sheet lacks.
+void draw_cell_tile(const BrushCell& cell, const std::vector<ALLEGRO_BITMAP*>& sheets, int t,
+                    int scale, ALLEGRO_COLOR tint, int x, int y) {
+  if (cell.hole() || cell.sheet >= (int)sheets.size() || !sheets[(size_t)cell.sheet]) return;
+  ALLEGRO_BITMAP* bmp = sheets[(size_t)cell.sheet];
+  // The tile's place on its sheet as the map view finds it.
+  const int cols = al_get_bitmap_width(bmp) / t;
+  if (cols <= 0 || cell.number / cols * t >= al_get_bitmap_height(bmp)) return;
+  draw_tile(bmp, tint, cell.number % cols * t, cell.number / cols * t, t, x, y, scale, cell.flip);
+}
+
 // The brush's tiles, tinted by `tint`, its top-left cell at (x, y), cells
 // [j0, j1) x [i0, i1) of it, each S = tileSize x scale pixels.
 void draw_brush_tiles(const Brush& brush, const std::vector<ALLEGRO_BITMAP*>& sheets, int t,
@@ -37,19 +49,14 @@ void draw_brush_tiles(const Brush& brush, const std::vector<ALLEGRO_BITMAP*>& sh
   const int S = t * scale;
   const bool wasHeld = al_is_bitmap_drawing_held();
   al_hold_bitmap_drawing(true);
-  for (int i = i0; i < i1; i++) {
-    for (int j = j0; j < j1; j++) {
-      const BrushCell& cell = brush.at(j, i);
-      if (cell.hole() || cell.sheet >= (int)sheets.size() || !sheets[(size_t)cell.sheet]) continue;
-      ALLEGRO_BITMAP* bmp = sheets[(size_t)cell.sheet];
-      // The tile's place on its sheet as the map view finds it.
-      const int cols = al_get_bitmap_width(bmp) / t;
-      if (cols <= 0 || cell.number / cols * t >= al_get_bitmap_height(bmp)) continue;
-      draw_tile(bmp, tint, cell.number % cols * t, cell.number / cols * t, t, x + j * S, y + i * S,
-                scale, cell.flip);
-    }
-  }
+  for (int i = i0; i < i1; i++)
+    for (int j = j0; j < j1; j++)
+      draw_cell_tile(brush.at(j, i), sheets, t, scale, tint, x + j * S, y + i * S);
   if (!wasHeld) al_hold_bitmap_drawing(false);
+}
+
+ALLEGRO_COLOR previewTint() {
+  return al_map_rgba(PREVIEW_ALPHA, PREVIEW_ALPHA, PREVIEW_ALPHA, PREVIEW_ALPHA);
 }
 
 }  // namespace
@@ -80,8 +87,7 @@ void draw_brush_cells(const Brush& brush, int col, int row,
                       const std::vector<ALLEGRO_BITMAP*>& sheets, const PreviewPlace& at) {
   const int t = at.tileSize, S = t * at.scale;
   if (S <= 0 || brush.empty()) return;
-  const ALLEGRO_COLOR tint =
-      al_map_rgba(PREVIEW_ALPHA, PREVIEW_ALPHA, PREVIEW_ALPHA, PREVIEW_ALPHA);
+  const ALLEGRO_COLOR tint = previewTint();
   // Only the part of the brush the view shows is visited: a large brush at a
   // large scale reaches far beyond it.
   const CellRect& v = at.shown;
@@ -91,6 +97,20 @@ void draw_brush_cells(const Brush& brush, int col, int row,
   draw_brush_tiles(brush, sheets, t, at.scale, tint, at.originX + col * S, at.originY + row * S, j0,
                    i0, j1, i1);
   draw_cell_outline(CellRect{col, row, brush.width(), brush.height()}, at);
+}
+
+void draw_preview_cells(const std::vector<PreviewCell>& cells,
+                        const std::vector<ALLEGRO_BITMAP*>& sheets, const PreviewPlace& at) {
+  const int t = at.tileSize, S = t * at.scale;
+  if (S <= 0) return;
+  const CellRect& v = at.shown;
+  const bool wasHeld = al_is_bitmap_drawing_held();
+  al_hold_bitmap_drawing(true);
+  for (const PreviewCell& c : cells)
+    if (c.col >= v.col && c.row >= v.row && c.col < v.col + v.cols && c.row < v.row + v.rows)
+      draw_cell_tile(c.tile, sheets, t, at.scale, previewTint(), at.originX + c.col * S,
+                     at.originY + c.row * S);
+  if (!wasHeld) al_hold_bitmap_drawing(false);
 }
 
 void draw_cell_outline(const CellRect& rect, const PreviewPlace& at) {

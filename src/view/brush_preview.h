@@ -32,6 +32,14 @@ struct PreviewPlace {
 // does not show are left out.
 void draw_brush_cells(const Brush& brush, int col, int row,
                       const std::vector<ALLEGRO_BITMAP*>& sheets, const PreviewPlace& at);
+// Any set of cells, each with its tile, translucent as the brush's (for a
+// shape being dragged); cells the view does not show are left out.
+struct PreviewCell {
+  int col = 0, row = 0;
+  BrushCell tile;
+};
+void draw_preview_cells(const std::vector<PreviewCell>& cells,
+                        const std::vector<ALLEGRO_BITMAP*>& sheets, const PreviewPlace& at);
 // The outline of the cells of `rect` that the view shows.
 void draw_cell_outline(const CellRect& rect, const PreviewPlace& at);
 

@@ -8,7 +8,8 @@
 # elsewhere. The picture Enter then saves is tmxrasterizer's picture of the
 # expected map, written out cell by cell here; the map saved into a layout
 # (flips dropped, after the question) holds the tiles where they were put
-# and nothing where the preview last was.
+# and nothing where the preview last was. (The window saves only into the
+# layouts, which keep no flips: TMX is checked through the picture.)
 source "$(dirname "$0")/lib.sh"
 here=$(dirname "$0")
 peer="python3 $here/tiled_peer.py"
@@ -90,4 +91,20 @@ DISPLAY= QT_QPA_PLATFORM=offscreen timeout 120 tmxrasterizer --no-smoothing expe
   >"$E2E_TMP/tmxrasterizer.log" 2>&1 || { cat "$E2E_TMP/tmxrasterizer.log" >&2; e2e_fail "tmxrasterizer"; }
 $peer same "$HOME/Orvel-Screenshot-0001.png" peer.png ||
   e2e_fail "the painted map and tmxrasterizer's picture of the expected map differ"
+
+# Saved into the wm2 layout, answering Yes to the question about the flips:
+# the tiles where they were put, unturned, and nothing where the preview was.
+xdotool key ctrl+s
+chooser=$(e2e_wait_window "Save Area")
+e2e_type_path "$chooser" "$work/brush.wm2"
+warning=$(e2e_confirm_chooser "$chooser" Warning)
+e2e_activate "$warning" key Tab Return
+e2e_answer Saved
+e2e_wait_title "Orvel - brush.wm2"
+cell() { python3 "$here/wm2.py" cell "$work/brush.wm2" "$@"; }
+for want in "2 1 0:0 0 0" "2 2 0:1 0 0" "4 1 0:1 0 0" "4 2 0:0 0 0" "6 3 0:2 0 0" "7 3 0:3 0 0" \
+  "6 4 0:1 0 1" "7 4 0:1 1 0" "10 6 0:empty" "10 6 1:empty" "7 4 1:empty"; do
+  at=${want%%:*}
+  [ "$(cell $at)" = "${want#*:}" ] || e2e_fail "cell ($at) holds '$(cell $at)', not '${want#*:}'"
+done
 echo "brush: ok"

@@ -11,6 +11,7 @@
 #include "map/tile_raster.h"
 #include "render_fixture.h"
 #include "support/marker_art.h"
+#include "view/brush_preview.h"
 #include "view/sheets.h"
 
 namespace render_test {
@@ -376,6 +377,14 @@ TEST_F(MapView, ThePreviewShowsThePressUnderThePointerAndGoesWithIt) {
   drawMap(0, 0, 0, 0, W, H);
   EXPECT_EQ(px(3 * 16 + 8, 8), GREEN);
   EXPECT_EQ(px(3 * 16 + 1, 16 + 8), six);
+
+  // Any set of cells with their tiles, as a shape being dragged shows: the
+  // cells the view does not show (here beyond its first 5 columns) left out.
+  const PreviewPlace place{0, 0, 16, 1, 20, 20, CellRect{0, 0, 5, 20}};
+  draw_preview_cells({{3, 0, BrushCell{1, 0, 1, 0, 0}}, {6, 0, BrushCell{1, 0, 1, 0, 0}}},
+                     view.tileSheets, place);
+  EXPECT_TRUE(near(px(3 * 16 + 8, 8), overGreen)) << px(3 * 16 + 8, 8);
+  EXPECT_EQ(px(6 * 16 + 8, 8), GREEN);
 }
 
 }  // namespace
