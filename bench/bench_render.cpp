@@ -11,8 +11,8 @@
 // FirstFrame the first frame after the map was opened (no chunks), and Scroll
 // a frame while scrolling diagonally across the whole map, a few cells a
 // frame (its slowest frame is the counter worst_ms). Preview is LevelDraw's
-// frame with the Pencil's preview of a 16 x 16 palette block under the
-// pointer in the middle of the view, PreviewTurned the same block rotated a
+// frame with the pointer's cell box and the Pencil's preview of a 16 x 16
+// palette block under the pointer in the middle of the view, PreviewTurned the same block rotated a
 // quarter (every tile drawn transposed); their cost over LevelDraw is printed
 // against its bound, 1 ms or 5 % of the frame, whichever is larger. The
 // chunks' peak memory is printed at the end.
@@ -215,11 +215,13 @@ void previewFrames(benchmark::State& state, bool turned) {
   if (turned) doc.turnBrush(BrushTurn::rotateClockwise);
   // The block's middle at the view's, or its top-left at the view's first
   // cell when the block is larger than the view.
-  doc.pointerMove(std::max((OFFSET + VIEW_W / 2) / S - 8, OFFSET / S),
-                  std::max((OFFSET + VIEW_H / 2) / S - 8, OFFSET / S), Modifiers{});
+  const int col = std::max((OFFSET + VIEW_W / 2) / S - 8, OFFSET / S);
+  const int row = std::max((OFFSET + VIEW_H / 2) / S - 8, OFFSET / S);
+  shell().view.mouse_x = col * S + 1;
+  shell().view.mouse_y = row * S + 1;
   warm(m);
   for (auto _ : state) frame();
-  doc.pointerLeft();
+  shell().view.mouse_x = shell().view.mouse_y = -1;
   doc.setPaletteSelection(PaletteSelection{});
 }
 void BM_Preview(benchmark::State& state) { previewFrames(state, false); }

@@ -6,6 +6,7 @@
 
 #include "document/map_document.h"
 #include "document/tool.h"
+#include "view/cell_box.h"
 #include "view/map_tiles.h"
 
 namespace {
@@ -113,22 +114,25 @@ void draw_preview_cells(const std::vector<PreviewCell>& cells,
   if (!wasHeld) al_hold_bitmap_drawing(false);
 }
 
-void draw_cell_outline(const CellRect& rect, const PreviewPlace& at) {
+void draw_cell_outline(const CellRect& rect, const PreviewPlace& at, int inset) {
   float x1, y1, x2, y2;
   if (!on_map(rect, at, &x1, &y1, &x2, &y2)) return;
+  x1 += (float)inset;
+  y1 += (float)inset;
+  x2 -= (float)inset;
+  y2 -= (float)inset;
   // White inside black: seen over dark and light tiles alike.
   al_draw_rectangle(x1 + 0.5f, y1 + 0.5f, x2 - 0.5f, y2 - 0.5f, al_map_rgb(0, 0, 0), 1);
   al_draw_rectangle(x1 + 1.5f, y1 + 1.5f, x2 - 1.5f, y2 - 1.5f, al_map_rgb(255, 255, 255), 1);
 }
 
 void draw_press_preview(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets,
-                        const PreviewPlace& at) {
+                        const PreviewPlace& at, int col, int row) {
   const CellRect band = doc.stampDrag();
   if (band.cols > 0) {
     draw_cell_outline(band, at);
     return;
   }
-  const int col = doc.hoverCol(), row = doc.hoverRow();
   if (col < 0 || row < 0 || col >= at.mapW || row >= at.mapH) return;
   if (doc.settings().sheetCount < 1) return;
   switch (doc.getToolNum()) {
@@ -140,7 +144,8 @@ void draw_press_preview(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP
       return;
     case TOOL_CLEAR:
     case TOOL_SOLIDS:
-      draw_cell_outline(CellRect{col, row, 1, 1}, at);
+      // Inside the pointer's box, which is drawn over the cell's edge.
+      draw_cell_outline(CellRect{col, row, 1, 1}, at, CELL_BOX_WIDTH);
       return;
     default:
       return;

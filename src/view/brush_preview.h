@@ -40,8 +40,9 @@ struct PreviewCell {
 };
 void draw_preview_cells(const std::vector<PreviewCell>& cells,
                         const std::vector<ALLEGRO_BITMAP*>& sheets, const PreviewPlace& at);
-// The outline of the cells of `rect` that the view shows.
-void draw_cell_outline(const CellRect& rect, const PreviewPlace& at);
+// The outline of the cells of `rect` that the view shows, `inset` pixels
+// inside their edge.
+void draw_cell_outline(const CellRect& rect, const PreviewPlace& at, int inset = 0);
 
 // The swatch: the brush as it will be painted, in a framed box whose
 // top-right corner is at (right, top), at the view's `scale` but at most `box`
@@ -50,6 +51,7 @@ void draw_cell_outline(const CellRect& rect, const PreviewPlace& at);
 void draw_brush_swatch(const Brush& brush, const std::vector<ALLEGRO_BITMAP*>& sheets, int tileSize,
                        int scale, int right, int top, int box);
 
-// The preview of a press of the document's tool at its hovered cell.
+// The preview of a press of the document's tool at cell (col, row), the cell
+// under the pointer (col < 0: the pointer is not over the view).
 void draw_press_preview(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets,
-                        const PreviewPlace& at);
+                        const PreviewPlace& at, int col, int row);

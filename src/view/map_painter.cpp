@@ -221,8 +221,10 @@ void MapPainter::paint(const MapDocument& doc, const ViewContext& ctx, const Can
   draw_markers(doc, ctx, markers_, cells);
 
   // Over the tiles the cache drew, never into the cache: the preview follows
-  // the pointer from frame to frame.
+  // the pointer from frame to frame, at the cell of the pointer's box (the
+  // shell's pointer, which leaves the view also while a menu holds it).
   if (backgrounds_) {
+    const bool over = ctx.mouse_x >= 0 && ctx.mouse_y >= 0;
     const PreviewPlace place{a.screenX - a.offsetX,
                              a.screenY - a.offsetY,
                              ctx.tileSize(),
@@ -230,7 +232,8 @@ void MapPainter::paint(const MapDocument& doc, const ViewContext& ctx, const Can
                              mapW,
                              mapH,
                              CellRect{cells.col, cells.row, cells.cols, cells.rows}};
-    draw_press_preview(doc, ctx.tileSheets, place);
+    draw_press_preview(doc, ctx.tileSheets, place, over ? ctx.mouse_x / S : -1,
+                       over ? ctx.mouse_y / S : -1);
   }
   if (ctx.mouse_x >= 0 && ctx.mouse_y >= 0 && backgrounds_) {
     // The canvas's screen position is the map view's absolute position.

@@ -347,7 +347,11 @@ TEST_F(MapView, ThePreviewShowsThePressUnderThePointerAndGoesWithIt) {
   doc.setPaletteSelection(PaletteSelection{1, 0, 2, 1});  // tiles 1 and 2
   doc.turnBrush(BrushTurn::rotateClockwise);              // tile 1 over tile 2
   doc.setTool(TOOL_PENCIL);
-  doc.pointerMove(3, 0, Modifiers{});
+  const auto pointAt = [&](int col, int row) {  // as the shell tracks the pointer
+    view.mouse_x = col < 0 ? -1 : col * 16 + 5;
+    view.mouse_y = col < 0 ? -1 : row * 16 + 5;
+  };
+  pointAt(3, 0);
   drawMap(0, 0, 0, 0, W, H);
   const Rgba one = tileColour(0, 1), two = tileColour(0, 2), six = tileColour(0, 6);
   auto near = [](const Rgba& got, const Rgba& want) {
@@ -360,20 +364,20 @@ TEST_F(MapView, ThePreviewShowsThePressUnderThePointerAndGoesWithIt) {
   EXPECT_TRUE(near(px(3 * 16 + 8, 16 + 8), overSix)) << px(3 * 16 + 8, 16 + 8);
   EXPECT_EQ(px(4 * 16 + 8, 8), GREEN);  // a rotated 2 x 1 block is 1 x 2
 
-  doc.pointerLeft();
+  pointAt(-1, -1);
   drawMap(0, 0, 0, 0, W, H);
   EXPECT_EQ(px(3 * 16 + 8, 8), GREEN);
   EXPECT_EQ(px(3 * 16 + 8, 16 + 8), six);
 
   doc.setTool(TOOL_CLEAR);
-  doc.pointerMove(3, 1, Modifiers{});
+  pointAt(3, 1);
   drawMap(0, 0, 0, 0, W, H);
-  EXPECT_EQ(px(3 * 16, 16 + 8), BLACK);
-  EXPECT_EQ(px(3 * 16 + 1, 16 + 8), (Rgba{255, 255, 255, 255}));
+  // The outline under the pointer's box (black, gold, black, then white).
+  EXPECT_EQ(px(3 * 16 + 4, 16 + 8), (Rgba{255, 255, 255, 255}));
   EXPECT_EQ(px(3 * 16 + 8, 16 + 8), six);
 
   doc.setTool(TOOL_PENCIL);
-  doc.pointerMove(-1, 200, Modifiers{});  // off the map
+  view.mouse_y = 200 * 16;  // below the map
   drawMap(0, 0, 0, 0, W, H);
   EXPECT_EQ(px(3 * 16 + 8, 8), GREEN);
   EXPECT_EQ(px(3 * 16 + 1, 16 + 8), six);
