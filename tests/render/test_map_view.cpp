@@ -391,5 +391,24 @@ TEST_F(MapView, ThePreviewShowsThePressUnderThePointerAndGoesWithIt) {
   EXPECT_EQ(px(6 * 16 + 8, 8), GREEN);
 }
 
+// The swatch: the brush as it will be painted, turned as a whole, framed
+// with its top-right corner 3 pixels inside the given corner.
+TEST_F(MapView, TheSwatchShowsTheTurnedBrush) {
+  view.tileSheets = {makeSheet(0, 4, 2, 16)};
+  tellDocumentSheets(view);
+  MapDocument& doc = editor->document();
+  doc.setSheet(0);
+  doc.setPaletteSelection(PaletteSelection{1, 0, 2, 1});
+  doc.turnBrush(BrushTurn::rotateClockwise);  // tile 1 over tile 2, each turned
+  draw_brush_swatch(doc.brush(), view.tileSheets, 16, 1, 100, 10, 96);
+  const int x = 100 - 3 - 16, y = 10 + 3;
+  EXPECT_EQ(px(x + 15, y), CORNER);  // a tile's top-left pixel, now its top-right
+  EXPECT_EQ(px(x, y), tileColour(0, 1));
+  EXPECT_EQ(px(x + 15, y + 16), CORNER);
+  EXPECT_EQ(px(x + 8, y + 24), tileColour(0, 2));
+  EXPECT_EQ(px(x - 3, y + 8), GOLD);  // the frame, gold around grey
+  EXPECT_EQ(px(x - 2, y + 8), (Rgba{40, 40, 40, 255}));
+}
+
 }  // namespace
 }  // namespace render_test
