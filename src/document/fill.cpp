@@ -49,24 +49,25 @@ int patternOffset(int v, int start, int size) {
 // The fill's tiles for one palette block laid from its top-left: for each
 // offset (ox, oy) of the block the tile, and whether it may be written (inside
 // the first sheet's grid and not fully transparent).
-void MapDocument::buildPattern(FloodRun& run, int selX, int selY, int selW, int selH,
-                               int sheet) const {
-  const int sheetCols = sheetColumns(sheet), sheetRows = this->sheetRows(sheet);
-  run.pattern.assign((size_t)selW * (size_t)selH, Tile());
+void MapDocument::buildPattern(FloodRun& run, const Brush& pattern) const {
+  const int w = pattern.width(), h = pattern.height();
+  run.pattern.assign((size_t)w * (size_t)h, Tile());
   run.patternAllowed.assign(run.pattern.size(), 0);
-  if (sheetCols < 1 || sheetRows < 1) return;
-  for (int oy = 0; oy < selH; oy++) {
-    for (int ox = 0; ox < selW; ox++) {
-      const int number = (selX + ox) + sheetCols * (selY + oy);
-      const int tx = number % sheetCols, ty = number / sheetCols;
-      const size_t i = (size_t)oy * (size_t)selW + (size_t)ox;
+  for (int oy = 0; oy < h; oy++) {
+    for (int ox = 0; ox < w; ox++) {
+      const BrushCell& cell = pattern.at(ox, oy);
+      const size_t i = (size_t)oy * (size_t)w + (size_t)ox;
+      if (cell.hole()) continue;
+      const int sheetCols = sheetColumns(cell.sheet), sheetRows = this->sheetRows(cell.sheet);
+      const int tx = cell.sheetX, ty = cell.sheetY;
       Tile& t = run.pattern[i];
-      t.number = (int16_t)number;
-      t.sheet = (int16_t)sheet;
+      t.number = (int16_t)cell.number;
+      t.sheet = (int16_t)cell.sheet;
       t.sheetX = (uint8_t)tx;
       t.sheetY = (uint8_t)ty;
+      t.flip = cell.flip;
       run.patternAllowed[i] =
-          tx >= 0 && tx < sheetCols && ty >= 0 && ty < sheetRows && paintable(tx, ty, sheet);
+          tx >= 0 && tx < sheetCols && ty >= 0 && ty < sheetRows && paintable(tx, ty, cell.sheet);
     }
   }
 }
@@ -98,13 +99,13 @@ int MapDocument::targetLayer(int col, int row, bool visible) const {
 }
 
 void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, int F, bool visible,
-                       bool clear, int selX, int selY, int selW, int selH) {
+                       bool clear, const Brush& pattern) {
+  if (!clear && pattern.empty()) return;
   const int cols = getWidth(), rows = getHeight();
-  selW = std::max(selW, 1);
-  selH = std::max(selH, 1);
+  const int selW = pattern.width(), selH = pattern.height();
   FloodRun run;
   run.visited.assign((size_t)cols * (size_t)rows, 0);
-  if (!clear) buildPattern(run, selX, selY, selW, selH, currentSheet);
+  if (!clear) buildPattern(run, pattern);
   const bool onePattern = run.pattern.size() == 1;
   // The current-layer comparison reads the row's records directly: it runs
   // for every neighbour of every cell of the region.
@@ -123,7 +124,7 @@ void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, int 
                                         (size_t)patternOffset(c, startCol, selW);
       if (!run.patternAllowed[i]) return;
       const Tile& t = run.pattern[i];
-      putTile(c, r, layer, t.number, t.sheet, t.sheetX, t.sheetY);
+      putTile(c, r, layer, t.number, t.sheet, t.sheetX, t.sheetY, t.flip);
     }
     markChanged();
   };
@@ -145,12 +146,11 @@ void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, int 
 }
 
 void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int N, int H, int F,
-                                      bool visible, bool clear, int selX, int selY, int selW,
-                                      int selH) {
+                                      bool visible, bool clear, const Brush& pattern) {
+  if (!clear && pattern.empty()) return;
   FloodRun run;
-  selW = std::max(selW, 1);
-  selH = std::max(selH, 1);
-  if (!clear) buildPattern(run, selX, selY, selW, selH, currentSheet);
+  const int selW = pattern.width(), selH = pattern.height();
+  if (!clear) buildPattern(run, pattern);
   const int cols = getWidth(), rows = getHeight();
   for (int row = 0; row < rows; row++) {
     for (int col = 0; col < cols; col++) {
@@ -164,7 +164,7 @@ void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int
                        (size_t)patternOffset(col, startCol, selW);
       if (!run.patternAllowed[i]) continue;
       const Tile& t = run.pattern[i];
-      putTile(col, row, layer, t.number, t.sheet, t.sheetX, t.sheetY);
+      putTile(col, row, layer, t.number, t.sheet, t.sheetX, t.sheetY, t.flip);
       markChanged();
     }
   }
@@ -208,16 +208,16 @@ void MapDocument::magic_non_contiguous(int, int, int layer, int N, int H, int F,
   }
 }
 
-void MapDocument::runFill(int fillTool, int col, int row, int layer, int selX, int selY, int selW,
-                          int selH, Modifiers mods) {
+void MapDocument::runFill(int fillTool, int col, int row, int layer, const Brush& pattern,
+                          Modifiers mods) {
   const bool visible = fillTool == TOOL_FILL_VISIBLE;
   const bool clear = mods.alt();
   const Tile& target = at(col, row, visible ? targetLayer(col, row, true) : layer);
   const int N = target.number, H = target.sheet, F = target.flip;
   if (mods.ctrl()) {
-    fill_non_contiguous(col, row, layer, N, H, F, visible, clear, selX, selY, selW, selH);
+    fill_non_contiguous(col, row, layer, N, H, F, visible, clear, pattern);
   } else {
-    fill(col, row, layer, N, H, F, visible, clear, selX, selY, selW, selH);
+    fill(col, row, layer, N, H, F, visible, clear, pattern);
   }
   listener_->cellsChanged(CellRect{0, 0, getWidth(), getHeight()}, layer);
 }

@@ -93,6 +93,11 @@ void A_Tileselector::selectionChanged() {
 }
 
 void A_Tileselector::paint(const CanvasArea& a) {
+  paintSheet(a);
+  if (overlay_) overlay_(a);
+}
+
+void A_Tileselector::paintSheet(const CanvasArea& a) {
   const std::vector<ALLEGRO_BITMAP*>& sheets = context_.tileSheets;
   if (sheets.empty() || !sheetChooser_) return;
   const int index = sheetChooser_->getSelected();

@@ -46,6 +46,10 @@ class A_Tileselector : public A_Canvas {
     selectionListener_ = std::move(listener);
   }
 
+  // Drawn over the palette after it, in the same area (the brush's swatch);
+  // null: nothing.
+  void setOverlay(std::function<void(const CanvasArea&)> overlay) { overlay_ = std::move(overlay); }
+
   // The selected sheet (at most 256 tiles each way) at the current scale and
   // the triple box around the selection, cut at the sheet's last column and
   // row. Draws nothing without a sheet or with a drop-down index that names
@@ -79,6 +83,9 @@ class A_Tileselector : public A_Canvas {
   const ViewContext& context_;
   A_Combobox* sheetChooser_;
   std::function<void(const PaletteSelection&)> selectionListener_;
+  std::function<void(const CanvasArea&)> overlay_;
+  // The sheet and the selection's box (see paint).
+  void paintSheet(const CanvasArea& area);
   // Tells the listener the selection as it now is.
   void selectionChanged();
 };

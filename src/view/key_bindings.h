@@ -29,6 +29,12 @@ enum class Command : int {
   toolMarquee,
   toolMagicWand,
   record,
+  // Map view: the brush the Pencil and the fill paint with.
+  brushFlipHorizontally,
+  brushFlipVertically,
+  brushRotateClockwise,
+  brushRotateAnticlockwise,
+  paletteBrush,  // from a stamp back to the palette's brush
   // Map view: selection, clipboard and groups. Copy, cut and delete act on
   // all layers while Shift is held.
   selectAll,

@@ -9,6 +9,7 @@
 #include "document/tool.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
+#include "view/brush_preview.h"
 #include "view/cell_box.h"
 #include "view/map_tiles.h"
 #include "view/outline.h"
@@ -219,6 +220,22 @@ void MapPainter::paint(const MapDocument& doc, const ViewContext& ctx, const Can
     draw_map_tiles(doc, ctx.tileSheets, ctx.tileSize(), scale, cells, 0, doc.getNumLayers());
   draw_markers(doc, ctx, markers_, cells);
 
+  // Over the tiles the cache drew, never into the cache: the preview follows
+  // the pointer from frame to frame, at the cell of the pointer's box (the
+  // shell's pointer, which leaves the view also while a menu holds it).
+  if (backgrounds_) {
+    const bool over = ctx.mouse_x >= 0 && ctx.mouse_y >= 0;
+    const PreviewPlace place{a.screenX - a.offsetX,
+                             a.screenY - a.offsetY,
+                             ctx.tileSize(),
+                             scale,
+                             mapW,
+                             mapH,
+                             CellRect{cells.col, cells.row, cells.cols, cells.rows},
+                             doc.onOwnSheets() ? &doc.mapSheets() : nullptr};
+    draw_press_preview(doc, ctx.tileSheets, place, over ? ctx.mouse_x / S : -1,
+                       over ? ctx.mouse_y / S : -1);
+  }
   if (ctx.mouse_x >= 0 && ctx.mouse_y >= 0 && backgrounds_) {
     // The canvas's screen position is the map view's absolute position.
     const int x0 = ctx.mouse_x - ctx.mouse_x % S - a.offsetX + a.screenX;

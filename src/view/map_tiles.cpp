@@ -15,9 +15,9 @@ struct SheetGrid {
   int height = 0;
 };
 
-// Draws the sw x sh tile at (sx, sy) of `bmp` with its top-left at (x, y), scaled
-// by `scale`, tinted by `tint` (the layer's opacity) and turned by `flip` (formats::TileFlip):
-// transposed first, then flipped. A transpose is drawn as a transform that swaps x and y, exact in
+}  // namespace
+
+// A transpose is drawn as a transform that swaps x and y, exact in
 // whole pixels (a quarter-turn rotation is not, and can miss a pixel column);
 // a flip after a transpose is the other flip before it, so the source is
 // flipped vertically for a horizontal flip and horizontally for a vertical
@@ -47,6 +47,8 @@ void draw_tile(ALLEGRO_BITMAP* bmp, ALLEGRO_COLOR tint, int sx, int sy, int sw, 
                                (v ? ALLEGRO_FLIP_HORIZONTAL : 0) | (h ? ALLEGRO_FLIP_VERTICAL : 0));
   al_use_transform(&before);
 }
+
+namespace {
 
 // The map's own sheets: every tile placed by its sheet's geometry, in the
 // order the peer tools draw them.

@@ -6,6 +6,7 @@
 
 #include <allegro5/allegro.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "map/sheet_geometry.h"
@@ -37,3 +38,11 @@ TileReach tile_reach(const MapDocument& doc, int tileSize);
 // to the block.
 void draw_map_tiles(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets,
                     int tileSize, int scale, const CellBlock& block, int firstLayer, int endLayer);
+
+// Draws the sw x sh tile at (sx, sy) of `bmp` with its top-left at (x, y),
+// scaled by `scale`, tinted by `tint` (premultiplied: a layer's opacity, a
+// preview's translucency) and turned by `flip` (formats::TileFlip):
+// transposed first (a transposed tile covers sh x sw pixels before scaling),
+// then flipped.
+void draw_tile(ALLEGRO_BITMAP* bmp, ALLEGRO_COLOR tint, int sx, int sy, int sw, int sh, int x,
+               int y, int scale, uint8_t flip);

@@ -60,18 +60,20 @@ TEST_F(QuickReference, ColumnsPairUpAndListEveryKey) {
   A_Label keys(quick_reference_keys(), al_map_rgb(0, 0, 0));
   A_Label descriptions(quick_reference_descriptions(), al_map_rgb(0, 0, 0));
   ASSERT_EQ(keys.getLines().size(), descriptions.getLines().size());
-  ASSERT_EQ(keys.getLines().size(), 49u);  // a leading and a trailing empty line
+  ASSERT_EQ(keys.getLines().size(), 50u);  // a leading and a trailing empty line
   EXPECT_EQ(keys.getLine(0), "");
   EXPECT_EQ(keys.getLine(1), "P");
-  EXPECT_EQ(descriptions.getLine(1), "Switch to the pencil tool (RMB to pick tile)");
-  EXPECT_EQ(keys.getLine(26),
+  EXPECT_EQ(descriptions.getLine(1),
+            "Switch to the pencil tool (RMB to pick tile, RMB drag to pick a stamp, Escape to drop "
+            "it)");
+  EXPECT_EQ(keys.getLine(27),
             "F1\xe2\x86\x92"
             "F12");
-  EXPECT_EQ(keys.getLine(27),
+  EXPECT_EQ(keys.getLine(28),
             "1\xe2\x86\x92"
             "0");
-  EXPECT_EQ(keys.getLine(47), "Enter");
-  EXPECT_EQ(descriptions.getLine(47), "Save a screenshot as PNG (Orvel-Screenshot-####.png)");
+  EXPECT_EQ(keys.getLine(48), "Enter");
+  EXPECT_EQ(descriptions.getLine(48), "Save a screenshot as PNG (Orvel-Screenshot-####.png)");
   for (size_t i = 0; i < keys.getLines().size(); i++) {
     EXPECT_EQ(keys.getLine((int)i).empty(), descriptions.getLine((int)i).empty()) << i;
   }
@@ -111,12 +113,12 @@ TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
   // Nothing is cut off on a 1280 x 800 window: every line fits its column
   // and all lines fit under the title bar.
   const int lh = al_get_font_line_height(state.art.help_font);
-  EXPECT_EQ(frame->getHeight(), 50 * lh);
+  EXPECT_EQ(frame->getHeight(), std::max(50 * lh, 28 + 49 * lh));
   EXPECT_GE(frame->getY(), 0);
   EXPECT_LE(frame->getY() + frame->getHeight(), 775);
   EXPECT_GE(frame->getX(), 0);
   EXPECT_LE(frame->getX() + frame->getWidth(), 1280);
-  EXPECT_LE(28 + 48 * lh, frame->getHeight());  // up to "Enter"
+  EXPECT_LE(28 + 49 * lh, frame->getHeight());  // up to "Enter"
   for (A_Label* column : {state.quickRef.quickRefContent1, state.quickRef.quickRefContent2}) {
     EXPECT_EQ(column->getFont(), state.art.help_font);
     int widest = 0;

@@ -117,10 +117,18 @@ class ToolbarHostTest : public ::testing::Test {
 // The shell's tool bar: its slots, tooltips, icons' order and clicks come
 // from the key table.
 TEST_F(ToolbarHostTest, SlotsAreTheKeyTablesToolBarBindings) {
-  const char* const tooltips[] = {"Pencil (P)",        "Fill (F)",         "Clone (K)",
-                                  "Clear (C)",         "Solids (S)",       "Marquee (Q)",
-                                  "Magic Wand (W)",    "Layer Mover (V)",  "Macro (M)",
-                                  "Record (R)",        "Toggle Layer (T)", "Toggle Solids (Ctrl+T)",
+  const char* const tooltips[] = {"Pencil (P; X/Y/Z/Shift+Z flip and rotate the brush)",
+                                  "Fill (F; X/Y/Z/Shift+Z flip and rotate the brush)",
+                                  "Clone (K)",
+                                  "Clear (C)",
+                                  "Solids (S)",
+                                  "Marquee (Q)",
+                                  "Magic Wand (W)",
+                                  "Layer Mover (V)",
+                                  "Macro (M)",
+                                  "Record (R)",
+                                  "Toggle Layer (T)",
+                                  "Toggle Solids (Ctrl+T)",
                                   "Screenshot (Enter)"};
   ASSERT_EQ(bar->slotCount(), 13);
   for (int i = 0; i < 13; i++) EXPECT_EQ(bar->tooltip(i), tooltips[i]) << i;
