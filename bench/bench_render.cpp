@@ -10,8 +10,12 @@
 // frame after a one-cell edit in the view (pencil, alternating two tiles),
 // FirstFrame the first frame after the map was opened (no chunks), and Scroll
 // a frame while scrolling diagonally across the whole map, a few cells a
-// frame (its slowest frame is the counter worst_ms). The chunks' peak memory is
-// printed at the end.
+// frame (its slowest frame is the counter worst_ms). Preview is LevelDraw's
+// frame with the pointer's cell box and the Pencil's preview of a 16 x 16
+// palette block under the pointer in the middle of the view, PreviewTurned the same block rotated a
+// quarter (every tile drawn transposed); their cost over LevelDraw is printed
+// against its bound, 1 ms or 5 % of the frame, whichever is larger. The
+// chunks' peak memory is printed at the end.
 //
 // Meaningful only with a display (software OpenGL under Xvfb, see
 // bench/run_render_bench.sh); without DISPLAY it draws into a memory bitmap.
@@ -197,6 +201,32 @@ void BM_Edit(benchmark::State& state) {
   notePeak(m);
 }
 
+// LevelDraw's frame with the preview of a 16 x 16 block (rotated a quarter
+// for PreviewTurned) under the pointer in the middle of the view.
+void previewFrames(benchmark::State& state, bool turned) {
+  BenchMap& m = state.range(0) == 256 ? bigMap : smallMap;
+  const int scale = (int)state.range(1);
+  prepare(m, scale);
+  const int S = TILE * scale;
+  MapDocument& doc = m.editor->document();
+  doc.setTool(TOOL_PENCIL);
+  doc.setSheet(0);
+  doc.setPaletteSelection(PaletteSelection{0, 0, 16, 16});
+  if (turned) doc.turnBrush(BrushTurn::rotateClockwise);
+  // The block's middle at the view's, or its top-left at the view's first
+  // cell when the block is larger than the view.
+  const int col = std::max((OFFSET + VIEW_W / 2) / S - 8, OFFSET / S);
+  const int row = std::max((OFFSET + VIEW_H / 2) / S - 8, OFFSET / S);
+  shell().view.mouse_x = col * S + 1;
+  shell().view.mouse_y = row * S + 1;
+  warm(m);
+  for (auto _ : state) frame();
+  shell().view.mouse_x = shell().view.mouse_y = -1;
+  doc.setPaletteSelection(PaletteSelection{});
+}
+void BM_Preview(benchmark::State& state) { previewFrames(state, false); }
+void BM_PreviewTurned(benchmark::State& state) { previewFrames(state, true); }
+
 // The first frame of a map just opened: no chunk is drawn yet.
 void BM_FirstFrame(benchmark::State& state) {
   BenchMap& m = state.range(0) == 256 ? bigMap : smallMap;
@@ -265,6 +295,8 @@ void (*benchmarkOf(const std::string& kind))(benchmark::State&) {
   if (kind == "Edit") return BM_Edit;
   if (kind == "FirstFrame") return BM_FirstFrame;
   if (kind == "Scroll") return BM_Scroll;
+  if (kind == "Preview") return BM_Preview;
+  if (kind == "PreviewTurned") return BM_PreviewTurned;
   return BM_LevelDraw;
 }
 
@@ -314,9 +346,9 @@ void checkSamePixels() {
 
 void registerAll() {
   for (int scale : {1, 3, 10}) {
-    std::vector<std::pair<const char*, int>> runs = {{"Reference", 256},  {"LevelDraw", 256},
-                                                     {"Direct", 256},     {"Edit", 256},
-                                                     {"FirstFrame", 256}, {"Scroll", 256}};
+    std::vector<std::pair<const char*, int>> runs = {
+        {"Reference", 256},  {"LevelDraw", 256}, {"Direct", 256},  {"Edit", 256},
+        {"FirstFrame", 256}, {"Scroll", 256},    {"Preview", 256}, {"PreviewTurned", 256}};
     // A 20 x 20 map fills the view from scale 3 on.
     if (scale >= 3) runs.push_back({"LevelDraw", 20});
     for (auto [kind, size] : runs)
@@ -374,6 +406,18 @@ int main(int argc, char** argv) {
             "Reference/256/" + std::to_string(scale));
   for (int scale : {3, 10})
     ratio("LevelDraw/20/" + std::to_string(scale), "LevelDraw/256/" + std::to_string(scale));
+  std::printf("\nthe preview of a 16 x 16 block over LevelDraw's frame (medians):\n");
+  for (const char* kind : {"Preview", "PreviewTurned"})
+    for (int scale : {1, 3, 10}) {
+      std::map<std::string, double>& med = collector.medians;
+      const std::string with = std::string(kind) + "/256/" + std::to_string(scale);
+      const std::string without = "LevelDraw/256/" + std::to_string(scale);
+      if (!med.count(with) || !med.count(without)) continue;
+      const double cost = med[with] - med[without], bound = std::max(1.0, 0.05 * med[without]);
+      std::printf("  %-20s %8.3f ms - %8.3f ms = %7.3f ms (%5.1f %%), bound %.3f ms: %s\n",
+                  with.c_str(), med[with], med[without], cost, 100 * cost / med[without], bound,
+                  cost < bound ? "within" : "OVER");
+    }
   std::printf("peak memory of the chunk cache: %.1f MB (bound %.1f MB)\n",
               (double)peakCacheBytes / (1 << 20),
               (double)bigMap.editor->painter().tileCache().memoryBound() / (1 << 20));

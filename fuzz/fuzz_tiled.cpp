@@ -1,8 +1,10 @@
 // Fuzz target of the TMX and TMJ readers. Each input is read as TMX and as
 // TMJ against two sheets of different widths, with external tilesets of
-// either kind at hand. What must hold: a refusal names its reason and leaves
+// either kind at hand, once without and once with images of the map's own
+// that can be opened. What must hold: a refusal names its reason and leaves
 // the output alone; a map read stays within the editor's limits, every tile
-// lies on a sheet, and exporting it and reading the export gives the same map.
+// lies on a sheet (of the folder or the map's own, inside its grid), and a
+// map on the folder's sheets exported and read back is the same map.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,9 +22,18 @@ const char* const kTsj =
     "{\"name\":\"t\",\"tilewidth\":16,\"tileheight\":16,\"tilecount\":12,\"columns\":4,"
     "\"image\":\"tiles0.png\",\"imagewidth\":64,\"imageheight\":48}";
 
-void check(tiled::Format format, const std::string& text) {
+void check(tiled::Format format, const std::string& text, bool ownImages) {
   tiled::ImportOptions options;
-  options.sheets = {{"tiles0.png", 64, 48}, {"tiles1.png", 32, 64}};
+  options.sheets = {{"tiles0.png", 64, 48, ""}, {"tiles1.png", 32, 64, ""}};
+  // Any image whose name ends in "g" opens, 70 x 50 pixels.
+  if (ownImages) {
+    options.imageSize = [](const std::string& path, int32_t& w, int32_t& h) {
+      if (path.empty() || path.back() != 'g') return false;
+      w = 70;
+      h = 50;
+      return true;
+    };
+  }
   options.readFile = [](const std::string& path, std::string& out) {
     if (path == "a.tsx")
       out = kTsx;
@@ -46,6 +57,26 @@ void check(tiled::Format format, const std::string& text) {
   FUZZ_CHECK(map.height >= 1 && map.height <= tiled::kMaxImportSide);
   FUZZ_CHECK(map.layers >= 1 && map.layers <= tiled::kMaxImportLayers);
   FUZZ_CHECK(map.cells.size() * sizeof(formats::MapTile) <= tiled::kMaxImportCellBytes);
+  FUZZ_CHECK(imported.tileSize >= 1 && imported.tileSize <= 256);
+  if (!imported.sheets.empty()) {
+    for (const formats::MapTile& t : map.cells) {
+      if (t.number < 0) continue;
+      FUZZ_CHECK(t.sheet >= 0 && (size_t)t.sheet < imported.sheets.size());
+      const formats::MapSheet& sheet = imported.sheets[(size_t)t.sheet];
+      FUZZ_CHECK(sheet.used);
+      if (!sheet.loaded()) continue;  // an image that cannot be read: kept, not drawn
+      FUZZ_CHECK(t.number < sheet.geometry.count());
+      // Inside its image: the opened one, or the collection's packed one.
+      const formats::SheetGeometry& g = sheet.geometry;
+      const bool packed = !sheet.tileImages.empty();
+      const int64_t w = packed ? (int64_t)g.columns * g.tileWidth : 70;
+      const int64_t h = packed ? (int64_t)g.rows * g.tileHeight : 50;
+      formats::TileRect r;
+      FUZZ_CHECK(g.tile(t.number, &r));
+      FUZZ_CHECK(r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h);
+    }
+    return;
+  }
   FUZZ_CHECK(imported.tileSize == 16);
   const int32_t tiles[] = {12, 8};
   for (const formats::MapTile& t : map.cells) {
@@ -63,6 +94,7 @@ void check(tiled::Format format, const std::string& text) {
   // Out and back: the same map, whichever format carries it.
   const std::vector<tiled::SheetRef> refs = {{"tiles0.png", "tiles0", 64, 48},
                                              {"tiles1.png", "tiles1", 32, 64}};
+  options.imageSize = nullptr;
   for (tiled::Format to : {tiled::Format::TMX, tiled::Format::TMJ}) {
     std::string text2;
     FUZZ_CHECK(tiled::exportMap(to, formats::MapView::of(map), refs, 16, text2, error));
@@ -79,7 +111,9 @@ void check(tiled::Format format, const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text((const char*)data, size);
-  check(tiled::Format::TMX, text);
-  check(tiled::Format::TMJ, text);
+  for (bool ownImages : {false, true}) {
+    check(tiled::Format::TMX, text, ownImages);
+    check(tiled::Format::TMJ, text, ownImages);
+  }
   return 0;
 }

@@ -116,6 +116,7 @@ int convert(int argc, char** argv) {
     int tileSize = headless_tile_size(o, src);
     LoadedSheets sheets;
     if (int status = headless_load(o, src, tileSize, sheets, map)) return status;
+    if (!sheets.geometry.empty()) return headless_fail(src, kOwnTilesetsNotWritten);
     ctx.sheetLoaded = true;
     ctx.tilesPerRow = sheets.pixels[0].width / tileSize;
     return write_layout(map, to, ctx, dst);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 #include "cli/sheet_pixels.h"
@@ -204,6 +205,11 @@ int headless_tile_size(const HeadlessOptions& o, const std::string& src,
   return choice.tileSize;
 }
 
+const char* const kOwnTilesetsNotWritten =
+    "the map's tiles are on its own tilesets, which the layouts and the TMX/TMJ export (both "
+    "naming the sheets of a tiles folder) cannot keep: its tiles would mean other tiles, so it "
+    "is not converted";
+
 int headless_fail(const std::string& path, const std::string& message) {
   std::fprintf(stderr, "orvel: %s: %s\n", path.c_str(), message.c_str());
   return 1;
@@ -218,19 +224,35 @@ int headless_usage_error(HeadlessCommand command, const std::string& error) {
 
 namespace {
 
-// Reads the TMX or TMJ map `src` against the loaded sheets; `tileSize` (0 for
-// the map's own) becomes the map's tile size.
-int import_text_map(int32_t format, const std::string& src, const LoadedSheets& sheets,
-                    int& tileSize, formats::MapData& map) {
+// Reads the TMX or TMJ map `src` against the loaded sheets (none when the
+// folder has none); `tileSize` (0 for the map's own) becomes the map's tile
+// size. A map on its own tilesets replaces `sheets` with them.
+int import_text_map(int32_t format, const std::string& src, LoadedSheets& sheets, int& tileSize,
+                    formats::MapData& map) {
   tiled::ImportOptions options;
   for (size_t s = 0; s < sheets.paths.size(); s++) {
     tiled::SheetFile sheet;
     sheet.name = std::filesystem::path(sheets.paths[s]).filename().string();
+    sheet.path = sheets.paths[s];
     sheet.width = sheets.pixels[s].width;
     sheet.height = sheets.pixels[s].height;
     options.sheets.push_back(sheet);
   }
   options.tileSize = tileSize;
+  // Each image is decoded once: its size decides which tiles are in range,
+  // its pixels are drawn.
+  std::map<std::string, raster::SheetPixels> images;
+  options.imageSize = [&images](const std::string& path, int32_t& width, int32_t& height) {
+    auto it = images.find(path);
+    if (it == images.end()) {
+      raster::SheetPixels pixels;
+      if (!load_image_pixels(path, pixels)) return false;
+      it = images.emplace(path, std::move(pixels)).first;
+    }
+    width = it->second.width;
+    height = it->second.height;
+    return true;
+  };
   tiled::Imported imported;
   std::string error;
   const tiled::Format f = format == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
@@ -241,6 +263,20 @@ int import_text_map(int32_t format, const std::string& src, const LoadedSheets& 
   }
   tileSize = imported.tileSize;
   map = std::move(imported.map);
+  if (!imported.sheets.empty()) {
+    sheets = LoadedSheets();
+    for (const formats::MapSheet& sheet : imported.sheets) {
+      raster::SheetPixels pixels;
+      const auto it = sheet.loaded() ? images.find(sheet.image) : images.end();
+      if (it != images.end()) pixels = it->second;
+      if (sheet.loaded() && !sheet.tileImages.empty()) pack_images(sheet, images, pixels);
+      if (sheet.hasTransparent)
+        clear_colour(pixels, sheet.transparent[0], sheet.transparent[1], sheet.transparent[2]);
+      sheets.pixels.push_back(std::move(pixels));
+      sheets.paths.push_back(sheet.image);
+      sheets.geometry.push_back(sheet.geometry);
+    }
+  }
   return 0;
 }
 
@@ -250,9 +286,15 @@ int headless_load(const HeadlessOptions& o, const std::string& src, int& tileSiz
                   LoadedSheets& sheets, formats::MapData& map) {
   const std::string dir = o.hasTilesDir ? o.tilesDir : ".";
   std::string error;
-  if (!load_sheet_pixels(dir, sheets, error)) return headless_fail(dir, error);
   const int32_t source = headless_source_layout(o, src);
-  if (is_text_target(source)) return import_text_map(source, src, sheets, tileSize, map);
+  // A TMX or TMJ map may bring its own sheets: the folder's are only needed
+  // when its tilesets are they.
+  const bool haveSheets = load_sheet_pixels(dir, sheets, error);
+  if (is_text_target(source)) {
+    if (!haveSheets) sheets = LoadedSheets();
+    return import_text_map(source, src, sheets, tileSize, map);
+  }
+  if (!haveSheets) return headless_fail(dir, error);
   formats::CodecContext ctx;
   ctx.sheetLoaded = true;
   ctx.tilesPerRow = sheets.pixels[0].width / tileSize;

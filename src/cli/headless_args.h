@@ -67,6 +67,10 @@ int headless_fail(const std::string& path, const std::string& message);
 // command's usage line with a pointer to --help on stderr. Returns 2.
 int headless_usage_error(HeadlessCommand command, const std::string& error);
 
+// Why a map on its own tilesets is not converted: the layouts and our TMX/TMJ
+// export name the tiles folder's sheets, so its tiles would mean others.
+extern const char* const kOwnTilesetsNotWritten;
+
 struct LoadedSheets;
 namespace formats {
 struct MapData;
@@ -74,9 +78,11 @@ struct MapData;
 
 // Loads the sheets of -tiles (the current folder without it) and reads the
 // map `src` with them, as the editor would open it: tile numbers follow sheet
-// 0's width at the tile size `tileSize`. A TMX or TMJ map is matched to the
-// sheets by its tilesets' image names, and `tileSize` (0: the map's own)
-// becomes its tile size; what it holds that is not read is noted on stderr.
-// Returns 0, or 1 after reporting the failure on stderr.
+// 0's width at the tile size `tileSize`. A TMX or TMJ map stays on those
+// sheets when its tilesets are they (as our export writes them); otherwise
+// its own tilesets become `sheets` (with their geometry), and the folder is
+// not needed. `tileSize` (0: the map's own) becomes its tile size; what the
+// map holds that is not read is noted on stderr. Returns 0, or 1 after
+// reporting the failure on stderr.
 int headless_load(const HeadlessOptions& o, const std::string& src, int& tileSize,
                   LoadedSheets& sheets, formats::MapData& map);

@@ -61,6 +61,7 @@ int render(int argc, char** argv) {
   request.tileSize = tileSize;
   request.scale = o.scale;
   request.layers = o.layers;
+  request.geometry = sheets.geometry;
   const formats::MapView view = formats::MapView::of(map);
   if (map.width < 1 || map.height < 1) return headless_fail(src, "the map has no cells to draw");
   if (int status = check_picture_size(src, map, tileSize, o.scale)) return status;
@@ -127,6 +128,7 @@ int export_tiled(const HeadlessOptions& o, int32_t to) {
   LoadedSheets sheets;
   formats::MapData map;
   if (int status = headless_load(o, src, tileSize, sheets, map)) return status;
+  if (!sheets.geometry.empty()) return headless_fail(src, kOwnTilesetsNotWritten);
 
   std::vector<tiled::SheetRef> refs;
   for (size_t s = 0; s < sheets.pixels.size(); s++) {

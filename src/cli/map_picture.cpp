@@ -55,6 +55,7 @@ bool write_picture(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& s
   raster::Request request;
   request.tileSize = tileSize;
   request.scale = 1;
+  for (const formats::MapSheet& sheet : doc.mapSheets()) request.geometry.push_back(sheet.geometry);
   view.rows.reserve(grid.size());
   for (size_t y = 0; y < grid.size(); y++) view.rows.push_back(grid[y].data());
   uint32_t w = 0, h = 0;

@@ -10,8 +10,7 @@
 
 namespace {
 
-// Copies `bitmap`'s pixels as RGBA bytes, magenta (255, 0, 255) made fully
-// transparent as al_convert_mask_to_alpha does for the editor.
+// Copies `bitmap`'s pixels as RGBA bytes.
 bool read_pixels(ALLEGRO_BITMAP* bitmap, raster::SheetPixels& out) {
   out.width = al_get_bitmap_width(bitmap);
   out.height = al_get_bitmap_height(bitmap);
@@ -24,27 +23,72 @@ bool read_pixels(ALLEGRO_BITMAP* bitmap, raster::SheetPixels& out) {
     const uint8_t* src = (const uint8_t*)region->data + (ptrdiff_t)y * region->pitch;
     uint8_t* dst = out.rgba.data() + (size_t)y * rowBytes;
     std::memcpy(dst, src, rowBytes);
-    for (size_t x = 0; x < rowBytes; x += 4) {
-      if (dst[x] == 255 && dst[x + 1] == 0 && dst[x + 2] == 255 && dst[x + 3] == 255) {
-        std::memset(dst + x, 0, 4);
-      }
-    }
   }
   al_unlock_bitmap(bitmap);
   return true;
 }
 
+bool start_allegro() {
+  al_set_org_name("Quillmoor");
+  al_set_app_name("Orvel");
+  if (!al_is_system_installed() && !al_init()) return false;
+  if (!al_is_image_addon_initialized()) al_init_image_addon();
+  return true;
+}
+
+// Plain memory bitmaps with straight alpha: the pixels as the file holds
+// them.
+bool decode(const std::string& file, raster::SheetPixels& out) {
+  const int oldFlags = al_get_new_bitmap_flags();
+  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+  ALLEGRO_BITMAP* bitmap = al_load_bitmap_flags(file.c_str(), ALLEGRO_NO_PREMULTIPLIED_ALPHA);
+  const bool ok = bitmap && read_pixels(bitmap, out);
+  if (bitmap) al_destroy_bitmap(bitmap);
+  al_set_new_bitmap_flags(oldFlags);
+  return ok;
+}
+
 }  // namespace
+
+void pack_images(const formats::MapSheet& sheet,
+                 const std::map<std::string, raster::SheetPixels>& images,
+                 raster::SheetPixels& out) {
+  const formats::SheetGeometry& g = sheet.geometry;
+  out = raster::SheetPixels();
+  out.width = g.columns * g.tileWidth;
+  out.height = g.rows * g.tileHeight;
+  out.rgba.assign((size_t)out.width * (size_t)out.height * 4, 0);
+  for (size_t id = 0; id < sheet.tileImages.size() && id < g.rects.size(); id++) {
+    const auto it = images.find(sheet.tileImages[id]);
+    if (it == images.end()) continue;
+    const raster::SheetPixels& image = it->second;
+    const formats::TileRect& r = g.rects[id];
+    for (int32_t y = 0; y < r.h && y < image.height; y++) {
+      std::memcpy(out.rgba.data() + ((size_t)(r.y + y) * (size_t)out.width + (size_t)r.x) * 4,
+                  image.rgba.data() + (size_t)y * (size_t)image.width * 4,
+                  (size_t)std::min(r.w, image.width) * 4);
+    }
+  }
+}
+
+void clear_colour(raster::SheetPixels& pixels, uint8_t r, uint8_t g, uint8_t b) {
+  for (size_t x = 0; x + 3 < pixels.rgba.size(); x += 4) {
+    uint8_t* p = pixels.rgba.data() + x;
+    if (p[0] == r && p[1] == g && p[2] == b && p[3] == 255) std::memset(p, 0, 4);
+  }
+}
+
+bool load_image_pixels(const std::string& path, raster::SheetPixels& out) {
+  out = raster::SheetPixels();
+  return start_allegro() && decode(path, out);
+}
 
 bool load_sheet_pixels(const std::string& dir, LoadedSheets& out, std::string& error) {
   out = LoadedSheets();
-  al_set_org_name("Quillmoor");
-  al_set_app_name("Orvel");
-  if (!al_is_system_installed() && !al_init()) {
+  if (!start_allegro()) {
     error = "Allegro could not be started";
     return false;
   }
-  if (!al_is_image_addon_initialized()) al_init_image_addon();
 
   out.paths = listSheetFiles(dir);
   if (out.paths.empty()) {
@@ -52,22 +96,16 @@ bool load_sheet_pixels(const std::string& dir, LoadedSheets& out, std::string& e
     return false;
   }
 
-  // Plain memory bitmaps with straight alpha: the pixels as the file holds
-  // them.
-  const int oldFlags = al_get_new_bitmap_flags();
-  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-  bool ok = true;
   for (const std::string& file : out.paths) {
-    ALLEGRO_BITMAP* bitmap = al_load_bitmap_flags(file.c_str(), ALLEGRO_NO_PREMULTIPLIED_ALPHA);
     raster::SheetPixels sheet;
-    ok = bitmap && read_pixels(bitmap, sheet);
-    if (bitmap) al_destroy_bitmap(bitmap);
-    if (!ok) {
+    if (!decode(file, sheet)) {
       error = "the tile sheet " + file + " cannot be read";
-      break;
+      return false;
     }
+    // Magenta is the tiles folder's transparent colour, as
+    // al_convert_mask_to_alpha makes it for the editor.
+    clear_colour(sheet, 255, 0, 255);
     out.pixels.push_back(std::move(sheet));
   }
-  al_set_new_bitmap_flags(oldFlags);
-  return ok;
+  return true;
 }

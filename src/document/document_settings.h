@@ -6,6 +6,9 @@
 // size in effect, the layout's rules) is its own (see MapDocument).
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "document/blank_table.h"
@@ -36,6 +39,11 @@ struct DocumentSettings {
   // Every sheet's file name and pixel size, in sheet order (0 x 0 for one
   // that could not be read): a TMX or TMJ map names its sheets by file.
   std::vector<tiled::SheetFile> sheetFiles;
+  // Opens an image a TMX or TMJ map's tileset names and tells its size
+  // (tiled::ImportOptions::imageSize); the owner of the sheets keeps what it
+  // opened for the map's own sheets. Null: such maps are refused unless their
+  // tilesets are the sheets above.
+  std::function<bool(const std::string& path, int32_t& width, int32_t& height)> openImage;
 
   // Map files: the layout follows each file's name when set, otherwise it is
   // commandLineLayout.

@@ -46,46 +46,50 @@ int patternOffset(int v, int start, int size) {
 
 }  // namespace
 
-// The fill's tiles for one palette block laid from its top-left: for each
-// offset (ox, oy) of the block the tile, and whether it may be written (inside
-// the first sheet's grid and not fully transparent).
-void MapDocument::buildPattern(FloodRun& run, int selX, int selY, int selW, int selH,
-                               int sheet) const {
-  const int sheetCols = settings_->sheet0Columns, sheetRows = settings_->sheet0Rows;
-  run.pattern.assign((size_t)selW * (size_t)selH, Tile());
+// The tiles of `pattern` laid from its top-left: for each offset (ox, oy) of
+// the block the tile with its flip, and whether it may be written (not a hole,
+// inside its sheet's grid and not fully transparent).
+void MapDocument::buildPattern(FloodRun& run, const Brush& pattern) const {
+  const int w = pattern.width(), h = pattern.height();
+  run.patternWidth = w;
+  run.patternHeight = h;
+  run.pattern.assign((size_t)w * (size_t)h, Tile());
   run.patternAllowed.assign(run.pattern.size(), 0);
-  if (sheetCols < 1 || sheetRows < 1) return;
-  for (int oy = 0; oy < selH; oy++) {
-    for (int ox = 0; ox < selW; ox++) {
-      const int number = (selX + ox) + sheetCols * (selY + oy);
-      const int tx = number % sheetCols, ty = number / sheetCols;
-      const size_t i = (size_t)oy * (size_t)selW + (size_t)ox;
+  for (int oy = 0; oy < h; oy++) {
+    for (int ox = 0; ox < w; ox++) {
+      const BrushCell& cell = pattern.at(ox, oy);
+      const size_t i = (size_t)oy * (size_t)w + (size_t)ox;
+      if (cell.hole()) continue;
+      const int sheetCols = sheetColumns(cell.sheet), sheetRows = this->sheetRows(cell.sheet);
+      const int tx = cell.sheetX, ty = cell.sheetY;
       Tile& t = run.pattern[i];
-      t.number = (int16_t)number;
-      t.sheet = (int16_t)sheet;
+      t.number = (int16_t)cell.number;
+      t.sheet = (int16_t)cell.sheet;
       t.sheetX = (uint8_t)tx;
       t.sheetY = (uint8_t)ty;
+      t.flip = cell.flip;
       run.patternAllowed[i] =
-          tx >= 0 && tx < sheetCols && ty >= 0 && ty < sheetRows && paintable(tx, ty, sheet);
+          tx >= 0 && tx < sheetCols && ty >= 0 && ty < sheetRows && paintable(tx, ty, cell.sheet);
     }
   }
 }
 
 const MapDocument::Tile* MapDocument::patternTile(const FloodRun& run, int col, int row,
-                                                  int startCol, int startRow, int selW,
-                                                  int selH) const {
+                                                  int startCol, int startRow) const {
+  if (run.pattern.empty()) return nullptr;
   // One tile needs no remainders: a fill of a large region asks for every
   // cell.
-  const size_t i = run.pattern.size() == 1
-                       ? 0
-                       : (size_t)patternOffset(row, startRow, selH) * (size_t)selW +
-                             (size_t)patternOffset(col, startCol, selW);
+  const size_t i =
+      run.pattern.size() == 1
+          ? 0
+          : (size_t)patternOffset(row, startRow, run.patternHeight) * (size_t)run.patternWidth +
+                (size_t)patternOffset(col, startCol, run.patternWidth);
   return i < run.pattern.size() && run.patternAllowed[i] ? &run.pattern[i] : nullptr;
 }
 
 bool MapDocument::putPatternTile(const FloodRun& run, int col, int row, int layer, int startCol,
-                                 int startRow, int selW, int selH) {
-  const Tile* t = patternTile(run, col, row, startCol, startRow, selW, selH);
+                                 int startRow) {
+  const Tile* t = patternTile(run, col, row, startCol, startRow);
   if (!t) return false;
   putTile(col, row, layer, t->number, t->sheet, t->sheetX, t->sheetY, t->flip);
   return true;
@@ -118,13 +122,12 @@ int MapDocument::targetLayer(int col, int row, bool visible) const {
 }
 
 void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, int F, bool visible,
-                       bool clear, int selX, int selY, int selW, int selH) {
+                       bool clear, const Brush& pattern) {
+  if (!clear && pattern.empty()) return;
   const int cols = getWidth(), rows = getHeight();
-  selW = std::max(selW, 1);
-  selH = std::max(selH, 1);
   FloodRun run;
   run.visited.assign((size_t)cols * (size_t)rows, 0);
-  if (!clear) buildPattern(run, selX, selY, selW, selH, currentSheet);
+  if (!clear) buildPattern(run, pattern);
   // The current-layer comparison reads the row's records directly: it runs
   // for every neighbour of every cell of the region.
   auto matches = [&](int c, int r) {
@@ -136,7 +139,7 @@ void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, int 
   auto write = [&](int c, int r) {
     if (clear)
       putTile(c, r, layer, -1, -1, 255, 255);
-    else if (!putPatternTile(run, c, r, layer, startCol, startRow, selW, selH))
+    else if (!putPatternTile(run, c, r, layer, startCol, startRow))
       return;
     markChanged();
   };
@@ -158,12 +161,10 @@ void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, int 
 }
 
 void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int N, int H, int F,
-                                      bool visible, bool clear, int selX, int selY, int selW,
-                                      int selH) {
+                                      bool visible, bool clear, const Brush& pattern) {
+  if (!clear && pattern.empty()) return;
   FloodRun run;
-  selW = std::max(selW, 1);
-  selH = std::max(selH, 1);
-  if (!clear) buildPattern(run, selX, selY, selW, selH, currentSheet);
+  if (!clear) buildPattern(run, pattern);
   const int cols = getWidth(), rows = getHeight();
   for (int row = 0; row < rows; row++) {
     for (int col = 0; col < cols; col++) {
@@ -173,7 +174,7 @@ void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int
         markChanged();
         continue;
       }
-      if (putPatternTile(run, col, row, layer, startCol, startRow, selW, selH)) markChanged();
+      if (putPatternTile(run, col, row, layer, startCol, startRow)) markChanged();
     }
   }
 }
@@ -216,16 +217,16 @@ void MapDocument::magic_non_contiguous(int, int, int layer, int N, int H, int F,
   }
 }
 
-void MapDocument::runFill(int fillTool, int col, int row, int layer, int selX, int selY, int selW,
-                          int selH, Modifiers mods) {
+void MapDocument::runFill(int fillTool, int col, int row, int layer, const Brush& pattern,
+                          Modifiers mods) {
   const bool visible = fillTool == TOOL_FILL_VISIBLE;
   const bool clear = mods.alt();
   const Tile& target = at(col, row, visible ? targetLayer(col, row, true) : layer);
   const int N = target.number, H = target.sheet, F = target.flip;
   if (mods.ctrl()) {
-    fill_non_contiguous(col, row, layer, N, H, F, visible, clear, selX, selY, selW, selH);
+    fill_non_contiguous(col, row, layer, N, H, F, visible, clear, pattern);
   } else {
-    fill(col, row, layer, N, H, F, visible, clear, selX, selY, selW, selH);
+    fill(col, row, layer, N, H, F, visible, clear, pattern);
   }
   listener_->cellsChanged(CellRect{0, 0, getWidth(), getHeight()}, layer);
 }

@@ -16,6 +16,6 @@ void MapDocument::doMacro(int col, int row, Modifiers mods) {
     const int stepCol = col + step.col, stepRow = row + step.row;
     if (!insideMap(stepCol, stepRow) || step.layer < 0 || step.layer >= numLayers) continue;
     use_tool(step.tool, stepCol, stepRow, step.layer, step.tile, step.sheet, step.selX, step.selY,
-             step.selW, step.selH, mods);
+             step.selW, step.selH, mods, step.flip, step.pattern.get());
   }
 }

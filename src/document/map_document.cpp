@@ -43,6 +43,7 @@ void MapDocument::new_level(int cols, int rows) {
   marquee.markedCount = 0;
   level_type = formats::LAYOUT_NONE;
   imported_ = false;
+  setMapSheets({});
   layoutFile_.clear();
   groups.clear();
   selection_menu_items(false);
@@ -159,9 +160,30 @@ void MapDocument::setLastSaveName(const std::string& name) {
   listener_->namesChanged();
 }
 
+void MapDocument::setMapSheets(std::vector<formats::MapSheet> sheets) {
+  if (sheets.empty() && mapSheets_.empty()) return;
+  mapSheets_ = std::move(sheets);
+  mapSheetsGeneration_++;
+}
+
+void MapDocument::useFolderSheets() { setMapSheets({}); }
+
+int MapDocument::sheetColumns(int sheet) const {
+  if (!onOwnSheets()) return settings_->sheet0Columns;
+  return sheet >= 0 && (size_t)sheet < mapSheets_.size()
+             ? mapSheets_[(size_t)sheet].geometry.columns
+             : 0;
+}
+
+int MapDocument::sheetRows(int sheet) const {
+  if (!onOwnSheets()) return settings_->sheet0Rows;
+  return sheet >= 0 && (size_t)sheet < mapSheets_.size() ? mapSheets_[(size_t)sheet].geometry.rows
+                                                         : 0;
+}
+
 void MapDocument::tilesLoaded() {
   const int tilesPerRow = settings_->sheet0Columns;
-  if (!settings_->sheet0Loaded || tileSize_ < 1) return;
+  if (!settings_->sheet0Loaded || tileSize_ < 1 || onOwnSheets()) return;
   bool renumbered = false;
   for (size_t row = 0; row < cells.size(); row++) {
     for (size_t col = 0; col < cells[row].size(); col++) {

@@ -12,10 +12,12 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "document/brush.h"
 #include "document/document_listener.h"
 #include "document/document_settings.h"
 #include "document/floating_drop.h"
@@ -38,7 +40,9 @@ class MapDocument {
   using Group = formats::MapGroup;
 
   // One recorded macro step; col, row are its cell relative to the macro's
-  // origin.
+  // origin. `flip` turns the step's tile; a fill step keeps the brush it
+  // filled with as its pattern (null: the palette block selX.. of the
+  // current sheet, unturned).
   struct MacroStep {
     int32_t col;
     int32_t row;
@@ -50,6 +54,8 @@ class MapDocument {
     int32_t selY;
     int32_t selW;
     int32_t selH;
+    uint8_t flip = formats::TILE_FLIP_NONE;
+    std::shared_ptr<const Brush> pattern;
   };
 
   // One cell's records as a value (a clipboard hole has none), for building
@@ -97,8 +103,9 @@ class MapDocument {
   struct FloodRun {
     std::vector<CellPos> points;
     std::vector<uint8_t> visited;  // row * width + col, for the fill
-    std::vector<Tile> pattern;     // the fill's tiles for one palette block, cached
+    std::vector<Tile> pattern;     // the fill's tiles for one block of the brush, cached
     std::vector<uint8_t> patternAllowed;
+    int patternWidth = 1, patternHeight = 1;
   };
 
   // One entry of the undo or redo history: everything an undo restores.
@@ -168,9 +175,32 @@ class MapDocument {
   // Inverts the switch that governs `layer` (nothing beyond the switches).
   void toggleDrawSolids(int layer);
   // The palette's selection, which the tools paint with; Clone and the
-  // right-button pick move it (and tell the listener).
-  void setPaletteSelection(const PaletteSelection& selection) { palette_ = selection; }
+  // right-button pick move it (and tell the listener). A pick in the palette
+  // also returns to the palette's brush, unturned.
+  void setPaletteSelection(const PaletteSelection& selection);
   const PaletteSelection& paletteSelection() const { return palette_; }
+
+  // ---- The brush ----
+  // What the Pencil and the fill paint: the stamp taken from the map while
+  // there is one, else the palette's block of the current sheet; turned by
+  // the turns since it was taken or picked.
+  Brush brush() const;
+  // The one tile, unturned, that Clone puts at a press (the palette's
+  // current tile); no cells without one.
+  Brush cloneBrush() const;
+  // Flips or rotates the brush as a whole.
+  void turnBrush(BrushTurn turn);
+  // A stamp taken from the map is the brush.
+  bool hasStamp() const { return hasStamp_; }
+  // Back to the palette's brush, unturned; false when there was no stamp.
+  bool dropStamp();
+  // The cells a right-button drag with the Pencil covers so far, clipped to
+  // the map (cols 0 when no such drag is under way); the release takes them
+  // as the stamp.
+  CellRect stampDrag() const;
+  // The stamp of `rect` (inside the map): the topmost visible tile of each
+  // cell with its flips, a hole where no layer shows one.
+  Brush pickStamp(const CellRect& rect) const;
 
   // ---- The map ----
   // Replaces the map with an empty one of `cols` x `rows` cells and
@@ -262,8 +292,27 @@ class MapDocument {
   // Stores the map's full path and its file-name part.
   void setLastSaveName(const std::string& name);
   // Recomputes every tile number from sheetX, sheetY and the width of sheet
-  // 0; does nothing while no sheet is loaded. Negative numbers are kept.
+  // 0; does nothing while no sheet is loaded, or while the map is on its own
+  // sheets. Negative numbers are kept.
   void tilesLoaded();
+
+  // ---- The map's own sheets ----
+  // A map read from TMX or TMJ whose tilesets are not the tiles folder's
+  // sheets has them as its own sheets, one per tileset in file order, as the
+  // file describes them (kept for writing the map back); empty for a map on
+  // the tiles folder's sheets (a new map, a layout's map, our own export).
+  const std::vector<formats::MapSheet>& mapSheets() const { return mapSheets_; }
+  bool onOwnSheets() const { return !mapSheets_.empty(); }
+  // Counts the changes of mapSheets(), for whoever loads their images.
+  unsigned mapSheetsGeneration() const { return mapSheetsGeneration_; }
+  // Puts the map on the tiles folder's sheets (Load Tiles, Reload Tiles):
+  // its tiles then mean those sheets' tiles at their sheet positions.
+  void useFolderSheets();
+  // Whole tiles per row and per column of `sheet`'s grid, in which the
+  // palette's selection and a tile's number are counted: its own for a map's
+  // own sheet, sheet 0's for every sheet of the tiles folder; 0 for none.
+  int sheetColumns(int sheet) const;
+  int sheetRows(int sheet) const;
 
   // ---- Selection and clipboard ----
   bool isSelected(int col, int row) const { return marquee.selected.get(col, row); }
@@ -305,10 +354,12 @@ class MapDocument {
   // ---- Fill and magic wand ----
   // The contiguous fill from (startCol, startRow) of the cells that show
   // tile N of sheet H turned by flip F (on `layer`, or by the visible layers).
+  // The cells filled take `pattern`'s tile at their place, the pattern
+  // repeating from the start cell.
   void fill(int startCol, int startRow, int layer, int N, int H, int F, bool visible, bool clear,
-            int selX, int selY, int selW, int selH);
+            const Brush& pattern);
   void fill_non_contiguous(int startCol, int startRow, int layer, int N, int H, int F, bool visible,
-                           bool clear, int selX, int selY, int selW, int selH);
+                           bool clear, const Brush& pattern);
   // One step of the contiguous wand at cell (col, row).
   void magic(int startCol, int startRow, int layer, int col, int row, int N, int H, int F,
              FloodRun& run, bool visible, bool subtract);
@@ -323,10 +374,12 @@ class MapDocument {
   void pointerLeft();
   // A press of `button` (1 left, 2 right) at cell (col, row); col < 0: the
   // press was not on the map. A press with a painting tool takes one undo
-  // snapshot and starts a stroke.
+  // snapshot and starts a stroke. A right press with the Pencil picks the
+  // cell's topmost visible tile into the palette and starts a stamp drag.
   void pointerDown(int col, int row, int button, Modifiers mods);
-  // The release of any button ends the stroke or drag; a shape tool's drag
-  // paints its shape then, as one undo step.
+  // The release of any button ends the stroke or drag; a stamp drag that
+  // covers more than its press cell makes its rectangle the stamp, a shape
+  // tool's drag paints its shape, as one undo step.
   void pointerUp();
   // Ends a shape drag without painting anything or taking an undo step;
   // false when no shape was being dragged.
@@ -334,15 +387,10 @@ class MapDocument {
   // The held modifiers changed while the pointer stood still: a shape drag
   // takes Shift's constraint on or off at once.
   void shapeModifiers(Modifiers mods);
-  // One cell of the shape a shape drag would paint if released now, with
-  // the tile it would get.
-  struct ShapeCell {
-    int col, row;
-    Tile tile;
-  };
   // The cells inside the map that the release of the shape drag would
-  // paint, with their tiles (none when no shape is being dragged).
-  std::vector<ShapeCell> shapePreview() const;
+  // paint, each with its tile and flip (none when no shape is being
+  // dragged).
+  std::vector<PreviewCell> shapePreview() const;
   // The sheet of the tile the last right-button pick took into the palette,
   // -1 when none was picked since the last call.
   int takePickedSheet() { return std::exchange(pickedSheet, -1); }
@@ -350,17 +398,23 @@ class MapDocument {
   // records the step while a macro is being recorded; `right`: the press was
   // made with the right button.
   void placeTile(int col, int row, bool right, Modifiers mods);
-  // Stamps the palette's whole block with its top-left at cell (col, row),
-  // clipped to the map.
+  // The brush is more than one cell (a stroke then stamps it cell by cell
+  // of the pointer rather than tile by tile).
+  bool brushIsBlock() const;
+  // Stamps the whole brush with its top-left at cell (col, row), clipped to
+  // the map.
   void do_big_pencil(int col, int row, Modifiers mods);
   // The one place where a tool changes cells. Cell (col, row) must be inside
   // the map and `layer` a layer of it; (selX, selY, selW, selH) is the
   // palette selection. Tiles outside the first sheet's grid, fully
   // transparent tiles and sheets without a table entry are never painted.
   // Shift makes Clear clear every layer; Alt makes Fill clear and Ctrl makes
-  // it non-contiguous.
+  // it non-contiguous. The Pencil and Clone put the tile turned by `flip`;
+  // the fill repeats `pattern` (null: the palette selection's block of the
+  // current sheet, unturned).
   void use_tool(int useTool, int col, int row, int layer, int tile, int sheet, int selX, int selY,
-                int selW, int selH, Modifiers mods);
+                int selW, int selH, Modifiers mods, uint8_t flip = formats::TILE_FLIP_NONE,
+                const Brush* pattern = nullptr);
 
   // ---- Structure edits ----
   // The largest map the structure edits make; files may hold larger ones.
@@ -477,7 +531,7 @@ class MapDocument {
   // Reads the TMX or TMJ file `name` into `map` and its tile size, or gives
   // the "Load Error" message; the document is not touched.
   bool importText(const std::string& name, tiled::Format format, formats::MapData& map,
-                  int& tileSize);
+                  std::vector<formats::MapSheet>& sheets, int& tileSize);
   // What every load that put a map in place does last: a fresh selection and
   // history, the file in the recent list, layer 0 current.
   bool loaded(const std::string& name, bool imported);
@@ -511,7 +565,11 @@ class MapDocument {
   void putTile(int col, int row, int layer, int number, int sheet, int sheetX, int sheetY,
                uint8_t flip = formats::TILE_FLIP_NONE);
   void recordStep(int col, int row, int layer, int tile, int sheet, int stepTool, int selX,
-                  int selY, int selW, int selH);
+                  int selY, int selW, int selH, uint8_t flip = formats::TILE_FLIP_NONE,
+                  std::shared_ptr<const Brush> pattern = nullptr);
+  // The record a right-button pick takes from cell (col, row): the topmost
+  // visible layer's tile; null when no layer shows one.
+  const Tile* topmostVisible(int col, int row) const;
   bool insideMap(int col, int row) const {
     return col >= 0 && row >= 0 && col < getWidth() && row < getHeight();
   }
@@ -527,15 +585,16 @@ class MapDocument {
   bool floodMatches(int col, int row, int layer, int N, int H, int F, bool visible) const;
   // Where a press starts a fill or wand: the layer of the target tile.
   int targetLayer(int col, int row, bool visible) const;
-  void buildPattern(FloodRun& run, int selX, int selY, int selW, int selH, int sheet) const;
-  // Writes into (col, row) of `layer` the tile of run's pattern (a block of
-  // selW x selH) that the block laid from (startCol, startRow) puts there;
-  // false, writing nothing, when that tile may not be painted.
-  bool putPatternTile(const FloodRun& run, int col, int row, int layer, int startCol, int startRow,
-                      int selW, int selH);
-  // The tile of run's pattern at (col, row) for that block, or null.
-  const Tile* patternTile(const FloodRun& run, int col, int row, int startCol, int startRow,
-                          int selW, int selH) const;
+  // The tiles of `pattern` laid as a fill repeats it, for each of its
+  // offsets, in run.pattern (and its size in run.patternWidth x
+  // run.patternHeight).
+  void buildPattern(FloodRun& run, const Brush& pattern) const;
+  // The tile of run's pattern that the block laid from (startCol, startRow)
+  // puts at (col, row), or null when that tile may not be painted.
+  const Tile* patternTile(const FloodRun& run, int col, int row, int startCol, int startRow) const;
+  // Writes that tile into (col, row) of `layer`; false, writing nothing,
+  // when there is none.
+  bool putPatternTile(const FloodRun& run, int col, int row, int layer, int startCol, int startRow);
   // Selects or deselects one cell inside the map and keeps the counters in
   // step, without menu requests; true when it changed the cell.
   bool setMark(int col, int row, bool on);
@@ -565,12 +624,8 @@ class MapDocument {
   void shapeRelease();
   // The cells of the dragged shape inside the map.
   std::vector<shapes::Cell> shapeCells() const;
-  // The brush the shape tools paint with, laid as the fill pattern: its
-  // tiles in run.pattern, a block of *w x *h.
-  void shapeBrush(FloodRun& run, int* w, int* h) const;
   // The press's whole fill at cell (col, row).
-  void runFill(int fillTool, int col, int row, int layer, int selX, int selY, int selW, int selH,
-               Modifiers mods);
+  void runFill(int fillTool, int col, int row, int layer, const Brush& pattern, Modifiers mods);
   void structureError(const std::string& text);
   // The clipboard floats with its top-left cell at (col, row).
   void floatClipboard(int col, int row);
@@ -598,6 +653,9 @@ class MapDocument {
   std::string lastSaveName;
   std::string operatingFilename;
   bool imported_ = false;
+  std::vector<formats::MapSheet> mapSheets_;
+  unsigned mapSheetsGeneration_ = 0;
+  void setMapSheets(std::vector<formats::MapSheet> sheets);
   // The file that holds the map in level_type's layout: the one it was read
   // from, last written to or recovered for; "" for none (a new map, a map
   // read from TMX or TMJ).
@@ -643,6 +701,15 @@ class MapDocument {
   // and the pointer's cell.
   bool shapeDragging = false;
   shapes::Cell shapeFrom{0, 0}, shapeTo{0, 0}, shapePointer{0, 0};
+
+  // The brush's turns since the palette's pick or the stamp (flip bits, as
+  // they turn one tile), and the stamp.
+  uint8_t brushTurn_ = formats::TILE_FLIP_NONE;
+  bool hasStamp_ = false;
+  Brush stamp_;
+  // A right-button drag with the Pencil: its press cell and the pointer's.
+  bool stampDragging_ = false;
+  int stampFromCol = 0, stampFromRow = 0, stampToCol = 0, stampToRow = 0;
 
   formats::Layout level_type = formats::LAYOUT_NONE;
 

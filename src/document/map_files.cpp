@@ -77,9 +77,10 @@ void MapDocument::tileSizeChangedFrom(int before) {
 }
 
 bool MapDocument::importText(const std::string& name, tiled::Format format, formats::MapData& map,
-                             int& tileSize) {
+                             std::vector<formats::MapSheet>& sheets, int& tileSize) {
   tiled::ImportOptions options;
   options.sheets = settings_->sheetFiles;
+  options.imageSize = settings_->openImage;
   options.tileSize = settings_->fixedTileSize > 0 ? settings_->fixedTileSize : 0;
   tiled::Imported imported;
   std::string error;
@@ -88,6 +89,7 @@ bool MapDocument::importText(const std::string& name, tiled::Format format, form
     return false;
   }
   map = std::move(imported.map);
+  sheets = std::move(imported.sheets);
   tileSize = imported.tileSize;
   return true;
 }
@@ -98,8 +100,11 @@ bool MapDocument::load(const std::string& name) {
   tiled::Format textFormat = tiled::Format::TMX;
   const bool text = tiled::formatForName(name, &textFormat);
   formats::MapData importedMap;
+  std::vector<formats::MapSheet> importedSheets;
   int importedTileSize = 0;
-  if (text && !importText(name, textFormat, importedMap, importedTileSize)) return false;
+  if (text && !importText(name, textFormat, importedMap, importedSheets, importedTileSize))
+    return false;
+  setMapSheets(std::move(importedSheets));
 
   // A file of a layout is read before its layout is chosen: with the
   // file-name rules its first bytes may choose it.
@@ -210,6 +215,17 @@ bool refuseTextName(const std::string& name, DocumentListener& listener) {
   return true;
 }
 
+// A map on its own tilesets cannot go into a layout, which names the tiles
+// folder's sheets by number: its tiles would mean other tiles when read back.
+bool refuseOwnSheets(const MapDocument& doc, DocumentListener& listener) {
+  if (!doc.onOwnSheets()) return false;
+  listener.message("Save Error", "The map cannot be saved in a layout!",
+                   "Its tiles come from the map's own tilesets, and the wm2, kelp, rook and dune "
+                   "layouts can only name the sheets of the tiles folder: saved, its tiles would "
+                   "mean other tiles. Its file is unchanged.");
+  return true;
+}
+
 }  // namespace
 
 bool MapDocument::keepsLayoutFor(const std::string& name) const {
@@ -217,7 +233,8 @@ bool MapDocument::keepsLayoutFor(const std::string& name) const {
 }
 
 MapDocument::SaveOutcome MapDocument::saveAs(const std::string& name) {
-  if (refuseTextName(name, *listener_)) return SaveOutcome::failed;
+  if (refuseTextName(name, *listener_) || refuseOwnSheets(*this, *listener_))
+    return SaveOutcome::failed;
   previousSaveName = lastSaveName;
   previousOperatingFilename = operatingFilename;
   setLastSaveName(name);
@@ -230,7 +247,8 @@ MapDocument::SaveOutcome MapDocument::saveAs(const std::string& name) {
 }
 
 MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::Layout type) {
-  if (refuseTextName(name, *listener_)) return SaveOutcome::failed;
+  if (refuseTextName(name, *listener_) || refuseOwnSheets(*this, *listener_))
+    return SaveOutcome::failed;
   // The file gets what the map shows: a floating selection goes into the
   // cells first, as the drop of Select None would put it there.
   anchor_marquee(true);

@@ -1,12 +1,12 @@
 // The shape tools (Line, Rectangle, Filled Rectangle, Ellipse, Filled
 // Ellipse): a left-button drag from one corner cell to another shows the
 // shape and paints it at the release, as one undo step; the right button or
-// cancelShape (Escape) drops it unpainted. The brush covers the shape as the
-// fill pattern covers a region: each cell takes the block's tile at its
-// offset from the pressed cell, modulo the block. While a macro is being
-// recorded, every painted cell is recorded as a pencil step with its tile,
-// so the macro replays the shape as it was painted with the step kinds
-// macros already have.
+// cancelShape (Escape) drops it unpainted. The brush (turned, or the stamp)
+// covers the shape as the fill pattern covers a region: each cell takes the
+// block's tile at its offset from the pressed cell, modulo the block, with
+// its flip. While a macro is being recorded, every painted cell is recorded
+// as a pencil step with its tile and flip, so the macro replays the shape as
+// it was painted with the step kinds macros already have.
 #include <algorithm>
 #include <utility>
 
@@ -31,12 +31,6 @@ shapes::Kind kindOf(int tool) {
 }
 
 }  // namespace
-
-void MapDocument::shapeBrush(FloodRun& run, int* w, int* h) const {
-  *w = std::max(palette_.w, 1);
-  *h = std::max(palette_.h, 1);
-  buildPattern(run, palette_.x, palette_.y, *w, *h, currentSheet);
-}
 
 void MapDocument::shapePress(int col, int row, int button, Modifiers mods) {
   if (button == 2) {
@@ -66,16 +60,15 @@ std::vector<shapes::Cell> MapDocument::shapeCells() const {
   return shapes::clip(shapes::cells(kindOf(tool), shapeFrom, shapeTo), getWidth(), getHeight());
 }
 
-std::vector<MapDocument::ShapeCell> MapDocument::shapePreview() const {
-  std::vector<ShapeCell> out;
+std::vector<PreviewCell> MapDocument::shapePreview() const {
+  std::vector<PreviewCell> out;
   const std::vector<shapes::Cell> shape = shapeCells();
   if (shape.empty()) return out;
   FloodRun run;
-  int w = 1, h = 1;
-  shapeBrush(run, &w, &h);
+  buildPattern(run, brush());
   for (const shapes::Cell& c : shape)
-    if (const Tile* t = patternTile(run, c.col, c.row, shapeFrom.col, shapeFrom.row, w, h))
-      out.push_back({c.col, c.row, *t});
+    if (const Tile* t = patternTile(run, c.col, c.row, shapeFrom.col, shapeFrom.row))
+      out.push_back({c.col, c.row, BrushCell{t->number, t->sheet, t->sheetX, t->sheetY, t->flip}});
   return out;
 }
 
@@ -84,15 +77,15 @@ void MapDocument::shapeRelease() {
   shapeDragging = false;
   push_undo(true);
   FloodRun run;
-  int w = 1, h = 1;
-  shapeBrush(run, &w, &h);
+  buildPattern(run, brush());
+  const int sx = palette_.x, sy = palette_.y, sw = palette_.w, sh = palette_.h;
   int left = getWidth(), top = getHeight(), right = -1, bottom = -1;
   for (const shapes::Cell& c : shape) {
-    const Tile* t = patternTile(run, c.col, c.row, shapeFrom.col, shapeFrom.row, w, h);
+    const Tile* t = patternTile(run, c.col, c.row, shapeFrom.col, shapeFrom.row);
     if (!t) continue;
     putTile(c.col, c.row, currentLayer, t->number, t->sheet, t->sheetX, t->sheetY, t->flip);
-    recordStep(c.col, c.row, currentLayer, t->number, t->sheet, TOOL_PENCIL, palette_.x, palette_.y,
-               palette_.w, palette_.h);
+    recordStep(c.col, c.row, currentLayer, t->number, t->sheet, TOOL_PENCIL, sx, sy, sw, sh,
+               t->flip);
     left = std::min(left, c.col);
     top = std::min(top, c.row);
     right = std::max(right, c.col);

@@ -1,10 +1,11 @@
-// The painting tools of the map view and its pointer handlers: Pencil (one
-// tile, the palette's block, and the right-button pick), Clear, Solids, Macro,
+// The painting tools of the map view and its pointer handlers: Pencil (the
+// brush, the right-button pick and the stamp drag), Clear, Solids, Macro,
 // Clone, Layer Mover and Fill, and the presses and drags of the Marquee and
 // the Magic Wand (which select, or drag the floating clipboard). A press
 // takes one undo snapshot, so a whole drag is undone in one step; every cell
 // change of a painting tool goes through use_tool.
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "document/map_document.h"
@@ -25,14 +26,75 @@ void MapDocument::putTile(int col, int row, int layer, int number, int sheet, in
 }
 
 void MapDocument::recordStep(int col, int row, int layer, int tile, int sheet, int stepTool,
-                             int selX, int selY, int selW, int selH) {
+                             int selX, int selY, int selW, int selH, uint8_t flip,
+                             std::shared_ptr<const Brush> pattern) {
   if (!recording) return;
   if (macroOriginX == -1) {
     macroOriginX = col;
     macroOriginY = row;
   }
   macro.push_back({col - macroOriginX, row - macroOriginY, layer, tile, sheet, stepTool, selX, selY,
-                   selW, selH});
+                   selW, selH, flip, std::move(pattern)});
+}
+
+void MapDocument::setPaletteSelection(const PaletteSelection& selection) {
+  palette_ = selection;
+  dropStamp();
+  brushTurn_ = formats::TILE_FLIP_NONE;
+}
+
+Brush MapDocument::brush() const {
+  const Brush base = hasStamp_
+                         ? stamp_
+                         : Brush::fromPalette(palette_, currentSheet, sheetColumns(currentSheet),
+                                              sheetRows(currentSheet));
+  return brushTurn_ == formats::TILE_FLIP_NONE ? base : base.oriented(brushTurn_);
+}
+
+Brush MapDocument::cloneBrush() const {
+  const int cols = sheetColumns(currentSheet);
+  if (cols < 1 || currentTile < 0 || currentSheet < 0) return Brush();
+  return Brush::fromPalette(PaletteSelection{currentTile % cols, currentTile / cols, 1, 1},
+                            currentSheet, cols, sheetRows(currentSheet));
+}
+
+void MapDocument::turnBrush(BrushTurn turn) { brushTurn_ = turnFlip(turn, brushTurn_); }
+
+bool MapDocument::dropStamp() {
+  stampDragging_ = false;
+  if (!hasStamp_) return false;
+  hasStamp_ = false;
+  stamp_ = Brush();
+  brushTurn_ = formats::TILE_FLIP_NONE;
+  return true;
+}
+
+CellRect MapDocument::stampDrag() const {
+  if (!stampDragging_) return CellRect{};
+  const int col = std::min(stampFromCol, stampToCol), row = std::min(stampFromRow, stampToRow);
+  return CellRect{col, row, std::abs(stampToCol - stampFromCol) + 1,
+                  std::abs(stampToRow - stampFromRow) + 1};
+}
+
+const MapDocument::Tile* MapDocument::topmostVisible(int col, int row) const {
+  for (int layer = numLayers - 1; layer >= 0; layer--) {
+    const Tile& record = at(col, row, layer);
+    if (layerInfo_[(size_t)layer].visible && record.number >= 0) return &record;
+  }
+  return nullptr;
+}
+
+Brush MapDocument::pickStamp(const CellRect& rect) const {
+  Brush stamp(rect.cols, rect.rows);
+  for (int row = 0; row < rect.rows; row++) {
+    for (int col = 0; col < rect.cols; col++) {
+      const Tile* record = topmostVisible(rect.col + col, rect.row + row);
+      if (!record || record->sheet < 0) continue;
+      stamp.at(col, row) =
+          BrushCell{record->number, record->sheet, record->sheetX, record->sheetY, record->flip};
+    }
+  }
+  return stamp;
 }
 
 void MapDocument::pointerDown(int col, int row, int button, Modifiers mods) {
@@ -75,14 +137,20 @@ void MapDocument::pointerDown(int col, int row, int button, Modifiers mods) {
 
   if (tool == TOOL_PENCIL && button == 2) {
     if (!insideMap(col, row)) return;
-    for (int layer = numLayers - 1; layer >= 0; layer--) {
-      const Tile& record = at(col, row, layer);
-      if (layerInfo_[(size_t)layer].visible && record.number >= 0) {
-        palette_ = PaletteSelection{record.sheetX, record.sheetY, 1, 1};
-        listener_->paletteChanged(palette_);
-        pickedSheet = record.sheet;
-        return;
-      }
+    // The press picks the cell's tile at once; a drag from here to another
+    // cell takes the rectangle as the stamp when it is released.
+    stampDragging_ = true;
+    stampFromCol = stampToCol = col;
+    stampFromRow = stampToRow = row;
+    if (const Tile* record = topmostVisible(col, row)) {
+      palette_ = PaletteSelection{record->sheetX, record->sheetY, 1, 1};
+      // A map's own sheet counts its tiles in its own grid, which may be
+      // wider than a sheet position holds.
+      const int columns = sheetColumns(record->sheet);
+      if (onOwnSheets() && columns > 0)
+        palette_ = PaletteSelection{record->number % columns, record->number / columns, 1, 1};
+      listener_->paletteChanged(palette_);
+      pickedSheet = record->sheet;
     }
     return;
   }
@@ -97,7 +165,7 @@ void MapDocument::pointerDown(int col, int row, int button, Modifiers mods) {
   if (tool == TOOL_SOLIDS) lastSolidX = lastSolidY = -1;
   strokeCol = col;
   strokeRow = row;
-  if (tool == TOOL_PENCIL && (palette_.w > 1 || palette_.h > 1)) {
+  if (tool == TOOL_PENCIL && brushIsBlock()) {
     bigPencilX = col;
     bigPencilY = row;
     do_big_pencil(col, row, mods);
@@ -119,9 +187,14 @@ void MapDocument::pointerMove(int col, int row, Modifiers mods) {
     shapeDrag(col, row, mods);
     return;
   }
-  const int sw = palette_.w, sh = palette_.h;
+  if (stampDragging_) {
+    stampToCol = std::clamp(col, 0, std::max(getWidth() - 1, 0));
+    stampToRow = std::clamp(row, 0, std::max(getHeight() - 1, 0));
+    return;
+  }
+  const bool block = tool == TOOL_PENCIL && buttonHeld && brushIsBlock();
   const bool cellTool = tool == TOOL_CLEAR || tool == TOOL_SOLIDS || tool == TOOL_CLONE ||
-                        tool == TOOL_LAYER_MOVER || (tool == TOOL_PENCIL && sw == 1 && sh == 1);
+                        tool == TOOL_LAYER_MOVER || (tool == TOOL_PENCIL && !block);
   if (buttonHeld && cellTool) {
     // A fast pointer skips cells between its events: the stroke takes every
     // cell on the line from its last cell, the parts beyond the map left out.
@@ -149,7 +222,7 @@ void MapDocument::pointerMove(int col, int row, Modifiers mods) {
     return;
   }
 
-  if (tool == TOOL_PENCIL && (sw > 1 || sh > 1)) {
+  if (block) {
     if (hoverX != bigPencilX || hoverY != bigPencilY) {
       bigPencilX = hoverX;
       bigPencilY = hoverY;
@@ -162,7 +235,7 @@ void MapDocument::pointerMove(int col, int row, Modifiers mods) {
 void MapDocument::strokeCell(int col, int row, Modifiers mods) {
   if (!insideMap(col, row)) return;
   if (tool == TOOL_CLONE) {
-    const int sheetCols = settings_->sheet0Columns, sheetRows = settings_->sheet0Rows;
+    const int sheetCols = sheetColumns(currentSheet), sheetRows = this->sheetRows(currentSheet);
     if (sheetCols > 0 && sheetRows > 0) {
       // C++ remainders take the sign of the dividend: walking left of the
       // palette's first column gives negative columns.
@@ -235,6 +308,15 @@ void MapDocument::marqueeDrag(Modifiers mods) {
 
 void MapDocument::pointerUp() {
   if (shapeDragging) shapeRelease();
+  if (stampDragging_) {
+    const CellRect rect = stampDrag();
+    stampDragging_ = false;
+    if (rect.cols > 1 || rect.rows > 1) {
+      stamp_ = pickStamp(rect);
+      hasStamp_ = true;
+      brushTurn_ = formats::TILE_FLIP_NONE;
+    }
+  }
   if (buttonHeld) empty_redoes();
   buttonHeld = false;
   marquee.draggingFloat = false;
@@ -249,38 +331,59 @@ void MapDocument::placeTile(int col, int row, bool right, Modifiers mods) {
   }
   const int t = (tool == TOOL_FILL && right) ? TOOL_FILL_VISIBLE : tool;
   const int sx = palette_.x, sy = palette_.y, sw = palette_.w, sh = palette_.h;
+  if (tool == TOOL_PENCIL) {
+    const Brush b = brush();
+    if (b.empty() || b.at(0, 0).hole()) return;
+    const BrushCell& cell = b.at(0, 0);
+    use_tool(t, col, row, currentLayer, cell.number, cell.sheet, sx, sy, sw, sh, mods, cell.flip);
+    recordStep(col, row, currentLayer, cell.number, cell.sheet, t, sx, sy, sw, sh, cell.flip);
+    return;
+  }
+  if (tool == TOOL_FILL) {
+    auto pattern = std::make_shared<const Brush>(brush());
+    use_tool(t, col, row, currentLayer, currentTile, currentSheet, sx, sy, sw, sh, mods,
+             formats::TILE_FLIP_NONE, pattern.get());
+    recordStep(col, row, currentLayer, currentTile, currentSheet, t, sx, sy, sw, sh,
+               formats::TILE_FLIP_NONE, std::move(pattern));
+    return;
+  }
   use_tool(t, col, row, currentLayer, currentTile, currentSheet, sx, sy, sw, sh, mods);
   recordStep(col, row, currentLayer, currentTile, currentSheet, t, sx, sy, sw, sh);
 }
 
+bool MapDocument::brushIsBlock() const {
+  if (hasStamp_) return stamp_.width() > 1 || stamp_.height() > 1;
+  return palette_.w > 1 || palette_.h > 1;
+}
+
 void MapDocument::do_big_pencil(int col, int row, Modifiers mods) {
   const int sx = palette_.x, sy = palette_.y, sw = palette_.w, sh = palette_.h;
-  const int sheetCols = settings_->sheet0Columns;
-  for (int i = 0; i < sh; i++) {
-    for (int j = 0; j < sw; j++) {
-      if (!insideMap(col + j, row + i)) continue;
-      // A block reaching past the sheet's last column has no tile there; its
-      // index would otherwise name a tile of the next sheet row.
-      if (sx + j >= sheetCols) continue;
-      const int t = (sx + j) + sheetCols * (sy + i);
-      use_tool(tool, col + j, row + i, currentLayer, t, currentSheet, sx, sy, sw, sh, mods);
-      recordStep(col + j, row + i, currentLayer, t, currentSheet, tool, sx, sy, sw, sh);
+  const Brush b = brush();
+  for (int i = 0; i < b.height(); i++) {
+    for (int j = 0; j < b.width(); j++) {
+      const BrushCell& cell = b.at(j, i);
+      if (!insideMap(col + j, row + i) || cell.hole()) continue;
+      use_tool(tool, col + j, row + i, currentLayer, cell.number, cell.sheet, sx, sy, sw, sh, mods,
+               cell.flip);
+      recordStep(col + j, row + i, currentLayer, cell.number, cell.sheet, tool, sx, sy, sw, sh,
+                 cell.flip);
     }
   }
   buttonHeld = true;
 }
 
 void MapDocument::use_tool(int useTool, int col, int row, int layer, int tile, int sheet, int selX,
-                           int selY, int selW, int selH, Modifiers mods) {
+                           int selY, int selW, int selH, Modifiers mods, uint8_t flip,
+                           const Brush* pattern) {
   switch (useTool) {
     case TOOL_PENCIL:
     case TOOL_CLONE: {
-      const int sheetCols = settings_->sheet0Columns, sheetRows = settings_->sheet0Rows;
+      const int sheetCols = sheetColumns(sheet), sheetRows = this->sheetRows(sheet);
       if (sheetCols < 1 || sheetRows < 1) return;
       const int tx = tile % sheetCols, ty = tile / sheetCols;
       if (tx < 0 || tx >= sheetCols || ty < 0 || ty >= sheetRows || !paintable(tx, ty, sheet))
         return;
-      putTile(col, row, layer, tile, sheet, tx, ty);
+      putTile(col, row, layer, tile, sheet, tx, ty, flip);
       markChanged();
       cellChanged(col, row, layer);
       return;
@@ -325,7 +428,15 @@ void MapDocument::use_tool(int useTool, int col, int row, int layer, int tile, i
     }
     case TOOL_FILL:
     case TOOL_FILL_VISIBLE:
-      runFill(useTool, col, row, layer, selX, selY, selW, selH, mods);
+      if (pattern) {
+        runFill(useTool, col, row, layer, *pattern, mods);
+      } else {
+        const PaletteSelection block{selX, selY, std::max(selW, 1), std::max(selH, 1)};
+        runFill(useTool, col, row, layer,
+                Brush::fromPalette(block, currentSheet, sheetColumns(currentSheet),
+                                   sheetRows(currentSheet)),
+                mods);
+      }
       return;
     default:
       // Macro, Marquee and Magic Wand change no cell here.

@@ -31,11 +31,13 @@ inline void blendPixel(uint8_t* dst, const uint8_t* src, uint32_t alpha) {
 }
 
 // The pixel of the unturned tile that lands on pixel (x, y) of a tile drawn
-// with `flip`: the drawing transposes first, then flips, so the flips are
-// undone first and the transpose last.
-inline void unturned(uint8_t flip, int32_t T, int32_t x, int32_t y, int32_t* u, int32_t* v) {
-  if (flip & formats::TILE_FLIP_HORIZONTAL) x = T - 1 - x;
-  if (flip & formats::TILE_FLIP_VERTICAL) y = T - 1 - y;
+// with `flip` as a w x h rectangle (a transposed tile is drawn with its sides
+// swapped): the drawing transposes first, then flips, so the flips are undone
+// first and the transpose last.
+inline void unturned(uint8_t flip, int32_t w, int32_t h, int32_t x, int32_t y, int32_t* u,
+                     int32_t* v) {
+  if (flip & formats::TILE_FLIP_HORIZONTAL) x = w - 1 - x;
+  if (flip & formats::TILE_FLIP_VERTICAL) y = h - 1 - y;
   if (flip & formats::TILE_FLIP_DIAGONAL) std::swap(x, y);
   *u = x;
   *v = y;
@@ -66,6 +68,59 @@ TileKind kindOf(SheetInfo& info, int32_t T, int32_t number, int32_t sheetCol, in
   }
   kind = !anyVisible ? KIND_BLANK : (anyOpaque && !anyOther) ? KIND_OPAQUE : KIND_MIXED;
   return (TileKind)kind;
+}
+
+// Draws into `band` (the unscaled pixel rows [row0 * T, (row0 + bandRows) *
+// T) of the picture) every tile of `layers` that reaches into it, placed by
+// its sheet's geometry, turned by its flip (a transposed tile keeps its
+// bottom-left corner and has its sides swapped) and blended at its layer's
+// alpha (alphas[i] for layers[i]).
+void drawPlacedBand(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
+                    const std::vector<formats::SheetGeometry>& geometry,
+                    const std::vector<int32_t>& layers, const std::vector<uint8_t>& alphas,
+                    int32_t T, int32_t row0, int32_t bandRows, std::vector<uint8_t>& band) {
+  // How many rows above and below a band hold tiles that can reach into it:
+  // tiles reaching down from the rows above, up from the rows below.
+  formats::CellReach reach;
+  for (const formats::SheetGeometry& g : geometry) reach.widen(g.reach(T));
+  const int64_t above = reach.down, below = reach.up;
+  const int64_t W = (int64_t)map.width * T;
+  const int64_t y0 = (int64_t)row0 * T, y1 = y0 + (int64_t)bandRows * T;
+  const int32_t firstRow = (int32_t)std::max<int64_t>(0, row0 - above);
+  const int32_t endRow = (int32_t)std::min<int64_t>(map.height, row0 + bandRows + below);
+  for (size_t li = 0; li < layers.size(); li++) {
+    const int32_t layer = layers[li];
+    const uint32_t alpha = alphas[li];
+    if (alpha == 0) continue;
+    for (int32_t row = firstRow; row < endRow; row++) {
+      for (int32_t col = 0; col < map.width; col++) {
+        const formats::MapTile& t = map.at(col, row, layer);
+        if (t.number < 0 || t.sheet < 0 || (size_t)t.sheet >= sheets.size() ||
+            (size_t)t.sheet >= geometry.size())
+          continue;
+        const SheetPixels& s = sheets[(size_t)t.sheet];
+        const formats::SheetGeometry& g = geometry[(size_t)t.sheet];
+        formats::TileRect src;
+        if (!g.tile(t.number, &src)) continue;
+        const bool transposed = (t.flip & formats::TILE_FLIP_DIAGONAL) != 0;
+        const int32_t w = transposed ? src.h : src.w, h = transposed ? src.w : src.h;
+        const int64_t dx = (int64_t)col * T + g.drawX();
+        const int64_t dy = (int64_t)row * T + g.drawY(T, h);
+        const int64_t fromY = std::max(dy, y0), toY = std::min(dy + h, y1);
+        const int64_t fromX = std::max<int64_t>(dx, 0), toX = std::min<int64_t>(dx + w, W);
+        for (int64_t y = fromY; y < toY; y++) {
+          for (int64_t x = fromX; x < toX; x++) {
+            int32_t u = 0, v = 0;
+            unturned(t.flip, w, h, (int32_t)(x - dx), (int32_t)(y - dy), &u, &v);
+            const int64_t px = src.x + u, py = src.y + v;
+            if (px < 0 || px >= s.width || py < 0 || py >= s.height) continue;
+            blendPixel(band.data() + ((size_t)(y - y0) * (size_t)W + (size_t)x) * 4,
+                       s.rgba.data() + ((size_t)py * (size_t)s.width + (size_t)px) * 4, alpha);
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -162,7 +217,10 @@ bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
     const int32_t bandRows =
         (int32_t)std::min<size_t>(cellRowsPerBand, (size_t)(map.height - row0));
     band.assign((size_t)bandRows * cellRowBytes, 0);
-    for (int32_t r = 0; r < bandRows; r++) {
+    const bool placed = !request.geometry.empty();
+    if (placed)
+      drawPlacedBand(map, sheets, request.geometry, layers, alphas, T, row0, bandRows, band);
+    for (int32_t r = 0; !placed && r < bandRows; r++) {
       const int32_t row = row0 + r;
       std::fill(painted.begin(), painted.end(), 0);
       uint8_t* cellRow = band.data() + (size_t)r * cellRowBytes;
@@ -201,7 +259,7 @@ bool render(const formats::MapView& map, const std::vector<SheetPixels>& sheets,
               uint8_t* dst = cellRow + ((size_t)y * W + (size_t)col * (size_t)T) * 4;
               for (int32_t x = 0; x < T; x++, dst += 4) {
                 int32_t u = 0, v = 0;
-                unturned(t.flip, T, x, y, &u, &v);
+                unturned(t.flip, T, T, x, y, &u, &v);
                 const int32_t py = sr * T + v;
                 if (py >= s.height) continue;  // below a partial last row of the sheet
                 const uint8_t* src =

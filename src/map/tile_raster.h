@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "map/map_data.h"
+#include "map/sheet_geometry.h"
 
 namespace raster {
 
@@ -41,6 +42,13 @@ struct Request {
   // Upper bound of one band's pixel bytes; a band always holds at least one
   // row of cells before scaling and one picture row after it.
   size_t bandBytes = (size_t)4 << 20;
+  // Each sheet's grid and where its tiles are drawn (a map's own tilesets);
+  // empty for sheets of the tiles folder, cut into tileSize tiles that each
+  // fill their cell. Tiles larger than a cell are drawn up and to the right
+  // from the cell's bottom-left corner, moved by their offset, over the
+  // tiles drawn before them (layer by layer, rows top to bottom, columns
+  // left to right), as general tile-map tools draw them.
+  std::vector<formats::SheetGeometry> geometry;
 };
 
 // Where tile `number` of a sheet lies as the map view draws it: column

@@ -295,6 +295,23 @@ struct TilesetDesc {
   int64_t margin = 0, spacing = 0;
   std::string image;
   int64_t imageWidth = -1, imageHeight = -1;
+  int64_t offsetX = 0, offsetY = 0;  // <tileoffset>
+  std::string transparent;           // the image's "trans" colour as written
+  // The folder of the file that names the image (its path is relative to
+  // it), and the external tileset file as the map names it ("" if embedded).
+  std::string imageFolder;
+  std::string source;
+  // Why the external tileset file could not be read; such a tileset refuses
+  // the map only when a tile layer uses it.
+  std::string broken;
+  // What <tile> elements say: an animation's first frame, a collection's
+  // image.
+  struct Tile {
+    int64_t id = -1;
+    int64_t firstFrame = -1;
+    std::string image;
+  };
+  std::vector<Tile> tiles;
 };
 
 // One rectangle of a tile layer's data, decoded when the map is built.
@@ -491,13 +508,34 @@ bool readTilesetXml(const Node& ts, TilesetDesc& d, std::string& error) {
       !intAttribute(ts, "margin", 0, d.margin, error) ||
       !intAttribute(ts, "spacing", 0, d.spacing, error))
     return false;
+  bool sawImage = false;
   for (const Node* child : ts.children) {
-    if (child->name != "image") continue;
+    if (child->name == "tileoffset") {
+      if (!intAttribute(*child, "x", 0, d.offsetX, error) ||
+          !intAttribute(*child, "y", 0, d.offsetY, error))
+        return false;
+    }
+    if (child->name == "tile") {
+      TilesetDesc::Tile t;
+      if (!intAttribute(*child, "id", -1, t.id, error)) return false;
+      for (const Node* part : child->children) {
+        if (part->name == "image") t.image = part->get("source");
+        if (part->name != "animation") continue;
+        for (const Node* frame : part->children) {
+          if (frame->name != "frame") continue;
+          if (!intAttribute(*frame, "tileid", -1, t.firstFrame, error)) return false;
+          break;
+        }
+      }
+      d.tiles.push_back(t);
+    }
+    if (child->name != "image" || sawImage) continue;
+    sawImage = true;
     d.image = child->get("source");
+    d.transparent = child->get("trans");
     if (!intAttribute(*child, "width", -1, d.imageWidth, error) ||
         !intAttribute(*child, "height", -1, d.imageHeight, error))
       return false;
-    break;
   }
   return true;
 }
@@ -687,9 +725,11 @@ bool readMapXml(const std::string& text, const ImportOptions& options, XmlTree& 
     if (!intAttribute(*n, "firstgid", 0, d.firstGid, error)) return false;
     const std::string* source = n->attribute("source");
     if (source) {
-      if (!readExternalTileset(*source, n->where(), options, d, error)) return false;
+      if (!readExternalTileset(*source, n->where(), options, d, d.broken)) d.source = *source;
     } else if (!readTilesetXml(*n, d, error)) {
       return false;
+    } else {
+      d.imageFolder = options.folder;
     }
     d.where = n->where() + externalIn(source);
     map.tilesets.push_back(d);
@@ -767,7 +807,29 @@ bool jsonBool(const Json& object, const char* key, bool fallback, bool& out) {
 bool readTilesetJson(const Json& ts, const std::string& where, TilesetDesc& d, std::string& error) {
   if (!ts.is_object()) return fail(error, where + ": the tileset is not a JSON object");
   d.where = where;
+  if (const Json* offset = member(ts, "tileoffset")) {
+    if (!jsonInt(*offset, "x", where + " tileoffset", 0, d.offsetX, error) ||
+        !jsonInt(*offset, "y", where + " tileoffset", 0, d.offsetY, error))
+      return false;
+  }
+  if (const Json* tiles = member(ts, "tiles")) {
+    if (!tiles->is_array()) return fail(error, where + ": \"tiles\" is not an array");
+    for (size_t i = 0; i < tiles->size(); i++) {
+      const Json& tile = (*tiles)[i];
+      const std::string at = where + " tiles[" + std::to_string(i) + "]";
+      TilesetDesc::Tile t;
+      if (!jsonInt(tile, "id", at, -1, t.id, error) ||
+          !jsonString(tile, "image", at, t.image, error))
+        return false;
+      const Json* animation = member(tile, "animation");
+      if (animation && animation->is_array() && !animation->empty() &&
+          !jsonInt((*animation)[0], "tileid", at + " animation", -1, t.firstFrame, error))
+        return false;
+      d.tiles.push_back(t);
+    }
+  }
   return jsonString(ts, "name", where, d.name, error) &&
+         jsonString(ts, "transparentcolor", where, d.transparent, error) &&
          jsonInt(ts, "tilewidth", where, 0, d.tileWidth, error) &&
          jsonInt(ts, "tileheight", where, 0, d.tileHeight, error) &&
          jsonInt(ts, "columns", where, -1, d.columns, error) &&
@@ -971,9 +1033,12 @@ bool readMapJson(const std::string& text, const ImportOptions& options, Json& do
     const Json* source = member(ts, "source");
     if (source) {
       if (!source->is_string()) return fail(error, at + ": \"source\" is not text");
-      if (!readExternalTileset(source->get<std::string>(), at, options, d, error)) return false;
+      if (!readExternalTileset(source->get<std::string>(), at, options, d, d.broken))
+        d.source = source->get<std::string>();
     } else if (!readTilesetJson(ts, at, d, error)) {
       return false;
+    } else {
+      d.imageFolder = options.folder;
     }
     d.where = at + externalIn(source ? &source->get_ref<const std::string&>() : nullptr);
     map.tilesets.push_back(d);
@@ -994,6 +1059,11 @@ bool readExternalTileset(const std::string& source, const std::string& where,
   const std::string ext = lowerExtension(source);
   std::string inner;
   const int64_t firstGid = d.firstGid;
+  struct KeepFirstGid {
+    TilesetDesc& d;
+    int64_t firstGid;
+    ~KeepFirstGid() { d.firstGid = firstGid; }
+  } keep{d, firstGid};
   if (ext == "tsj" || ext == "json") {
     Json doc;
     if (!parseJson(text, doc, inner) || !readTilesetJson(doc, "the tileset", d, inner))
@@ -1005,6 +1075,9 @@ bool readExternalTileset(const std::string& source, const std::string& where,
     if (!readTilesetXml(*tree.root, d, inner)) return fail(error, label + ": " + inner);
   }
   d.firstGid = firstGid;
+  d.source = source;
+  const size_t slash = path.find_last_of('/');
+  d.imageFolder = slash == std::string::npos ? std::string() : path.substr(0, slash ? slash : 1);
   return true;
 }
 
@@ -1012,10 +1085,12 @@ bool readExternalTileset(const std::string& source, const std::string& where,
 
 struct Tileset {
   const TilesetDesc* desc;
-  size_t sheet;
-  int64_t columns;    // of the tileset's own grid
-  int64_t tileCount;  // ids 0 to tileCount - 1
-  int64_t sheetColumns, sheetRows;
+  size_t index;  // among the map's tilesets, in file order
+  // As a sheet of the tiles folder:
+  size_t sheet = 0;
+  int64_t columns = 0;    // of the tileset's own grid
+  int64_t tileCount = 0;  // ids 0 to tileCount - 1
+  int64_t sheetColumns = 0, sheetRows = 0;
   std::string sheetName;
 };
 
@@ -1028,44 +1103,20 @@ int64_t solidsLayerOf(const TileLayerDesc& layer) {
   return n;
 }
 
-bool checkTilesets(const MapDesc& map, const ImportOptions& options, int64_t T,
-                   std::vector<Tileset>& out, std::string& error) {
-  for (const TilesetDesc& d : map.tilesets) {
-    const std::string label = d.where + ": tileset " + inQuotes(d.name);
+std::string tilesetLabel(const TilesetDesc& d) { return d.where + ": tileset " + inQuotes(d.name); }
+
+// The map's tilesets in order of their first ids, which must be valid and
+// distinct.
+bool orderTilesets(const MapDesc& map, std::vector<Tileset>& out, std::string& error) {
+  if (map.tilesets.size() > (size_t)kMaxTileNumber)
+    return fail(error, "the map has more than " + std::to_string(kMaxTileNumber) + " tilesets");
+  for (size_t i = 0; i < map.tilesets.size(); i++) {
+    const TilesetDesc& d = map.tilesets[i];
     if (d.firstGid < 1 || d.firstGid > 0x0fffffff)
-      return fail(error, label + " has the first id " + std::to_string(d.firstGid));
-    if (d.tileWidth != T || d.tileHeight != T) {
-      return fail(error, label + " has " + std::to_string(d.tileWidth) + " x " +
-                             std::to_string(d.tileHeight) + "-pixel tiles, but the map's are " +
-                             std::to_string(T) + " x " + std::to_string(T));
-    }
-    if (d.margin != 0 || d.spacing != 0) {
-      return fail(error,
-                  label + " has a margin or spacing between its tiles, which tile sheets do not");
-    }
-    if (d.image.empty()) return fail(error, label + " has no single image");
-    const std::string file = baseName(d.image);
-    size_t sheet = options.sheets.size();
-    for (size_t s = 0; s < options.sheets.size(); s++)
-      if (options.sheets[s].name == file) sheet = s;
-    if (sheet == options.sheets.size()) {
-      return fail(error, label + ": its image " + inQuotes(file) +
-                             " is not a tile sheet of the tiles folder");
-    }
-    const SheetFile& sf = options.sheets[sheet];
-    if (sf.width < 1 || sf.height < 1)
-      return fail(error, label + ": the tile sheet " + inQuotes(file) + " could not be read");
+      return fail(error, tilesetLabel(d) + " has the first id " + std::to_string(d.firstGid));
     Tileset t;
     t.desc = &d;
-    t.sheet = sheet;
-    t.sheetColumns = sf.width / T;
-    t.sheetRows = sf.height / T;
-    t.sheetName = file;
-    const int64_t imageWidth = d.imageWidth >= 0 ? d.imageWidth : sf.width;
-    const int64_t imageHeight = d.imageHeight >= 0 ? d.imageHeight : sf.height;
-    t.columns = d.columns >= 0 ? d.columns : imageWidth / T;
-    t.tileCount = d.tileCount >= 0 ? d.tileCount : t.columns * (imageHeight / T);
-    if (t.columns < 1 && t.tileCount > 0) return fail(error, label + " has tiles but no columns");
+    t.index = i;
     out.push_back(t);
   }
   std::sort(out.begin(), out.end(),
@@ -1079,38 +1130,187 @@ bool checkTilesets(const MapDesc& map, const ImportOptions& options, int64_t T,
   return true;
 }
 
-// The record of global id `gid` (not 0, no flip bits); false with the reason.
-bool tileFor(uint32_t gid, const std::vector<Tileset>& tilesets, int64_t sheet0Columns,
-             formats::MapTile& t, std::string& reason) {
-  const auto it =
-      std::upper_bound(tilesets.begin(), tilesets.end(), (int64_t)gid,
-                       [](int64_t g, const Tileset& ts) { return g < ts.desc->firstGid; });
-  if (it == tilesets.begin() ||
-      (int64_t)gid - std::prev(it)->desc->firstGid >= std::prev(it)->tileCount) {
-    reason = "the tile id " + std::to_string(gid) + " belongs to no tileset";
+// The path the program opens for the tileset's image.
+std::string imagePath(const TilesetDesc& d) {
+  const bool absolute = !d.image.empty() && d.image[0] == '/';
+  return absolute || d.imageFolder.empty() ? d.image : d.imageFolder + "/" + d.image;
+}
+
+// Fills in `t` as a sheet of the tiles folder: the tileset names a sheet's
+// file, has the map's tile size, no margin, spacing or offset (as our own
+// export writes it). False with the reason otherwise.
+bool folderSheetFor(const TilesetDesc& d, const ImportOptions& options, int64_t T, Tileset& t,
+                    std::string& error) {
+  const std::string label = tilesetLabel(d);
+  if (d.tileWidth != T || d.tileHeight != T) {
+    return fail(error, label + " has " + std::to_string(d.tileWidth) + " x " +
+                           std::to_string(d.tileHeight) + "-pixel tiles, but the map's are " +
+                           std::to_string(T) + " x " + std::to_string(T));
+  }
+  if (d.margin != 0 || d.spacing != 0) {
+    return fail(error,
+                label + " has a margin or spacing between its tiles, which tile sheets do not");
+  }
+  if (d.offsetX != 0 || d.offsetY != 0)
+    return fail(error, label + " shifts its tiles, which tile sheets do not");
+  if (d.image.empty()) return fail(error, label + " has no single image");
+  const std::string file = baseName(d.image);
+  size_t sheet = options.sheets.size();
+  for (size_t s = 0; s < options.sheets.size(); s++)
+    if (options.sheets[s].name == file) sheet = s;
+  if (sheet == options.sheets.size()) {
+    return fail(error, label + ": its image " + inQuotes(file) +
+                           " is not a tile sheet of the tiles folder");
+  }
+  const SheetFile& sf = options.sheets[sheet];
+  if (options.sameFile && !sf.path.empty() && !options.sameFile(imagePath(d), sf.path)) {
+    return fail(error, label + ": its image " + inQuotes(d.image) +
+                           " is not the tile sheet of that name in the tiles folder");
+  }
+  if (sf.width < 1 || sf.height < 1)
+    return fail(error, label + ": the tile sheet " + inQuotes(file) + " could not be read");
+  t.sheet = sheet;
+  t.sheetColumns = sf.width / T;
+  t.sheetRows = sf.height / T;
+  t.sheetName = file;
+  const int64_t imageWidth = d.imageWidth >= 0 ? d.imageWidth : sf.width;
+  const int64_t imageHeight = d.imageHeight >= 0 ? d.imageHeight : sf.height;
+  t.columns = d.columns >= 0 ? d.columns : imageWidth / T;
+  t.tileCount = d.tileCount >= 0 ? d.tileCount : t.columns * (imageHeight / T);
+  if (t.columns < 1 && t.tileCount > 0) return fail(error, label + " has tiles but no columns");
+  return true;
+}
+
+// Parses "#rrggbb" or "rrggbb"; false for anything else.
+bool parseColour(std::string text, uint8_t rgb[3]) {
+  if (!text.empty() && text[0] == '#') text = text.substr(1);
+  if (text.size() != 6) return false;
+  for (int i = 0; i < 3; i++) {
+    int v = 0;
+    for (int k = 0; k < 2; k++) {
+      const char c = (char)std::tolower((unsigned char)text[(size_t)(2 * i + k)]);
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (digit < 0) return false;
+      v = v * 16 + digit;
+    }
+    rgb[i] = (uint8_t)v;
+  }
+  return true;
+}
+
+// A collection of images (one per tile) as one sheet: each image opened, and
+// its place in one image that packs them in rows of kCollectionColumns cells
+// of the largest tile's size.
+constexpr int64_t kCollectionColumns = 8;
+constexpr int64_t kMaxPackedSide = 16384;
+
+bool collectionFor(const TilesetDesc& d, const ImportOptions& options, formats::MapSheet& out,
+                   std::string& error) {
+  const std::string label = tilesetLabel(d);
+  int64_t count = 0;
+  for (const TilesetDesc::Tile& t : d.tiles) {
+    if (t.image.empty()) continue;
+    if (t.id < 0 || t.id > kMaxTileNumber)
+      return fail(error, label + " has a tile with the id " + std::to_string(t.id));
+    count = std::max(count, t.id + 1);
+  }
+  if (count == 0) return fail(error, label + " has no image");
+  out.tileImages.assign((size_t)count, std::string());
+  std::vector<formats::TileRect>& rects = out.geometry.rects;
+  rects.assign((size_t)count, formats::TileRect());
+  int64_t cellW = 0, cellH = 0;
+  for (const TilesetDesc::Tile& t : d.tiles) {
+    if (t.image.empty()) continue;
+    TilesetDesc one = d;
+    one.image = t.image;
+    const std::string path = imagePath(one);
+    int32_t w = 0, h = 0;
+    if (!options.imageSize || !options.imageSize(path, w, h)) {
+      return fail(error, label + ": the image " + inQuotes(path) + " of its tile " +
+                             std::to_string(t.id) + " cannot be read");
+    }
+    out.tileImages[(size_t)t.id] = path;
+    rects[(size_t)t.id].w = w;
+    rects[(size_t)t.id].h = h;
+    cellW = std::max<int64_t>(cellW, w);
+    cellH = std::max<int64_t>(cellH, h);
+  }
+  const int64_t columns = std::min(count, kCollectionColumns);
+  const int64_t rows = (count + columns - 1) / columns;
+  if (columns * cellW > kMaxPackedSide || rows * cellH > kMaxPackedSide) {
+    return fail(error, label + ": its " + std::to_string(count) +
+                           " images do not fit one picture of " + std::to_string(kMaxPackedSide) +
+                           " pixels a side");
+  }
+  for (int64_t id = 0; id < count; id++) {
+    rects[(size_t)id].x = (int32_t)(id % columns * cellW);
+    rects[(size_t)id].y = (int32_t)(id / columns * cellH);
+  }
+  out.geometry.columns = (int32_t)columns;
+  out.geometry.rows = (int32_t)rows;
+  out.geometry.tileWidth = (int32_t)cellW;
+  out.geometry.tileHeight = (int32_t)cellH;
+  return true;
+}
+
+// The tileset as a sheet of the map, as the file describes it; for a used
+// one its image is opened and the grid cut from its real size.
+bool mapSheetFor(const TilesetDesc& d, bool used, const ImportOptions& options,
+                 formats::MapSheet& out, std::string& error) {
+  const std::string label = tilesetLabel(d);
+  out = formats::MapSheet();
+  out.name = d.name;
+  out.image = d.image.empty() ? std::string() : imagePath(d);
+  out.imageAsRead = d.image;
+  out.source = d.source;
+  out.firstGid = d.firstGid;
+  out.declaredColumns = d.columns;
+  out.declaredTileCount = d.tileCount;
+  out.used = used;
+  out.hasTransparent = parseColour(d.transparent, out.transparent);
+  // A tileset no tile layer uses is read as far as it can be, to paint with,
+  // but what is wrong with it does not refuse the map.
+  if (!used) {
+    std::string ignored;
+    if (!d.broken.empty() || !mapSheetFor(d, true, options, out, ignored)) {
+      out.geometry = formats::SheetGeometry();
+      out.tileImages.clear();
+    }
+    out.used = false;
+    return true;
+  }
+  constexpr int64_t kMaxPixels = 1 << 20;
+  if (d.tileWidth < 1 || d.tileHeight < 1 || d.tileWidth > kMaxPixels ||
+      d.tileHeight > kMaxPixels) {
+    return fail(error, label + " has " + std::to_string(d.tileWidth) + " x " +
+                           std::to_string(d.tileHeight) + "-pixel tiles");
+  }
+  if (d.margin < 0 || d.spacing < 0 || d.margin > kMaxPixels || d.spacing > kMaxPixels)
+    return fail(error, label + " has a margin or spacing out of range");
+  if (std::llabs(d.offsetX) > kMaxPixels || std::llabs(d.offsetY) > kMaxPixels)
+    return fail(error, label + " shifts its tiles out of range");
+  int32_t width = 0, height = 0;
+  if (!d.image.empty()) {
+    // A used tileset whose image cannot be read keeps its tiles, which are
+    // not drawn (as the peer tools leave them out); the map's note says so.
+    if (!options.imageSize || !options.imageSize(out.image, width, height)) return true;
+    out.geometry =
+        formats::SheetGeometry::tileset(width, height, (int32_t)d.tileWidth, (int32_t)d.tileHeight,
+                                        (int32_t)d.margin, (int32_t)d.spacing);
+  } else if (!collectionFor(d, options, out, error)) {
     return false;
   }
-  const Tileset& ts = *std::prev(it);
-  const int64_t local = (int64_t)gid - ts.desc->firstGid;
-  const int64_t col = local % ts.columns, row = local / ts.columns;
-  if (col >= ts.sheetColumns || row >= ts.sheetRows) {
-    reason = "the tile id " + std::to_string(gid) + " lies outside the tile sheet " +
-             inQuotes(ts.sheetName) + " (" + std::to_string(ts.sheetColumns) + " x " +
-             std::to_string(ts.sheetRows) + " tiles)";
-    return false;
-  }
-  const int64_t number = row * ts.sheetColumns + col;
-  if (number > kMaxTileNumber) {
-    reason = "the tile id " + std::to_string(gid) + " is tile " + std::to_string(number) +
-             " of its sheet, beyond the largest tile number " + std::to_string(kMaxTileNumber);
-    return false;
-  }
-  t = formats::MapTile();
-  t.number = (int16_t)number;
-  t.sheet = (int16_t)ts.sheet;
-  if (sheet0Columns >= 1) {
-    t.sheetX = (uint8_t)((number % sheet0Columns) & 0xff);
-    t.sheetY = (uint8_t)((number / sheet0Columns) & 0xff);
+  out.geometry.offsetX = (int32_t)d.offsetX;
+  out.geometry.offsetY = (int32_t)d.offsetY;
+  // Animated tiles are drawn as their first frame.
+  const int64_t count = out.geometry.count();
+  for (const TilesetDesc::Tile& t : d.tiles) {
+    if (t.id < 0 || t.id >= count || t.firstFrame < 0 || t.firstFrame >= count ||
+        t.firstFrame == t.id)
+      continue;
+    std::vector<int32_t>& shownAs = out.geometry.shownAs;
+    while ((int64_t)shownAs.size() <= t.id) shownAs.push_back((int32_t)shownAs.size());
+    shownAs[(size_t)t.id] = (int32_t)t.firstFrame;
   }
   return true;
 }
@@ -1232,10 +1432,57 @@ bool checkMap(MapDesc& map, const ImportOptions& options, std::string& error) {
   return true;
 }
 
+// The rectangle an infinite map covers, as the peer tools draw it: the
+// 16 x 16 blocks of the file's grid (aligned to multiples of 16) that hold a
+// record that is not empty. `map` is cut or grown to it, and (left, top), the
+// file's cell at the map's (0, 0), moves with it. A map with no such record
+// is left as it is; a rectangle beyond the bounds keeps to the used cells.
+void placeOnUsedBlocks(formats::MapData& map, int64_t& left, int64_t& top) {
+  int64_t x0 = map.width, y0 = map.height, x1 = -1, y1 = -1;
+  const formats::MapTile empty;
+  for (int32_t row = 0; row < map.height; row++) {
+    for (int32_t col = 0; col < map.width; col++) {
+      for (int32_t l = 0; l < map.layers; l++) {
+        if (map.at(col, row, l) == empty) continue;
+        x0 = std::min<int64_t>(x0, col);
+        y0 = std::min<int64_t>(y0, row);
+        x1 = std::max<int64_t>(x1, col + 1);
+        y1 = std::max<int64_t>(y1, row + 1);
+      }
+    }
+  }
+  if (x1 < 0) return;
+  constexpr int64_t kBlock = 16;
+  const auto down = [](int64_t v) {
+    return v >= 0 ? v / kBlock * kBlock : -((-v + kBlock - 1) / kBlock * kBlock);
+  };
+  const auto up = [&down](int64_t v) { return -down(-v); };
+  int64_t bx0 = down(left + x0) - left, by0 = down(top + y0) - top;
+  int64_t bx1 = up(left + x1) - left, by1 = up(top + y1) - top;
+  const uint64_t bytes = (uint64_t)(bx1 - bx0) * (uint64_t)(by1 - by0) * (uint64_t)map.layers *
+                         sizeof(formats::MapTile);
+  if (bx1 - bx0 > kMaxImportSide || by1 - by0 > kMaxImportSide || bytes > kMaxImportCellBytes) {
+    bx0 = x0, by0 = y0, bx1 = x1, by1 = y1;
+  }
+  if (bx0 == 0 && by0 == 0 && bx1 == map.width && by1 == map.height) return;
+  formats::MapData placed =
+      formats::MapData::empty((int32_t)(bx1 - bx0), (int32_t)(by1 - by0), map.layers);
+  for (int64_t row = std::max<int64_t>(by0, 0); row < std::min<int64_t>(by1, map.height); row++)
+    for (int64_t col = std::max<int64_t>(bx0, 0); col < std::min<int64_t>(bx1, map.width); col++)
+      for (int32_t l = 0; l < map.layers; l++)
+        placed.at((int32_t)(col - bx0), (int32_t)(row - by0), l) =
+            map.at((int32_t)col, (int32_t)row, l);
+  placed.layerInfo = std::move(map.layerInfo);
+  placed.groups = std::move(map.groups);
+  map = std::move(placed);
+  left += bx0;
+  top += by0;
+}
+
 bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, std::string& error) {
   const int64_t T = map.tileWidth;
   std::vector<Tileset> tilesets;
-  if (!checkTilesets(map, options, T, tilesets, error)) return false;
+  if (!orderTilesets(map, tilesets, error)) return false;
 
   const std::vector<int64_t>& target = map.target;
   const int64_t layerCount = map.layerCount;
@@ -1244,7 +1491,8 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
     return fail(error, map.layers[i].where + ": layer " + inQuotes(map.layers[i].name) +
                            " marks the solids of a layer the map does not have");
   }
-  const int64_t left = map.left, top = map.top, width = map.cellsWide, height = map.cellsHigh;
+  int64_t left = map.left, top = map.top;
+  const int64_t width = map.cellsWide, height = map.cellsHigh;
   if (!map.infinite) {
     for (const TileLayerDesc& layer : map.layers) {
       const Block& b = layer.blocks.front();
@@ -1257,17 +1505,22 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
     }
   }
 
-  const int64_t sheet0Columns =
-      options.sheets.empty() || options.sheets[0].width < 1 ? 0 : options.sheets[0].width / T;
   formats::MapData result =
       formats::MapData::empty((int32_t)width, (int32_t)height, (int32_t)layerCount);
   result.layerInfo.resize((size_t)layerCount);
+  // First every tile is its tileset (in file order) and its local id; which
+  // sheets they become is decided once it is known which tilesets are used.
+  std::vector<uint8_t> used(map.tilesets.size(), 0);
+  std::vector<const TileLayerDesc*> layerDesc((size_t)layerCount);
   std::vector<uint32_t> gids;
   for (size_t i = 0; i < map.layers.size(); i++) {
     const TileLayerDesc& layer = map.layers[i];
     const bool solids = target[i] < 0;
     const int32_t l = (int32_t)(solids ? -1 - target[i] : target[i]);
-    if (!solids) result.layerInfo[(size_t)l] = {layer.name, layer.visible, layer.opacity};
+    if (!solids) {
+      layerDesc[(size_t)l] = &layer;
+      result.layerInfo[(size_t)l] = {layer.name, layer.visible, layer.opacity};
+    }
     for (const Block& b : layer.blocks) {
       std::string reason;
       if (!b.decode((size_t)(b.width * b.height), gids, reason))
@@ -1287,12 +1540,109 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
           cell.solid = 1;
           continue;
         }
-        formats::MapTile t;
-        if (!tileFor(gid & ~kGidBits, tilesets, sheet0Columns, t, reason))
-          return fail(error, cellPlace(b, layer, k) + ": " + reason);
-        t.flip = formats::flipOfGid(gid);
-        t.solid = cell.solid;
-        cell = t;
+        const uint32_t id = gid & ~kGidBits;
+        const auto it =
+            std::upper_bound(tilesets.begin(), tilesets.end(), (int64_t)id,
+                             [](int64_t g, const Tileset& ts) { return g < ts.desc->firstGid; });
+        if (it == tilesets.begin()) {
+          return fail(error, cellPlace(b, layer, k) + ": the tile id " + std::to_string(id) +
+                                 " belongs to no tileset");
+        }
+        const int64_t local = (int64_t)id - std::prev(it)->desc->firstGid;
+        if (local > kMaxTileNumber) {
+          return fail(error, cellPlace(b, layer, k) + ": the tile id " + std::to_string(id) +
+                                 " is tile " + std::to_string(local) +
+                                 " of its tileset, beyond the largest tile number " +
+                                 std::to_string(kMaxTileNumber));
+        }
+        cell.number = (int16_t)local;
+        cell.sheet = (int16_t)std::prev(it)->index;
+        cell.flip = formats::flipOfGid(gid);
+        used[std::prev(it)->index] = 1;
+      }
+    }
+  }
+
+  // An infinite map covers the blocks its tiles use (what the peer tools
+  // draw of it), not the whole of its chunks; one whose chunks hold nothing
+  // keeps their rectangle.
+  if (map.infinite) placeOnUsedBlocks(result, left, top);
+
+  // The tiles stay on the tiles folder's sheets when every used tileset is
+  // one of them as our own export writes it; otherwise the map's tilesets
+  // are its sheets. Unused tilesets are not looked at.
+  std::vector<Tileset*> byIndex(map.tilesets.size());
+  for (Tileset& t : tilesets) byIndex[t.index] = &t;
+  for (size_t i = 0; i < map.tilesets.size(); i++)
+    if (used[i] && !map.tilesets[i].broken.empty()) return fail(error, map.tilesets[i].broken);
+  bool onFolder = !options.sheets.empty() || !options.imageSize;
+  std::string folderError;
+  for (size_t i = 0; i < byIndex.size() && onFolder; i++)
+    if (used[i]) onFolder = folderSheetFor(map.tilesets[i], options, T, *byIndex[i], folderError);
+  if (!onFolder && !options.imageSize) return fail(error, folderError);
+  std::vector<formats::MapSheet> sheets;
+  if (!onFolder) {
+    sheets.resize(map.tilesets.size());
+    for (size_t i = 0; i < map.tilesets.size(); i++)
+      if (!mapSheetFor(map.tilesets[i], used[i] != 0, options, sheets[i], error)) return false;
+  }
+
+  const int64_t sheet0Columns =
+      options.sheets.empty() || options.sheets[0].width < 1 ? 0 : options.sheets[0].width / T;
+  const auto placeOf = [&](int32_t col, int32_t row, int32_t l) {
+    const TileLayerDesc& layer = *layerDesc[(size_t)l];
+    return layer.where + ": layer " + inQuotes(layer.name) + ", column " +
+           std::to_string(col + left) + ", row " + std::to_string(row + top);
+  };
+  for (int32_t row = 0; row < result.height; row++) {
+    for (int32_t col = 0; col < result.width; col++) {
+      for (int32_t l = 0; l < result.layers; l++) {
+        formats::MapTile& cell = result.at(col, row, l);
+        if (cell.number < 0) continue;
+        const Tileset& ts = *byIndex[(size_t)cell.sheet];
+        const int64_t local = cell.number;
+        const int64_t gid = ts.desc->firstGid + local;
+        if (!onFolder) {
+          const formats::SheetGeometry& g = sheets[ts.index].geometry;
+          if (!sheets[ts.index].loaded()) continue;  // kept as it is, not drawn
+          if (local >= g.count()) {
+            return fail(error, placeOf(col, row, l) + ": the tile id " + std::to_string(gid) +
+                                   " is beyond the " + std::to_string(g.count()) +
+                                   " tiles of the tileset " + inQuotes(ts.desc->name));
+          }
+          if (!g.rects.empty() && g.rects[(size_t)local].w == 0) {
+            return fail(error, placeOf(col, row, l) + ": the tile id " + std::to_string(gid) +
+                                   " names no image of the tileset " + inQuotes(ts.desc->name));
+          }
+          cell.sheetX = (uint8_t)((local % g.columns) & 0xff);
+          cell.sheetY = (uint8_t)((local / g.columns) & 0xff);
+          continue;
+        }
+        if (local >= ts.tileCount) {
+          return fail(error, placeOf(col, row, l) + ": the tile id " + std::to_string(gid) +
+                                 " belongs to no tileset");
+        }
+        const int64_t c = local % ts.columns, r = local / ts.columns;
+        if (c >= ts.sheetColumns || r >= ts.sheetRows) {
+          return fail(error, placeOf(col, row, l) + ": the tile id " + std::to_string(gid) +
+                                 " lies outside the tile sheet " + inQuotes(ts.sheetName) + " (" +
+                                 std::to_string(ts.sheetColumns) + " x " +
+                                 std::to_string(ts.sheetRows) + " tiles)");
+        }
+        const int64_t number = r * ts.sheetColumns + c;
+        if (number > kMaxTileNumber) {
+          return fail(error, placeOf(col, row, l) + ": the tile id " + std::to_string(gid) +
+                                 " is tile " + std::to_string(number) +
+                                 " of its sheet, beyond the largest tile number " +
+                                 std::to_string(kMaxTileNumber));
+        }
+        cell.number = (int16_t)number;
+        cell.sheet = (int16_t)ts.sheet;
+        cell.sheetX = cell.sheetY = 255;
+        if (sheet0Columns >= 1) {
+          cell.sheetX = (uint8_t)((number % sheet0Columns) & 0xff);
+          cell.sheetY = (uint8_t)((number / sheet0Columns) & 0xff);
+        }
       }
     }
   }
@@ -1327,6 +1677,11 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
   std::vector<std::string> left_out;
   if (map.imageLayers) left_out.push_back(plural(map.imageLayers, "image layer", "image layers"));
   if (map.otherLayers) left_out.push_back(plural(map.otherLayers, "other layer", "other layers"));
+  for (size_t i = 0; i < sheets.size(); i++) {
+    if (!sheets[i].used || sheets[i].loaded()) continue;
+    left_out.push_back("the image " + inQuotes(sheets[i].image) + " of the tileset " +
+                       inQuotes(map.tilesets[i].name) + " (its tiles are kept, not drawn)");
+  }
   if (map.otherObjects + skipped) {
     left_out.push_back(plural(map.otherObjects + skipped, "object", "objects") +
                        " other than the rectangles of \"Groups\"");
@@ -1337,10 +1692,10 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
   }
   if (!out.note.empty()) out.note += " not read";
   out.map = std::move(result);
+  out.sheets = std::move(sheets);
   out.tileSize = (int32_t)T;
   return true;
 }
-
 }  // namespace
 
 bool formatForName(const std::string& name, Format* format) {
@@ -1398,6 +1753,12 @@ bool importMapFile(Format format, const std::string& path, ImportOptions options
     return named();
   }
   options.folder = std::filesystem::path(path).parent_path().string();
+  if (!options.sameFile) {
+    options.sameFile = [](const std::string& a, const std::string& b) {
+      std::error_code ec;
+      return std::filesystem::equivalent(a, b, ec);
+    };
+  }
   options.readFile = [](const std::string& file, std::string& text) {
     std::vector<uint8_t> data;
     if (!atomic_file::read(file, data)) return false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "map/map_data.h"
+#include "map/sheet_geometry.h"
 #include "map/tiled_export.h"
 
 namespace tiled {
@@ -19,6 +20,9 @@ struct SheetFile {
   std::string name;   // the file name, without its folder ("tiles2.png")
   int32_t width = 0;  // pixels; 0 for a sheet that could not be read
   int32_t height = 0;
+  // The file itself, when known: a tileset is that sheet only when its image
+  // is this file (see ImportOptions::sameFile).
+  std::string path;
 };
 
 // The whole text of the file at `path` into `text`; false when it cannot be
@@ -34,11 +38,24 @@ struct ImportOptions {
   std::string folder;
   // Reads external tilesets; without it a map that refers to one is refused.
   ReadFile readFile;
+  // Opens the image at `path` (as the map or its tileset file names it,
+  // relative to that file's folder) and tells its size in pixels; false when
+  // it cannot be decoded. Without it a map's tilesets cannot be its own
+  // sheets, and only maps on the tiles folder's sheets are read.
+  std::function<bool(const std::string& path, int32_t& width, int32_t& height)> imageSize;
+  // Whether two paths name the same file; without it a sheet is matched by
+  // its file name alone.
+  std::function<bool(const std::string& a, const std::string& b)> sameFile;
 };
 
 struct Imported {
   formats::MapData map;
   int32_t tileSize = 0;  // the map's tile size
+  // The map's own sheets, one per tileset in file order (a record's sheet is
+  // its tileset's place here and its number the tile's place in that
+  // tileset's grid); empty when the map's tiles are on the tiles folder's
+  // sheets.
+  std::vector<formats::MapSheet> sheets;
   // What was in the file but is not read (image layers, objects other than
   // the groups), in one sentence; empty when nothing was left out.
   std::string note;
@@ -67,17 +84,23 @@ bool formatForName(const std::string& name, Format* format);
 //   named "Solids N" set the solid flags of layer N, rectangles with an
 //   integer property "type" (and "layer") in the object layer "Groups"
 //   become groups; image layers and other objects are counted in the note;
-// - each tileset, embedded or external (.tsx, .tsj, .json), must use the
-//   map's tile size, no margin or spacing, and an image whose file name is
-//   one of the sheets; a tile's local id is a position in the tileset's
-//   grid, and becomes the number the map view draws from that position of
-//   the sheet (so what our export wrote comes back as it was); the
-//   horizontal, vertical and diagonal flip bits of a gid become the
+// - tilesets embedded or external (.tsx, .tsj, .json); only those some tile
+//   layer uses can refuse the map (the others are read as far as they can
+//   be, to paint with). When each of those is a sheet of the tiles
+//   folder as our export writes it (its image is that sheet's file, the
+//   map's tile size, no margin, spacing or offset), a tile's local id
+//   becomes the number the map view draws from that position of the sheet,
+//   so what our export wrote comes back as it was. Otherwise the tilesets
+//   are the map's own sheets (out.sheets): each used one's image is opened
+//   with options.imageSize and cut by its own tile size, margin and spacing
+//   from the image's real size, which decides which ids are in range;
+//   the horizontal, vertical and diagonal flip bits of a gid become the
 //   record's flip;
 // - layer data as CSV, XML tiles, JSON arrays, or base64 plain or
-//   compressed with zlib, gzip or zstd; infinite maps are placed on the
-//   smallest rectangle that holds every chunk, and one with no chunks yet is
-//   the empty map of its element's width and height.
+//   compressed with zlib, gzip or zstd; an infinite map covers the 16 x 16
+//   blocks of its grid that hold a tile (its chunks' rectangle when none
+//   does), and one with no chunks yet is the empty map of its element's width
+//   and height.
 // Anything else (malformed text, DTDs declaring entities, the hexagonal 120-degree bit,
 // unknown ids, a map beyond kMaxImportSide, kMaxImportLayers or
 // kMaxImportCellBytes, corrupt or oversized compressed data, ...) returns

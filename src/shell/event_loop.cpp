@@ -92,9 +92,11 @@ void feed_current_tile(const ShellWidgets& w, const ViewContext& view, int* tx, 
   if (!w.tileSelector || !w.levelEditor) return;
   w.tileSelector->getSelected(tx, ty, nullptr, nullptr);
   if (view.tileSheets.empty() || view.tileSize() < 1) return;
-  *number = *ty * sheet0TilesPerRow(view) + *tx;
-  w.levelEditor->document().setTile(*number);
-  w.levelEditor->document().setSheet(w.sheetCombo ? w.sheetCombo->getSelected() : 0);
+  MapDocument& doc = w.levelEditor->document();
+  const int sheet = w.sheetCombo ? w.sheetCombo->getSelected() : 0;
+  *number = *ty * doc.sheetColumns(sheet) + *tx;
+  doc.setTile(*number);
+  doc.setSheet(sheet);
 }
 
 // After a right-button pick the sheet drop-down shows the picked tile's
@@ -230,6 +232,12 @@ void run_event_loop(Shell& state) {
       }
       int tileX = 0, tileY = 0, tileNumber = 0;
       feed_current_tile(w, state.view, &tileX, &tileY, &tileNumber);
+      // A map's own sheets each have their own grid: the palette takes the
+      // size of the one chosen.
+      if (w.sheetCombo && w.sheetCombo->getSelected() != state.sheets.paletteSheet) {
+        state.sheets.paletteSheet = w.sheetCombo->getSelected();
+        update_palette_scroll_size(w);
+      }
       // A click outside the quick reference closes it and does nothing else.
       if (event.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN && quickRef.quickRefFrame &&
           loom::determineTopLevelOwner(event.mouse.x, event.mouse.y) != quickRef.quickRefFrame) {

@@ -8,6 +8,7 @@
 #include "document/map_document.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "shell/tilesheets.h"
 #include "shell/window_actions.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/dialogs.h"
@@ -41,7 +42,11 @@ void setLastSaveName(MapDocument& doc, const std::string& name) {
 
 bool load(Shell& state, const std::string& path) {
   MapDocument& doc = state.widgets.levelEditor->document();
-  if (!doc.load(path)) return false;
+  const bool loaded = doc.load(path);
+  // The map's own sheets (or the tiles folder's again), before anything is
+  // drawn with them.
+  follow_map_sheets(state);
+  if (!loaded) return false;
   setLastSaveName(doc, path);
   return true;
 }

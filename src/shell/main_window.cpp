@@ -75,6 +75,7 @@ void build_main_window(Shell& state) {
   for (int i = 0; i < state.view.documentSettings.startLayers; i++)
     state.view.layerCombo->addValue(formats::layerTitle(formats::LayerInfo(), i));
 
+  serve_map_images(state);
   loadTileSheets(state, state.sheets.tile_load_path);
 
   w.levelScrollpane = make_scrollpane(state.view);

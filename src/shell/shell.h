@@ -18,6 +18,7 @@
 #include <allegro5/allegro_primitives.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,14 @@ struct ShellSheets {
   // The sheet files of the last load that could not be decoded: file names,
   // in sheet order.
   std::vector<std::string> unreadableSheets;
+  // Images opened while a TMX or TMJ map was read, by path (null: could not
+  // be decoded), until follow_map_sheets takes or lets go of them.
+  std::map<std::string, ALLEGRO_BITMAP*> openedImages;
+  // The view shows a map's own sheets, of this generation of the document's.
+  bool showingMapSheets = false;
+  unsigned mapSheetsShown = 0;
+  // The drop-down entry the palette was last sized for.
+  int paletteSheet = -1;
 };
 
 // What writes the screenshot's picture: the PNG's bytes into `out`; false

@@ -51,6 +51,18 @@ void loadTileSheets(Shell& state, const std::string& dir);
 // calls it through its tile-size listener. A size below 1 changes nothing.
 void tile_size_changed(Shell& state);
 
+// Makes the document's settings open the images of a TMX or TMJ map's
+// tilesets as the map is read, keeping them until follow_map_sheets.
+void serve_map_images(Shell& state);
+
+// After a map was read, replaced or made new: a map on its own tilesets gets
+// them as the sheets (the images opened while it was read, each tileset's
+// transparent colour cleared, the drop-down naming them by tileset name, the
+// blank table over each one's grid, the palette at its first tile); a map
+// on the tiles folder's sheets after one on its own gets the folder's sheets
+// back. Images opened for a map that was refused are let go.
+void follow_map_sheets(Shell& state);
+
 // After a loadTileSheets of `dir`, tells the user of what went wrong, in at
 // most one "Load Error" box and on stderr: the sheet files that could not be
 // decoded, named in one box; or, when the folder gave no sheet file at all,

@@ -12,6 +12,7 @@
 #include "shell/quick_reference.h"
 #include "shell/render.h"
 #include "shell/shell.h"
+#include "shell/tilesheets.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
 #include "ui/widgets/A_Scrollpane.h"
@@ -133,6 +134,7 @@ bool confirm_exit(A_Leveleditor* map) {
 }
 
 void refresh_after_new_map(Shell& state) {
+  follow_map_sheets(state);
   setTitle(state);
   const ShellWidgets& w = state.widgets;
   A_Leveleditor* const map = w.levelEditor;

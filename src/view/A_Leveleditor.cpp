@@ -7,8 +7,16 @@
 #include "ui/widgets/A_Scrollpane.h"
 #include "ui/widgets/dialogs.h"
 #include "view/A_Tileselector.h"
+#include "view/brush_preview.h"
 #include "view/sheets.h"
 #include "view/shell_services.h"
+
+namespace {
+
+// The swatch's largest side in pixels.
+constexpr int SWATCH_BOX = 96;
+
+}  // namespace
 
 A_Leveleditor::A_Leveleditor(ViewContext& context, A_Tileselector* selector)
     : ctx_(context), doc_(&context.documentSettings, nullptr), tileSelector(selector) {
@@ -17,17 +25,29 @@ A_Leveleditor::A_Leveleditor(ViewContext& context, A_Tileselector* selector)
   doc_.new_level(ctx_.documentSettings.newMapSize, ctx_.documentSettings.newMapSize);
   if (tileSelector) {
     // The palette tells its selection, which the tools paint with, when it
-    // changes.
-    tileSelector->setSelectionListener(
-        [this](const PaletteSelection& selection) { doc_.setPaletteSelection(selection); });
+    // changes; a pick there also returns to the palette's brush. What the
+    // palette shows because the document moved it is not a pick.
+    tileSelector->setSelectionListener([this](const PaletteSelection& selection) {
+      if (!echoingPalette_) doc_.setPaletteSelection(selection);
+    });
     PaletteSelection now;
     tileSelector->getSelected(&now.x, &now.y, &now.w, &now.h);
     doc_.setPaletteSelection(now);
+    // The swatch sits in the palette's visible top-right corner.
+    tileSelector->setOverlay([this](const CanvasArea& a) {
+      if (a.viewWidth <= 0 || a.viewHeight <= 0 || ctx_.tileSheets.empty()) return;
+      draw_brush_swatch(doc_.brush(), ctx_.tileSheets, ctx_.tileSize(), ctx_.scale,
+                        a.screenX + a.viewWidth, a.screenY, SWATCH_BOX,
+                        doc_.onOwnSheets() ? &doc_.mapSheets() : nullptr);
+    });
   }
 }
 
 A_Leveleditor::~A_Leveleditor() {
-  if (tileSelector) tileSelector->setSelectionListener(nullptr);
+  if (tileSelector) {
+    tileSelector->setSelectionListener(nullptr);
+    tileSelector->setOverlay(nullptr);
+  }
   if (ctx_.document == &doc_) ctx_.document = nullptr;
 }
 
@@ -130,7 +150,10 @@ void A_Leveleditor::cellsChanged(const CellRect& rect, int) {
 }
 
 void A_Leveleditor::paletteChanged(const PaletteSelection& selection) {
-  if (tileSelector) tileSelector->setSelected(selection.x, selection.y, selection.w, selection.h);
+  if (!tileSelector) return;
+  echoingPalette_ = true;
+  tileSelector->setSelected(selection.x, selection.y, selection.w, selection.h);
+  echoingPalette_ = false;
 }
 
 void A_Leveleditor::selectionStarted() { scrollOffsets(&selectionScrollX, &selectionScrollY); }

@@ -105,5 +105,7 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   std::function<void()> tileSizeListener;
   // The scroll pane's offsets when the selection was started.
   float selectionScrollX = 0, selectionScrollY = 0;
+  // The palette is being told the document's own selection (see paletteChanged).
+  bool echoingPalette_ = false;
   MapPainter painter_;
 };

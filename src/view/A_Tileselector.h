@@ -46,13 +46,18 @@ class A_Tileselector : public A_Canvas {
     selectionListener_ = std::move(listener);
   }
 
+  // Drawn over the palette after it, in the same area (the brush's swatch);
+  // null: nothing.
+  void setOverlay(std::function<void(const CanvasArea&)> overlay) { overlay_ = std::move(overlay); }
+
   // The selected sheet (at most 256 tiles each way) at the current scale and
   // the triple box around the selection, cut at the sheet's last column and
   // row. Draws nothing without a sheet or with a drop-down index that names
   // none. The view size is not used.
   void paint(const CanvasArea& area) override;
-  // The content size in pixels for sheet 0: at most 256 tiles each way, times
-  // tile size and scale. Requires at least one loaded sheet.
+  // The content size in pixels for sheet 0 (for a map on its own tilesets,
+  // the shown sheet's grid): at most 256 tiles each way, times tile size and
+  // scale. Requires at least one loaded sheet.
   void get_ss(int* w, int* h) const;
   // Gives the enclosing scroll pane, if any, that size when a sheet is loaded.
   void resizeScrollpane();
@@ -60,7 +65,11 @@ class A_Tileselector : public A_Canvas {
  protected:
   // The tile cell under a content coordinate at the current tile size and
   // scale; never negative. False when the size or scale cannot divide.
-  bool cellAt(int rel, int* cell) const;
+  // `across`: a column (else a row) of the shown sheet's grid.
+  bool cellAt(int rel, int* cell, bool across = true) const;
+  // The shown sheet of a map on its own tilesets, null otherwise: the palette
+  // then shows that sheet's own grid of tiles at their own size.
+  const formats::MapSheet* ownSheet() const;
 
   int32_t startX = 0;
   int32_t startY = 0;
@@ -74,6 +83,9 @@ class A_Tileselector : public A_Canvas {
   const ViewContext& context_;
   A_Combobox* sheetChooser_;
   std::function<void(const PaletteSelection&)> selectionListener_;
+  std::function<void(const CanvasArea&)> overlay_;
+  // The sheet and the selection's box (see paint).
+  void paintSheet(const CanvasArea& area);
   // Tells the listener the selection as it now is.
   void selectionChanged();
 };

@@ -38,8 +38,10 @@ using C = Command;
 
 // In the quick reference's order; entries without help text are not listed.
 constexpr Binding kBindings[] = {
-    view(ALLEGRO_KEY_P, 0, ANY, C::toolPencil, "P", "Switch to the pencil tool (RMB to pick tile)",
-         false, 0, "Pencil"),
+    view(
+        ALLEGRO_KEY_P, 0, ANY, C::toolPencil, "P",
+        "Switch to the pencil tool (RMB to pick tile, RMB drag to pick a stamp, Escape to drop it)",
+        false, 0, "Pencil"),
     view(ALLEGRO_KEY_F, 0, ANY, C::toolFill, "F",
          "Switch to fill tool (Alt for clear fill, Ctrl for non-contiguous, RMB to test visible "
          "layers)",
@@ -53,9 +55,9 @@ constexpr Binding kBindings[] = {
          false, 7, "Layer Mover"),
     view(ALLEGRO_KEY_M, 0, ANY, C::toolMacro, "M", "Switch to the macro tool", false, 8, "Macro"),
     view(ALLEGRO_KEY_R, 0, ANY, C::record, "R", "Start/stop recording a macro", false, 9, "Record"),
-    // The shape tools paint at the release. The quick reference gives them
-    // one row: the panel holds 50 lines, and the keys filled it.
-    view(ALLEGRO_KEY_L, 0, SHIFT, C::toolLine, "L, B, E",
+    // The shape tools paint at the release; the quick reference gives them
+    // one row.
+    view(ALLEGRO_KEY_L, 0, SHIFT, C::toolLine, "L/B/E",
          "Line, rectangle, ellipse tools (Shift+B, Shift+E filled; Shift squares; Esc/RMB cancels)",
          false, 13, "Line"),
     view(ALLEGRO_KEY_B, 0, CTRL | ALT, C::toolRectangle, nullptr, nullptr, false, 14, "Rectangle"),
@@ -64,6 +66,14 @@ constexpr Binding kBindings[] = {
     view(ALLEGRO_KEY_E, 0, CTRL | ALT, C::toolEllipse, nullptr, nullptr, false, 16, "Ellipse"),
     view(ALLEGRO_KEY_E, SHIFT, CTRL | ALT, C::toolFilledEllipse, nullptr, nullptr, false, 17,
          "Filled Ellipse"),
+
+    // One row for the four keys.
+    view(ALLEGRO_KEY_X, 0, 0, C::brushFlipHorizontally, "X/Y/Z/Shift+Z",
+         "Flip the brush horizontally/vertically, rotate it 90\xc2\xb0 clockwise/anticlockwise"),
+    view(ALLEGRO_KEY_Y, 0, 0, C::brushFlipVertically, nullptr, nullptr),
+    view(ALLEGRO_KEY_Z, 0, 0, C::brushRotateClockwise, nullptr, nullptr),
+    view(ALLEGRO_KEY_Z, SHIFT, 0, C::brushRotateAnticlockwise, nullptr, nullptr),
+    view(ALLEGRO_KEY_ESCAPE, 0, 0, C::paletteBrush, nullptr, nullptr),
 
     view(ALLEGRO_KEY_Q, 0, ANY, C::toolMarquee, "Q",
          "Switch to the marquee tool (Shift to add, Alt to subtract)", true, 5, "Marquee"),
@@ -198,9 +208,28 @@ int slotCount() {
   return n;
 }
 
+namespace {
+
+bool turnsTheBrush(Command c) {
+  return c == Command::brushFlipHorizontally || c == Command::brushFlipVertically ||
+         c == Command::brushRotateClockwise || c == Command::brushRotateAnticlockwise;
+}
+
+}  // namespace
+
 std::string tooltip(const Binding& b) {
   if (!b.toolbarName) return "";
-  return std::string(b.toolbarName) + " (" + chordText(b.key, b.mods) + ")";
+  std::string text = std::string(b.toolbarName) + " (" + chordText(b.key, b.mods);
+  // The tools that paint the brush name the keys that turn it.
+  const int tool = toolOf(b.command);
+  if (tool == TOOL_PENCIL || tool == TOOL_FILL || is_shape_tool(tool)) {
+    std::string keys;
+    for (const Binding& k : kBindings)
+      if (turnsTheBrush(k.command) && k.help)
+        keys += (keys.empty() ? "" : "/") + std::string(k.help);
+    text += "; " + keys + " flip and rotate the brush";
+  }
+  return text + ")";
 }
 
 int toolOf(Command c) {
@@ -256,6 +285,8 @@ std::string chordText(int key, loom::Modifiers mods) {
       return text + "Delete";
     case ALLEGRO_KEY_ENTER:
       return text + "Enter";
+    case ALLEGRO_KEY_ESCAPE:
+      return text + "Escape";
     default:
       break;
   }

@@ -34,6 +34,12 @@ enum class Command : int {
   toolEllipse,
   toolFilledEllipse,
   record,
+  // Map view: the brush the Pencil, the fill and the shape tools paint with.
+  brushFlipHorizontally,
+  brushFlipVertically,
+  brushRotateClockwise,
+  brushRotateAnticlockwise,
+  paletteBrush,  // from a stamp back to the palette's brush
   // Map view: selection, clipboard and groups. Copy, cut and delete act on
   // all layers while Shift is held.
   selectAll,
@@ -139,7 +145,8 @@ const Binding* find(Scope scope, Trigger trigger, int key, loom::Modifiers held)
 const Binding* forSlot(int slot);
 // Number of tool bar slots (the highest slot + 1).
 int slotCount();
-// The tooltip of a tool bar binding: "Name (Key)", e.g. "Pencil (P)".
+// The tooltip of a tool bar binding: "Name (Key)", e.g. "Clone (K)"; the
+// tools that paint the brush add the keys that turn it.
 std::string tooltip(const Binding& b);
 
 // The tool number (TOOL_*) a tool command chooses, or -1.

@@ -56,6 +56,21 @@ void A_Leveleditor::runCommand(const key_bindings::Invocation& run) {
     case Command::record:
       doc_.record();
       break;
+    case Command::brushFlipHorizontally:
+      doc_.turnBrush(BrushTurn::flipHorizontally);
+      break;
+    case Command::brushFlipVertically:
+      doc_.turnBrush(BrushTurn::flipVertically);
+      break;
+    case Command::brushRotateClockwise:
+      doc_.turnBrush(BrushTurn::rotateClockwise);
+      break;
+    case Command::brushRotateAnticlockwise:
+      doc_.turnBrush(BrushTurn::rotateAnticlockwise);
+      break;
+    case Command::paletteBrush:
+      doc_.dropStamp();
+      break;
     case Command::selectAll:
       doc_.selectAll();
       break;

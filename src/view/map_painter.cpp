@@ -9,6 +9,7 @@
 #include "document/tool.h"
 #include "ui/loom/loom2.h"
 #include "ui/widgets/A_Combobox.h"
+#include "view/brush_preview.h"
 #include "view/cell_box.h"
 #include "view/map_tiles.h"
 #include "view/outline.h"
@@ -181,42 +182,6 @@ void draw_selection_outline(const MapDocument& doc, const CanvasArea& a, int cli
     al_draw_prim(vertices.data(), nullptr, nullptr, 0, (int)count, ALLEGRO_PRIM_LINE_LIST);
 }
 
-// The shape a shape drag would paint, drawn translucent over its cells with
-// the tiles they would get, and each cell's box outlined so that a cell whose
-// tile resembles what lies under it still shows.
-void draw_shape_preview(const MapDocument& doc, const ViewContext& ctx, const CanvasArea& a,
-                        int S) {
-  const std::vector<MapDocument::ShapeCell> cells = doc.shapePreview();
-  if (cells.empty()) return;
-  const int t = ctx.tileSize();
-  const int nSheets = (int)ctx.tileSheets.size();
-  const ALLEGRO_COLOR tint = al_map_rgba_f(0.6f, 0.6f, 0.6f, 0.6f);
-  al_hold_bitmap_drawing(true);
-  for (const MapDocument::ShapeCell& c : cells) {
-    const int sheet = c.tile.sheet;
-    if (sheet < 0 || sheet >= nSheets || !ctx.tileSheets[(size_t)sheet]) continue;
-    draw_tile(ctx.tileSheets[(size_t)sheet], tint, c.tile.sheetX * t, c.tile.sheetY * t, t,
-              a.screenX + c.col * S - a.offsetX, a.screenY + c.row * S - a.offsetY, ctx.scale,
-              c.tile.flip);
-  }
-  al_hold_bitmap_drawing(false);
-  // The boxes in one batch of lines: a filled shape can cover the view.
-  const ALLEGRO_COLOR edge = al_map_rgba(255, 255, 255, 160);
-  std::vector<ALLEGRO_VERTEX> lines;
-  lines.reserve(cells.size() * 8);
-  for (const MapDocument::ShapeCell& c : cells) {
-    const float x0 = (float)(a.screenX + c.col * S - a.offsetX) + 0.5f;
-    const float y0 = (float)(a.screenY + c.row * S - a.offsetY) + 0.5f;
-    const float x1 = x0 + (float)S - 1, y1 = y0 + (float)S - 1;
-    const float corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-    for (int i = 0; i < 4; i++) {
-      lines.push_back({corners[i][0], corners[i][1], 0, 0, 0, edge});
-      lines.push_back({corners[i + 1][0], corners[i + 1][1], 0, 0, 0, edge});
-    }
-  }
-  al_draw_prim(lines.data(), nullptr, nullptr, 0, (int)lines.size(), ALLEGRO_PRIM_LINE_LIST);
-}
-
 }  // namespace
 
 void MapPainter::paint(const MapDocument& doc, const ViewContext& ctx, const CanvasArea& a) {
@@ -254,8 +219,23 @@ void MapPainter::paint(const MapDocument& doc, const ViewContext& ctx, const Can
   else
     draw_map_tiles(doc, ctx.tileSheets, ctx.tileSize(), scale, cells, 0, doc.getNumLayers());
   draw_markers(doc, ctx, markers_, cells);
-  if (backgrounds_) draw_shape_preview(doc, ctx, a, S);
 
+  // Over the tiles the cache drew, never into the cache: the preview follows
+  // the pointer from frame to frame, at the cell of the pointer's box (the
+  // shell's pointer, which leaves the view also while a menu holds it).
+  if (backgrounds_) {
+    const bool over = ctx.mouse_x >= 0 && ctx.mouse_y >= 0;
+    const PreviewPlace place{a.screenX - a.offsetX,
+                             a.screenY - a.offsetY,
+                             ctx.tileSize(),
+                             scale,
+                             mapW,
+                             mapH,
+                             CellRect{cells.col, cells.row, cells.cols, cells.rows},
+                             doc.onOwnSheets() ? &doc.mapSheets() : nullptr};
+    draw_press_preview(doc, ctx.tileSheets, place, over ? ctx.mouse_x / S : -1,
+                       over ? ctx.mouse_y / S : -1);
+  }
   if (ctx.mouse_x >= 0 && ctx.mouse_y >= 0 && backgrounds_) {
     // The canvas's screen position is the map view's absolute position.
     const int x0 = ctx.mouse_x - ctx.mouse_x % S - a.offsetX + a.screenX;

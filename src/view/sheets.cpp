@@ -30,10 +30,14 @@ void tellDocumentSheets(ViewContext& view) {
   s.sheet0Loaded = !view.tileSheets.empty() && view.tileSheets[0] != nullptr;
   s.sheet0Columns = sheet0TilesPerRow(view);
   s.sheet0Rows = sheet0TilesPerColumn(view);
+  // The tiles folder's files stay what a TMX or TMJ map is matched against
+  // while a map's own sheets are shown.
+  if (view.document && view.document->onOwnSheets()) return;
   s.sheetFiles.clear();
   for (size_t i = 0; i < view.tileSheets.size(); i++) {
     tiled::SheetFile file;
     if (i < view.tileSheetNames.size()) file.name = view.tileSheetNames[i];
+    if (i < view.tileSheetPaths.size()) file.path = view.tileSheetPaths[i];
     if (ALLEGRO_BITMAP* sheet = view.tileSheets[i]) {
       file.width = al_get_bitmap_width(sheet);
       file.height = al_get_bitmap_height(sheet);

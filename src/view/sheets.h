@@ -23,6 +23,7 @@ int sheet0TilesPerColumn(const ViewContext& context);
 
 // Sets what the document reads of the context's sheets in its settings: how
 // many, sheet 0's tile grid at the tile size in effect, and every sheet's
-// file name and pixel size (0 x 0 for one that could not be read). For
-// whoever replaces the sheets or changes the tile size, after doing so.
+// file name and pixel size (0 x 0 for one that could not be read; these
+// stay the tiles folder's while the map is on its own sheets). For whoever
+// replaces the sheets or changes the tile size, after doing so.
 void tellDocumentSheets(ViewContext& context);

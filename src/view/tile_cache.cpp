@@ -86,7 +86,7 @@ bool sameClipboard(const MapDocument::Grid& a, const MapDocument::Grid& b) {
 bool TileCache::Look::operator==(const Look& o) const {
   return tileSize == o.tileSize && scale == o.scale && layers == o.layers && width == o.width &&
          height == o.height && sheetsGeneration == o.sheetsGeneration && sheets == o.sheets &&
-         visibility == o.visibility && opacity == o.opacity;
+         visibility == o.visibility && opacity == o.opacity && reach == o.reach;
 }
 
 TileCache::~TileCache() { clear(); }
@@ -145,7 +145,11 @@ void TileCache::layout(int width, int height, int cellPixels) {
 }
 
 void TileCache::markDirty(const CellRect& rect) {
-  const CellRect r = intersect(rect, CellRect{0, 0, look_.width, look_.height});
+  // A cell's tiles may cover cells around it.
+  const TileReach& k = look_.reach;
+  const CellRect grown{rect.col - k.left, rect.row - k.up, rect.cols + k.left + k.right,
+                       rect.rows + k.up + k.down};
+  const CellRect r = intersect(grown, CellRect{0, 0, look_.width, look_.height});
   if (isEmpty(r)) return;
   const int C = chunkCells_;
   for (int cy = r.row / C; cy <= (r.row + r.rows - 1) / C; cy++)
@@ -216,6 +220,7 @@ void TileCache::sync(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>&
   look.height = doc.getHeight();
   look.sheetsGeneration = sheetsGeneration;
   look.sheets = sheets;
+  look.reach = tile_reach(doc, tileSize);
   look.visibility.resize((size_t)look.layers);
   for (int l = 0; l < look.layers; l++) look.visibility[(size_t)l] = doc.isVisible(l);
   for (const formats::LayerInfo& info : doc.layerInfo()) look.opacity.push_back(info.opacity);
@@ -225,12 +230,12 @@ void TileCache::sync(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>&
                           look.layers == look_.layers &&
                           look.sheetsGeneration == look_.sheetsGeneration &&
                           look.sheets == look_.sheets && look.visibility == look_.visibility &&
-                          look.opacity == look_.opacity;
-    const bool onlyVisibility = look.tileSize == look_.tileSize && look.scale == look_.scale &&
-                                look.layers == look_.layers && look.width == look_.width &&
-                                look.height == look_.height &&
-                                look.sheetsGeneration == look_.sheetsGeneration &&
-                                look.sheets == look_.sheets && look.opacity == look_.opacity;
+                          look.opacity == look_.opacity && look.reach == look_.reach;
+    const bool onlyVisibility =
+        look.tileSize == look_.tileSize && look.scale == look_.scale &&
+        look.layers == look_.layers && look.width == look_.width && look.height == look_.height &&
+        look.sheetsGeneration == look_.sheetsGeneration && look.sheets == look_.sheets &&
+        look.opacity == look_.opacity && look.reach == look_.reach;
     // Rows or columns inserted or deleted: the chunks keep their place and
     // the cells that now show something else are found by comparing rows.
     if (onlySize) pending_ = CellRect{0, 0, look.width, look.height};

@@ -92,6 +92,7 @@ class TileCache {
     std::vector<ALLEGRO_BITMAP*> sheets;
     std::vector<bool> visibility;
     std::vector<double> opacity;
+    TileReach reach;  // how far the tiles reach beyond their cells
     bool operator==(const Look& o) const;
   };
   // The floating clipboard as the cells show it.

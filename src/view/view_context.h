@@ -48,8 +48,12 @@ struct ViewContext {
   // The loaded sheets in order; sheet 0's tile grid numbers the tiles. The
   // shell loads and replaces them (shell/tilesheets.h).
   std::vector<ALLEGRO_BITMAP*> tileSheets;
-  // The file name of each sheet (without its folder), in the same order.
+  // The file name of each sheet (without its folder), in the same order; for
+  // a map's own sheets, the tileset's name.
   std::vector<std::string> tileSheetNames;
+  // Each sheet's file as the tiles folder's listing found it (empty for a
+  // map's own sheets).
+  std::vector<std::string> tileSheetPaths;
   // Counts the loads of the sheets: what was drawn from the old ones is out
   // of date even where a new sheet has the address of an old one.
   unsigned sheetsGeneration = 0;

@@ -417,7 +417,7 @@ TEST_F(DocumentFiles, AMapKeepsItsOwnLayoutForSavesToItsOwnFile) {
 // which becomes the document's; a refused one changes nothing; a map read
 // from TMX has no layout until a save gives it one.
 TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
-  document.settings().sheetFiles = {{"tiles0.png", 64, 48}, {"tiles1.png", 32, 64}};
+  document.settings().sheetFiles = {{"tiles0.png", 64, 48, ""}, {"tiles1.png", 32, 64, ""}};
   const auto write = [&](const std::string& name, const std::string& gids) {
     std::ofstream(path(name))
         << "<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" "

@@ -53,7 +53,7 @@ DocumentSettings oneSheet() {
   s.sheet0Loaded = true;
   s.sheet0Columns = 16;
   s.sheet0Rows = 4;
-  s.sheetFiles = {tiled::SheetFile{"", 256, 64}};
+  s.sheetFiles = {tiled::SheetFile{"", 256, 64, ""}};
   s.filenameBasedLayouts = true;
   s.commandLineLayout = formats::LAYOUT_WM2;
   return s;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -15,6 +17,71 @@ using namespace doc_test;
 namespace {
 
 class Tools : public DocumentTest {};
+
+// A map on its own tilesets: sheet 0 of 3 x 2 tiles of 16, sheet 1 of 2 x 3
+// tiles of 32 (its tile (1, 2) fully transparent). The palette's blocks are
+// counted in each sheet's own grid.
+TEST_F(Tools, OnAMapsOwnSheetsEveryToolCountsTilesInThatSheetsGrid) {
+  const std::string folder = ::testing::TempDir() + "orvel_own_tools";
+  std::filesystem::create_directories(folder);
+  const std::string map = folder + "/m.tmx";
+  std::string zeros;
+  for (int i = 0; i < 6 * 4; i++) zeros += i ? ",0" : "0";
+  std::ofstream(map)
+      << "<map orientation=\"orthogonal\" width=\"6\" height=\"4\" tilewidth=\"16\" "
+         "tileheight=\"16\"><tileset firstgid=\"1\" name=\"a\" tilewidth=\"16\" "
+         "tileheight=\"16\"><image source=\"a.png\"/></tileset><tileset firstgid=\"7\" "
+         "name=\"b\" tilewidth=\"32\" tileheight=\"32\"><image "
+         "source=\"b.png\"/></tileset><layer name=\"L\" width=\"6\" height=\"4\">"
+         "<data encoding=\"csv\">"
+      << zeros << "</data></layer></map>";
+  DocumentSettings& s = document.settings();
+  s.openImage = [](const std::string& path, int32_t& w, int32_t& h) {
+    const bool b = path.back() == 'g' && path[path.size() - 5] == 'b';
+    w = b ? 64 : 48;
+    h = b ? 96 : 32;
+    return true;
+  };
+  ASSERT_TRUE(document.load(map));
+  ASSERT_TRUE(document.onOwnSheets());
+  s.sheetCount = 2;
+  s.blank.assignGrids({{3, 2}, {2, 3}}, false);
+  s.blank.set(1, 2, 1, true);
+  EXPECT_EQ(document.sheetColumns(0), 3);
+  EXPECT_EQ(document.sheetColumns(1), 2);
+  EXPECT_EQ(document.sheetRows(1), 3);
+  auto chooseOn = [&](int sheet, int x, int y, int w, int h) {
+    document.setPaletteSelection(PaletteSelection{x, y, w, h});
+    document.setTile(x + y * document.sheetColumns(sheet));
+    document.setSheet(sheet);
+  };
+  auto at = [&](int x, int y) {
+    const Tile& t = cell(x, y);
+    return t.number < 0 ? std::string(".")
+                        : std::to_string(t.number) + ":" + std::to_string(t.sheet);
+  };
+  // The pencil: tile (1, 1) of sheet 1 is its tile 3.
+  editor->setTool(TOOL_PENCIL);
+  chooseOn(1, 1, 1, 1, 1);
+  stroke({{0, 0}});
+  EXPECT_EQ(at(0, 0), "3:1");
+  EXPECT_EQ(cell(0, 0).sheetX, 1);
+  EXPECT_EQ(cell(0, 0).sheetY, 1);
+  // A block of 2 x 2 from (0, 1): tiles 2, 3, 4 and 5, the transparent 5
+  // left out.
+  chooseOn(1, 0, 1, 2, 2);
+  stroke({{2, 0}});
+  EXPECT_EQ(at(2, 0) + " " + at(3, 0) + " " + at(2, 1) + " " + at(3, 1), "2:1 3:1 4:1 .");
+  // Sheet 0 is three tiles wide.
+  chooseOn(0, 2, 1, 1, 1);
+  stroke({{5, 3}});
+  EXPECT_EQ(at(5, 3), "5:0");
+  // The fill lays the block's pattern from its own grid.
+  editor->setTool(TOOL_FILL);
+  chooseOn(0, 1, 0, 2, 1);
+  stroke({{0, 3}});
+  EXPECT_EQ(at(0, 3) + " " + at(1, 3) + " " + at(2, 3), "1:0 2:0 1:0");
+}
 
 TEST_F(Tools, PencilStrokePaintsEveryCellPassedAndOneUndoRestoresTheRow) {
   editor->setLayer(1);
@@ -428,9 +495,9 @@ TEST_F(ShapeTools, ADragShowsTheShapeAndTheReleasePaintsItAsOneUndoStep) {
   // Nothing painted yet: the preview holds the outline with its tiles.
   EXPECT_EQ(tilesIn(document, 1, 1, 6, 5),
             (std::vector<std::string>{"......", "......", "......", "......", "......"}));
-  const std::vector<MapDocument::ShapeCell> preview = editor->shapePreview();
+  const std::vector<PreviewCell> preview = editor->shapePreview();
   ASSERT_EQ(preview.size(), 10u);  // a 4 x 3 border
-  for (const MapDocument::ShapeCell& c : preview) EXPECT_TRUE(same(c.tile, tile(13)));
+  for (const PreviewCell& c : preview) EXPECT_EQ(c.tile, (BrushCell{13, 0, 3, 1}));
   EXPECT_TRUE(access().undoHistory().empty());
   EXPECT_FALSE(editor->getChanged());
 
@@ -490,6 +557,67 @@ TEST_F(ShapeTools, ABlockCoversTheShapeAsTheFillPatternDoesFromThePressedCell) {
   EXPECT_EQ(got, want);
   EXPECT_EQ(cell(0, 1).number, -1);
   EXPECT_EQ(cell(6, 4).number, -1);
+}
+
+// Each cell's tile number and flip bits ("22/5"), for the turned brushes.
+std::vector<std::string> turnedIn(MapDocument& doc, int left, int top, int width, int height) {
+  std::vector<std::string> rows;
+  for (int r = top; r < top + height; r++) {
+    std::string row;
+    for (int c = left; c < left + width; c++) {
+      const MapDocument::Tile& t = doc.at(c, r, 0);
+      row += (c > left ? " " : "") +
+             (t.number < 0 ? std::string(".")
+                           : std::to_string(t.number) + "/" + std::to_string(t.flip));
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A quarter turn clockwise (diagonal + horizontal flip, 5) makes the 3 x 2
+// block 12 13 14 / 22 23 24 the 2 x 3 block 22 12 / 23 13 / 24 14: the shape
+// repeats that from the pressed cell, each record keeps its tile's turn, and
+// so does each recorded step, which replays turned.
+TEST_F(ShapeTools, ATurnedBlockPaintsTurnedTilesAndItsMacroStepsKeepTheirFlips) {
+  choose(2, 1, 3, 2);
+  editor->turnBrush(BrushTurn::rotateClockwise);
+  editor->record();
+  editor->setTool(TOOL_FILLED_RECTANGLE);
+  press(1, 1);
+  move(4, 3);
+  const std::vector<PreviewCell> preview = editor->shapePreview();
+  ASSERT_EQ(preview.size(), 12u);
+  EXPECT_EQ(preview.front().tile, (BrushCell{22, 0, 2, 2, 5}));
+  release();
+  editor->record();
+  const std::vector<std::string> want = {"22/5 12/5 22/5 12/5", "23/5 13/5 23/5 13/5",
+                                         "24/5 14/5 24/5 14/5"};
+  EXPECT_EQ(turnedIn(document, 1, 1, 4, 3), want);
+  ASSERT_EQ(access().macro().size(), 12u);
+  for (const MapDocument::MacroStep& step : access().macro()) EXPECT_EQ(step.flip, 5);
+
+  chooseTile(7);  // the brush back to one unturned tile
+  editor->setTool(TOOL_MACRO);
+  stroke({{10, 10}});
+  EXPECT_EQ(turnedIn(document, 10, 10, 4, 3), want);
+}
+
+// A stamp taken from the map is the shape's brush: tiles 1 and 2 (flipped)
+// alternate along the line from its pressed cell, each with its own flip.
+TEST_F(ShapeTools, AStampTakenFromTheMapCoversTheShape) {
+  access().cells()[0][0][0] = tile(1);
+  access().cells()[0][1][0] = tile(2);
+  access().cells()[0][1][0].flip = formats::TILE_FLIP_VERTICAL;
+  press(0, 0, 2);
+  move(1, 0);
+  release();
+  ASSERT_TRUE(editor->hasStamp());
+  editor->setTool(TOOL_LINE);
+  press(2, 5);
+  move(6, 5);
+  release();
+  EXPECT_EQ(turnedIn(document, 1, 5, 7, 1), (std::vector<std::string>{". 1/0 2/2 1/0 2/2 1/0 ."}));
 }
 
 TEST_F(ShapeTools, ShapesBeyondTheMapPaintOnlyTheirCellsInsideIt) {

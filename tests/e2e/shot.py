@@ -16,6 +16,11 @@ of a million tuples first.
   shot.py differs SHOT OTHER X Y W H
                                   exit 0 when the box X, Y, W x H of SHOT and
                                   of OTHER differ somewhere
+  shot.py blend SHOT OVER UNDER ALPHA X Y W H
+                                  exit 0 when every pixel of the box X, Y, W x H
+                                  of SHOT is OVER's drawn at ALPHA (of 255) on
+                                  UNDER's, within 2 levels, and the box shows
+                                  more than UNDER
   shot.py drawn SHOT X Y W H      exit 0 when the editor's layout fills its
                                   drawing area X, Y, W x H: the drop-downs
                                   right below the tool-bar strip, the status
@@ -152,6 +157,20 @@ def main():
         x, y = x0, y0
         if all(shot[py][x:x + w] == other[py][x:x + w] for py in range(y, y + h)):
             sys.exit("the box %dx%d at %d,%d is the same in both" % (w, h, x, y))
+        return
+    if cmd == "blend":
+        over, under = read_rgb(sys.argv[3]), read_rgb(sys.argv[4])
+        a, x, y, w, h = (int(v) for v in sys.argv[5:10])
+        changed = False
+        for py in range(y, y + h):
+            for px in range(x, x + w):
+                got, o, u = shot[py][px], over[py][px], under[py][px]
+                want = tuple((a * oc + (255 - a) * uc) / 255 for oc, uc in zip(o, u))
+                if any(abs(g - v) > 2 for g, v in zip(got, want)):
+                    sys.exit("pixel %d,%d is %s, not %s blended on %s" % (px, py, got, o, u))
+                changed = changed or o != u
+        if not changed:
+            sys.exit("the box %dx%d at %d,%d shows nothing over what was under it" % (w, h, x, y))
         return
     args = [int(v) for v in sys.argv[3:]]
     if cmd == "pixel":

@@ -22,6 +22,12 @@ reference renderer of the TMX/TMJ export.
                                     DIR/tiles turned each of the eight ways,
                                     some over others; DIR/unturned.tmx: the
                                     same map without the flips
+  tiled_peer.py cells FILE W H [L,X,Y,GID,FLIP]...
+                                    a W x H TMX map of two layers over the
+                                    sheets of tiles/ beside FILE: tile GID
+                                    (1-12 sheet 0, 13-20 sheet 1, as
+                                    flipped's) turned by FLIP (diagonal 1,
+                                    vertical 2, horizontal 4) at X,Y of layer L
   tiled_peer.py check FILE N [groups]
                                     exit 1 unless the TMX/TMJ file parses and
                                     holds the map's layers and solids, N
@@ -237,6 +243,26 @@ def handmade(folder):
             f.write(text)
 
 
+def tmx(w, h, next_layer, body):
+    """A TMX map of w x h cells of 16 pixels over tiles/tiles0.png (ids 1-12)
+    and tiles/tiles1.png (ids 13-20), with the layers of `body`."""
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<map version="1.8" orientation="orthogonal" renderorder="right-down" width="%d" '
+            'height="%d" tilewidth="16" tileheight="16" infinite="0" nextlayerid="%d" '
+            'nextobjectid="1">\n'
+            ' <tileset firstgid="1" name="rocks" tilewidth="16" tileheight="16" tilecount="12" '
+            'columns="4">\n  <image source="tiles/tiles0.png" trans="ff00ff" width="64" '
+            'height="48"/>\n </tileset>\n'
+            ' <tileset firstgid="13" name="plants" tilewidth="16" tileheight="16" '
+            'tilecount="8" columns="2">\n  <image source="tiles/tiles1.png" trans="ff00ff" '
+            'width="32" height="64"/>\n </tileset>\n%s</map>\n' % (w, h, next_layer, body))
+
+
+def csv_layer(i, name, w, h, gids, extra=""):
+    return (' <layer id="%d" name="%s" width="%d" height="%d"%s>\n  <data encoding="csv">\n'
+            '%s\n</data>\n </layer>\n' % (i, name, w, h, extra, ",".join(str(g) for g in gids)))
+
+
 LAYERED_NAMES = ["ground", "veiled mist", "Hidden roof", "fog 0.49"]
 
 
@@ -256,24 +282,13 @@ def layered(folder):
         fog[x + y * w] = gid
 
     def layer(i, name, gids, extra):
-        return (' <layer id="%d" name="%s" width="%d" height="%d"%s>\n  <data encoding="csv">\n'
-                '%s\n</data>\n </layer>\n' % (i, name, w, h, extra,
-                                              ",".join(str(g) for g in gids)))
+        return csv_layer(i, name, w, h, gids, extra)
     body = (layer(1, LAYERED_NAMES[0], ground, "") +
             ' <group id="2" name="veil" opacity="0.8">\n' +
             layer(3, LAYERED_NAMES[1], mist, ' opacity="0.5"') + ' </group>\n' +
             layer(4, LAYERED_NAMES[2], roof, ' visible="0"') +
             layer(5, LAYERED_NAMES[3], fog, ' opacity="0.49"'))
-    text = ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            '<map version="1.8" orientation="orthogonal" renderorder="right-down" width="%d" '
-            'height="%d" tilewidth="16" tileheight="16" infinite="0" nextlayerid="6" '
-            'nextobjectid="1">\n'
-            ' <tileset firstgid="1" name="rocks" tilewidth="16" tileheight="16" tilecount="12" '
-            'columns="4">\n  <image source="tiles/tiles0.png" trans="ff00ff" width="64" '
-            'height="48"/>\n </tileset>\n'
-            ' <tileset firstgid="13" name="plants" tilewidth="16" tileheight="16" '
-            'tilecount="8" columns="2">\n  <image source="tiles/tiles1.png" trans="ff00ff" '
-            'width="32" height="64"/>\n </tileset>\n%s</map>\n' % (w, h, body))
+    text = tmx(w, h, 6, body)
     with open(os.path.join(folder, "layered.tmx"), "w") as f:
         f.write(text)
 
@@ -297,20 +312,21 @@ def flipped(folder):
         for i, (layer, gids) in enumerate([("ground", ground), ("top", top)]):
             if strip:
                 gids = [g & 0x1FFFFFFF for g in gids]
-            layers += (' <layer id="%d" name="%s" width="%d" height="%d">\n  <data encoding="csv">\n'
-                       '%s\n</data>\n </layer>\n' % (i + 1, layer, w, h, ",".join(str(g) for g in gids)))
-        text = ('<?xml version="1.0" encoding="UTF-8"?>\n'
-                '<map version="1.8" orientation="orthogonal" renderorder="right-down" width="%d" '
-                'height="%d" tilewidth="16" tileheight="16" infinite="0" nextlayerid="3" '
-                'nextobjectid="1">\n'
-                ' <tileset firstgid="1" name="rocks" tilewidth="16" tileheight="16" tilecount="12" '
-                'columns="4">\n  <image source="tiles/tiles0.png" trans="ff00ff" width="64" '
-                'height="48"/>\n </tileset>\n'
-                ' <tileset firstgid="13" name="plants" tilewidth="16" tileheight="16" '
-                'tilecount="8" columns="2">\n  <image source="tiles/tiles1.png" trans="ff00ff" '
-                'width="32" height="64"/>\n </tileset>\n%s</map>\n' % (w, h, layers))
+            layers += csv_layer(i + 1, layer, w, h, gids)
+        text = tmx(w, h, 3, layers)
         with open(os.path.join(folder, name), "w") as f:
             f.write(text)
+
+
+def cells(path, w, h, specs):
+    layers = [[0] * (w * h) for _ in range(2)]
+    for spec in specs:
+        layer, x, y, gid, flip = (int(v) for v in spec.split(","))
+        layers[layer][x + y * w] = gid | FLIP_BITS[flip]
+    body = "".join(csv_layer(i + 1, "layer %d" % i, w, h, gids) for i, gids in enumerate(layers))
+    text = tmx(w, h, 3, body)
+    with open(path, "w") as f:
+        f.write(text)
 
 
 def main():
@@ -330,6 +346,8 @@ def main():
         handmade(sys.argv[2])
     elif cmd == "flipped":
         flipped(sys.argv[2])
+    elif cmd == "cells":
+        cells(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5:])
     elif cmd == "check":
         sys.exit(check(sys.argv[2], int(sys.argv[3]), sys.argv[4:] == ["groups"]))
 

@@ -3,12 +3,16 @@
 // and layer-mover markers with their exact pixels, the per-layer solids of
 // the dune layout, the pointer's cell box, groups, and what a screenshot
 // (backgrounds off) keeps.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "document/tool.h"
 #include "map/tile_raster.h"
 #include "render_fixture.h"
 #include "support/marker_art.h"
+#include "view/brush_preview.h"
+#include "view/sheets.h"
 
 namespace render_test {
 namespace {
@@ -319,6 +323,108 @@ TEST_F(MapView, WithoutBackgroundsMarkersGroupsAndOutlineStillShow) {
   EXPECT_NE(px(48 + 5, 0), PAPER);             // outline of the selected cell
   EXPECT_TRUE(filled(16, 16, 15, 15, PAPER));  // no pointer box, no green
   EXPECT_TRUE(filled(100, 100, 200, 100, PAPER));
+}
+
+}  // namespace
+}  // namespace render_test
+
+namespace render_test {
+namespace {
+
+// A channel of `over` drawn at 160 of 255 on `under`, as the preview blends.
+int blended(int over, int under) { return (160 * over + 95 * under + 127) / 255; }
+
+// The Pencil's preview: the brush, turned, translucent over the cells it
+// would cover with the map under it, drawn over the cached tiles (a frame
+// after the pointer left is the map alone again); Clear's cell is outlined;
+// off the map or without a sheet nothing is drawn.
+TEST_F(MapView, ThePreviewShowsThePressUnderThePointerAndGoesWithIt) {
+  view.tileSheets = {makeSheet(0, 4, 2, 16)};
+  tellDocumentSheets(view);
+  put(3, 1, 0, 6);
+  MapDocument& doc = editor->document();
+  doc.setSheet(0);
+  doc.setPaletteSelection(PaletteSelection{1, 0, 2, 1});  // tiles 1 and 2
+  doc.turnBrush(BrushTurn::rotateClockwise);              // tile 1 over tile 2
+  doc.setTool(TOOL_PENCIL);
+  const auto pointAt = [&](int col, int row) {  // as the shell tracks the pointer
+    view.mouse_x = col < 0 ? -1 : col * 16 + 5;
+    view.mouse_y = col < 0 ? -1 : row * 16 + 5;
+  };
+  pointAt(3, 0);
+  drawMap(0, 0, 0, 0, W, H);
+  const Rgba one = tileColour(0, 1), two = tileColour(0, 2), six = tileColour(0, 6);
+  auto near = [](const Rgba& got, const Rgba& want) {
+    return std::abs(got.r - want.r) <= 1 && std::abs(got.g - want.g) <= 1 &&
+           std::abs(got.b - want.b) <= 1;
+  };
+  const Rgba overGreen{blended(one.r, 0), blended(one.g, 255), blended(one.b, 0), 255};
+  const Rgba overSix{blended(two.r, six.r), blended(two.g, six.g), blended(two.b, six.b), 255};
+  EXPECT_TRUE(near(px(3 * 16 + 8, 8), overGreen)) << px(3 * 16 + 8, 8);
+  EXPECT_TRUE(near(px(3 * 16 + 8, 16 + 8), overSix)) << px(3 * 16 + 8, 16 + 8);
+  EXPECT_EQ(px(4 * 16 + 8, 8), GREEN);  // a rotated 2 x 1 block is 1 x 2
+
+  pointAt(-1, -1);
+  drawMap(0, 0, 0, 0, W, H);
+  EXPECT_EQ(px(3 * 16 + 8, 8), GREEN);
+  EXPECT_EQ(px(3 * 16 + 8, 16 + 8), six);
+
+  doc.setTool(TOOL_CLEAR);
+  pointAt(3, 1);
+  drawMap(0, 0, 0, 0, W, H);
+  // The outline under the pointer's box (black, gold, black, then white).
+  EXPECT_EQ(px(3 * 16 + 4, 16 + 8), (Rgba{255, 255, 255, 255}));
+  EXPECT_EQ(px(3 * 16 + 8, 16 + 8), six);
+
+  doc.setTool(TOOL_PENCIL);
+  view.mouse_y = 200 * 16;  // below the map
+  drawMap(0, 0, 0, 0, W, H);
+  EXPECT_EQ(px(3 * 16 + 8, 8), GREEN);
+  EXPECT_EQ(px(3 * 16 + 1, 16 + 8), six);
+
+  // Any set of cells with their tiles, as a shape being dragged shows: the
+  // cells the view does not show (here beyond its first 5 columns) left out.
+  const PreviewPlace place{0, 0, 16, 1, 20, 20, CellRect{0, 0, 5, 20}};
+  draw_preview_cells({{3, 0, BrushCell{1, 0, 1, 0, 0}}, {6, 0, BrushCell{1, 0, 1, 0, 0}}},
+                     view.tileSheets, place);
+  EXPECT_TRUE(near(px(3 * 16 + 8, 8), overGreen)) << px(3 * 16 + 8, 8);
+  EXPECT_EQ(px(6 * 16 + 8, 8), GREEN);
+
+  // A line being dragged shows its cells with the turned brush's tiles,
+  // with the pointer out of the view too, and goes when it is dropped. It
+  // shows what the release paints: the sheet's tiles must be paintable.
+  doc.settings().blank.assign(4, 2, 1, false);
+  doc.setTool(TOOL_LINE);
+  doc.pointerMove(0, 3, Modifiers());
+  doc.pointerDown(0, 3, 1, Modifiers());
+  doc.pointerMove(2, 3, Modifiers());
+  pointAt(-1, -1);
+  drawMap(0, 0, 0, 0, W, H);
+  for (int col = 0; col < 3; col++)
+    EXPECT_TRUE(near(px(col * 16 + 8, 3 * 16 + 8), overGreen)) << col;
+  EXPECT_EQ(px(3 * 16 + 8, 3 * 16 + 8), GREEN);
+  EXPECT_TRUE(doc.cancelShape());
+  drawMap(0, 0, 0, 0, W, H);
+  EXPECT_EQ(px(1 * 16 + 8, 3 * 16 + 8), GREEN);
+}
+
+// The swatch: the brush as it will be painted, turned as a whole, framed
+// with its top-right corner 3 pixels inside the given corner.
+TEST_F(MapView, TheSwatchShowsTheTurnedBrush) {
+  view.tileSheets = {makeSheet(0, 4, 2, 16)};
+  tellDocumentSheets(view);
+  MapDocument& doc = editor->document();
+  doc.setSheet(0);
+  doc.setPaletteSelection(PaletteSelection{1, 0, 2, 1});
+  doc.turnBrush(BrushTurn::rotateClockwise);  // tile 1 over tile 2, each turned
+  draw_brush_swatch(doc.brush(), view.tileSheets, 16, 1, 100, 10, 96);
+  const int x = 100 - 3 - 16, y = 10 + 3;
+  EXPECT_EQ(px(x + 15, y), CORNER);  // a tile's top-left pixel, now its top-right
+  EXPECT_EQ(px(x, y), tileColour(0, 1));
+  EXPECT_EQ(px(x + 15, y + 16), CORNER);
+  EXPECT_EQ(px(x + 8, y + 24), tileColour(0, 2));
+  EXPECT_EQ(px(x - 3, y + 8), GOLD);  // the frame, gold around grey
+  EXPECT_EQ(px(x - 2, y + 8), (Rgba{40, 40, 40, 255}));
 }
 
 }  // namespace

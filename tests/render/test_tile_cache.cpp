@@ -5,7 +5,10 @@
 // sheets, new maps), the two drawings of the view are compared pixel for
 // pixel, under time budgets and memory bounds that force the cache to draw
 // some chunks directly and to drop others.
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -82,6 +85,8 @@ class TileCacheTest : public RenderTest {
     view.sheetsGeneration++;
     tellDocumentSheets(view);
     view.documentSettings.blank.assign(8, 6, 2, false);
+    // As the shell's load of a tiles folder: the map leaves its own sheets.
+    editor->document().useFolderSheets();
     editor->document().tilesLoaded();
   }
 
@@ -251,6 +256,71 @@ TEST_F(TileCacheTest, CachedViewEqualsDirectDrawingAfterEveryRandomStep) {
       ASSERT_LE(cache.bytes(), cache.memoryBound());
     }
   }
+}
+
+// A map on its own tilesets, one of tiles larger than a cell and shifted so
+// that they reach into cells on every side: the cached view still equals the
+// direct drawing after random edits, including where tiles spill over the
+// edges of chunks.
+TEST_F(TileCacheTest, OversizedTilesSpillingAcrossChunksAreCachedAsDrawn) {
+  FakeClock clock(0.3);
+  const std::string folder = ::testing::TempDir() + "orvel_oversized";
+  std::filesystem::create_directories(folder);
+  const std::string map = folder + "/m.tmx";
+  std::string csv;
+  for (int i = 0; i < 30 * 24; i++)
+    csv += std::to_string(i % 7 == 0 ? 13 + i % 6 : 1 + i % 12) + (i + 1 < 30 * 24 ? "," : "");
+  std::ofstream(map)
+      << "<map orientation=\"orthogonal\" width=\"30\" height=\"24\" tilewidth=\"16\" "
+         "tileheight=\"16\"><tileset firstgid=\"1\" name=\"a\" tilewidth=\"16\" "
+         "tileheight=\"16\"><image source=\"a.png\"/></tileset><tileset firstgid=\"13\" "
+         "name=\"b\" tilewidth=\"40\" tileheight=\"56\"><tileoffset x=\"-13\" "
+         "y=\"21\"/><image source=\"b.png\"/></tileset><layer name=\"L\" width=\"30\" "
+         "height=\"24\"><data encoding=\"csv\">"
+      << csv << "</data></layer></map>";
+  // The tilesets' images, made here: 4 x 3 tiles of 16 and 3 x 2 of 40 x 56.
+  std::map<std::string, ALLEGRO_BITMAP*> images;
+  view.documentSettings.openImage = [&](const std::string& path, int32_t& w, int32_t& h) {
+    const bool big = path.back() == 'g' && path[path.size() - 5] == 'b';
+    ALLEGRO_BITMAP*& b = images[path];
+    if (!b) b = big ? makeSheet(3, 3, 2, 56) : makeSheet(1, 4, 3, 16);
+    w = big ? 120 : al_get_bitmap_width(b);
+    h = big ? 112 : al_get_bitmap_height(b);
+    return true;
+  };
+  auto open = [&] {
+    ASSERT_TRUE(editor->document().load(map));
+    ASSERT_TRUE(editor->document().onOwnSheets());
+    for (ALLEGRO_BITMAP* b : view.tileSheets) al_destroy_bitmap(b);
+    view.tileSheets.clear();
+    for (const formats::MapSheet& sheet : editor->document().mapSheets())
+      view.tileSheets.push_back(al_clone_bitmap(images[sheet.image]));
+    view.sheetsGeneration++;
+    view.documentSettings.blank.assignGrids({{4, 3}, {3, 2}}, false);
+    view.layerCombo->setValues(editor->document().layerTitles());
+  };
+  open();
+  const TileReach reach = tile_reach(editor->document(), 16);
+  EXPECT_TRUE(reach.left > 0 && reach.right > 0 && reach.up > 0 && reach.down > 0);
+  TileCache& cache = editor->painter().tileCache();
+  for (int seed = 1; seed <= 4; seed++) {
+    std::mt19937 rng((unsigned)seed);
+    view.scale = 1 + seed % 3;
+    Viewport v;
+    std::string history;
+    for (int step = 0; step < 150; step++) {
+      if (!editor->document().onOwnSheets()) open();
+      const double budgets[] = {-1, 0, 0.0002};
+      cache.setTimeBudget(budgets[rng() % 3]);
+      const std::string what = randomStep(*this, rng, v);
+      history += what + "; ";
+      clock.advance(0.07);
+      const std::string diff = compare(v);
+      ASSERT_EQ(diff, "") << "seed " << seed << ", step " << step << " (" << what
+                          << "): the cached view differs at " << diff << "\nsteps: " << history;
+    }
+  }
+  for (auto& image : images) al_destroy_bitmap(image.second);
 }
 
 // A one-cell edit redraws that cell of one chunk, not the chunk or the view;

@@ -75,7 +75,12 @@ TEST(KeyBindings, MapViewKeysKeepTheirModifierRules) {
       {ALLEGRO_KEY_S, Ct | A, true, C::save},
       {ALLEGRO_KEY_C, S, true, C::toolClear},
       {ALLEGRO_KEY_C, Ct | S, true, C::copy},
-      {ALLEGRO_KEY_X, 0, false, C::cut},
+      {ALLEGRO_KEY_X, 0, true, C::brushFlipHorizontally},  // the brush keys take no modifier
+      {ALLEGRO_KEY_X, S, false, C::brushFlipHorizontally},
+      {ALLEGRO_KEY_Y, 0, true, C::brushFlipVertically},
+      {ALLEGRO_KEY_Z, S, true, C::brushRotateAnticlockwise},
+      {ALLEGRO_KEY_Z, Ct | S, true, C::undo},
+      {ALLEGRO_KEY_ESCAPE, 0, true, C::paletteBrush},
       {ALLEGRO_KEY_X, A, true, C::deleteColumn},
       {ALLEGRO_KEY_X, Ct | A, true, C::cut},  // Ctrl+X stays cut
       {ALLEGRO_KEY_Y, A, true, C::deleteRow},
@@ -91,7 +96,7 @@ TEST(KeyBindings, MapViewKeysKeepTheirModifierRules) {
       {ALLEGRO_KEY_V, Ct, true, C::paste},
       {ALLEGRO_KEY_V, A, true, C::toolLayerMover},
       {ALLEGRO_KEY_T, Ct, false, C::toggleLayer},  // Ctrl+T is the window's
-      {ALLEGRO_KEY_Z, 0, false, C::undo},
+      {ALLEGRO_KEY_Z, 0, true, C::brushRotateClockwise},
       {ALLEGRO_KEY_L, 0, true, C::toolLine},
       {ALLEGRO_KEY_L, S, true, C::toolLine},
       {ALLEGRO_KEY_L, A, true, C::deleteLayer},  // Alt+L stays delete layer
@@ -130,22 +135,33 @@ TEST(KeyBindings, ToolBarSlotsAndQuickReferenceRowsComeFromEntries) {
     EXPECT_EQ(tooltips[(size_t)i], kb::tooltip(*kb::forSlot(i)));
 
   // Every listed row has both texts, and a key text that says the binding's
-  // chord (the two ranges, F-keys and digits, aside).
+  // chord (the two ranges, F-keys and digits, aside); a row of several keys
+  // ("X/Y") starts with its own and names only keys of the table.
+  std::set<std::string> chords;
+  for (const Binding* b = kb::begin(); b != kb::end(); ++b)
+    chords.insert(kb::chordText(b->key, b->mods));
   for (const Binding* b = kb::begin(); b != kb::end(); ++b) {
     if (!b->help) continue;
     ASSERT_NE(b->description, nullptr);
-    // Ranges (F-keys, digits) and the one row of several keys aside.
     const std::string help = b->help;
-    if (help.find("\xe2\x86\x92") == std::string::npos && help.find(", ") == std::string::npos) {
-      EXPECT_EQ(b->help, kb::chordText(b->key, b->mods));
+    if (help.find("\xe2\x86\x92") != std::string::npos) continue;
+    const std::string first = help.substr(0, help.find('/'));
+    EXPECT_EQ(first, kb::chordText(b->key, b->mods));
+    for (size_t at = 0; at != std::string::npos;) {
+      const size_t slash = help.find('/', at);
+      const std::string part = help.substr(at, slash == std::string::npos ? slash : slash - at);
+      EXPECT_EQ(chords.count(part), 1u) << part;
+      at = slash == std::string::npos ? slash : slash + 1;
     }
   }
 }
 
-// The quick reference's two columns, line by line, as they have always read.
+// The quick reference's two columns, line by line.
 TEST(KeyBindings, QuickReferenceTextIsUnchanged) {
   const char* const rows[][2] = {
-      {"P", "Switch to the pencil tool (RMB to pick tile)"},
+      {"P",
+       "Switch to the pencil tool (RMB to pick tile, RMB drag to pick a stamp, Escape to drop "
+       "it)"},
       {"F",
        "Switch to fill tool (Alt for clear fill, Ctrl for non-contiguous, RMB to test visible "
        "layers)"},
@@ -155,9 +171,11 @@ TEST(KeyBindings, QuickReferenceTextIsUnchanged) {
       {"V", "Switch to the layer mover tool"},
       {"M", "Switch to the macro tool"},
       {"R", "Start/stop recording a macro"},
-      {"L, B, E",
+      {"L/B/E",
        "Line, rectangle, ellipse tools (Shift+B, Shift+E filled; Shift squares; Esc/RMB "
        "cancels)"},
+      {"X/Y/Z/Shift+Z",
+       "Flip the brush horizontally/vertically, rotate it 90\xc2\xb0 clockwise/anticlockwise"},
       {"", ""},
       {"Q", "Switch to the marquee tool (Shift to add, Alt to subtract)"},
       {"W",

@@ -392,7 +392,7 @@ TEST_F(RenderCommand, FlippedTilesAreKeptInTmxAndNotedWhenALayoutLosesThem) {
   std::ofstream(path("f.tmx"))
       << "<map orientation=\"orthogonal\" width=\"4\" height=\"1\" tilewidth=\"4\" "
          "tileheight=\"4\">\n<tileset firstgid=\"1\" name=\"s\" tilewidth=\"4\" "
-         "tileheight=\"4\"><image source=\"tiles0.png\"/></tileset>\n<layer name=\"a\" "
+         "tileheight=\"4\"><image source=\"tiles/tiles0.png\"/></tileset>\n<layer name=\"a\" "
          "width=\"4\" height=\"1\"><data encoding=\"csv\">2147483652,1073741828,536870916,4"
          "</data></layer></map>";
   ASSERT_EQ(run({"-tiles", tiles, path("f.tmx"), path("f.png")}), 0) << errors;

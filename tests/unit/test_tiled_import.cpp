@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formats_helpers.h"
@@ -30,7 +31,7 @@ using formats_test::tile;
 // Sheet 0 is 4 x 3 tiles of 16 pixels, sheet 1 is 2 x 4: ids 1-12 are sheet
 // 0's, 13-20 sheet 1's when both are in the map in that order.
 std::vector<tiled::SheetFile> twoSheets() {
-  return {{"tiles0.png", 64, 48}, {"tiles1.png", 32, 64}};
+  return {{"tiles0.png", 64, 48, ""}, {"tiles1.png", 32, 64, ""}};
 }
 
 // ---- Building layer data the way other editors write it ----
@@ -161,6 +162,20 @@ std::string describe(const MapData& m) {
            std::to_string(g.height);
   }
   return out;
+}
+
+// describe()'s text of a w x h map of one layer, empty but for `cells`
+// (column, row, and the record as describe() writes it), followed by `tail`.
+std::string oneLayer(int w, int h, const std::vector<std::tuple<int, int, std::string>>& cells,
+                     const std::string& tail) {
+  std::vector<std::string> at((size_t)w * (size_t)h, ".");
+  for (const auto& [col, row, text] : cells) at[(size_t)row * (size_t)w + (size_t)col] = text;
+  std::string out = std::to_string(w) + "x" + std::to_string(h) + "x1 |";
+  for (int row = 0; row < h; row++) {
+    out += row ? " /" : "";
+    for (int col = 0; col < w; col++) out += " " + at[(size_t)row * (size_t)w + (size_t)col];
+  }
+  return out + tail;
 }
 
 struct Outcome {
@@ -297,7 +312,10 @@ TEST(TiledImport, MapShapesTilesetsSolidsAndGroups) {
                   tmxLayer("Solids 0", 2, 1, "5,5", " encoding=\"csv\"", " visible=\"0\"") +
                   tmxLayer("Solids 0", 2, 1, "0,6", " encoding=\"csv\"")),
        "2x1x3 | 1:0* .* | . 2:0* | . 5:0", ""},
-      {"infinite TMX: chunks on the smallest rectangle holding them", TMX,
+      // Infinite maps cover the 16 x 16 blocks of the file's grid that their
+      // tiles use, as the peer tools draw them: here the blocks from (-16,
+      // -16) to (16, 16), so the file's cell (-2, -1) is the map's (14, 15).
+      {"infinite TMX: the 16 x 16 blocks the tiles use", TMX,
        tmxMap(0, 0,
               " <layer name=\"a\" width=\"0\" height=\"0\"><data encoding=\"csv\">"
               "<chunk x=\"-2\" y=\"-1\" width=\"2\" height=\"1\">1,2</chunk>"
@@ -309,7 +327,11 @@ TEST(TiledImport, MapShapesTilesetsSolidsAndGroups) {
                   "y=\"-16\" width=\"16\" height=\"16\"><properties><property name=\"type\" "
                   "value=\"3\"/></properties></object></objectgroup>\n",
               " infinite=\"1\""),
-       "4x3x1 | 0:0 1:0 . . / . . . 2:0 / . . .* 3:0 G3@0:0,0,1,1", ""},
+       oneLayer(
+           32, 32,
+           {{14, 15, "0:0"}, {15, 15, "1:0"}, {17, 16, "2:0"}, {16, 17, ".*"}, {17, 17, "3:0"}},
+           " G3@0:14,15,1,1"),
+       ""},
       {"infinite TMJ", TMJ,
        tmjMap(0, 0,
               "{\"type\":\"tilelayer\",\"name\":\"a\",\"chunks\":[{\"x\":16,\"y\":16,\"width\":2,"
@@ -318,7 +340,7 @@ TEST(TiledImport, MapShapesTilesetsSolidsAndGroups) {
               "\"name\":\"Groups\",\"objects\":[{\"x\":256,\"y\":256,\"width\":32,\"height\":32,"
               "\"properties\":[{\"name\":\"type\",\"type\":\"int\",\"value\":9}]}]}]}",
               ",\"infinite\":true"),
-       "2x2x1 | 0:0 0:1 / . 1:0 G9@0:0,0,2,2", ""},
+       oneLayer(16, 16, {{0, 0, "0:0"}, {1, 0, "0:1"}, {1, 1, "1:0"}}, " G9@0:0,0,2,2"), ""},
       // A new infinite map saved before anything is painted has no chunks:
       // the empty map of the size its element gives.
       {"infinite TMX without chunks", TMX,
@@ -472,20 +494,28 @@ TEST(TiledImport, RefusalsComeInOrderAndNameTheirFile) {
       " <tileset firstgid=\"1\" name=\"rock\" tilewidth=\"16\" tileheight=\"16\">"
       "<image source=\"rock.png\"/></tileset>\n";
   const std::string otherTiles = " <tileset firstgid=\"1\" source=\"big.tsx\"/>\n";
-  const auto tmx = [](const std::string& orientation, int width, int layers,
-                      const std::string& tilesets) {
+  // A small map's layers hold tile 1 in every cell, so that its tileset is
+  // used (only used tilesets are checked); a large one's are never read.
+  const auto ones = [](int width, const char* comma) {
+    std::string data;
+    for (int i = 0; width <= 8 && i < width * 2; i++) data += std::string(i ? comma : "") + "1";
+    return data;
+  };
+  const auto tmx = [&ones](const std::string& orientation, int width, int layers,
+                           const std::string& tilesets) {
     std::string body;
-    for (int l = 0; l < layers; l++) body += tmxLayer("L", width, 2, "", " encoding=\"csv\"");
+    for (int l = 0; l < layers; l++)
+      body += tmxLayer("L", width, 2, ones(width, ","), " encoding=\"csv\"");
     std::string text = tmxMap(width, 2, body, "", tilesets);
     const size_t at = text.find("orthogonal");
     return text.replace(at, 10, orientation);
   };
-  const auto tmj = [](const std::string& orientation, int width, int layers) {
+  const auto tmj = [&ones](const std::string& orientation, int width, int layers) {
     std::string body;
     for (int l = 0; l < layers; l++) {
       body += std::string(l ? "," : "") +
               "{\"type\":\"tilelayer\",\"name\":\"L\",\"width\":" + std::to_string(width) +
-              ",\"height\":2,\"data\":[]}";
+              ",\"height\":2,\"data\":[" + ones(width, ",") + "]}";
     }
     return "{\"type\":\"map\",\"orientation\":\"" + orientation +
            "\",\"width\":" + std::to_string(width) +
@@ -673,7 +703,13 @@ TEST(TiledImport, LayoutMapsComeBackByteForByteThroughTmxAndTmj) {
                                              {"tiles1.png", "tiles1", 256, 256},
                                              {"tiles2.png", "tiles2", 256, 256}};
   tiled::ImportOptions options;
-  for (const tiled::SheetRef& r : refs) options.sheets.push_back({r.image, r.width, r.height});
+  for (const tiled::SheetRef& r : refs) options.sheets.push_back({r.image, r.width, r.height, ""});
+  // As in the editor, the images could be opened as the map's own sheets:
+  // our export still comes back on the tiles folder's.
+  options.imageSize = [](const std::string&, int32_t& w, int32_t& h) {
+    w = h = 256;
+    return true;
+  };
 
   std::vector<MapData> maps;
   {  // two sheets' tiles, a solid empty record and a group on layer 1
@@ -735,6 +771,240 @@ TEST(TiledImport, LayoutMapsComeBackByteForByteThroughTmxAndTmj) {
       }
     }
   }
+}
+
+// ---- Maps on their own tilesets ----
+
+// A map in "maps" with a JPG of margin and spacing whose tileset declares 8
+// tiles where the image holds 12, an external tileset in another folder with
+// 16 x 32 tiles, an offset and a transparent colour, and two unused tilesets:
+// one whose image cannot be opened, one whose file is missing.
+const char* const kOwnTsx =
+    "<tileset name=\"trees\" tilewidth=\"16\" tileheight=\"32\" tilecount=\"3\" columns=\"3\">"
+    "<tileoffset x=\"2\" y=\"-1\"/><image source=\"../img/trees.png\" trans=\"ff00ff\"/>"
+    "</tileset>";
+const char* const kOwnTsj =
+    "{\"name\":\"trees\",\"tilewidth\":16,\"tileheight\":32,\"tilecount\":3,\"columns\":3,"
+    "\"tileoffset\":{\"x\":2,\"y\":-1},\"image\":\"../img/trees.png\","
+    "\"transparentcolor\":\"#ff00ff\"}";
+
+std::string ownTmx(const std::string& gids) {
+  return "<map orientation=\"orthogonal\" width=\"3\" height=\"2\" tilewidth=\"16\" "
+         "tileheight=\"16\">"
+         "<tileset firstgid=\"1\" name=\"ground\" tilewidth=\"16\" tileheight=\"16\" margin=\"2\" "
+         "spacing=\"1\" tilecount=\"8\" columns=\"4\"><image source=\"../art/ground.jpg\" "
+         "width=\"71\" height=\"37\"/></tileset>"
+         "<tileset firstgid=\"13\" source=\"../tsx/trees.tsx\"/>"
+         "<tileset firstgid=\"17\" name=\"gone\" tilewidth=\"16\" tileheight=\"16\">"
+         "<image source=\"gone.png\"/></tileset>"
+         "<tileset firstgid=\"21\" source=\"missing.tsx\"/>"
+         "<layer name=\"L\" width=\"3\" height=\"2\"><data encoding=\"csv\">" +
+         gids + "</data></layer></map>";
+}
+
+std::string ownTmj(const std::string& gids) {
+  return "{\"orientation\":\"orthogonal\",\"width\":3,\"height\":2,\"tilewidth\":16,"
+         "\"tileheight\":16,\"tilesets\":[{\"firstgid\":1,\"name\":\"ground\",\"tilewidth\":16,"
+         "\"tileheight\":16,\"margin\":2,\"spacing\":1,\"tilecount\":8,\"columns\":4,"
+         "\"image\":\"../art/ground.jpg\",\"imagewidth\":71,\"imageheight\":37},"
+         "{\"firstgid\":13,\"source\":\"../tsx/trees.tsj\"},{\"firstgid\":17,\"name\":\"gone\","
+         "\"tilewidth\":16,\"tileheight\":16,\"image\":\"gone.png\"},{\"firstgid\":21,"
+         "\"source\":\"missing.tsj\"}],\"layers\":[{\"type\":\"tilelayer\",\"name\":\"L\","
+         "\"width\":3,\"height\":2,\"data\":[" +
+         gids + "]}]}";
+}
+
+struct OwnOutcome : Outcome {
+  std::vector<std::string> opened;  // the images asked for, in order
+};
+
+OwnOutcome importOwn(tiled::Format format, const std::string& gids) {
+  tiled::ImportOptions options;
+  options.sheets = twoSheets();
+  options.folder = "maps";
+  const std::map<std::string, std::string> files = {{"maps/../tsx/trees.tsx", kOwnTsx},
+                                                    {"maps/../tsx/trees.tsj", kOwnTsj}};
+  options.readFile = [files](const std::string& path, std::string& out) {
+    const auto it = files.find(path);
+    if (it == files.end()) return false;
+    out = it->second;
+    return true;
+  };
+  OwnOutcome o;
+  options.imageSize = [&o](const std::string& path, int32_t& w, int32_t& h) {
+    o.opened.push_back(path);
+    if (path == "maps/../art/ground.jpg")
+      w = 71, h = 54;
+    else if (path == "maps/../tsx/../img/trees.png")
+      w = 48, h = 32;
+    else
+      return false;
+    return true;
+  };
+  o.ok = tiled::importMap(format, format == TMX ? ownTmx(gids) : ownTmj(gids), options, o.imported,
+                          o.error);
+  return o;
+}
+
+TEST(TiledImport, AMapsOwnTilesetsBecomeItsSheets) {
+  for (tiled::Format format : {TMX, TMJ}) {
+    SCOPED_TRACE(format == TMX ? "tmx" : "tmj");
+    // Tile 11 (id 12) lies beyond the declared 8 but in the image.
+    const OwnOutcome o = importOwn(format, "1,12,0,13,15,7");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(describe(o.imported.map), "3x2x1 | 0:0 11:0 . / 0:1 2:1 6:0");
+    // Each image by its path from the file that names it; an unused one is
+    // tried (to paint with) but its failure refuses nothing.
+    EXPECT_EQ(o.opened,
+              (std::vector<std::string>{"maps/../art/ground.jpg", "maps/../tsx/../img/trees.png",
+                                        "maps/gone.png"}));
+    const std::vector<formats::MapSheet>& sheets = o.imported.sheets;
+    ASSERT_EQ(sheets.size(), 4u);
+    EXPECT_EQ(sheets[0].name, "ground");
+    EXPECT_EQ(sheets[0].geometry.columns, 4);
+    EXPECT_EQ(sheets[0].geometry.rows, 3);
+    EXPECT_EQ(sheets[0].geometry.margin, 2);
+    EXPECT_EQ(sheets[0].geometry.spacing, 1);
+    EXPECT_EQ(sheets[0].declaredTileCount, 8);
+    EXPECT_EQ(sheets[0].imageAsRead, "../art/ground.jpg");
+    EXPECT_FALSE(sheets[0].hasTransparent);
+    EXPECT_EQ(sheets[1].name, "trees");
+    EXPECT_EQ(sheets[1].source, format == TMX ? "../tsx/trees.tsx" : "../tsx/trees.tsj");
+    EXPECT_EQ(sheets[1].firstGid, 13);
+    EXPECT_EQ(sheets[1].geometry.tileHeight, 32);
+    EXPECT_EQ(sheets[1].geometry.offsetX, 2);
+    EXPECT_EQ(sheets[1].geometry.offsetY, -1);
+    EXPECT_TRUE(sheets[1].hasTransparent);
+    EXPECT_EQ(sheets[1].transparent[0], 255);
+    EXPECT_EQ(sheets[1].transparent[1], 0);
+    EXPECT_EQ(sheets[1].transparent[2], 255);
+    EXPECT_TRUE(sheets[0].used && sheets[1].used && !sheets[2].used && !sheets[3].used);
+    EXPECT_TRUE(sheets[0].loaded() && sheets[1].loaded());
+    EXPECT_FALSE(sheets[2].loaded() || sheets[3].loaded());
+    const formats::MapTile& t = o.imported.map.at(1, 0, 0);
+    EXPECT_EQ(t.sheetX, 3);
+    EXPECT_EQ(t.sheetY, 2);
+  }
+}
+
+TEST(TiledImport, OwnTilesetsAreRefusedOnlyForWhatTheMapUses) {
+  struct Case {
+    const char* gids;
+    const char* message;  // part of the error
+  };
+  const Case cases[] = {
+      {"1,13,0,0,0,16", "the tile id 16 is beyond the 3 tiles of the tileset \"trees\""},
+      {"0,0,0,21,0,0", "cannot be read"},
+  };
+  for (tiled::Format format : {TMX, TMJ}) {
+    for (const Case& c : cases) {
+      const OwnOutcome o = importOwn(format, c.gids);
+      EXPECT_FALSE(o.ok) << c.gids;
+      EXPECT_NE(o.error.find(c.message), std::string::npos) << c.gids << ": " << o.error;
+    }
+    // A used tileset whose image cannot be read keeps its tiles, not drawn,
+    // and the note says so (the peer tools leave them out too).
+    const OwnOutcome o = importOwn(format, "1,0,0,0,0,17");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_NE(o.imported.note.find("the image \"maps/gone.png\" of the tileset \"gone\" (its tiles "
+                                   "are kept, not drawn)"),
+              std::string::npos)
+        << o.imported.note;
+    const formats::MapTile& kept = o.imported.map.at(2, 1, 0);
+    EXPECT_TRUE(o.imported.sheets[(size_t)kept.sheet].used);
+    EXPECT_FALSE(o.imported.sheets[(size_t)kept.sheet].loaded());
+    EXPECT_EQ(o.imported.sheets[(size_t)kept.sheet].name, "gone");
+    EXPECT_EQ(o.imported.sheets[(size_t)kept.sheet].firstGid + kept.number, 17);
+  }
+}
+
+TEST(TiledImport, ImageCollectionsAndAnimatedTilesOfAMapsOwnTilesets) {
+  // A collection with images for ids 0 and 3 only; tile 1 of the grid
+  // tileset is animated, its first frame tile 2.
+  const std::string tmx =
+      "<map orientation=\"orthogonal\" width=\"3\" height=\"1\" tilewidth=\"16\" "
+      "tileheight=\"16\"><tileset firstgid=\"1\" name=\"g\" tilewidth=\"16\" "
+      "tileheight=\"16\"><image source=\"g.png\"/><tile id=\"1\"><animation><frame "
+      "tileid=\"2\" duration=\"100\"/><frame tileid=\"1\" duration=\"100\"/></animation></tile>"
+      "</tileset><tileset firstgid=\"5\" name=\"c\" tilewidth=\"32\" tileheight=\"40\">"
+      "<tile id=\"0\"><image source=\"props/lamp.png\"/></tile><tile id=\"3\"><image "
+      "source=\"props/bench.bmp\"/></tile></tileset><layer name=\"L\" width=\"3\" "
+      "height=\"1\"><data encoding=\"csv\">2,5,8</data></layer></map>";
+  const std::string tmj =
+      "{\"orientation\":\"orthogonal\",\"width\":3,\"height\":1,\"tilewidth\":16,"
+      "\"tileheight\":16,\"tilesets\":[{\"firstgid\":1,\"name\":\"g\",\"tilewidth\":16,"
+      "\"tileheight\":16,\"image\":\"g.png\",\"tiles\":[{\"id\":1,\"animation\":[{\"tileid\":2,"
+      "\"duration\":100}]}]},{\"firstgid\":5,\"name\":\"c\",\"tilewidth\":32,\"tileheight\":40,"
+      "\"tiles\":[{\"id\":0,\"image\":\"props/lamp.png\"},{\"id\":3,\"image\":"
+      "\"props/bench.bmp\"}]}],\"layers\":[{\"type\":\"tilelayer\",\"name\":\"L\",\"width\":3,"
+      "\"height\":1,\"data\":[2,5,8]}]}";
+  tiled::ImportOptions options;
+  options.folder = "m";
+  options.imageSize = [](const std::string& path, int32_t& w, int32_t& h) {
+    if (path == "m/g.png")
+      w = 64, h = 16;
+    else if (path == "m/props/lamp.png")
+      w = 16, h = 40;
+    else if (path == "m/props/bench.bmp")
+      w = 32, h = 16;
+    else
+      return false;
+    return true;
+  };
+  for (tiled::Format format : {TMX, TMJ}) {
+    SCOPED_TRACE(format == TMX ? "tmx" : "tmj");
+    const std::string& text = format == TMX ? tmx : tmj;
+    tiled::Imported imported;
+    std::string error;
+    ASSERT_TRUE(tiled::importMap(format, text, options, imported, error)) << error;
+    EXPECT_EQ(describe(imported.map), "3x1x1 | 1:0 0:1 3:1");
+    ASSERT_EQ(imported.sheets.size(), 2u);
+    formats::TileRect r;
+    ASSERT_TRUE(imported.sheets[0].geometry.tile(1, &r));
+    EXPECT_EQ(r.x, 32);  // drawn as tile 2
+    const formats::MapSheet& c = imported.sheets[1];
+    EXPECT_EQ(c.tileImages,
+              (std::vector<std::string>{"m/props/lamp.png", "", "", "m/props/bench.bmp"}));
+    ASSERT_TRUE(c.geometry.tile(3, &r));
+    EXPECT_EQ(r.w, 32);
+    EXPECT_EQ(r.h, 16);
+    EXPECT_EQ(r.x, 3 * 32);  // packed in cells of the largest tile
+    EXPECT_FALSE(c.geometry.tile(1, &r));
+    // An id of the collection without an image is refused.
+    std::string holed = text;
+    holed.replace(holed.rfind('8'), 1, "6");
+    EXPECT_FALSE(tiled::importMap(format, holed, options, imported, error));
+    EXPECT_NE(error.find("the tile id 6 names no image of the tileset \"c\""), std::string::npos)
+        << error;
+  }
+}
+
+TEST(TiledImport, ATilesetNamingASheetsFileElsewhereIsTheMapsOwn) {
+  // The image is called tiles0.png, but it is not the tiles folder's file.
+  tiled::ImportOptions options;
+  options.sheets = {{"tiles0.png", 64, 48, "/tiles/tiles0.png"}};
+  options.folder = "maps";
+  options.sameFile = [](const std::string& a, const std::string& b) { return a == b; };
+  options.imageSize = [](const std::string& path, int32_t& w, int32_t& h) {
+    w = 32;
+    h = 16;
+    return path == "maps/tiles0.png";
+  };
+  const std::string tilesets =
+      " <tileset firstgid=\"1\" name=\"a\" tilewidth=\"16\" tileheight=\"16\">\n"
+      "  <image source=\"tiles0.png\"/>\n </tileset>\n";
+  const std::string text =
+      tmxMap(2, 1, tmxLayer("L", 2, 1, csv({2, 1}), " encoding=\"csv\""), "", tilesets);
+  tiled::Imported imported;
+  std::string error;
+  ASSERT_TRUE(tiled::importMap(TMX, text, options, imported, error)) << error;
+  ASSERT_EQ(imported.sheets.size(), 1u);
+  EXPECT_EQ(imported.sheets[0].geometry.columns, 2);
+  EXPECT_EQ(describe(imported.map), "2x1x1 | 1:0 0:0");
+  // The same name as the folder's own file: the folder's sheet.
+  options.sheets[0].path = "maps/tiles0.png";
+  ASSERT_TRUE(tiled::importMap(TMX, text, options, imported, error)) << error;
+  EXPECT_TRUE(imported.sheets.empty());
 }
 
 }  // namespace

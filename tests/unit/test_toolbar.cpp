@@ -118,15 +118,26 @@ class ToolbarHostTest : public ::testing::Test {
 // The shell's tool bar: its slots, tooltips, icons' order and clicks come
 // from the key table.
 TEST_F(ToolbarHostTest, SlotsAreTheKeyTablesToolBarBindings) {
-  const char* const tooltips[] = {"Pencil (P)",         "Fill (F)",
-                                  "Clone (K)",          "Clear (C)",
-                                  "Solids (S)",         "Marquee (Q)",
-                                  "Magic Wand (W)",     "Layer Mover (V)",
-                                  "Macro (M)",          "Record (R)",
-                                  "Toggle Layer (T)",   "Toggle Solids (Ctrl+T)",
-                                  "Screenshot (Enter)", "Line (L)",
-                                  "Rectangle (B)",      "Filled Rectangle (Shift+B)",
-                                  "Ellipse (E)",        "Filled Ellipse (Shift+E)"};
+  // The tools that paint the brush name the keys that turn it.
+  const std::string turns = "; X/Y/Z/Shift+Z flip and rotate the brush)";
+  const std::string tooltips[] = {"Pencil (P" + turns,
+                                  "Fill (F" + turns,
+                                  "Clone (K)",
+                                  "Clear (C)",
+                                  "Solids (S)",
+                                  "Marquee (Q)",
+                                  "Magic Wand (W)",
+                                  "Layer Mover (V)",
+                                  "Macro (M)",
+                                  "Record (R)",
+                                  "Toggle Layer (T)",
+                                  "Toggle Solids (Ctrl+T)",
+                                  "Screenshot (Enter)",
+                                  "Line (L" + turns,
+                                  "Rectangle (B" + turns,
+                                  "Filled Rectangle (Shift+B" + turns,
+                                  "Ellipse (E" + turns,
+                                  "Filled Ellipse (Shift+E" + turns};
   const int slots = (int)std::size(tooltips);
   ASSERT_EQ(bar->slotCount(), slots);
   for (int i = 0; i < slots; i++) EXPECT_EQ(bar->tooltip(i), tooltips[i]) << i;
