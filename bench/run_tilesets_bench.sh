@@ -25,7 +25,9 @@ for round in $(seq 1 "$rounds"); do
   done
 done
 # Lines: FORM FRAME MEDIAN_MS (one per run).
-awk -v rounds="$rounds" '
+echo "median over $rounds alternating runs of each run's median frame time, ms (range over the runs)"
+printf "%-18s %21s %21s %21s %8s %8s\n" frame plain own flipped-oversized own/pl fo/pl
+awk '
 function median(list,   n, a, i, j, t) {
   n = split(list, a, " ")
   for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
@@ -38,8 +40,6 @@ function spread(list,   n, a, i, lo, hi) {
 }
 { runs[$1 " " $2] = runs[$1 " " $2] " " $3; frames[$2] = 1 }
 END {
-  printf "median over %d alternating runs of each run'"'"'s median frame time, ms (range)\n", rounds
-  printf "%-18s %20s %20s %20s %8s %8s\n", "frame", "plain", "own", "flipped-oversized", "own/pl", "fo/pl"
   for (f in frames) {
     p = median(runs["plain " f]); o = median(runs["own " f]); x = median(runs["flipped-oversized " f])
     printf "%-18s %7.2f (%11s) %7.2f (%11s) %7.2f (%11s) %8.3f %8.3f\n", f, p, spread(runs["plain " f]), o,
