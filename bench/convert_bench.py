@@ -46,18 +46,21 @@ def main():
         subprocess.run([sys.executable, os.path.join(here, "make_bench_map.py"), work], check=True)
         own = os.path.join(work, "own", "map.tmx")
         folder = os.path.join(work, "folder", "map.tmx")
-        probe = subprocess.run([orvel, "--convert", own, os.path.join(work, "probe.tmx")],
+        # The outputs go beside their map, where the tilesets it names are
+        # found (orvel writes a map back only there).
+        probe = subprocess.run([orvel, "--convert", own, os.path.join(work, "own", "probe.tmx")],
                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         if probe.returncode == 0:
             case = "own tilesets"
-            ours = [orvel, "--convert", own, os.path.join(work, "orvel.tmx")]
+            ours = [orvel, "--convert", own, os.path.join(work, "own", "orvel.tmx")]
         else:
             case = "tiles folder (orvel refuses the map on its own tilesets: %s)" % (
                 probe.stderr.decode(errors="replace").strip().splitlines()[-1])
             ours = [orvel, "--convert", "-tiles", os.path.join(work, "folder", "tiles"), folder,
-                    os.path.join(work, "orvel.tmx")]
-        peer = [tiled, "--export-map", own if probe.returncode == 0 else folder,
-                os.path.join(work, "tiled.tmx")]
+                    os.path.join(work, "folder", "orvel.tmx")]
+        source = own if probe.returncode == 0 else folder
+        peer = [tiled, "--export-map", source,
+                os.path.join(os.path.dirname(source), "tiled.tmx")]
         print("map: 256 x 256 x 16, three external tilesets; orvel on its %s" % case)
         commands = {"orvel --convert": ours, "tiled --export-map": peer}
         for cmd in commands.values():  # one unmeasured run each warms the file cache
