@@ -12,7 +12,7 @@ build=${1:-build}
 rounds=${2:-5}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-for round in $(seq 1 "$rounds"); do
+for _ in $(seq 1 "$rounds"); do
   for form in plain own flipped-oversized; do
     case $form in
     plain) env=() ;;
