@@ -17,6 +17,13 @@
 // against its bound, 1 ms or 5 % of the frame, whichever is larger. The
 // chunks' peak memory is printed at the end.
 //
+// ORVEL_BENCH_FLIPS=1 turns the tiles; ORVEL_BENCH_TILESETS=own puts the
+// maps on their own tilesets (read from a TMX file, as another editor's map
+// comes), of cell-sized tiles; ORVEL_BENCH_TILESETS=oversized adds a second
+// tileset of 16 x 32 tiles, drawn from their cell's bottom-left over the
+// cell above, for one cell in four. Compare such a run with a plain one
+// (bench/run_render_bench.sh does both, alternating).
+//
 // Meaningful only with a display (software OpenGL under Xvfb, see
 // bench/run_render_bench.sh); without DISPLAY it draws into a memory bitmap.
 // Prints the medians and the ratios after the benchmark table.
@@ -28,6 +35,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -51,6 +60,7 @@ constexpr int TILE = 16, LAYERS = 16, SHEET_TILES = 16;  // 16 x 16 tiles a shee
 
 ALLEGRO_BITMAP* target = nullptr;
 ALLEGRO_BITMAP* sheet = nullptr;
+ALLEGRO_BITMAP* tallSheet = nullptr;  // 16 x 8 tiles of 16 x 32 (ORVEL_BENCH_TILESETS=oversized)
 std::vector<ALLEGRO_BITMAP*> tileBitmaps;  // sub-bitmaps of the sheet, one per tile
 
 struct BenchMap {
@@ -84,25 +94,85 @@ auto rowToWrite(G&& grid, size_t y, long) -> decltype((grid[y])) {
 // comparison of a frame with flipped tiles against the same map unturned.
 const bool benchFlips = std::getenv("ORVEL_BENCH_FLIPS") != nullptr;
 
+// ORVEL_BENCH_TILESETS: "own" or "oversized" (see the top), else empty.
+const std::string benchTilesets =
+    std::getenv("ORVEL_BENCH_TILESETS") ? std::getenv("ORVEL_BENCH_TILESETS") : "";
+const bool ownTilesets = benchTilesets == "own" || benchTilesets == "oversized";
+const bool oversized = benchTilesets == "oversized";
+constexpr int TALL_ROWS = 8;  // of the 16 x 32 tileset, in a 256 x 256 image
+
+uint8_t flipFor(int x, int y, int layer) {
+  return benchFlips ? (uint8_t)((x + 3 * y + layer) % 8) : 0;
+}
+
+// Writes the map as a TMX file on its own tilesets ("a" of the sheet's
+// 16-pixel tiles, and with oversized the tall "b") and opens it, as the
+// editor opens another editor's map.
+void openOwnTilesetMap(BenchMap& m, int size) {
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / "orvel_bench_render").string();
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/m" + std::to_string(size) + ".tmx";
+  {
+    std::ofstream f(path);
+    f << "<map orientation=\"orthogonal\" width=\"" << size << "\" height=\"" << size
+      << "\" tilewidth=\"16\" tileheight=\"16\"><tileset firstgid=\"1\" name=\"a\" "
+         "tilewidth=\"16\" tileheight=\"16\"><image source=\"a.png\"/></tileset>";
+    if (oversized)
+      f << "<tileset firstgid=\"257\" name=\"b\" tilewidth=\"16\" tileheight=\"32\">"
+           "<image source=\"b.png\"/></tileset>";
+    for (int layer = 0; layer < LAYERS; layer++) {
+      f << "<layer name=\"L" << layer << "\" width=\"" << size << "\" height=\"" << size
+        << "\"><data encoding=\"csv\">";
+      for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+          const int n = tileFor(x, y, layer);
+          const bool tall = oversized && (x + 2 * y + layer) % 4 == 0;
+          const uint32_t gid = (uint32_t)(tall ? 257 + n % (SHEET_TILES * TALL_ROWS) : 1 + n) |
+                               (uint32_t)flipFor(x, y, layer) << 29;
+          f << gid << (x + 1 < size || y + 1 < size ? "," : "");
+        }
+      f << "</data></layer>";
+    }
+    f << "</map>";
+  }
+  shell().view.documentSettings.openImage = [](const std::string& image, int32_t& w, int32_t& h) {
+    w = h = SHEET_TILES * TILE;
+    return image.size() >= 5 &&
+           (image.substr(image.size() - 5) == "a.png" || image.substr(image.size() - 5) == "b.png");
+  };
+  m.editor = new A_Leveleditor(shell().view, nullptr);
+  if (!m.editor->document().load(path) || !m.editor->document().onOwnSheets()) {
+    std::fprintf(stderr, "the map %s did not open on its own tilesets\n", path.c_str());
+    std::exit(1);
+  }
+  std::filesystem::remove_all(folder);
+}
+
 void buildMap(BenchMap& m, int size) {
   shell().view.documentSettings.startLayers = LAYERS;
   m.size = size;
-  m.editor = new A_Leveleditor(shell().view, nullptr);
-  m.editor->document().new_level(size, size);
+  if (ownTilesets) {
+    openOwnTilesetMap(m, size);
+  } else {
+    m.editor = new A_Leveleditor(shell().view, nullptr);
+    m.editor->document().new_level(size, size);
+  }
   LevelEditorTestAccess access{*m.editor};
   m.tiles.resize((size_t)LAYERS * size * size);
   for (int layer = 0; layer < LAYERS; layer++)
     for (int y = 0; y < size; y++)
       for (int x = 0; x < size; x++) {
         const int n = tileFor(x, y, layer);
+        m.tiles[((size_t)layer * size + y) * size + x] = n;
+        if (ownTilesets) continue;
         MapDocument::Tile& record =
             rowToWrite(access.cells(), (size_t)y, 0)[(size_t)x][(size_t)layer];
         record.number = (int16_t)n;
         record.sheet = 0;
         record.sheetX = (uint8_t)(n % SHEET_TILES);
         record.sheetY = (uint8_t)(n / SHEET_TILES);
-        if (benchFlips) record.flip = (uint8_t)((x + 3 * y + layer) % 8);
-        m.tiles[((size_t)layer * size + y) * size + x] = n;
+        record.flip = flipFor(x, y, layer);
       }
 }
 
@@ -121,6 +191,21 @@ void buildSheet() {
   tellDocumentSheets(shell().view);
   shell().view.documentSettings.blank.assign(SHEET_TILES, SHEET_TILES, 1,
                                              false);  // every tile can be painted
+}
+
+// After the maps are open on their own tilesets: their sheets' images (the
+// tall one a copy of the sheet, 16 x 32 pixels a tile), every tile paintable.
+void useOwnSheets() {
+  if (!ownTilesets) return;
+  shell().view.tileSheets = {sheet};
+  std::vector<std::pair<int, int>> grids = {{SHEET_TILES, SHEET_TILES}};
+  if (oversized) {
+    tallSheet = al_clone_bitmap(sheet);
+    shell().view.tileSheets.push_back(tallSheet);
+    grids.push_back({SHEET_TILES, TALL_ROWS});
+  }
+  shell().view.sheetsGeneration++;
+  shell().view.documentSettings.blank.assignGrids(grids, false);
 }
 
 // Waits until everything drawn so far has reached the target: reading one
@@ -383,6 +468,7 @@ int main(int argc, char** argv) {
   buildSheet();
   buildMap(bigMap, 256);
   buildMap(smallMap, 20);
+  useOwnSheets();
   al_set_target_bitmap(target);
   al_clear_to_color(al_map_rgb(255, 255, 255));
 

@@ -17,6 +17,7 @@
 
 #include "cli/convert.h"
 #include "cli/headless_render.h"
+#include "map/tiled_import.h"
 #include "resources/resources.h"
 #include "shell/cmdline.h"
 #include "shell/event_loop.h"
@@ -281,13 +282,21 @@ int start_and_run(int argc, char** argv, const CommandLine& cl) {
   // not an empty or half-drawn one; without a box nothing waits for the
   // window manager.
   dialogs::before_next_message_box([&state] { draw_at_settled_size(state, 1.5); });
-  report_missing_tile_sheets(state, state.sheets.tile_load_path);
+  // A TMX or TMJ map may bring its own tilesets: the tile folder's sheets are
+  // then not needed, so what is missing from the folder is told only once it
+  // is known that the map (or a refusal of it) leaves the folder's sheets in
+  // use.
+  tiled::Format format = tiled::Format::TMX;
+  const bool mapMayBringSheets = cl.has_load && tiled::formatForName(cl.load_path, &format);
+  if (!mapMayBringSheets) report_missing_tile_sheets(state, state.sheets.tile_load_path);
   // What editors that are gone left unsaved is offered before the map of the
   // command line, which then replaces a recovered map only when the user
   // agrees to discard it.
   const bool recovered = recovery_start(state, cl.has_tiles_dir);
   if (cl.has_load && (!recovered || may_replace_map(state)) && load(state, cl.load_path))
     refresh_after_new_map(state);
+  if (mapMayBringSheets && !(state.view.document && state.view.document->onOwnSheets()))
+    report_missing_tile_sheets(state, state.sheets.tile_load_path);
   dialogs::before_next_message_box(nullptr);
 
   // First frame.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up without tile sheets and with a missing map: each message box
 # appears once over the drawn window, the folder is reported once on stderr,
-# and a map opened without sheets is saved back byte for byte.
+# and a map opened without sheets is saved back byte for byte; a TMX map on
+# its own tilesets opens without any box.
 source "$(dirname "$0")/lib.sh"
 map=$E2E_TMP/level.wm2
 python3 - "$map" <<'PY'
@@ -81,4 +82,15 @@ id=$(e2e_wait_window "Load Error")
 box_over_drawn_window "$id" missing_map_box "missing map"
 e2e_activate "$id" key Return
 e2e_wait_window_gone "Load Error"
+e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_wait_exit 5
+
+# A TMX map on its own tilesets needs no tile sheets: with none in the tile
+# folder it opens without the "No tile sheets found!" box.
+cp -r "$ORVEL_SOURCE_DIR/tests/data/own_tilesets" "$E2E_TMP/own"
+e2e_start_orvel -tiles "$E2E_TMP/no-such-folder" -load "$E2E_TMP/own/maps/own.tmx"
+e2e_wait_title "Orvel - own"
+[ -z "$(e2e_find_window "Load Error")" ] || e2e_fail "a map on its own tilesets got a \"Load Error\" box"
+e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
+e2e_wait_exit 5
 echo "no sheets: ok"
