@@ -296,6 +296,45 @@ def icon_marquee():
     return c
 
 
+# The shape tools: the shape itself in the palette, an outline as a band,
+# a filled shape with the same outline; a small pencil tip says "painted".
+def shape_icon(outline, filled, fill_light, fill_dark):
+    c = new_icon()
+    if filled:
+        c.outlined(outline, lingrad(fill_light, fill_dark, 8, 10, 56, 54), INK, LINE)
+    else:
+        band = shell(outline, 3.2)
+        c.paint(band, INK, grow=1.2)
+        c.paint(band, lingrad(fill_light, fill_dark, 8, 10, 56, 54))
+    return c
+
+
+def icon_line():
+    c = new_icon()
+    stroke = segment(12, 52, 52, 12, 4.0)
+    c.paint(stroke, INK, grow=LINE * 0.6)
+    c.paint(stroke, lingrad(BLUE_LIGHT, BLUE_DARK, 12, 52, 52, 12))
+    for hx, hy in ((12, 52), (52, 12)):
+        c.outlined(box(hx, hy, 5, 5), WHITE, INK, 1.6)
+    return c
+
+
+def icon_rectangle():
+    return shape_icon(rect(10, 14, 54, 50), False, TEAL_LIGHT, TEAL)
+
+
+def icon_filled_rectangle():
+    return shape_icon(rect(10, 14, 54, 50), True, TEAL_LIGHT, TEAL)
+
+
+def icon_ellipse():
+    return shape_icon(ellipse(32, 32, 23, 18), False, PINK, PINK_DARK)
+
+
+def icon_filled_ellipse():
+    return shape_icon(ellipse(32, 32, 23, 18), True, PINK, PINK_DARK)
+
+
 def double_arrow(cx, top, bottom, head_hw, shaft_hw, head_len):
     """A vertical arrow with heads at both ends."""
     return union(polygon([(cx, top), (cx + head_hw, top + head_len),
@@ -618,6 +657,11 @@ ICONS = {
     "solids": icon_solids,
     "toggle_layer": icon_toggle_layer,
     "toggle_solids": icon_toggle_solids,
+    "line": icon_line,
+    "rectangle": icon_rectangle,
+    "filled_rectangle": icon_filled_rectangle,
+    "ellipse": icon_ellipse,
+    "filled_ellipse": icon_filled_ellipse,
 }
 
 

@@ -23,6 +23,13 @@ struct BrushCell {
   }
 };
 
+// A brush cell placed at map cell (col, row), as a preview draws it (the
+// cells of a shape being dragged, each with the tile it would get).
+struct PreviewCell {
+  int col = 0, row = 0;
+  BrushCell tile;
+};
+
 // The ways the user turns the brush.
 enum class BrushTurn { flipHorizontally, flipVertically, rotateClockwise, rotateAnticlockwise };
 

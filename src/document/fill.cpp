@@ -46,11 +46,13 @@ int patternOffset(int v, int start, int size) {
 
 }  // namespace
 
-// The fill's tiles for one palette block laid from its top-left: for each
-// offset (ox, oy) of the block the tile, and whether it may be written (inside
-// the first sheet's grid and not fully transparent).
+// The tiles of `pattern` laid from its top-left: for each offset (ox, oy) of
+// the block the tile with its flip, and whether it may be written (not a hole,
+// inside its sheet's grid and not fully transparent).
 void MapDocument::buildPattern(FloodRun& run, const Brush& pattern) const {
   const int w = pattern.width(), h = pattern.height();
+  run.patternWidth = w;
+  run.patternHeight = h;
   run.pattern.assign((size_t)w * (size_t)h, Tile());
   run.patternAllowed.assign(run.pattern.size(), 0);
   for (int oy = 0; oy < h; oy++) {
@@ -70,6 +72,27 @@ void MapDocument::buildPattern(FloodRun& run, const Brush& pattern) const {
           tx >= 0 && tx < sheetCols && ty >= 0 && ty < sheetRows && paintable(tx, ty, cell.sheet);
     }
   }
+}
+
+const MapDocument::Tile* MapDocument::patternTile(const FloodRun& run, int col, int row,
+                                                  int startCol, int startRow) const {
+  if (run.pattern.empty()) return nullptr;
+  // One tile needs no remainders: a fill of a large region asks for every
+  // cell.
+  const size_t i =
+      run.pattern.size() == 1
+          ? 0
+          : (size_t)patternOffset(row, startRow, run.patternHeight) * (size_t)run.patternWidth +
+                (size_t)patternOffset(col, startCol, run.patternWidth);
+  return i < run.pattern.size() && run.patternAllowed[i] ? &run.pattern[i] : nullptr;
+}
+
+bool MapDocument::putPatternTile(const FloodRun& run, int col, int row, int layer, int startCol,
+                                 int startRow) {
+  const Tile* t = patternTile(run, col, row, startCol, startRow);
+  if (!t) return false;
+  putTile(col, row, layer, t->number, t->sheet, t->sheetX, t->sheetY, t->flip);
+  return true;
 }
 
 int MapDocument::referenceLayer(int col, int row, int layer, int N, bool visible) const {
@@ -102,11 +125,9 @@ void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, int 
                        bool clear, const Brush& pattern) {
   if (!clear && pattern.empty()) return;
   const int cols = getWidth(), rows = getHeight();
-  const int selW = pattern.width(), selH = pattern.height();
   FloodRun run;
   run.visited.assign((size_t)cols * (size_t)rows, 0);
   if (!clear) buildPattern(run, pattern);
-  const bool onePattern = run.pattern.size() == 1;
   // The current-layer comparison reads the row's records directly: it runs
   // for every neighbour of every cell of the region.
   auto matches = [&](int c, int r) {
@@ -116,16 +137,10 @@ void MapDocument::fill(int startCol, int startRow, int layer, int N, int H, int 
     return t.number == N && t.sheet == H && t.flip == F;
   };
   auto write = [&](int c, int r) {
-    if (clear) {
+    if (clear)
       putTile(c, r, layer, -1, -1, 255, 255);
-    } else {
-      const size_t i = onePattern ? 0
-                                  : (size_t)patternOffset(r, startRow, selH) * (size_t)selW +
-                                        (size_t)patternOffset(c, startCol, selW);
-      if (!run.patternAllowed[i]) return;
-      const Tile& t = run.pattern[i];
-      putTile(c, r, layer, t.number, t.sheet, t.sheetX, t.sheetY, t.flip);
-    }
+    else if (!putPatternTile(run, c, r, layer, startCol, startRow))
+      return;
     markChanged();
   };
   // The region is decided by the tiles as they were. A cell is marked when
@@ -149,7 +164,6 @@ void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int
                                       bool visible, bool clear, const Brush& pattern) {
   if (!clear && pattern.empty()) return;
   FloodRun run;
-  const int selW = pattern.width(), selH = pattern.height();
   if (!clear) buildPattern(run, pattern);
   const int cols = getWidth(), rows = getHeight();
   for (int row = 0; row < rows; row++) {
@@ -160,12 +174,7 @@ void MapDocument::fill_non_contiguous(int startCol, int startRow, int layer, int
         markChanged();
         continue;
       }
-      const size_t i = (size_t)patternOffset(row, startRow, selH) * (size_t)selW +
-                       (size_t)patternOffset(col, startCol, selW);
-      if (!run.patternAllowed[i]) continue;
-      const Tile& t = run.pattern[i];
-      putTile(col, row, layer, t.number, t.sheet, t.sheetX, t.sheetY, t.flip);
-      markChanged();
+      if (putPatternTile(run, col, row, layer, startCol, startRow)) markChanged();
     }
   }
 }

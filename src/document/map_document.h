@@ -23,6 +23,7 @@
 #include "document/floating_drop.h"
 #include "document/recovery_file.h"
 #include "document/selection_mask.h"
+#include "document/shapes.h"
 #include "document/shared_grid.h"
 #include "document/tile_row.h"
 #include "map/layout_rules.h"
@@ -102,8 +103,9 @@ class MapDocument {
   struct FloodRun {
     std::vector<CellPos> points;
     std::vector<uint8_t> visited;  // row * width + col, for the fill
-    std::vector<Tile> pattern;     // the fill's tiles for one palette block, cached
+    std::vector<Tile> pattern;     // the fill's tiles for one block of the brush, cached
     std::vector<uint8_t> patternAllowed;
+    int patternWidth = 1, patternHeight = 1;
   };
 
   // One entry of the undo or redo history: everything an undo restores.
@@ -256,7 +258,11 @@ class MapDocument {
   const std::string& getLastSaveName() const { return lastSaveName; }
   const std::string& getOperatingFilename() const { return operatingFilename; }
   int getToolNum() const { return tool; }
-  void setTool(int newTool) { tool = newTool; }
+  // Choosing a tool ends a shape drag unpainted.
+  void setTool(int newTool) {
+    tool = newTool;
+    shapeDragging = false;
+  }
   // The Layer Mover from the current layer, with no destination yet.
   void chooseLayerMover();
   // The Layer Mover's moved cells are forgotten (they are shown as moved
@@ -372,8 +378,19 @@ class MapDocument {
   // cell's topmost visible tile into the palette and starts a stamp drag.
   void pointerDown(int col, int row, int button, Modifiers mods);
   // The release of any button ends the stroke or drag; a stamp drag that
-  // covers more than its press cell makes its rectangle the stamp.
+  // covers more than its press cell makes its rectangle the stamp, a shape
+  // tool's drag paints its shape, as one undo step.
   void pointerUp();
+  // Ends a shape drag without painting anything or taking an undo step;
+  // false when no shape was being dragged.
+  bool cancelShape();
+  // The held modifiers changed while the pointer stood still: a shape drag
+  // takes Shift's constraint on or off at once.
+  void shapeModifiers(Modifiers mods);
+  // The cells inside the map that the release of the shape drag would
+  // paint, each with its tile and flip (none when no shape is being
+  // dragged).
+  std::vector<PreviewCell> shapePreview() const;
   // The sheet of the tile the last right-button pick took into the palette,
   // -1 when none was picked since the last call.
   int takePickedSheet() { return std::exchange(pickedSheet, -1); }
@@ -568,7 +585,16 @@ class MapDocument {
   bool floodMatches(int col, int row, int layer, int N, int H, int F, bool visible) const;
   // Where a press starts a fill or wand: the layer of the target tile.
   int targetLayer(int col, int row, bool visible) const;
+  // The tiles of `pattern` laid as a fill repeats it, for each of its
+  // offsets, in run.pattern (and its size in run.patternWidth x
+  // run.patternHeight).
   void buildPattern(FloodRun& run, const Brush& pattern) const;
+  // The tile of run's pattern that the block laid from (startCol, startRow)
+  // puts at (col, row), or null when that tile may not be painted.
+  const Tile* patternTile(const FloodRun& run, int col, int row, int startCol, int startRow) const;
+  // Writes that tile into (col, row) of `layer`; false, writing nothing,
+  // when there is none.
+  bool putPatternTile(const FloodRun& run, int col, int row, int layer, int startCol, int startRow);
   // Selects or deselects one cell inside the map and keeps the counters in
   // step, without menu requests; true when it changed the cell.
   bool setMark(int col, int row, bool on);
@@ -591,6 +617,13 @@ class MapDocument {
   void marqueePress(int col, int row, Modifiers mods);
   void wandPress(int col, int row, bool wandRight, Modifiers mods);
   void marqueeDrag(Modifiers mods);
+  // The shape tools: a press (button 1 starts a drag, button 2 cancels one),
+  // a move of the drag's far corner, and the release that paints.
+  void shapePress(int col, int row, int button, Modifiers mods);
+  void shapeDrag(int col, int row, Modifiers mods);
+  void shapeRelease();
+  // The cells of the dragged shape inside the map.
+  std::vector<shapes::Cell> shapeCells() const;
   // The press's whole fill at cell (col, row).
   void runFill(int fillTool, int col, int row, int layer, const Brush& pattern, Modifiers mods);
   void structureError(const std::string& text);
@@ -664,6 +697,10 @@ class MapDocument {
   // pointer left the map view.
   int strokeCol = -1, strokeRow = -1;
   int pickedSheet = -1;
+  // A shape drag: from the pressed cell to the far corner (Shift applied),
+  // and the pointer's cell.
+  bool shapeDragging = false;
+  shapes::Cell shapeFrom{0, 0}, shapeTo{0, 0}, shapePointer{0, 0};
 
   // The brush's turns since the palette's pick or the stamp (flip bits, as
   // they turn one tile), and the stamp.

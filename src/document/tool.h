@@ -16,10 +16,19 @@ enum TOOL : int {
   // Not a tool the user picks: what use_tool is told for a fill made with
   // the right button (fill by what the visible layers show).
   TOOL_FILL_VISIBLE = 10,
+  // The shape tools: a drag paints its shape at the release (numbers above
+  // 10, which recorded macro steps use for the right-button fill).
+  TOOL_LINE = 11,
+  TOOL_RECTANGLE = 12,
+  TOOL_FILLED_RECTANGLE = 13,
+  TOOL_ELLIPSE = 14,
+  TOOL_FILLED_ELLIPSE = 15,
 };
 
-// The name a user sees for `tool` ("Pencil" ... "Magic Wand"); "?" for a
-// number that is not one of the nine tools.
+inline bool is_shape_tool(int tool) { return tool >= TOOL_LINE && tool <= TOOL_FILLED_ELLIPSE; }
+
+// The name a user sees for `tool` ("Pencil" ... "Filled Ellipse"); "?" for a
+// number that is not a tool the user picks.
 inline const char* tool_name(int tool) {
   // A switch rather than a table of names: a table of pointers would be a
   // writable object of the program.
@@ -42,6 +51,16 @@ inline const char* tool_name(int tool) {
       return "Marquee";
     case TOOL_MAGIC_WAND:
       return "Magic Wand";
+    case TOOL_LINE:
+      return "Line";
+    case TOOL_RECTANGLE:
+      return "Rectangle";
+    case TOOL_FILLED_RECTANGLE:
+      return "Filled Rectangle";
+    case TOOL_ELLIPSE:
+      return "Ellipse";
+    case TOOL_FILLED_ELLIPSE:
+      return "Filled Ellipse";
     default:
       return "?";
   }

@@ -11,32 +11,6 @@
 #include "document/map_document.h"
 #include "document/tool.h"
 
-namespace {
-
-// Calls visit(col, row) for every cell of the straight line from
-// (fromCol, fromRow) to (toCol, toRow), the first cell left out, the last
-// included, each neighbouring the one before it (sides or corners).
-template <class Visit>
-void forEachCellAfter(int fromCol, int fromRow, int toCol, int toRow, Visit visit) {
-  const int dc = std::abs(toCol - fromCol), dr = -std::abs(toRow - fromRow);
-  const int stepCol = fromCol < toCol ? 1 : -1, stepRow = fromRow < toRow ? 1 : -1;
-  int err = dc + dr, col = fromCol, row = fromRow;
-  while (col != toCol || row != toRow) {
-    const int twice = 2 * err;
-    if (twice >= dr) {
-      err += dr;
-      col += stepCol;
-    }
-    if (twice <= dc) {
-      err += dc;
-      row += stepRow;
-    }
-    visit(col, row);
-  }
-}
-
-}  // namespace
-
 void MapDocument::putTile(int col, int row, int layer, int number, int sheet, int sheetX,
                           int sheetY, uint8_t flip) {
   const Tile& now = at(col, row, layer);
@@ -125,6 +99,10 @@ Brush MapDocument::pickStamp(const CellRect& rect) const {
 
 void MapDocument::pointerDown(int col, int row, int button, Modifiers mods) {
   rightButton = button == 2;
+  if (is_shape_tool(tool)) {
+    shapePress(col, row, button, mods);
+    return;
+  }
   if (settings_->sheetCount < 1) return;
   if (button != 1 && button != 2) return;
   if (button == 2 && tool != TOOL_MAGIC_WAND && tool != TOOL_FILL && tool != TOOL_PENCIL) return;
@@ -205,6 +183,10 @@ void MapDocument::pointerLeft() {
 void MapDocument::pointerMove(int col, int row, Modifiers mods) {
   hoverX = col;
   hoverY = row;
+  if (shapeDragging) {
+    shapeDrag(col, row, mods);
+    return;
+  }
   if (stampDragging_) {
     stampToCol = std::clamp(col, 0, std::max(getWidth() - 1, 0));
     stampToRow = std::clamp(row, 0, std::max(getHeight() - 1, 0));
@@ -217,8 +199,8 @@ void MapDocument::pointerMove(int col, int row, Modifiers mods) {
     // A fast pointer skips cells between its events: the stroke takes every
     // cell on the line from its last cell, the parts beyond the map left out.
     if (strokeCol >= 0 && (col != strokeCol || row != strokeRow)) {
-      forEachCellAfter(strokeCol, strokeRow, col, row,
-                       [&](int c, int r) { strokeCell(c, r, mods); });
+      shapes::forEachCellAfter(strokeCol, strokeRow, col, row,
+                               [&](int c, int r) { strokeCell(c, r, mods); });
     } else {
       strokeCell(col, row, mods);
     }
@@ -325,6 +307,7 @@ void MapDocument::marqueeDrag(Modifiers mods) {
 }
 
 void MapDocument::pointerUp() {
+  if (shapeDragging) shapeRelease();
   if (stampDragging_) {
     const CellRect rect = stampDrag();
     stampDragging_ = false;

@@ -73,6 +73,14 @@ ALLEGRO_FONT* help_font_for(const ShellArt& art, int dw, int dh) {
   return art.help_font_tiny;
 }
 
+int help_line_spacing(ALLEGRO_FONT* font, int lines, int dh) {
+  const int lh = al_get_font_line_height(font);
+  if (lines < 1 || TITLE_BAR_HEIGHT + lines * lh <= dh) return lh;
+  // Never closer than the font's ascent: below that, capitals would run into
+  // the descenders of the line above.
+  return std::max((dh - TITLE_BAR_HEIGHT) / lines, al_get_font_ascent(font));
+}
+
 void add_help(Shell& state) {
   QuickReferencePanel& q = state.quickRef;
   ALLEGRO_FONT* const font = state.art.help_font;
@@ -82,26 +90,28 @@ void add_help(Shell& state) {
   q.quickRefBottomSplitter = new A_Splitter(1);
   q.quickRefContent1 = new A_Label(quick_reference_keys(), al_map_rgb(255, 0, 39));
   q.quickRefContent2 = new A_Label(quick_reference_descriptions(), al_map_rgb(0, 0, 0));
-  // 50 lines of the font, but never less than the title bar and every line
-  // up to the last key: with the smallest font 50 lines would cut it off.
-  const int lh = al_get_font_line_height(font);
-  const int h = std::max(50 * lh, TITLE_BAR_HEIGHT + lines_to_last_key() * lh);
-  const int w1 = widest_line(font, q.quickRefContent1);
-  const int w2 = widest_line(font, q.quickRefContent2);
-  const int w = w1 + w2 + 120;
-  q.quickRefFrame = new A_Frame(al_map_rgb(255, 216, 0), w, h, q.quickRefContent1);
   int dw = 0, dh = 0;
   loom::getScreenSize(&dw, &dh);
   if (state.window.display) {
     dw = al_get_display_width(state.window.display);
     dh = al_get_display_height(state.window.display);
   }
+  const int lh = help_line_spacing(font, lines_to_last_key(), dh);
+  // 50 lines, but never less than the title bar and every line up to the
+  // last key: with the smallest font 50 lines would cut it off.
+  const int h = std::max(50 * lh, TITLE_BAR_HEIGHT + lines_to_last_key() * lh);
+  const int w1 = widest_line(font, q.quickRefContent1);
+  const int w2 = widest_line(font, q.quickRefContent2);
+  const int w = w1 + w2 + 120;
+  q.quickRefFrame = new A_Frame(al_map_rgb(255, 216, 0), w, h, q.quickRefContent1);
   int px = 0, py = 0;
   floating_panel_position(w, h, dw, dh, &px, &py);
   q.quickRefFrame->setPosition(px, py);
   q.quickRefContent1->setFont(font);
   q.quickRefContent1->setIndent(35);
+  q.quickRefContent1->setLineSpacing(lh);
   q.quickRefContent2->setFont(font);
+  q.quickRefContent2->setLineSpacing(lh);
   q.quickRefTitlebar = new A_Titlebar(q.quickRefFrame, "Quick Reference", al_map_rgb(0, 0, 0), 1);
   q.quickRefSplitter->addToFirstPane(q.quickRefTitlebar);
   q.quickRefSplitter->addToSecondPane(q.quickRefBottomSplitter);

@@ -26,6 +26,12 @@ void add_help(Shell& state);
 // item of `menus` again. Nothing when the panel is not open.
 void close_help(QuickReferencePanel& q, MenuRequests& menus);
 
+// The distance between the panel's lines in `font` for `lines` lines under
+// its title bar on a display dh pixels high: the font's line height when
+// they fit, else as much as lets them fit, but never less than the font's
+// ascent.
+int help_line_spacing(ALLEGRO_FONT* font, int lines, int dh);
+
 // Where a floating panel of w x h goes on a dw x dh display.
 void floating_panel_position(int w, int h, int dw, int dh, int* x, int* y);
 

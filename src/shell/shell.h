@@ -76,7 +76,9 @@ struct ShellArt {
                  *fill_icon = nullptr, *macro_icon = nullptr, *magic_wand_icon = nullptr,
                  *marquee_icon = nullptr, *mover_icon = nullptr, *record_icon = nullptr,
                  *screenshot_icon = nullptr, *solids_icon = nullptr, *toggle_layer_icon = nullptr,
-                 *toggle_solids_icon = nullptr;
+                 *toggle_solids_icon = nullptr, *line_icon = nullptr, *rectangle_icon = nullptr,
+                 *filled_rectangle_icon = nullptr, *ellipse_icon = nullptr,
+                 *filled_ellipse_icon = nullptr;
   ALLEGRO_BITMAP* solid_bmp = nullptr;
   ALLEGRO_BITMAP* moved_tile_bmp = nullptr;
 };

@@ -47,7 +47,7 @@ ALLEGRO_BITMAP* decode_png(const unsigned char* data, unsigned int len) {
   return bmp;
 }
 
-// Decodes the thirteen tool-bar icons with linear filtering. False when any
+// Decodes the tool-bar icons with linear filtering. False when any
 // of them cannot be decoded.
 bool load_icons(ShellArt& art) {
   struct Icon {
@@ -69,6 +69,11 @@ bool load_icons(ShellArt& art) {
       {&art.solids_icon, solids_png, solids_png_len},
       {&art.toggle_layer_icon, toggle_layer_png, toggle_layer_png_len},
       {&art.toggle_solids_icon, toggle_solids_png, toggle_solids_png_len},
+      {&art.line_icon, line_png, line_png_len},
+      {&art.rectangle_icon, rectangle_png, rectangle_png_len},
+      {&art.filled_rectangle_icon, filled_rectangle_png, filled_rectangle_png_len},
+      {&art.ellipse_icon, ellipse_png, ellipse_png_len},
+      {&art.filled_ellipse_icon, filled_ellipse_png, filled_ellipse_png_len},
   };
   const int old_flags = al_get_new_bitmap_flags();
   al_add_new_bitmap_flag(ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR);
@@ -82,11 +87,15 @@ bool load_icons(ShellArt& art) {
 }
 
 void destroy_icons(ShellArt& art) {
-  ALLEGRO_BITMAP** icons[] = {&art.pencil_icon,       &art.clear_icon,  &art.clone_icon,
-                              &art.fill_icon,         &art.macro_icon,  &art.magic_wand_icon,
-                              &art.marquee_icon,      &art.mover_icon,  &art.record_icon,
-                              &art.screenshot_icon,   &art.solids_icon, &art.toggle_layer_icon,
-                              &art.toggle_solids_icon};
+  ALLEGRO_BITMAP** icons[] = {&art.pencil_icon,        &art.clear_icon,
+                              &art.clone_icon,         &art.fill_icon,
+                              &art.macro_icon,         &art.magic_wand_icon,
+                              &art.marquee_icon,       &art.mover_icon,
+                              &art.record_icon,        &art.screenshot_icon,
+                              &art.solids_icon,        &art.toggle_layer_icon,
+                              &art.toggle_solids_icon, &art.line_icon,
+                              &art.rectangle_icon,     &art.filled_rectangle_icon,
+                              &art.ellipse_icon,       &art.filled_ellipse_icon};
   for (ALLEGRO_BITMAP** icon : icons) {
     if (*icon) al_destroy_bitmap(*icon);
     *icon = nullptr;

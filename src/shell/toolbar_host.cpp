@@ -74,6 +74,16 @@ class ShellToolbarHost : public ToolbarHost {
         return state_.art.toggle_solids_icon;
       case Command::screenshot:
         return state_.art.screenshot_icon;
+      case Command::toolLine:
+        return state_.art.line_icon;
+      case Command::toolRectangle:
+        return state_.art.rectangle_icon;
+      case Command::toolFilledRectangle:
+        return state_.art.filled_rectangle_icon;
+      case Command::toolEllipse:
+        return state_.art.ellipse_icon;
+      case Command::toolFilledEllipse:
+        return state_.art.filled_ellipse_icon;
       default:
         return nullptr;
     }

@@ -62,6 +62,8 @@ class A_Leveleditor : public A_Canvas, private DocumentListener {
   // The map view's keys: the binding of the key and its modifiers
   // (view/key_bindings.h) runs its command.
   void keyDown(const loom::KeyEvent& e) override;
+  // Shift let go: a shape being dragged loses its constraint.
+  void keyUp(const loom::KeyEvent& e) override;
   // Runs a map-view command (key_bindings::actsOnMapView): the keys, the tool
   // bar and the menu bar all run theirs here.
   void runCommand(const key_bindings::Invocation& run);

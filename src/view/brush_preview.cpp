@@ -123,11 +123,31 @@ void draw_preview_cells(const std::vector<PreviewCell>& cells,
   const CellRect& v = at.shown;
   const bool wasHeld = al_is_bitmap_drawing_held();
   al_hold_bitmap_drawing(true);
+  auto shown = [&v](const PreviewCell& c) {
+    return c.col >= v.col && c.row >= v.row && c.col < v.col + v.cols && c.row < v.row + v.rows;
+  };
   for (const PreviewCell& c : cells)
-    if (c.col >= v.col && c.row >= v.row && c.col < v.col + v.cols && c.row < v.row + v.rows)
+    if (shown(c))
       draw_cell_tile(c.tile, sheets, at.own, t, at.scale, previewTint(), at.originX + c.col * S,
                      at.originY + c.row * S);
   if (!wasHeld) al_hold_bitmap_drawing(false);
+  // The boxes in one batch of lines: a filled shape can cover the view.
+  const ALLEGRO_COLOR edge = al_map_rgba(255, 255, 255, 160);
+  std::vector<ALLEGRO_VERTEX> lines;
+  lines.reserve(cells.size() * 8);
+  for (const PreviewCell& c : cells) {
+    if (!shown(c)) continue;
+    const float x0 = (float)(at.originX + c.col * S) + 0.5f;
+    const float y0 = (float)(at.originY + c.row * S) + 0.5f;
+    const float x1 = x0 + (float)S - 1, y1 = y0 + (float)S - 1;
+    const float corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    for (int i = 0; i < 4; i++) {
+      lines.push_back({corners[i][0], corners[i][1], 0, 0, 0, edge});
+      lines.push_back({corners[i + 1][0], corners[i + 1][1], 0, 0, 0, edge});
+    }
+  }
+  if (!lines.empty())
+    al_draw_prim(lines.data(), nullptr, nullptr, 0, (int)lines.size(), ALLEGRO_PRIM_LINE_LIST);
 }
 
 void draw_cell_outline(const CellRect& rect, const PreviewPlace& at, int inset) {
@@ -144,6 +164,13 @@ void draw_cell_outline(const CellRect& rect, const PreviewPlace& at, int inset) 
 
 void draw_press_preview(const MapDocument& doc, const std::vector<ALLEGRO_BITMAP*>& sheets,
                         const PreviewPlace& at, int col, int row) {
+  // A shape being dragged stays shown wherever the pointer goes until its
+  // release or cancel.
+  const std::vector<PreviewCell> shape = doc.shapePreview();
+  if (!shape.empty()) {
+    draw_preview_cells(shape, sheets, at);
+    return;
+  }
   const CellRect band = doc.stampDrag();
   if (band.cols > 0) {
     draw_cell_outline(band, at);

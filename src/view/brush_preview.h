@@ -2,7 +2,8 @@
 // the map, its chunk cache or any picture of it: the brush's tiles (with
 // their flips) translucent over the cells the Pencil would cover, the tile
 // Clone would put, the cells Clear and Solids would change outlined, and the
-// rubber band of a stamp being picked. Nothing when a press would do nothing
+// rubber band of a stamp being picked, the cells a shape being dragged would
+// paint. Nothing when a press would do nothing
 // (the pointer off the map or the view, no sheet, a tool that paints no
 // cell under the pointer). Event-loop thread only.
 #pragma once
@@ -36,12 +37,10 @@ struct PreviewPlace {
 // does not show are left out.
 void draw_brush_cells(const Brush& brush, int col, int row,
                       const std::vector<ALLEGRO_BITMAP*>& sheets, const PreviewPlace& at);
-// Any set of cells, each with its tile, translucent as the brush's (for a
-// shape being dragged); cells the view does not show are left out.
-struct PreviewCell {
-  int col = 0, row = 0;
-  BrushCell tile;
-};
+// Any set of cells, each with its tile, translucent as the brush's, and each
+// cell's box outlined faintly so that a cell whose tile resembles what lies
+// under it still shows (for a shape being dragged); cells the view does not
+// show are left out.
 void draw_preview_cells(const std::vector<PreviewCell>& cells,
                         const std::vector<ALLEGRO_BITMAP*>& sheets, const PreviewPlace& at);
 // The outline of the cells of `rect` that the view shows, `inset` pixels

@@ -55,9 +55,19 @@ constexpr Binding kBindings[] = {
          false, 7, "Layer Mover"),
     view(ALLEGRO_KEY_M, 0, ANY, C::toolMacro, "M", "Switch to the macro tool", false, 8, "Macro"),
     view(ALLEGRO_KEY_R, 0, ANY, C::record, "R", "Start/stop recording a macro", false, 9, "Record"),
+    // The shape tools paint at the release; the quick reference gives them
+    // one row.
+    view(ALLEGRO_KEY_L, 0, SHIFT, C::toolLine, "L/B/E",
+         "Line, rectangle, ellipse tools (Shift+B, Shift+E filled; Shift squares; Esc/RMB cancels)",
+         false, 13, "Line"),
+    view(ALLEGRO_KEY_B, 0, CTRL | ALT, C::toolRectangle, nullptr, nullptr, false, 14, "Rectangle"),
+    view(ALLEGRO_KEY_B, SHIFT, CTRL | ALT, C::toolFilledRectangle, nullptr, nullptr, false, 15,
+         "Filled Rectangle"),
+    view(ALLEGRO_KEY_E, 0, CTRL | ALT, C::toolEllipse, nullptr, nullptr, false, 16, "Ellipse"),
+    view(ALLEGRO_KEY_E, SHIFT, CTRL | ALT, C::toolFilledEllipse, nullptr, nullptr, false, 17,
+         "Filled Ellipse"),
 
-    // One row for the four keys: the quick reference has no line to spare
-    // on a 1280 x 800 window.
+    // One row for the four keys.
     view(ALLEGRO_KEY_X, 0, 0, C::brushFlipHorizontally, "X/Y/Z/Shift+Z",
          "Flip the brush horizontally/vertically, rotate it 90\xc2\xb0 clockwise/anticlockwise"),
     view(ALLEGRO_KEY_Y, 0, 0, C::brushFlipVertically, nullptr, nullptr),
@@ -71,6 +81,7 @@ constexpr Binding kBindings[] = {
          "Switch to the magic wand tool (Shift to add, Alt to subtract, Ctrl for non-contiguous, "
          "RMB to test visible layers)",
          false, 6, "Magic Wand"),
+
     view(ALLEGRO_KEY_A, CTRL, SHIFT | ALT, C::selectAll, "Ctrl+A", "Select all"),
     view(ALLEGRO_KEY_D, CTRL, SHIFT | ALT, C::selectNone, "Ctrl+D", "Select none"),
     view(ALLEGRO_KEY_I, CTRL | SHIFT, ALT, C::invertSelection, "Ctrl+Shift+I", "Invert selection"),
@@ -208,10 +219,10 @@ bool turnsTheBrush(Command c) {
 
 std::string tooltip(const Binding& b) {
   if (!b.toolbarName) return "";
-  std::string text = std::string(b.toolbarName) + " (" + (b.help ? b.help : "");
+  std::string text = std::string(b.toolbarName) + " (" + chordText(b.key, b.mods);
   // The tools that paint the brush name the keys that turn it.
   const int tool = toolOf(b.command);
-  if (tool == TOOL_PENCIL || tool == TOOL_FILL) {
+  if (tool == TOOL_PENCIL || tool == TOOL_FILL || is_shape_tool(tool)) {
     std::string keys;
     for (const Binding& k : kBindings)
       if (turnsTheBrush(k.command) && k.help)
@@ -241,6 +252,16 @@ int toolOf(Command c) {
       return TOOL_MARQUEE;
     case Command::toolMagicWand:
       return TOOL_MAGIC_WAND;
+    case Command::toolLine:
+      return TOOL_LINE;
+    case Command::toolRectangle:
+      return TOOL_RECTANGLE;
+    case Command::toolFilledRectangle:
+      return TOOL_FILLED_RECTANGLE;
+    case Command::toolEllipse:
+      return TOOL_ELLIPSE;
+    case Command::toolFilledEllipse:
+      return TOOL_FILLED_ELLIPSE;
     default:
       return -1;
   }

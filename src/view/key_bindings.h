@@ -28,8 +28,13 @@ enum class Command : int {
   toolMacro,
   toolMarquee,
   toolMagicWand,
+  toolLine,
+  toolRectangle,
+  toolFilledRectangle,
+  toolEllipse,
+  toolFilledEllipse,
   record,
-  // Map view: the brush the Pencil and the fill paint with.
+  // Map view: the brush the Pencil, the fill and the shape tools paint with.
   brushFlipHorizontally,
   brushFlipVertically,
   brushRotateClockwise,
@@ -140,7 +145,8 @@ const Binding* find(Scope scope, Trigger trigger, int key, loom::Modifiers held)
 const Binding* forSlot(int slot);
 // Number of tool bar slots (the highest slot + 1).
 int slotCount();
-// The tooltip of a tool bar binding: "Name (Key)", e.g. "Pencil (P)".
+// The tooltip of a tool bar binding: "Name (Key)", e.g. "Clone (K)"; the
+// tools that paint the brush add the keys that turn it.
 std::string tooltip(const Binding& b);
 
 // The tool number (TOOL_*) a tool command chooses, or -1.

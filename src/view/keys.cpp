@@ -3,6 +3,8 @@
 // visibility, undo and redo, macro recording, the selection and clipboard commands and groups live
 // here; the commands that change the map's shape in structure_keys.cpp.
 
+#include <allegro5/allegro.h>
+
 #include "document/tool.h"
 #include "ui/widgets/A_Combobox.h"
 #include "view/A_Leveleditor.h"
@@ -12,9 +14,19 @@
 using key_bindings::Command;
 
 void A_Leveleditor::keyDown(const loom::KeyEvent& e) {
+  // Escape drops a shape being dragged; Shift squares it at once.
+  if (e.keycode == ALLEGRO_KEY_ESCAPE && doc_.cancelShape()) return;
+  if (e.keycode == ALLEGRO_KEY_LSHIFT || e.keycode == ALLEGRO_KEY_RSHIFT)
+    doc_.shapeModifiers(e.modifiers);
   const key_bindings::Binding* b = key_bindings::find(
       key_bindings::Scope::mapView, key_bindings::Trigger::press, e.keycode, e.modifiers);
   if (b) runCommand({b->command, b->arg, e.modifiers, key_bindings::Source::keys});
+}
+
+void A_Leveleditor::keyUp(const loom::KeyEvent& e) {
+  // The released Shift may still be among the event's modifiers.
+  if (e.keycode == ALLEGRO_KEY_LSHIFT || e.keycode == ALLEGRO_KEY_RSHIFT)
+    doc_.shapeModifiers(loom::Modifiers(e.modifiers.bits & ~loom::MOD_SHIFT));
 }
 
 void A_Leveleditor::runCommand(const key_bindings::Invocation& run) {
@@ -31,6 +43,11 @@ void A_Leveleditor::runCommand(const key_bindings::Invocation& run) {
     case Command::toolMacro:
     case Command::toolMarquee:
     case Command::toolMagicWand:
+    case Command::toolLine:
+    case Command::toolRectangle:
+    case Command::toolFilledRectangle:
+    case Command::toolEllipse:
+    case Command::toolFilledEllipse:
       doc_.setTool(key_bindings::toolOf(command));
       break;
     case Command::toolLayerMover:

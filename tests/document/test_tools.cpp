@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -461,6 +462,199 @@ TEST_F(Tools, LayerMoverIgnoresLayersTheMapNoLongerHas) {
   stroke({{0, 0}});
   EXPECT_EQ(cell(0, 0, 3).number, 5);
   EXPECT_TRUE(access().movedCells().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The cells of layer `layer` in columns [left, left + width) and rows
+// [top, top + height): '.' empty, else the tile number's last digit.
+std::vector<std::string> tilesIn(MapDocument& doc, int left, int top, int width, int height,
+                                 int layer = 0) {
+  std::vector<std::string> rows;
+  for (int r = top; r < top + height; r++) {
+    std::string row;
+    for (int c = left; c < left + width; c++) {
+      const int n = doc.at(c, r, layer).number;
+      row += n < 0 ? '.' : (char)('0' + n % 10);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class ShapeTools : public DocumentTest {};
+
+TEST_F(ShapeTools, ADragShowsTheShapeAndTheReleasePaintsItAsOneUndoStep) {
+  editor->setTool(TOOL_RECTANGLE);
+  chooseTile(13);
+  press(2, 2);
+  move(6, 3);
+  move(5, 4);
+  // Nothing painted yet: the preview holds the outline with its tiles.
+  EXPECT_EQ(tilesIn(document, 1, 1, 6, 5),
+            (std::vector<std::string>{"......", "......", "......", "......", "......"}));
+  const std::vector<PreviewCell> preview = editor->shapePreview();
+  ASSERT_EQ(preview.size(), 10u);  // a 4 x 3 border
+  for (const PreviewCell& c : preview) EXPECT_EQ(c.tile, (BrushCell{13, 0, 3, 1}));
+  EXPECT_TRUE(access().undoHistory().empty());
+  EXPECT_FALSE(editor->getChanged());
+
+  release();
+  EXPECT_EQ(tilesIn(document, 1, 1, 6, 5),
+            (std::vector<std::string>{"......", ".3333.", ".3..3.", ".3333.", "......"}));
+  EXPECT_TRUE(editor->shapePreview().empty());
+  EXPECT_TRUE(editor->getChanged());
+  EXPECT_EQ(access().undoHistory().size(), 1u);
+  editor->doUndo();
+  EXPECT_EQ(tilesIn(document, 1, 1, 6, 5),
+            (std::vector<std::string>{"......", "......", "......", "......", "......"}));
+  EXPECT_FALSE(editor->getChanged());
+}
+
+TEST_F(ShapeTools, EscapeTheRightButtonOrAnotherToolDropTheDragUnpainted) {
+  chooseTile(13);
+  const MapDocument::Grid before = editor->grid();
+  struct Cancel {
+    const char* name;
+    std::function<void(ShapeTools&)> cancel;
+  };
+  const Cancel cancels[] = {
+      {"escape", [](ShapeTools& t) { EXPECT_TRUE(t.editor->cancelShape()); }},
+      {"right button", [](ShapeTools& t) { t.document.pointerDown(4, 4, 2, t.held); }},
+      {"tool change", [](ShapeTools& t) { t.editor->setTool(TOOL_LINE); }},
+  };
+  for (const Cancel& c : cancels) {
+    editor->setTool(TOOL_FILLED_ELLIPSE);
+    press(1, 1);
+    move(5, 5);
+    c.cancel(*this);
+    EXPECT_TRUE(editor->shapePreview().empty()) << c.name;
+    move(6, 6);
+    release();
+    EXPECT_EQ(firstDifference(editor->grid(), before), "") << c.name;
+    EXPECT_TRUE(access().undoHistory().empty()) << c.name;
+    EXPECT_FALSE(editor->cancelShape()) << c.name;
+  }
+}
+
+TEST_F(ShapeTools, ABlockCoversTheShapeAsTheFillPatternDoesFromThePressedCell) {
+  choose(2, 1, 3, 2);  // tiles 12 13 14 / 22 23 24
+  editor->setTool(TOOL_FILLED_RECTANGLE);
+  press(5, 4);  // the block's top-left tile falls on the pressed cell
+  move(1, 1);
+  release();
+  // Offsets from (5, 4) modulo 3 x 2: columns 5 and 2 take the block's first
+  // column, rows 4 and 2 its first row.
+  std::vector<std::vector<int>> got;
+  for (int r = 1; r <= 4; r++) {
+    got.emplace_back();
+    for (int c = 1; c <= 5; c++) got.back().push_back(cell(c, r).number);
+  }
+  const std::vector<std::vector<int>> want = {
+      {24, 22, 23, 24, 22}, {14, 12, 13, 14, 12}, {24, 22, 23, 24, 22}, {14, 12, 13, 14, 12}};
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(cell(0, 1).number, -1);
+  EXPECT_EQ(cell(6, 4).number, -1);
+}
+
+// Each cell's tile number and flip bits ("22/5"), for the turned brushes.
+std::vector<std::string> turnedIn(MapDocument& doc, int left, int top, int width, int height) {
+  std::vector<std::string> rows;
+  for (int r = top; r < top + height; r++) {
+    std::string row;
+    for (int c = left; c < left + width; c++) {
+      const MapDocument::Tile& t = doc.at(c, r, 0);
+      row += (c > left ? " " : "") +
+             (t.number < 0 ? std::string(".")
+                           : std::to_string(t.number) + "/" + std::to_string(t.flip));
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A quarter turn clockwise (diagonal + horizontal flip, 5) makes the 3 x 2
+// block 12 13 14 / 22 23 24 the 2 x 3 block 22 12 / 23 13 / 24 14: the shape
+// repeats that from the pressed cell, each record keeps its tile's turn, and
+// so does each recorded step, which replays turned.
+TEST_F(ShapeTools, ATurnedBlockPaintsTurnedTilesAndItsMacroStepsKeepTheirFlips) {
+  choose(2, 1, 3, 2);
+  editor->turnBrush(BrushTurn::rotateClockwise);
+  editor->record();
+  editor->setTool(TOOL_FILLED_RECTANGLE);
+  press(1, 1);
+  move(4, 3);
+  const std::vector<PreviewCell> preview = editor->shapePreview();
+  ASSERT_EQ(preview.size(), 12u);
+  EXPECT_EQ(preview.front().tile, (BrushCell{22, 0, 2, 2, 5}));
+  release();
+  editor->record();
+  const std::vector<std::string> want = {"22/5 12/5 22/5 12/5", "23/5 13/5 23/5 13/5",
+                                         "24/5 14/5 24/5 14/5"};
+  EXPECT_EQ(turnedIn(document, 1, 1, 4, 3), want);
+  ASSERT_EQ(access().macro().size(), 12u);
+  for (const MapDocument::MacroStep& step : access().macro()) EXPECT_EQ(step.flip, 5);
+
+  chooseTile(7);  // the brush back to one unturned tile
+  editor->setTool(TOOL_MACRO);
+  stroke({{10, 10}});
+  EXPECT_EQ(turnedIn(document, 10, 10, 4, 3), want);
+}
+
+// A stamp taken from the map is the shape's brush: tiles 1 and 2 (flipped)
+// alternate along the line from its pressed cell, each with its own flip.
+TEST_F(ShapeTools, AStampTakenFromTheMapCoversTheShape) {
+  access().cells()[0][0][0] = tile(1);
+  access().cells()[0][1][0] = tile(2);
+  access().cells()[0][1][0].flip = formats::TILE_FLIP_VERTICAL;
+  press(0, 0, 2);
+  move(1, 0);
+  release();
+  ASSERT_TRUE(editor->hasStamp());
+  editor->setTool(TOOL_LINE);
+  press(2, 5);
+  move(6, 5);
+  release();
+  EXPECT_EQ(turnedIn(document, 1, 5, 7, 1), (std::vector<std::string>{". 1/0 2/2 1/0 2/2 1/0 ."}));
+}
+
+TEST_F(ShapeTools, ShapesBeyondTheMapPaintOnlyTheirCellsInsideIt) {
+  chooseTile(7);
+  editor->setTool(TOOL_LINE);
+  press(17, 19);
+  move(25, 19);  // past the right edge of the 20-wide map
+  release();
+  EXPECT_EQ(tilesIn(document, 16, 19, 4, 1), (std::vector<std::string>{".777"}));
+  EXPECT_EQ(access().undoHistory().size(), 1u);
+  // Shift squares the ellipse on its longer side: 3 x 3 from the press.
+  editor->setTool(TOOL_ELLIPSE);
+  held = shift();
+  press(0, 0);
+  move(2, 1);
+  held = Modifiers();
+  release();
+  EXPECT_EQ(tilesIn(document, 0, 0, 3, 4), (std::vector<std::string>{".7.", "7.7", ".7.", "..."}));
+}
+
+TEST_F(ShapeTools, ARecordedShapeReplaysAsPencilSteps) {
+  chooseTile(13);
+  editor->record();
+  editor->setTool(TOOL_LINE);
+  press(2, 2);
+  move(4, 4);
+  release();
+  editor->record();
+  const std::vector<MapDocument::MacroStep>& steps = access().macro();
+  ASSERT_EQ(steps.size(), 3u);
+  for (const MapDocument::MacroStep& s : steps) {
+    EXPECT_EQ(s.tool, TOOL_PENCIL);
+    EXPECT_EQ(s.tile, 13);
+  }
+  editor->setTool(TOOL_MACRO);
+  stroke({{10, 5}});
+  EXPECT_EQ(tilesIn(document, 10, 5, 3, 3), (std::vector<std::string>{"3..", ".3.", "..3"}));
 }
 
 }  // namespace

@@ -389,6 +389,23 @@ TEST_F(MapView, ThePreviewShowsThePressUnderThePointerAndGoesWithIt) {
                      view.tileSheets, place);
   EXPECT_TRUE(near(px(3 * 16 + 8, 8), overGreen)) << px(3 * 16 + 8, 8);
   EXPECT_EQ(px(6 * 16 + 8, 8), GREEN);
+
+  // A line being dragged shows its cells with the turned brush's tiles,
+  // with the pointer out of the view too, and goes when it is dropped. It
+  // shows what the release paints: the sheet's tiles must be paintable.
+  doc.settings().blank.assign(4, 2, 1, false);
+  doc.setTool(TOOL_LINE);
+  doc.pointerMove(0, 3, Modifiers());
+  doc.pointerDown(0, 3, 1, Modifiers());
+  doc.pointerMove(2, 3, Modifiers());
+  pointAt(-1, -1);
+  drawMap(0, 0, 0, 0, W, H);
+  for (int col = 0; col < 3; col++)
+    EXPECT_TRUE(near(px(col * 16 + 8, 3 * 16 + 8), overGreen)) << col;
+  EXPECT_EQ(px(3 * 16 + 8, 3 * 16 + 8), GREEN);
+  EXPECT_TRUE(doc.cancelShape());
+  drawMap(0, 0, 0, 0, W, H);
+  EXPECT_EQ(px(1 * 16 + 8, 3 * 16 + 8), GREEN);
 }
 
 // The swatch: the brush as it will be painted, turned as a whole, framed

@@ -97,6 +97,13 @@ TEST(KeyBindings, MapViewKeysKeepTheirModifierRules) {
       {ALLEGRO_KEY_V, A, true, C::toolLayerMover},
       {ALLEGRO_KEY_T, Ct, false, C::toggleLayer},  // Ctrl+T is the window's
       {ALLEGRO_KEY_Z, 0, true, C::brushRotateClockwise},
+      {ALLEGRO_KEY_L, 0, true, C::toolLine},
+      {ALLEGRO_KEY_L, S, true, C::toolLine},
+      {ALLEGRO_KEY_L, A, true, C::deleteLayer},  // Alt+L stays delete layer
+      {ALLEGRO_KEY_B, 0, true, C::toolRectangle},
+      {ALLEGRO_KEY_B, S | Ct, true, C::toolFilledRectangle},
+      {ALLEGRO_KEY_E, A, true, C::toolEllipse},
+      {ALLEGRO_KEY_E, S, true, C::toolFilledEllipse},
   };
   for (const Case& c : cases) {
     const Binding* b =
@@ -118,7 +125,6 @@ TEST(KeyBindings, ToolBarSlotsAndQuickReferenceRowsComeFromEntries) {
     }
     EXPECT_TRUE(slots.insert(b->toolbarSlot).second) << "slot " << b->toolbarSlot << " twice";
     ASSERT_NE(b->toolbarName, nullptr);
-    ASSERT_NE(b->help, nullptr);  // a tooltip names its key
     EXPECT_EQ(kb::forSlot(b->toolbarSlot), b);
   }
   // Slots 0 to n - 1 without a gap, and the shell's tool bar shows exactly them.
@@ -165,6 +171,9 @@ TEST(KeyBindings, QuickReferenceTextIsUnchanged) {
       {"V", "Switch to the layer mover tool"},
       {"M", "Switch to the macro tool"},
       {"R", "Start/stop recording a macro"},
+      {"L/B/E",
+       "Line, rectangle, ellipse tools (Shift+B, Shift+E filled; Shift squares; Esc/RMB "
+       "cancels)"},
       {"X/Y/Z/Shift+Z",
        "Flip the brush horizontally/vertically, rotate it 90\xc2\xb0 clockwise/anticlockwise"},
       {"", ""},

@@ -45,6 +45,57 @@ TEST_F(MapViewInput, PointerPixelsBecomeCellsAtTheTileSizeAndScale) {
             std::make_pair(-1, -1));
 }
 
+// The keys of a shape drag: E chooses the ellipse; Shift squares the shape
+// when pressed and lets it go when released, with the pointer still; Escape
+// drops it, and the release then paints nothing.
+TEST_F(MapViewInput, ShiftAndEscapeActOnAShapeBeingDragged) {
+  chooseTile(13);
+  pressKey(ALLEGRO_KEY_E);
+  ASSERT_EQ(editor->document().getToolNum(), TOOL_ELLIPSE);
+  auto box = [&] {
+    int right = -1, bottom = -1;
+    for (const PreviewCell& c : editor->document().shapePreview()) {
+      right = std::max(right, c.col);
+      bottom = std::max(bottom, c.row);
+    }
+    return std::make_pair(right, bottom);
+  };
+  press(0, 0);
+  move(2, 5);
+  EXPECT_EQ(box(), std::make_pair(2, 5));
+  editor->keyDown(loom::KeyEvent(ALLEGRO_KEY_LSHIFT, loom::MOD_SHIFT));
+  EXPECT_EQ(box(), std::make_pair(5, 5));
+  editor->keyUp(loom::KeyEvent(ALLEGRO_KEY_LSHIFT, loom::MOD_SHIFT));
+  EXPECT_EQ(box(), std::make_pair(2, 5));
+  editor->keyDown(loom::KeyEvent(ALLEGRO_KEY_ESCAPE, 0));
+  EXPECT_TRUE(editor->document().shapePreview().empty());
+  release();
+  EXPECT_EQ(cell(0, 2).number, -1);
+  EXPECT_FALSE(editor->document().getChanged());
+}
+
+// With a stamp as the brush, Escape during a shape drag drops only the drag;
+// the next Escape puts the stamp away.
+TEST_F(MapViewInput, EscapeDropsAShapeDragBeforeTheStamp) {
+  access().cells()[0][0][0] = tile(1);
+  access().cells()[0][1][0] = tile(2);
+  pressKey(ALLEGRO_KEY_P);
+  press(0, 0, 2);
+  move(1, 0);
+  release(2);
+  ASSERT_TRUE(editor->document().hasStamp());
+  pressKey(ALLEGRO_KEY_B);
+  press(4, 4);
+  move(6, 6);
+  ASSERT_FALSE(editor->document().shapePreview().empty());
+  editor->keyDown(loom::KeyEvent(ALLEGRO_KEY_ESCAPE, 0));
+  EXPECT_TRUE(editor->document().shapePreview().empty());
+  EXPECT_TRUE(editor->document().hasStamp());
+  release();
+  editor->keyDown(loom::KeyEvent(ALLEGRO_KEY_ESCAPE, 0));
+  EXPECT_FALSE(editor->document().hasStamp());
+}
+
 TEST_F(MapViewInput, EitherShiftKeyIsShiftForTheOperation) {
   for (int shiftKey : {ALLEGRO_KEY_LSHIFT, ALLEGRO_KEY_RSHIFT}) {
     SCOPED_TRACE(shiftKey);

@@ -60,20 +60,20 @@ TEST_F(QuickReference, ColumnsPairUpAndListEveryKey) {
   A_Label keys(quick_reference_keys(), al_map_rgb(0, 0, 0));
   A_Label descriptions(quick_reference_descriptions(), al_map_rgb(0, 0, 0));
   ASSERT_EQ(keys.getLines().size(), descriptions.getLines().size());
-  ASSERT_EQ(keys.getLines().size(), 50u);  // a leading and a trailing empty line
+  ASSERT_EQ(keys.getLines().size(), 51u);  // a leading and a trailing empty line
   EXPECT_EQ(keys.getLine(0), "");
   EXPECT_EQ(keys.getLine(1), "P");
   EXPECT_EQ(descriptions.getLine(1),
             "Switch to the pencil tool (RMB to pick tile, RMB drag to pick a stamp, Escape to drop "
             "it)");
-  EXPECT_EQ(keys.getLine(27),
+  EXPECT_EQ(keys.getLine(28),
             "F1\xe2\x86\x92"
             "F12");
-  EXPECT_EQ(keys.getLine(28),
+  EXPECT_EQ(keys.getLine(29),
             "1\xe2\x86\x92"
             "0");
-  EXPECT_EQ(keys.getLine(48), "Enter");
-  EXPECT_EQ(descriptions.getLine(48), "Save a screenshot as PNG (Orvel-Screenshot-####.png)");
+  EXPECT_EQ(keys.getLine(49), "Enter");
+  EXPECT_EQ(descriptions.getLine(49), "Save a screenshot as PNG (Orvel-Screenshot-####.png)");
   for (size_t i = 0; i < keys.getLines().size(); i++) {
     EXPECT_EQ(keys.getLine((int)i).empty(), descriptions.getLine((int)i).empty()) << i;
   }
@@ -112,13 +112,17 @@ TEST_F(QuickReference, OpensOnceHoldsEveryLineAndClosesWithTheMenuItemBack) {
 
   // Nothing is cut off on a 1280 x 800 window: every line fits its column
   // and all lines fit under the title bar.
-  const int lh = al_get_font_line_height(state.art.help_font);
-  EXPECT_EQ(frame->getHeight(), std::max(50 * lh, 28 + 49 * lh));
+  // Both columns draw their lines the same distance apart, as close as
+  // lets every line fit.
+  const int lh = state.quickRef.quickRefContent1->lineSpacing();
+  EXPECT_EQ(lh, help_line_spacing(state.art.help_font, 50, 775));
+  EXPECT_EQ(state.quickRef.quickRefContent2->lineSpacing(), lh);
+  EXPECT_EQ(frame->getHeight(), std::max(50 * lh, 28 + 50 * lh));
   EXPECT_GE(frame->getY(), 0);
   EXPECT_LE(frame->getY() + frame->getHeight(), 775);
   EXPECT_GE(frame->getX(), 0);
   EXPECT_LE(frame->getX() + frame->getWidth(), 1280);
-  EXPECT_LE(28 + 49 * lh, frame->getHeight());  // up to "Enter"
+  EXPECT_LE(28 + 50 * lh, frame->getHeight());  // up to "Enter"
   for (A_Label* column : {state.quickRef.quickRefContent1, state.quickRef.quickRefContent2}) {
     EXPECT_EQ(column->getFont(), state.art.help_font);
     int widest = 0;
@@ -150,9 +154,29 @@ TEST_F(QuickReference, WithTheSmallestFontThePanelGrowsToHoldEveryLine) {
   add_help(state);
   ASSERT_NE(state.quickRef.quickRefFrame, nullptr);
   const int lh = al_get_font_line_height(state.art.help_font);
+  EXPECT_EQ(state.quickRef.quickRefContent1->lineSpacing(), lh);  // they fit at the font's own
   EXPECT_GE(state.quickRef.quickRefFrame->getHeight(), 50 * lh);
-  EXPECT_LE(28 + 48 * lh, state.quickRef.quickRefFrame->getHeight());
-  EXPECT_LE(48 * lh, state.quickRef.quickRefContent1->getHeight());
+  EXPECT_LE(28 + 50 * lh, state.quickRef.quickRefFrame->getHeight());
+  EXPECT_LE(50 * lh, state.quickRef.quickRefContent1->getHeight());
+}
+
+// The lines keep the font's line height while they fit under the title bar,
+// come closer together when they do not, and never closer than the font's
+// ascent.
+TEST_F(QuickReference, LinesComeCloserTogetherOnlyWhenTheyDoNotFit) {
+  const int lh = al_get_font_line_height(small), ascent = al_get_font_ascent(small);
+  struct Case {
+    int lines, dh, want;
+  };
+  const Case cases[] = {
+      {50, 28 + 50 * lh, lh},          // just fits
+      {50, 28 + 50 * lh - 1, lh - 1},  // one pixel short
+      {50, 28 + 50 * (lh - 2) + 3, lh - 2},
+      {50, 100, ascent},  // far too short: cut off rather than run together
+      {0, 10, lh},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(help_line_spacing(small, c.lines, c.dh), c.want) << c.lines << " " << c.dh;
 }
 
 TEST_F(QuickReference, TheHelpMenuOpensIt) {

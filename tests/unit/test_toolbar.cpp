@@ -4,6 +4,7 @@
 #include <allegro5/allegro_primitives.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,8 +118,10 @@ class ToolbarHostTest : public ::testing::Test {
 // The shell's tool bar: its slots, tooltips, icons' order and clicks come
 // from the key table.
 TEST_F(ToolbarHostTest, SlotsAreTheKeyTablesToolBarBindings) {
-  const char* const tooltips[] = {"Pencil (P; X/Y/Z/Shift+Z flip and rotate the brush)",
-                                  "Fill (F; X/Y/Z/Shift+Z flip and rotate the brush)",
+  // The tools that paint the brush name the keys that turn it.
+  const std::string turns = "; X/Y/Z/Shift+Z flip and rotate the brush)";
+  const std::string tooltips[] = {"Pencil (P" + turns,
+                                  "Fill (F" + turns,
                                   "Clone (K)",
                                   "Clear (C)",
                                   "Solids (S)",
@@ -129,15 +132,29 @@ TEST_F(ToolbarHostTest, SlotsAreTheKeyTablesToolBarBindings) {
                                   "Record (R)",
                                   "Toggle Layer (T)",
                                   "Toggle Solids (Ctrl+T)",
-                                  "Screenshot (Enter)"};
-  ASSERT_EQ(bar->slotCount(), 13);
-  for (int i = 0; i < 13; i++) EXPECT_EQ(bar->tooltip(i), tooltips[i]) << i;
-  const int slotOfTool[TOOL_COUNT] = {0, 3, 4, 8, 2, 7, 1, 5, 6};
-  for (int tool = 0; tool < TOOL_COUNT; tool++) {
-    bar->mouseDown({slotOfTool[tool] * 50 + 5, 5, 0, 0, 1});
-    EXPECT_EQ(editor->document().getToolNum(), tool) << tool_name(tool);
-    for (int slot = 0; slot < 13; slot++)
-      EXPECT_EQ(bar->mark(slot) == Mark::current, slot == slotOfTool[tool]) << slot;
+                                  "Screenshot (Enter)",
+                                  "Line (L" + turns,
+                                  "Rectangle (B" + turns,
+                                  "Filled Rectangle (Shift+B" + turns,
+                                  "Ellipse (E" + turns,
+                                  "Filled Ellipse (Shift+E" + turns};
+  const int slots = (int)std::size(tooltips);
+  ASSERT_EQ(bar->slotCount(), slots);
+  for (int i = 0; i < slots; i++) EXPECT_EQ(bar->tooltip(i), tooltips[i]) << i;
+  struct ToolSlot {
+    int tool, slot;
+  };
+  const ToolSlot toolSlots[] = {
+      {TOOL_PENCIL, 0},   {TOOL_CLEAR, 3},          {TOOL_SOLIDS, 4},
+      {TOOL_MACRO, 8},    {TOOL_CLONE, 2},          {TOOL_LAYER_MOVER, 7},
+      {TOOL_FILL, 1},     {TOOL_MARQUEE, 5},        {TOOL_MAGIC_WAND, 6},
+      {TOOL_LINE, 13},    {TOOL_RECTANGLE, 14},     {TOOL_FILLED_RECTANGLE, 15},
+      {TOOL_ELLIPSE, 16}, {TOOL_FILLED_ELLIPSE, 17}};
+  for (const ToolSlot& t : toolSlots) {
+    bar->mouseDown({t.slot * 50 + 5, 5, 0, 0, 1});
+    EXPECT_EQ(editor->document().getToolNum(), t.tool) << tool_name(t.tool);
+    for (int slot = 0; slot < slots; slot++)
+      EXPECT_EQ(bar->mark(slot) == Mark::current, slot == t.slot) << slot;
   }
 }
 

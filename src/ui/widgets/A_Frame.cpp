@@ -38,8 +38,8 @@ void A_Frame::draw(int ax, int ay) {
   al_draw_filled_rectangle(fx + 5, fy + 5, fx + w + 5, fy + h + 5, al_map_rgba(0, 0, 0, 100));
   al_draw_filled_rectangle(fx, fy, fx + w, fy + h, al_map_rgb(255, 255, 255));
 
-  ALLEGRO_FONT* f = label ? label->getFont() : rowFont;
-  const int lh = f ? al_get_font_line_height(f) : 0;
+  // The rows are as far apart as the label's lines.
+  const int lh = label ? label->lineSpacing() : rowFont ? al_get_font_line_height(rowFont) : 0;
   // The rows need a positive line height; without a font there is no table.
   if (lh > 0) {
     const ALLEGRO_COLOR grey = al_map_rgb(238, 238, 238);

@@ -13,9 +13,9 @@ class A_Label;
 
 class A_Frame : public loom::LOOMWidget {
  public:
-  // `label` lays out the table rows (its lines and font); it may be null, and
-  // is not owned. Without a label the rows follow `rowFont` over the whole
-  // frame (none without a font either). `color` is kept but not used for
+  // `label` lays out the table rows (its lines and their spacing); it may be
+  // null, and is not owned. Without a label the rows follow `rowFont` over
+  // the whole frame (none without a font either). `color` is kept but not used for
   // drawing.
   A_Frame(ALLEGRO_COLOR color, int width, int height, A_Label* label,
           ALLEGRO_FONT* rowFont = nullptr);

@@ -35,6 +35,13 @@ ALLEGRO_FONT* A_Label::getFont() { return labelFont; }
 
 void A_Label::setIndent(int newIndent) { indent = newIndent; }
 
+void A_Label::setLineSpacing(int pixels) { spacing = pixels; }
+
+int A_Label::lineSpacing() {
+  if (spacing > 0) return spacing;
+  return labelFont ? al_get_font_line_height(labelFont) : 0;
+}
+
 void A_Label::setStatus(bool newStatus) { status = newStatus; }
 
 void A_Label::draw(int ax, int ay) {
@@ -53,7 +60,7 @@ void A_Label::real_draw(float dx, float dy) {
     loom::setClip(cx, cy, cw, ch);
   }
   if (!labelFont) return;
-  const int lineHeight = al_get_font_line_height(labelFont);
+  const int lineHeight = lineSpacing();
   float ty = dy + inset;
   for (const std::string& line : lines) {
     al_draw_text(labelFont, labelColor, dx + inset + indent, ty, 0, line.c_str());

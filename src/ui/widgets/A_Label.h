@@ -26,6 +26,11 @@ class A_Label : public loom::LOOMWidget {
   ALLEGRO_FONT* getFont();
   // Extra left offset of every line, in pixels.
   void setIndent(int indent);
+  // The distance from one line's top to the next one's, in pixels; 0 (the
+  // default) is the font's line height.
+  void setLineSpacing(int pixels);
+  // The distance the lines are drawn apart (0 while the font is null).
+  int lineSpacing();
   // Status-line style: a rule along the top edge and a 5-pixel inset.
   void setStatus(bool status);
 
@@ -41,4 +46,5 @@ class A_Label : public loom::LOOMWidget {
   bool status = false;
   ALLEGRO_FONT* labelFont = nullptr;
   int indent = 0;
+  int spacing = 0;
 };
