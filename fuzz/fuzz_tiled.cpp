@@ -77,8 +77,11 @@ void check(tiled::Format format, const std::string& text, bool ownImages) {
     }
     return;
   }
-  FUZZ_CHECK(imported.tileSize == 16);
-  const int32_t tiles[] = {12, 8};
+  // On the folder's sheets (64 x 48 and 32 x 64 pixels) at the map's tile
+  // size: every tile inside its sheet's grid, its position in sheet 0's.
+  const int32_t T = imported.tileSize;
+  const int32_t tiles[] = {(64 / T) * (48 / T), (32 / T) * (64 / T)};
+  const int32_t columns0 = 64 / T;
   for (const formats::MapTile& t : map.cells) {
     if (t.number < 0) {
       FUZZ_CHECK(t.sheet == -1 && t.sheetX == 255 && t.sheetY == 255);
@@ -86,7 +89,8 @@ void check(tiled::Format format, const std::string& text, bool ownImages) {
     }
     FUZZ_CHECK(t.sheet == 0 || t.sheet == 1);
     FUZZ_CHECK(t.number < tiles[t.sheet]);
-    FUZZ_CHECK(t.sheetX == t.number % 4 && t.sheetY == t.number / 4);
+    FUZZ_CHECK(columns0 >= 1 && t.sheetX == (uint8_t)(t.number % columns0) &&
+               t.sheetY == (uint8_t)(t.number / columns0));
   }
   for (const formats::MapGroup& g : map.groups)
     FUZZ_CHECK(g.layer >= 0 && g.layer < map.layers && g.width >= 0 && g.height >= 0);
@@ -97,7 +101,7 @@ void check(tiled::Format format, const std::string& text, bool ownImages) {
   options.imageSize = nullptr;
   for (tiled::Format to : {tiled::Format::TMX, tiled::Format::TMJ}) {
     std::string text2;
-    FUZZ_CHECK(tiled::exportMap(to, formats::MapView::of(map), refs, 16, text2, error));
+    FUZZ_CHECK(tiled::exportMap(to, formats::MapView::of(map), refs, T, text2, error));
     tiled::Imported again;
     FUZZ_CHECK(tiled::importMap(to, text2, options, again, error));
     FUZZ_CHECK(again.map.width == map.width && again.map.height == map.height &&
