@@ -1470,7 +1470,7 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
     const int32_t l = (int32_t)(solids ? -1 - target[i] : target[i]);
     if (!solids) {
       layerDesc[(size_t)l] = &layer;
-      result.layerInfo[(size_t)l] = {layer.name, layer.visible, layer.opacity};
+      result.layerInfo[(size_t)l] = {layer.name, layer.visible, layer.opacity, (int32_t)i};
     }
     for (const Block& b : layer.blocks) {
       std::string reason;
@@ -1631,6 +1631,20 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
     out.note += (i == 0 ? "" : i + 1 == left_out.size() ? " and " : ", ") + left_out[i];
   }
   if (!out.note.empty()) out.note += " not read";
+  out.readBack.folderSheets.clear();
+  if (onFolder) {
+    for (const Tileset& t : tilesets) {
+      if (!used[t.index]) continue;
+      if (out.readBack.folderSheets.size() <= t.sheet)
+        out.readBack.folderSheets.resize(t.sheet + 1);
+      out.readBack.folderSheets[t.sheet] = {(int32_t)t.index, t.columns, t.sheetColumns};
+    }
+  }
+  out.readBack.layersAsRead.clear();
+  for (size_t i = 0; i < map.layers.size(); i++) {
+    const TileLayerDesc& layer = map.layers[i];
+    out.readBack.layersAsRead.push_back({layer.name, layer.visible, layer.opacity, (int32_t)i});
+  }
   out.map = std::move(result);
   out.sheets = std::move(sheets);
   out.tileSize = (int32_t)T;
@@ -1677,6 +1691,8 @@ bool importMap(Format format, const std::string& text, const ImportOptions& opti
   if (!read) return false;
   Imported result;
   if (!buildMap(map, cached, result, error)) return false;
+  result.readBack.format = format;
+  result.readBack.text = text;
   out = std::move(result);
   return true;
 }

@@ -12,6 +12,7 @@
 #include "map/map_data.h"
 #include "map/sheet_geometry.h"
 #include "map/tiled_export.h"
+#include "map/tiled_saveback.h"
 
 namespace tiled {
 
@@ -59,6 +60,8 @@ struct Imported {
   // What was in the file but is not read (image layers, objects other than
   // the groups), in one sentence; empty when nothing was left out.
   std::string note;
+  // What writing the map back into its own file needs (tiled::writeBack).
+  ReadBack readBack;
 };
 
 // The largest map read: the largest the editor keeps when it reads its own
