@@ -431,6 +431,9 @@ recovery::Snapshot MapDocument::recoverySnapshot() const {
   s.layers = numLayers;
   s.groups = groups;
   for (const formats::LayerInfo& info : layerInfo_) s.visibility.push_back(info.visible);
+  s.layerInfo = layerInfo_;
+  s.source = readBack_;
+  if (readBack_) s.sourceFile = readBackFile_;
   s.layout = level_type;
   s.tileSize = tileSize_;
   s.path = lastSaveName;
@@ -456,8 +459,32 @@ void MapDocument::adoptRecovered(recovery::Recovered& from) {
     std::copy(first, first + rowRecords, cells.editRow((size_t)y).data());
   }
   groups = std::move(from.map.groups);
-  for (size_t l = 0; l < layerInfo_.size() && l < from.visibility.size(); l++)
-    layerInfo_[l].visible = from.visibility[l];
+  for (size_t l = 0; l < layerInfo_.size(); l++) {
+    layerInfo_[l] = formats::layerInfoAt(from.layerInfo, (int32_t)l);
+    if (l < from.visibility.size()) layerInfo_[l].visible = from.visibility[l];
+  }
+  // A map read from TMX or TMJ comes back with its source and its own
+  // sheets, read again from the text kept (its tilesets' files and images
+  // as they are now).
+  readBack_ = from.source;
+  readBackFile_ = from.sourceFile;
+  std::vector<formats::MapSheet> sheets;
+  if (readBack_) {
+    tiled::ImportOptions options;
+    options.sheets = settings_->sheetFiles;
+    options.imageSize = settings_->openImage;
+    tiled::Imported again;
+    std::string error;
+    if (tiled::importMapText(readBack_->format, readBack_->text, readBackFile_, options, again,
+                             error)) {
+      sheets = std::move(again.sheets);
+    } else {
+      listener_->message("Recovery", readBackFile_ + ": " + error,
+                         "The map's tilesets could not be read again: its tiles are shown on "
+                         "the tile folder's sheets.");
+    }
+  }
+  setMapSheets(std::move(sheets));
   level_type = from.layout;
   if (const formats::LayoutInfo* info = formats::findLayout(level_type)) {
     oneSolidsLayer_ = info->oneSolidsLayer;
@@ -468,7 +495,7 @@ void MapDocument::adoptRecovered(recovery::Recovered& from) {
   layoutFile_ = formats::findLayout(level_type) ? from.path : "";
   // A named map with no layout of ours was read from TMX or TMJ and not saved
   // since: its first save asks for a name and a layout, as before the crash.
-  imported_ = level_type == formats::LAYOUT_NONE && !from.path.empty();
+  imported_ = level_type == formats::LAYOUT_NONE && !from.path.empty() && !readBack_;
   selection_menu_items(false);
   menu(DocumentMenuItem::selectAll, true);
   markChanged();

@@ -1708,6 +1708,16 @@ bool importMapFile(Format format, const std::string& path, ImportOptions options
     error = "Error opening file!";
     return named();
   }
+  const std::string text(bytes.begin(), bytes.end());
+  bytes = std::vector<uint8_t>();
+  if (!importMapText(format, text, path, options, out, error)) return named();
+  if (!out.note.empty())
+    std::fprintf(stderr, "orvel: note: %s: %s\n", path.c_str(), out.note.c_str());
+  return true;
+}
+
+bool importMapText(Format format, const std::string& text, const std::string& path,
+                   ImportOptions options, Imported& out, std::string& error) {
   options.folder = std::filesystem::path(path).parent_path().string();
   if (!options.sameFile) {
     options.sameFile = [](const std::string& a, const std::string& b) {
@@ -1715,18 +1725,13 @@ bool importMapFile(Format format, const std::string& path, ImportOptions options
       return std::filesystem::equivalent(a, b, ec);
     };
   }
-  options.readFile = [](const std::string& file, std::string& text) {
+  options.readFile = [](const std::string& file, std::string& contents) {
     std::vector<uint8_t> data;
     if (!atomic_file::read(file, data)) return false;
-    text.assign(data.begin(), data.end());
+    contents.assign(data.begin(), data.end());
     return true;
   };
-  const std::string text(bytes.begin(), bytes.end());
-  bytes = std::vector<uint8_t>();
-  if (!importMap(format, text, options, out, error)) return named();
-  if (!out.note.empty())
-    std::fprintf(stderr, "orvel: note: %s: %s\n", path.c_str(), out.note.c_str());
-  return true;
+  return importMap(format, text, options, out, error);
 }
 
 }  // namespace tiled

@@ -122,4 +122,10 @@ bool importMap(Format format, const std::string& text, const ImportOptions& opti
 bool importMapFile(Format format, const std::string& path, ImportOptions options, Imported& out,
                    std::string& error);
 
+// Reads `text` as importMapFile reads the file at `path` that held it (its
+// external tilesets relative to its folder), without naming the file in
+// `error` or noting what was left out.
+bool importMapText(Format format, const std::string& text, const std::string& path,
+                   ImportOptions options, Imported& out, std::string& error);
+
 }  // namespace tiled

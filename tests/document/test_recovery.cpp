@@ -224,7 +224,7 @@ TEST_F(RecoveryFile, DamagedFilesAreRefusedWithTheirReasonAndNoBigAllocation) {
       {"a bit flipped in the checksum", good.size() - 1, 0xFFFFFFFF, Refusal::badChecksum,
        "checksum"},
       {"not a recovery file", 0, 0x4D42, Refusal::notRecoveryFile, "not a recovery file"},
-      {"a newer version", 8, 4, Refusal::unknownVersion, "version 4"},
+      {"a newer version", 8, 5, Refusal::unknownVersion, "version 5"},
       {"version 0", 8, 0, Refusal::unknownVersion, "version 0"},
       {"no columns", 28, 0, Refusal::absurdSizes, "sizes"},
       {"negative rows", 32, 0xFFFFFFF0, Refusal::absurdSizes, "sizes"},
@@ -236,8 +236,9 @@ TEST_F(RecoveryFile, DamagedFilesAreRefusedWithTheirReasonAndNoBigAllocation) {
       {"the largest map there is", 28, 65535, Refusal::truncated, "bytes"},
       {"four billion groups", 40, 0xFFFFFFFF - 1, Refusal::truncated, "bytes"},
       // Frames may follow a snapshot: the checksum is looked for where the
-      // header's sizes end.
-      {"fewer rows than the bytes hold", 32, 1, Refusal::badChecksum, "checksum"},
+      // header's sizes end (here the length of the layers' facts is then
+      // read from a cell, and the bytes cannot back it).
+      {"fewer rows than the bytes hold", 32, 1, Refusal::truncated, "bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,6 +281,23 @@ TEST_F(RecoveryFile, DamagedFilesAreRefusedWithTheirReasonAndNoBigAllocation) {
 // The files of earlier editors (version 1, a snapshot alone, and version 2)
 // kept no flips: they read with every tile unturned, whatever the byte that
 // now holds the flip says.
+// A file of this version as versions before 4 wrote it: without the layers'
+// facts and source between the groups and the checksum (a snapshot alone).
+Bytes beforeVersion4(const Bytes& file) {
+  const auto u32 = [&](size_t at) {
+    return (uint32_t)file[at] | (uint32_t)file[at + 1] << 8 | (uint32_t)file[at + 2] << 16 |
+           (uint32_t)file[at + 3] << 24;
+  };
+  const size_t cells = (size_t)u32(28) * u32(32) * u32(36);
+  const size_t extraAt = 52 + u32(44) + u32(48) + u32(36) + cells * 8 + u32(40) * 24;
+  const size_t extraLength = u32(extraAt);
+  Bytes old(file.begin(), file.begin() + (std::ptrdiff_t)extraAt);
+  old.insert(old.end(), file.begin() + (std::ptrdiff_t)(extraAt + 8 + extraLength), file.end());
+  put32(old, 8, 3);
+  put32(old, old.size() - 4, recovery::crc32(0, old.data(), old.size() - 4));
+  return old;
+}
+
 TEST_F(RecoveryFile, EarlierVersionsReadWithUnturnedTiles) {
   const Recovered map = quirkyMap(6, 5, 3, 11);
   const Bytes current = encodeThrough(document, map);
@@ -292,7 +310,7 @@ TEST_F(RecoveryFile, EarlierVersionsReadWithUnturnedTiles) {
   ASSERT_GT(flipped, 0u);
   for (uint32_t version : {1u, 2u}) {
     SCOPED_TRACE("version " + std::to_string(version));
-    Bytes old = current;
+    Bytes old = beforeVersion4(current);
     put32(old, 8, version);
     put32(old, old.size() - 4, recovery::crc32(0, old.data(), old.size() - 4));
     Recovered back;
@@ -300,6 +318,14 @@ TEST_F(RecoveryFile, EarlierVersionsReadWithUnturnedTiles) {
     ASSERT_EQ(recovery::decode(old.data(), old.size(), back, reason), Refusal::none) << reason;
     expectSame(back, unturned);
   }
+  // Version 3 keeps the flips, but no layer facts or source.
+  const Bytes v3 = beforeVersion4(current);
+  Recovered back;
+  std::string reason;
+  ASSERT_EQ(recovery::decode(v3.data(), v3.size(), back, reason), Refusal::none) << reason;
+  expectSame(back, map);
+  EXPECT_TRUE(back.layerInfo.empty());
+  EXPECT_FALSE(back.source);
 }
 
 TEST(RecoveryChecksum, IsTheCrc32OfZlib) {
