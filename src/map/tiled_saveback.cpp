@@ -542,12 +542,29 @@ bool writeLayerDataXml(XNode& layer, const formats::MapView& map, const GidTable
                        const LayerPlan& plan, uint32_t solidGid, const Frame& f,
                        std::string& error) {
   XNode* data = layer.child("data");
-  if (!data) data = layer.insert(layer.children.size(), element("data"), "\n  ");
+  if (!data) {
+    data = layer.insert(layer.children.size(), element("data"), "\n  ");
+    auto end = std::make_unique<XNode>();
+    end->kind = XNode::TEXT;
+    end->text = "\n ";
+    layer.children.push_back(std::move(end));
+  }
   std::string encoding = data->get("encoding");
   const std::string compression = data->get("compression");
   if (encoding != "base64") {
     encoding = "csv";
     data->set("encoding", "csv");
+  }
+  // The white space around the data stays as it was ("\n" before and after
+  // the rows of new data, as the field's editors write them).
+  std::string lead = "\n", trail = "\n";
+  if (!data->children.empty() && data->children.front()->kind == XNode::TEXT) {
+    const std::string& old = data->children.front()->text;
+    const size_t a = old.find_first_not_of(" \t\r\n");
+    if (a != std::string::npos) {
+      lead = old.substr(0, a);
+      trail = old.substr(old.find_last_not_of(" \t\r\n") + 1);
+    }
   }
   const auto textOf = [&](int64_t x, int64_t y, int64_t w, int64_t h, std::string& text,
                           bool& any) {
@@ -555,11 +572,12 @@ bool writeLayerDataXml(XNode& layer, const formats::MapView& map, const GidTable
     if (!gidsOf(map, table, plan, solidGid, x, y, w, h, gids, error)) return false;
     any = std::any_of(gids.begin(), gids.end(), [](uint32_t g) { return g != 0; });
     if (encoding == "csv") {
+      // The rows without the line breaks around them.
       text = csvOf(gids, w, true);
-      return true;
+      text = text.substr(1, text.size() - 2);
+    } else if (!base64DataOf(gids, compression, text, error)) {
+      return false;
     }
-    if (!base64DataOf(gids, compression, text, error)) return false;
-    text = "\n   " + text + "\n  ";
     return true;
   };
   if (!f.infinite) {
@@ -568,7 +586,7 @@ bool writeLayerDataXml(XNode& layer, const formats::MapView& map, const GidTable
     std::string text;
     bool any = false;
     if (!textOf(0, 0, map.width, map.height, text, any)) return false;
-    setText(*data, text);
+    setText(*data, lead + text + trail);
     return true;
   }
   // The chunks of a grid of chunk-sized squares in the file's coordinates.
@@ -584,6 +602,7 @@ bool writeLayerDataXml(XNode& layer, const formats::MapView& map, const GidTable
       bool any = false;
       if (!textOf(x - f.left, y - f.top, f.chunk, f.chunk, text, any)) return false;
       if (!any) continue;
+      text = encoding == "csv" ? "\n" + text + "\n" : indent + " " + text + indent;
       auto c = element("chunk");
       c->set("x", std::to_string(x));
       c->set("y", std::to_string(y));
@@ -790,8 +809,7 @@ bool writeBackXml(const ReadBack& source, const formats::MapView& map, int32_t T
     root.set("width", std::to_string(map.width));
     root.set("height", std::to_string(map.height));
   }
-  if (idsUsed || root.attribute("nextlayerid"))
-    root.set("nextlayerid", std::to_string(nextLayerId));
+  if (idsUsed) root.set("nextlayerid", std::to_string(nextLayerId));
   if (idsUsed && root.attribute("nextobjectid"))
     root.set("nextobjectid", std::to_string(std::max<int64_t>(nextObjectId, 1)));
 
@@ -989,6 +1007,7 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
     return fail(error, "marking the solid cells needs the map file to have a tileset");
   int64_t nextLayerId = std::max(doc.value("nextlayerid", (int64_t)0), maxLayerId + 1);
   int64_t nextObjectId = std::max<int64_t>(doc.value("nextobjectid", (int64_t)1), 1);
+  const int64_t firstLayerId = nextLayerId, firstObjectId = nextObjectId;
 
   // Written in place first; then the new layers go in and the removed go
   // out, array by array, keeping the order of the rest.
@@ -1158,8 +1177,9 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
     doc["width"] = map.width;
     doc["height"] = map.height;
   }
-  if (doc.contains("nextlayerid") || nextLayerId > maxLayerId + 1) doc["nextlayerid"] = nextLayerId;
-  if (doc.contains("nextobjectid")) doc["nextobjectid"] = nextObjectId;
+  if (nextLayerId != firstLayerId) doc["nextlayerid"] = nextLayerId;
+  if (nextObjectId != firstObjectId && doc.contains("nextobjectid"))
+    doc["nextobjectid"] = nextObjectId;
   try {
     dumpJson(doc, 0, 0, out);
     out += "\n";

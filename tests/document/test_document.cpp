@@ -519,7 +519,7 @@ TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
   ASSERT_EQ(document.saveAs(path("a.tmx")), MapDocument::SaveOutcome::written);
   EXPECT_NE(readFile(path("a.tmx"))
                 .find("<layer name=\"a\" width=\"2\" height=\"1\"><data "
-                      "encoding=\"csv\">\n0,24\n</data></layer>"),
+                      "encoding=\"csv\">0,24</data></layer>"),
             std::string::npos)
       << readFile(path("a.tmx"));
   EXPECT_EQ(document.getLastSaveName(), path("a.tmx"));
