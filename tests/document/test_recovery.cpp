@@ -6,7 +6,10 @@
 // the frames before it are kept.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -326,6 +329,79 @@ TEST_F(RecoveryFile, EarlierVersionsReadWithUnturnedTiles) {
   expectSame(back, map);
   EXPECT_TRUE(back.layerInfo.empty());
   EXPECT_FALSE(back.source);
+}
+
+// A map on its own tilesets (one embedded, one in a file of its own) with
+// named, half-transparent layers and an object, recovered after a crash:
+// it comes back on its own sheets with its layers' facts, and a save writes
+// it back into its file with the object; a file of version 3 (which kept
+// no source) still reads.
+TEST_F(RecoveryFile, AMapOnItsOwnTilesetsComesBackAsItWasAndSavesBackIntoItsFile) {
+  const std::string folder = ::testing::TempDir() + "orvel_saveback_recovery";
+  std::filesystem::create_directories(folder);
+  const std::string map = folder + "/m.tmx";
+  std::ofstream(folder + "/t.tsx") << "<tileset name=\"t\" tilewidth=\"16\" tileheight=\"16\">"
+                                      "<image source=\"b.png\"/></tileset>";
+  std::ofstream(map) << "<map orientation=\"orthogonal\" width=\"3\" height=\"2\" "
+                        "tilewidth=\"16\" tileheight=\"16\" nextlayerid=\"4\">"
+                        "<tileset firstgid=\"1\" name=\"a\" tilewidth=\"16\" "
+                        "tileheight=\"16\"><image source=\"a.png\"/></tileset>"
+                        "<tileset firstgid=\"7\" source=\"t.tsx\"/>"
+                        "<layer id=\"1\" name=\"ground\" width=\"3\" height=\"2\" "
+                        "opacity=\"0.5\"><data encoding=\"csv\">1,0,0,0,0,8</data></layer>"
+                        "<layer id=\"2\" name=\"top\" width=\"3\" height=\"2\" visible=\"0\">"
+                        "<data encoding=\"csv\">0,0,0,0,0,0</data></layer>"
+                        "<objectgroup id=\"3\" name=\"things\"><object id=\"1\" name=\"door\" "
+                        "x=\"4\" y=\"4\"/></objectgroup></map>";
+  DocumentSettings& s = document.settings();
+  s.openImage = [](const std::string&, int32_t& w, int32_t& h) {
+    w = 48;
+    h = 32;
+    return true;
+  };
+  ASSERT_TRUE(document.load(map));
+  document.setLastSaveName(map);
+  ASSERT_TRUE(document.onOwnSheets());
+  // A tile of the tileset in its own file, painted.
+  formats::MapTile painted;
+  painted.number = 4;
+  painted.sheet = 1;
+  painted.sheetX = 1;
+  painted.sheetY = 1;
+  access().cells()[0][1][0] = painted;
+  const Bytes file = recovery::encode(document.recoverySnapshot());
+
+  Recovered back;
+  std::string reason;
+  ASSERT_EQ(recovery::decode(file.data(), file.size(), back, reason), Refusal::none) << reason;
+  document.new_level(4, 4);
+  ASSERT_FALSE(document.onOwnSheets());
+  document.adoptRecovered(back);
+  ASSERT_TRUE(document.onOwnSheets());
+  ASSERT_EQ(document.mapSheets().size(), 2u);
+  EXPECT_EQ(document.mapSheets()[1].source, "t.tsx");
+  EXPECT_EQ(document.layerInfo()[0].name, "ground");
+  EXPECT_EQ(document.layerInfo()[0].opacity, 0.5);
+  EXPECT_EQ(document.layerInfo()[1].name, "top");
+  EXPECT_FALSE(document.layerInfo()[1].visible);
+  EXPECT_TRUE(document.getChanged());
+  EXPECT_FALSE(document.imported());
+
+  ASSERT_EQ(document.saveAs(map), MapDocument::SaveOutcome::written);
+  std::ifstream in(map);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("<data encoding=\"csv\">1,11,0,\n0,0,8</data>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<object id=\"1\" name=\"door\" x=\"4\" y=\"4\"/>"), std::string::npos);
+  EXPECT_NE(saved.find("<tileset firstgid=\"7\" source=\"t.tsx\"/>"), std::string::npos);
+
+  // Version 3 kept neither the source nor the layers' facts.
+  const Bytes old = beforeVersion4(file);
+  Recovered older;
+  ASSERT_EQ(recovery::decode(old.data(), old.size(), older, reason), Refusal::none) << reason;
+  document.adoptRecovered(older);
+  EXPECT_FALSE(document.readBack());
+  EXPECT_TRUE(document.imported());
+  std::filesystem::remove_all(folder);
 }
 
 TEST(RecoveryChecksum, IsTheCrc32OfZlib) {
