@@ -172,7 +172,9 @@ def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     opts = {"cells": "--ignore-cells" not in sys.argv}
     a, b = args
-    if a.endswith(".tmx"):
+    with open(a, "rb") as f:
+        xml = f.read().lstrip()[:1] == b"<"
+    if xml:
         ra, rb = ET.parse(a).getroot(), ET.parse(b).getroot()
         if "--objects-only" in sys.argv:
             pa, pb = kept_parts_xml(ra), kept_parts_xml(rb)
