@@ -208,7 +208,8 @@ int headless_tile_size(const HeadlessOptions& o, const std::string& src,
 const char* const kOwnTilesetsNotWritten =
     "the map's tiles are on its own tilesets, which the layouts and the TMX/TMJ export (both "
     "naming the sheets of a tiles folder) cannot keep: its tiles would mean other tiles, so it "
-    "is not converted";
+    "is not converted (into its own format, TMX to TMX or TMJ to TMJ, it is written back with "
+    "everything it holds)";
 
 int headless_fail(const std::string& path, const std::string& message) {
   std::fprintf(stderr, "orvel: %s: %s\n", path.c_str(), message.c_str());

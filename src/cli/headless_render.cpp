@@ -129,13 +129,13 @@ int export_tiled(const HeadlessOptions& o, int32_t to) {
   LoadedSheets sheets;
   formats::MapData map;
   tiled::ReadBack readBack;
-  readBack.format = to == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
+  const tiled::Format toFormat = to == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
   const int32_t from = headless_source_layout(o, src);
   if (int status = headless_load(o, src, tileSize, sheets, map, &readBack)) return status;
   // A TMX or TMJ map into its own format is written back with everything it
   // holds, in the folder where the files it names are found.
   const tiled::Format fromFormat = from == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
-  if (is_text_target(from) && fromFormat == readBack.format) {
+  if (is_text_target(from) && fromFormat == toFormat) {
     std::error_code ec;
     const auto folder = [&ec](const std::string& file) {
       return std::filesystem::absolute(std::filesystem::path(file), ec).parent_path();
@@ -164,8 +164,7 @@ int export_tiled(const HeadlessOptions& o, int32_t to) {
     refs.push_back(ref);
   }
   std::string text, error;
-  const tiled::Format format = to == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
-  if (!tiled::exportMap(format, formats::MapView::of(map), refs, tileSize, text, error)) {
+  if (!tiled::exportMap(toFormat, formats::MapView::of(map), refs, tileSize, text, error)) {
     return headless_fail(src, error);
   }
   if (!atomic_file::replace(dst, (const uint8_t*)text.data(), text.size())) {
