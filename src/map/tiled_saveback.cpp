@@ -533,9 +533,53 @@ void setProperty(XNode& o, const char* name, const std::string& value) {
   props->insert(props->children.size(), std::move(p), "\n    ");
 }
 
+// Where the map lies in the file's cells, and how an infinite map's layers
+// are cut into chunks.
 struct Frame {
   int64_t T = 0, left = 0, top = 0, chunk = 16;
   bool infinite = false;
+
+  // The first and the last chunk hold no tile or solid in any layer: the
+  // first layer written writes them anyway, so that the chunks read back
+  // span the map as it is.
+  bool emptyCorner[2] = {false, false};
+  mutable bool cornersWritten = false;
+
+  void findEmptyCorners(const formats::MapView& map) {
+    const int64_t lastX = (map.width - 1) / chunk * chunk, lastY = (map.height - 1) / chunk * chunk;
+    const int64_t at[2][2] = {{0, 0}, {lastX, lastY}};
+    for (int k = 0; k < 2; k++) {
+      bool any = false;
+      for (int64_t y = at[k][1]; y < std::min<int64_t>(at[k][1] + chunk, map.height) && !any; y++)
+        for (int64_t x = at[k][0]; x < std::min<int64_t>(at[k][0] + chunk, map.width) && !any; x++)
+          for (int32_t l = 0; l < map.layers && !any; l++) {
+            const formats::MapTile& t = map.at((int32_t)x, (int32_t)y, l);
+            any = t.number >= 0 || t.solid;
+          }
+      emptyCorner[k] = !any;
+    }
+  }
+
+  // Calls `chunk(x, y, width, height, force)` for the chunks that cover the
+  // map from its first cell (the grid of the chunks read), in file
+  // coordinates, the last of a row or column cut at the map's edge; `force`
+  // for an empty corner chunk that must be written. Stops at the first false.
+  template <typename Chunk>
+  bool eachChunk(const formats::MapView& map, Chunk chunkAt) const {
+    for (int64_t y = top; y < top + map.height; y += chunk) {
+      for (int64_t x = left; x < left + map.width; x += chunk) {
+        const int64_t w = std::min(chunk, left + map.width - x);
+        const int64_t h = std::min(chunk, top + map.height - y);
+        const bool first = x == left && y == top;
+        const bool last = x + w == left + map.width && y + h == top + map.height;
+        const bool force =
+            !cornersWritten && ((first && emptyCorner[0]) || (last && emptyCorner[1]));
+        if (!chunkAt(x, y, w, h, force)) return false;
+      }
+    }
+    cornersWritten = true;
+    return true;
+  }
 };
 
 bool writeLayerDataXml(XNode& layer, const formats::MapView& map, const GidTable& table,
@@ -589,29 +633,24 @@ bool writeLayerDataXml(XNode& layer, const formats::MapView& map, const GidTable
     setText(*data, lead + text + trail);
     return true;
   }
-  // The chunks of a grid of chunk-sized squares in the file's coordinates.
   const std::string indent = data->indent();
   data->children.clear();
-  const auto down = [](int64_t v, int64_t s) {
-    return v >= 0 ? v / s * s : -((-v + s - 1) / s) * s;
-  };
-  const int64_t x0 = down(f.left, f.chunk), y0 = down(f.top, f.chunk);
-  for (int64_t y = y0; y < f.top + map.height; y += f.chunk) {
-    for (int64_t x = x0; x < f.left + map.width; x += f.chunk) {
-      std::string text;
-      bool any = false;
-      if (!textOf(x - f.left, y - f.top, f.chunk, f.chunk, text, any)) return false;
-      if (!any) continue;
-      text = encoding == "csv" ? "\n" + text + "\n" : indent + " " + text + indent;
-      auto c = element("chunk");
-      c->set("x", std::to_string(x));
-      c->set("y", std::to_string(y));
-      c->set("width", std::to_string(f.chunk));
-      c->set("height", std::to_string(f.chunk));
-      setText(*c, text);
-      data->insert(data->children.size(), std::move(c), indent);
-    }
-  }
+  const bool ok = f.eachChunk(map, [&](int64_t x, int64_t y, int64_t w, int64_t h, bool corner) {
+    std::string text;
+    bool any = false;
+    if (!textOf(x - f.left, y - f.top, w, h, text, any)) return false;
+    if (!any && !corner) return true;
+    text = encoding == "csv" ? "\n" + text + "\n" : indent + " " + text + indent;
+    auto c = element("chunk");
+    c->set("x", std::to_string(x));
+    c->set("y", std::to_string(y));
+    c->set("width", std::to_string(w));
+    c->set("height", std::to_string(h));
+    setText(*c, text);
+    data->insert(data->children.size(), std::move(c), indent);
+    return true;
+  });
+  if (!ok) return false;
   auto end = std::make_unique<XNode>();
   end->kind = XNode::TEXT;
   end->text = "\n  ";
@@ -660,6 +699,7 @@ bool writeBackXml(const ReadBack& source, const formats::MapView& map, int32_t T
     if (const XNode* cs = es->child("chunksize"))
       f.chunk = std::max<int64_t>(1, std::atoll(cs->get("width").c_str()));
   if (f.infinite) {
+    f.findEmptyCorners(map);
     bool any = false;
     for (XNode* l : layers)
       if (XNode* d = l->child("data"))
@@ -920,22 +960,19 @@ bool writeLayerDataJson(Json& layer, const formats::MapView& map, const GidTable
     return true;
   }
   Json chunks = Json::array();
-  const auto down = [](int64_t v, int64_t s) {
-    return v >= 0 ? v / s * s : -((-v + s - 1) / s) * s;
-  };
-  for (int64_t y = down(f.top, f.chunk); y < f.top + map.height; y += f.chunk) {
-    for (int64_t x = down(f.left, f.chunk); x < f.left + map.width; x += f.chunk) {
-      Json c = Json::object();
-      bool any = false;
-      if (!dataOf(x - f.left, y - f.top, f.chunk, f.chunk, c["data"], any)) return false;
-      if (!any) continue;
-      c["height"] = f.chunk;
-      c["width"] = f.chunk;
-      c["x"] = x;
-      c["y"] = y;
-      chunks.push_back(std::move(c));
-    }
-  }
+  const bool ok = f.eachChunk(map, [&](int64_t x, int64_t y, int64_t w, int64_t h, bool corner) {
+    Json c = Json::object();
+    bool any = false;
+    if (!dataOf(x - f.left, y - f.top, w, h, c["data"], any)) return false;
+    if (!any && !corner) return true;
+    c["height"] = h;
+    c["width"] = w;
+    c["x"] = x;
+    c["y"] = y;
+    chunks.push_back(std::move(c));
+    return true;
+  });
+  if (!ok) return false;
   layer["chunks"] = std::move(chunks);
   return true;
 }
@@ -983,6 +1020,7 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
   if (doc.contains("editorsettings") && doc["editorsettings"].contains("chunksize"))
     f.chunk = std::max<int64_t>(1, doc["editorsettings"]["chunksize"].value("width", (int64_t)16));
   if (f.infinite) {
+    f.findEmptyCorners(map);
     bool any = false;
     for (const JLayer& l : layers)
       if (l.node->contains("chunks"))

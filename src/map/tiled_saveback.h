@@ -36,8 +36,10 @@ struct ReadBack {
 // The text of `source`'s map with the editor's parts replaced by `map`'s:
 // - each map layer read from a tile layer element writes its cells into
 //   that element (the data keeps its encoding and compression; XML <tile>
-//   elements become CSV; an infinite map's layer is written as chunks of
-//   the map's chunk size, 16 by default, on the grid of the chunks read),
+//   elements become CSV; an infinite map's layer is written as the chunks
+//   of the map's chunk size, 16 by default, from the map's first cell,
+//   that hold a tile, and the first and last even when empty, so that the
+//   map read back spans what it spanned),
 //   and its name, visibility and opacity where they differ from what was
 //   read;
 // - a map layer of the editor's own becomes a new tile layer element with
