@@ -514,6 +514,12 @@ TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
     EXPECT_FALSE(exists(path(bad)));
     EXPECT_EQ(document.getLastSaveName(), name);
   }
+  // Nor into another folder, where the files it names are not.
+  told.messages.clear();
+  EXPECT_NE(document.saveAs(path("sub/a.tmx")), MapDocument::SaveOutcome::written);
+  ASSERT_EQ(told.messages.size(), 1u);
+  EXPECT_EQ(told.messages[0].heading, "The map cannot be saved in another folder!");
+  EXPECT_EQ(document.getLastSaveName(), name);
   // As TMX, under another name in its folder, it is written.
   std::remove(path("a.tmx").c_str());
   ASSERT_EQ(document.saveAs(path("a.tmx")), MapDocument::SaveOutcome::written);
