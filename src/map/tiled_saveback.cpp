@@ -694,7 +694,7 @@ bool writeBackXml(const ReadBack& source, const formats::MapView& map, int32_t T
 
   Frame f;
   f.T = T;
-  f.infinite = root.get("infinite") == "1";
+  f.infinite = std::atoll(root.get("infinite").c_str()) != 0;
   if (const XNode* es = root.child("editorsettings"))
     if (const XNode* cs = es->child("chunksize"))
       f.chunk = std::max<int64_t>(1, std::atoll(cs->get("width").c_str()));
@@ -870,6 +870,33 @@ bool writeBackXml(const ReadBack& source, const formats::MapView& map, int32_t T
 
 // ---- JSON ----
 
+// A member of the kind the importer reads, else the fallback (as it reads
+// the file, a member of another kind counts as absent).
+const Json* jmember(const Json& o, const char* key) {
+  if (!o.is_object()) return nullptr;
+  const auto it = o.find(key);
+  return it == o.end() ? nullptr : &*it;
+}
+std::string jstr(const Json& o, const char* key) {
+  const Json* v = jmember(o, key);
+  return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+double jnum(const Json& o, const char* key, double fallback) {
+  const Json* v = jmember(o, key);
+  return v && v->is_number() ? v->get<double>() : fallback;
+}
+int64_t jint(const Json& o, const char* key, int64_t fallback) {
+  const Json* v = jmember(o, key);
+  if (v && v->is_number_integer()) return v->get<int64_t>();
+  if (v && v->is_number_float() && std::fabs(v->get<double>()) < 9e15)
+    return (int64_t)v->get<double>();
+  return fallback;
+}
+bool jbool(const Json& o, const char* key, bool fallback) {
+  const Json* v = jmember(o, key);
+  return v && v->is_boolean() ? v->get<bool>() : fallback;
+}
+
 // The document as text laid out as the field's editors write it: one
 // member or item a line, indented one space a level, but arrays of plain
 // values on one line, layer data a row of the layer a line.
@@ -925,19 +952,19 @@ void walkJson(Json& array, std::vector<JLayer>& layers, std::vector<Json*>& grou
     if (!l.is_object()) continue;
     if (l.contains("id") && l["id"].is_number_integer())
       maxLayerId = std::max(maxLayerId, l["id"].get<int64_t>());
-    const std::string type = l.value("type", "");
+    const std::string type = jstr(l, "type");
     if (type == "tilelayer") layers.push_back({&l, &array});
     if (type == "group" && l.contains("layers"))
       walkJson(l["layers"], layers, groupLayers, maxLayerId);
-    if (type == "objectgroup" && l.value("name", "") == "Groups") groupLayers.push_back(&l);
+    if (type == "objectgroup" && jstr(l, "name") == "Groups") groupLayers.push_back(&l);
   }
 }
 
 bool writeLayerDataJson(Json& layer, const formats::MapView& map, const GidTable& table,
                         const LayerPlan& plan, uint32_t solidGid, const Frame& f,
                         std::string& error) {
-  const bool base64 = layer.value("encoding", "") == "base64";
-  const std::string compression = layer.value("compression", "");
+  const bool base64 = jstr(layer, "encoding") == "base64";
+  const std::string compression = jstr(layer, "compression");
   const auto dataOf = [&](int64_t x, int64_t y, int64_t w, int64_t h, Json& data, bool& any) {
     std::vector<uint32_t> gids;
     if (!gidsOf(map, table, plan, solidGid, x, y, w, h, gids, error)) return false;
@@ -993,8 +1020,7 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
   GidTable table;
   table.source = &source;
   if (doc.contains("tilesets") && doc["tilesets"].is_array())
-    for (const Json& ts : doc["tilesets"])
-      table.firstGids.push_back(ts.value("firstgid", (int64_t)0));
+    for (const Json& ts : doc["tilesets"]) table.firstGids.push_back(jint(ts, "firstgid", 0));
   std::vector<JLayer> layers;
   std::vector<Json*> groupLayers;
   int64_t maxLayerId = 0;
@@ -1007,8 +1033,8 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
         if (!l.is_object()) continue;
         for (size_t i = 0; i < layers.size(); i++)
           if (layers[i].node == &l) around[i] = o;
-        if (l.value("type", "") == "group" && l.contains("layers"))
-          walk(l["layers"], o * std::max(0.0, std::min(1.0, l.value("opacity", 1.0))));
+        if (jstr(l, "type") == "group" && l.contains("layers"))
+          walk(l["layers"], o * std::max(0.0, std::min(1.0, jnum(l, "opacity", 1.0))));
       }
     };
     walk(doc["layers"], 1.0);
@@ -1016,16 +1042,16 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
 
   Frame f;
   f.T = T;
-  f.infinite = doc.value("infinite", false);
+  f.infinite = jbool(doc, "infinite", false);
   if (doc.contains("editorsettings") && doc["editorsettings"].contains("chunksize"))
-    f.chunk = std::max<int64_t>(1, doc["editorsettings"]["chunksize"].value("width", (int64_t)16));
+    f.chunk = std::max<int64_t>(1, jint(doc["editorsettings"]["chunksize"], "width", 16));
   if (f.infinite) {
     f.findEmptyCorners(map);
     bool any = false;
     for (const JLayer& l : layers)
       if (l.node->contains("chunks"))
         for (const Json& c : (*l.node)["chunks"]) {
-          const int64_t x = c.value("x", (int64_t)0), y = c.value("y", (int64_t)0);
+          const int64_t x = jint(c, "x", 0), y = jint(c, "y", 0);
           f.left = any ? std::min(f.left, x) : x;
           f.top = any ? std::min(f.top, y) : y;
           any = true;
@@ -1034,7 +1060,7 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
   std::vector<std::string> names;
   std::vector<bool> visible;
   for (size_t i = 0; i < layers.size(); i++) {
-    names.push_back(layers[i].node->value("name", ""));
+    names.push_back(jstr(*layers[i].node, "name"));
     visible.push_back(i < source.layersAsRead.size() ? source.layersAsRead[i].visible : true);
   }
   const Plan plan = planLayers(map, source, names, visible);
@@ -1043,8 +1069,8 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
                                               [](const LayerPlan& lp) { return lp.solids; })) &&
       solidGid == 0)
     return fail(error, "marking the solid cells needs the map file to have a tileset");
-  int64_t nextLayerId = std::max(doc.value("nextlayerid", (int64_t)0), maxLayerId + 1);
-  int64_t nextObjectId = std::max<int64_t>(doc.value("nextobjectid", (int64_t)1), 1);
+  int64_t nextLayerId = std::max(jint(doc, "nextlayerid", 0), maxLayerId + 1);
+  int64_t nextObjectId = std::max<int64_t>(jint(doc, "nextobjectid", 1), 1);
   const int64_t firstLayerId = nextLayerId, firstObjectId = nextObjectId;
 
   // Written in place first; then the new layers go in and the removed go
@@ -1113,16 +1139,16 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
     if (g->contains("objects"))
       for (Json& o : (*g)["objects"]) {
         bool type = false;
-        if (o.contains("gid") || o.value("ellipse", false) || o.value("point", false) ||
+        if (o.contains("gid") || jbool(o, "ellipse", false) || jbool(o, "point", false) ||
             o.contains("polygon") || o.contains("polyline") || o.contains("text"))
           continue;
         if (o.contains("properties") && o["properties"].is_array())
-          for (const Json& p : o["properties"]) type = type || p.value("name", "") == "type";
+          for (const Json& p : o["properties"]) type = type || jstr(p, "name") == "type";
         if (type) objects.push_back(&o);
       }
   const auto propertyJson = [](const Json& o, const char* name) -> int64_t {
     for (const Json& p : o["properties"])
-      if (p.value("name", "") == name) {
+      if (jstr(p, "name") == name) {
         const Json& v = p.contains("value") ? p["value"] : Json();
         if (v.is_number()) return v.get<int64_t>();
         if (v.is_string()) return std::atoll(v.get<std::string>().c_str());
@@ -1132,7 +1158,7 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
   const auto setPropertyJson = [](Json& o, const char* name, int64_t value) {
     if (!o.contains("properties")) o["properties"] = Json::array();
     for (Json& p : o["properties"])
-      if (p.value("name", "") == name) {
+      if (jstr(p, "name") == name) {
         p["value"] = value;
         return;
       }
@@ -1150,7 +1176,7 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
     Json* o = g < objects.size() ? objects[g] : nullptr;
     if (o) {
       const formats::MapGroup had = groupOfPixels(
-          o->value("x", 0.0), o->value("y", 0.0), o->value("width", 0.0), o->value("height", 0.0),
+          jnum(*o, "x", 0), jnum(*o, "y", 0), jnum(*o, "width", 0), jnum(*o, "height", 0),
           propertyJson(*o, "type"), propertyJson(*o, "layer"), T, f.left, f.top);
       if (had == want) continue;
     } else {
@@ -1200,7 +1226,7 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
     for (Json& l : array) {
       const bool gone = std::find(removed.begin(), removed.end(), &l) != removed.end();
       if (!gone) {
-        if (l.is_object() && l.value("type", "") == "group" && l.contains("layers"))
+        if (l.is_object() && jstr(l, "type") == "group" && l.contains("layers"))
           l["layers"] = rebuild(l["layers"]);
         result.push_back(l);
       }
@@ -1234,8 +1260,13 @@ bool writeBack(const ReadBack& source, const formats::MapView& map, int32_t tile
                std::string& out, std::string& error) {
   out.clear();
   if (!map.consistent() || tileSize < 1) return fail(error, "the map is not whole");
-  return source.format == Format::TMX ? writeBackXml(source, map, tileSize, out, error)
-                                      : writeBackJson(source, map, tileSize, out, error);
+  if (source.format == Format::TMX) return writeBackXml(source, map, tileSize, out, error);
+  try {
+    return writeBackJson(source, map, tileSize, out, error);
+  } catch (const Json::exception&) {
+    out.clear();
+    return fail(error, "the map's file as read holds what cannot be written back");
+  }
 }
 
 }  // namespace tiled
