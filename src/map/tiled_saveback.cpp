@@ -541,11 +541,18 @@ struct Frame {
 
   // The first and the last chunk hold no tile or solid in any layer: the
   // first layer written writes them anyway, so that the chunks read back
-  // span the map as it is.
+  // span the map as it is. A map with no tile at all is written with no
+  // chunks (as the field's editors save a new one), its size in its map
+  // element.
   bool emptyCorner[2] = {false, false};
+  bool anyTile = false;
   mutable bool cornersWritten = false;
 
   void findEmptyCorners(const formats::MapView& map) {
+    for (int32_t y = 0; y < map.height && !anyTile; y++)
+      for (int32_t x = 0; x < map.width && !anyTile; x++)
+        for (int32_t l = 0; l < map.layers && !anyTile; l++)
+          anyTile = map.at(x, y, l).number >= 0 || map.at(x, y, l).solid;
     const int64_t lastX = (map.width - 1) / chunk * chunk, lastY = (map.height - 1) / chunk * chunk;
     const int64_t at[2][2] = {{0, 0}, {lastX, lastY}};
     for (int k = 0; k < 2; k++) {
@@ -556,7 +563,7 @@ struct Frame {
             const formats::MapTile& t = map.at((int32_t)x, (int32_t)y, l);
             any = t.number >= 0 || t.solid;
           }
-      emptyCorner[k] = !any;
+      emptyCorner[k] = !any && anyTile;
     }
   }
 
@@ -651,6 +658,7 @@ bool writeLayerDataXml(XNode& layer, const formats::MapView& map, const GidTable
     return true;
   });
   if (!ok) return false;
+  if (data->children.empty()) return true;
   auto end = std::make_unique<XNode>();
   end->kind = XNode::TEXT;
   end->text = "\n  ";
@@ -845,7 +853,7 @@ bool writeBackXml(const ReadBack& source, const formats::MapView& map, int32_t T
       g->children.push_back(std::move(end));
     }
 
-  if (!f.infinite) {
+  if (!f.infinite || !f.anyTile) {
     root.set("width", std::to_string(map.width));
     root.set("height", std::to_string(map.height));
   }
@@ -1237,7 +1245,7 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
   };
   doc["layers"] = rebuild(doc["layers"]);
   if (!newGroupLayer.is_null()) doc["layers"].push_back(std::move(newGroupLayer));
-  if (!f.infinite) {
+  if (!f.infinite || !f.anyTile) {
     doc["width"] = map.width;
     doc["height"] = map.height;
   }
