@@ -261,11 +261,14 @@ std::vector<uint8_t> extraOf(const Snapshot& s) {
     o.text(s.sourceFile);
     o.u64(src.text.size());
     o.out.insert(o.out.end(), src.text.begin(), src.text.end());
+    o.u8(src.onFolder ? 1 : 0);
     o.u32((uint32_t)src.folderSheets.size());
     for (const tiled::ReadBack::FolderSheet& f : src.folderSheets) {
+      o.u32((uint32_t)f.sheet);
       o.u32((uint32_t)f.tileset);
       o.u64((uint64_t)f.columns);
       o.u64((uint64_t)f.sheetColumns);
+      o.u64((uint64_t)f.tileCount);
     }
     o.u32((uint32_t)src.layersAsRead.size());
     for (const formats::LayerInfo& i : src.layersAsRead) o.info(i);
@@ -341,13 +344,17 @@ bool readExtra(ExtraReader in, int32_t layers, Recovered& r) {
     if (!in.ok || !text || format > 1) return false;
     src->format = format == 0 ? tiled::Format::TMX : tiled::Format::TMJ;
     src->text.assign(reinterpret_cast<const char*>(text), (size_t)textLength);
+    const uint8_t onFolder = in.u8();
     const uint32_t sheets = in.u32();
-    if (!in.ok || sheets > (uint64_t)(in.end - in.p) / 20) return false;
+    if (!in.ok || onFolder > 1 || sheets > (uint64_t)(in.end - in.p) / 32) return false;
+    src->onFolder = onFolder != 0;
     src->folderSheets.resize(sheets);
     for (tiled::ReadBack::FolderSheet& f : src->folderSheets) {
+      f.sheet = (int32_t)in.u32();
       f.tileset = (int32_t)in.u32();
       f.columns = (int64_t)in.u64();
       f.sheetColumns = (int64_t)in.u64();
+      f.tileCount = (int64_t)in.u64();
     }
     const uint32_t asRead = in.u32();
     // Each fact takes at least 17 bytes.

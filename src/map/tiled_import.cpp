@@ -1632,12 +1632,12 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
   }
   if (!out.note.empty()) out.note += " not read";
   out.readBack.folderSheets.clear();
+  out.readBack.onFolder = onFolder;
   if (onFolder) {
     for (const Tileset& t : tilesets) {
       if (!used[t.index]) continue;
-      if (out.readBack.folderSheets.size() <= t.sheet)
-        out.readBack.folderSheets.resize(t.sheet + 1);
-      out.readBack.folderSheets[t.sheet] = {(int32_t)t.index, t.columns, t.sheetColumns};
+      out.readBack.folderSheets.push_back(
+          {(int32_t)t.sheet, (int32_t)t.index, t.columns, t.sheetColumns, t.tileCount});
     }
   }
   out.readBack.layersAsRead.clear();

@@ -33,28 +33,48 @@ struct GidTable {
   std::vector<int64_t> firstGids;  // of the file's tilesets, in file order
   const ReadBack* source = nullptr;
 
+  // Whether `id` (a gid without its flips) is read back as a tile of
+  // tileset `tileset`: no tileset with a higher first id begins at or
+  // before it.
+  bool readsAs(size_t tileset, int64_t id) const {
+    const int64_t first = firstGids[tileset];
+    if (first < 1 || id < first || id > (int64_t)0x0fffffff) return false;
+    for (int64_t g : firstGids)
+      if (g > first && g <= id) return false;
+    return true;
+  }
+
   // The gid of `t`, 0 for no tile; false when its sheet is no tileset of the
-  // file.
+  // file, or its id would be read as a tile of another tileset.
   bool gid(const formats::MapTile& t, uint32_t& out, std::string& error) const {
     out = 0;
     if (t.number < 0 || t.sheet < 0) return true;
-    int64_t tileset = t.sheet, local = t.number;
-    if (!source->folderSheets.empty()) {
-      const ReadBack::FolderSheet* f = (size_t)t.sheet < source->folderSheets.size()
-                                           ? &source->folderSheets[(size_t)t.sheet]
-                                           : nullptr;
-      if (!f || f->tileset < 0 || f->sheetColumns < 1) {
-        return fail(error, "tile sheet " + std::to_string(t.sheet) +
-                               " is not one of the map file's tilesets, so its tiles cannot be "
-                               "written into it");
-      }
-      tileset = f->tileset;
-      local = t.number / f->sheetColumns * f->columns + t.number % f->sheetColumns;
+    const std::string what =
+        "tile " + std::to_string(t.number) + " of tile sheet " + std::to_string(t.sheet);
+    if (!source->onFolder) {
+      const size_t tileset = (size_t)t.sheet;
+      if (tileset >= firstGids.size() || !readsAs(tileset, firstGids[tileset] + t.number))
+        return fail(error, what + " has no id of its own among the map file's tilesets");
+      out = (uint32_t)(firstGids[tileset] + t.number) | formats::gidFlipBits(t.flip);
+      return true;
     }
-    if ((size_t)tileset >= firstGids.size())
-      return fail(error, "a tile names a tileset the map file does not have");
-    out = (uint32_t)(firstGids[(size_t)tileset] + local) | formats::gidFlipBits(t.flip);
-    return true;
+    bool sheetNamed = false;
+    for (const ReadBack::FolderSheet& f : source->folderSheets) {
+      if (f.sheet != t.sheet || f.sheetColumns < 1 || (size_t)f.tileset >= firstGids.size())
+        continue;
+      sheetNamed = true;
+      const int64_t local = t.number / f.sheetColumns * f.columns + t.number % f.sheetColumns;
+      const int64_t id = firstGids[(size_t)f.tileset] + local;
+      if (local >= f.tileCount || !readsAs((size_t)f.tileset, id)) continue;
+      out = (uint32_t)id | formats::gidFlipBits(t.flip);
+      return true;
+    }
+    if (!sheetNamed) {
+      return fail(error, "tile sheet " + std::to_string(t.sheet) +
+                             " is not one of the map file's tilesets, so its tiles cannot be "
+                             "written into it");
+    }
+    return fail(error, what + " has no id of its own among the map file's tilesets");
   }
 };
 

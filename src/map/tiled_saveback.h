@@ -16,14 +16,17 @@ namespace tiled {
 struct ReadBack {
   Format format = Format::TMX;
   std::string text;  // the file's whole text
-  // For a map on the tiles folder's sheets: for each sheet, the tileset of
-  // the file (by its place among the tilesets, in file order) that is that
-  // sheet, -1 for none, and the columns of the tileset's grid and of the
-  // sheet's. Empty for a map on its own sheets, whose record's sheet is its
-  // tileset's place and whose number is the tile's local id.
+  // Whether the map's tiles are on the tiles folder's sheets; else on its
+  // own, a record's sheet being its tileset's place among the file's
+  // tilesets (in file order) and its number the tile's local id.
+  bool onFolder = false;
+  // For a map on the tiles folder's sheets: each used tileset of the file
+  // (by its place) that is a sheet, with the columns of the tileset's grid
+  // and of the sheet's and the tileset's number of tiles.
   struct FolderSheet {
-    int32_t tileset = -1;
-    int64_t columns = 0, sheetColumns = 0;
+    int32_t sheet = 0;
+    int32_t tileset = 0;
+    int64_t columns = 0, sheetColumns = 0, tileCount = 0;
   };
   std::vector<FolderSheet> folderSheets;
   // Each tile layer element of the file (document order, groups walked in
