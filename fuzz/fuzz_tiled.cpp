@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_reader.h"
 #include "map/tiled_export.h"
 #include "map/tiled_import.h"
+#include "map/tiled_saveback.h"
 
 namespace {
 
@@ -58,6 +59,22 @@ void check(tiled::Format format, const std::string& text, bool ownImages) {
   FUZZ_CHECK(map.layers >= 1 && map.layers <= tiled::kMaxImportLayers);
   FUZZ_CHECK(map.cells.size() * sizeof(formats::MapTile) <= tiled::kMaxImportCellBytes);
   FUZZ_CHECK(imported.tileSize >= 1 && imported.tileSize <= 256);
+  // Written back with no edit, the map reads as it was.
+  {
+    std::string back, backError;
+    if (tiled::writeBack(imported.readBack, formats::MapView::of(map), imported.tileSize, back,
+                         backError)) {
+      tiled::Imported again;
+      FUZZ_CHECK(tiled::importMap(format, back, options, again, error));
+      FUZZ_CHECK(again.map.width == map.width && again.map.height == map.height &&
+                 again.map.layers == map.layers);
+      FUZZ_CHECK(again.map.cells == map.cells);
+      FUZZ_CHECK(again.map.groups == map.groups);
+      FUZZ_CHECK(again.map.layerInfo == map.layerInfo);
+    } else {
+      FUZZ_CHECK(!backError.empty());
+    }
+  }
   if (!imported.sheets.empty()) {
     for (const formats::MapTile& t : map.cells) {
       if (t.number < 0) continue;

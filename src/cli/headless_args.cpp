@@ -208,7 +208,8 @@ int headless_tile_size(const HeadlessOptions& o, const std::string& src,
 const char* const kOwnTilesetsNotWritten =
     "the map's tiles are on its own tilesets, which the layouts and the TMX/TMJ export (both "
     "naming the sheets of a tiles folder) cannot keep: its tiles would mean other tiles, so it "
-    "is not converted";
+    "is not converted (into its own format, TMX to TMX or TMJ to TMJ, it is written back with "
+    "everything it holds)";
 
 int headless_fail(const std::string& path, const std::string& message) {
   std::fprintf(stderr, "orvel: %s: %s\n", path.c_str(), message.c_str());
@@ -228,7 +229,7 @@ namespace {
 // folder has none); `tileSize` (0 for the map's own) becomes the map's tile
 // size. A map on its own tilesets replaces `sheets` with them.
 int import_text_map(int32_t format, const std::string& src, LoadedSheets& sheets, int& tileSize,
-                    formats::MapData& map) {
+                    formats::MapData& map, tiled::ReadBack* readBack) {
   tiled::ImportOptions options;
   for (size_t s = 0; s < sheets.paths.size(); s++) {
     tiled::SheetFile sheet;
@@ -263,6 +264,7 @@ int import_text_map(int32_t format, const std::string& src, LoadedSheets& sheets
   }
   tileSize = imported.tileSize;
   map = std::move(imported.map);
+  if (readBack) *readBack = std::move(imported.readBack);
   if (!imported.sheets.empty()) {
     sheets = LoadedSheets();
     for (const formats::MapSheet& sheet : imported.sheets) {
@@ -283,7 +285,7 @@ int import_text_map(int32_t format, const std::string& src, LoadedSheets& sheets
 }  // namespace
 
 int headless_load(const HeadlessOptions& o, const std::string& src, int& tileSize,
-                  LoadedSheets& sheets, formats::MapData& map) {
+                  LoadedSheets& sheets, formats::MapData& map, tiled::ReadBack* readBack) {
   const std::string dir = o.hasTilesDir ? o.tilesDir : ".";
   std::string error;
   const int32_t source = headless_source_layout(o, src);
@@ -292,7 +294,7 @@ int headless_load(const HeadlessOptions& o, const std::string& src, int& tileSiz
   const bool haveSheets = load_sheet_pixels(dir, sheets, error);
   if (is_text_target(source)) {
     if (!haveSheets) sheets = LoadedSheets();
-    return import_text_map(source, src, sheets, tileSize, map);
+    return import_text_map(source, src, sheets, tileSize, map, readBack);
   }
   if (!haveSheets) return headless_fail(dir, error);
   formats::CodecContext ctx;

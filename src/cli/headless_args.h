@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "map/tiled_saveback.h"
+
 enum class HeadlessCommand { CONVERT, RENDER };
 
 // What --to names: a map layout (formats::LAYOUT_*) or a text format.
@@ -82,7 +84,8 @@ struct MapData;
 // sheets when its tilesets are they (as our export writes them); otherwise
 // its own tilesets become `sheets` (with their geometry), and the folder is
 // not needed. `tileSize` (0: the map's own) becomes its tile size; what the
-// map holds that is not read is noted on stderr. Returns 0, or 1 after
+// map holds that is not read is noted on stderr, and what writing a TMX or
+// TMJ map back needs goes to `readBack` when given. Returns 0, or 1 after
 // reporting the failure on stderr.
 int headless_load(const HeadlessOptions& o, const std::string& src, int& tileSize,
-                  LoadedSheets& sheets, formats::MapData& map);
+                  LoadedSheets& sheets, formats::MapData& map, tiled::ReadBack* readBack = nullptr);

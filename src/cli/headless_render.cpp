@@ -13,6 +13,7 @@
 #include "map/map_data.h"
 #include "map/tile_raster.h"
 #include "map/tiled_export.h"
+#include "map/tiled_saveback.h"
 
 namespace {
 
@@ -127,7 +128,30 @@ int export_tiled(const HeadlessOptions& o, int32_t to) {
   int tileSize = headless_tile_size(o, src, &dst);
   LoadedSheets sheets;
   formats::MapData map;
-  if (int status = headless_load(o, src, tileSize, sheets, map)) return status;
+  tiled::ReadBack readBack;
+  const tiled::Format toFormat = to == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
+  const int32_t from = headless_source_layout(o, src);
+  if (int status = headless_load(o, src, tileSize, sheets, map, &readBack)) return status;
+  // A TMX or TMJ map into its own format is written back with everything it
+  // holds, in the folder where the files it names are found.
+  const tiled::Format fromFormat = from == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
+  if (is_text_target(from) && fromFormat == toFormat) {
+    std::error_code ec;
+    const auto folder = [&ec](const std::string& file) {
+      return std::filesystem::absolute(std::filesystem::path(file), ec).parent_path();
+    };
+    if (!std::filesystem::equivalent(folder(src), folder(dst), ec)) {
+      return headless_fail(dst,
+                           "a TMX or TMJ map is written back into the folder of its own file, "
+                           "where the tilesets and images it names are found");
+    }
+    std::string text, error;
+    if (!tiled::writeBack(readBack, formats::MapView::of(map), tileSize, text, error))
+      return headless_fail(src, error);
+    if (!atomic_file::replace(dst, (const uint8_t*)text.data(), text.size()))
+      return headless_fail(dst, kCannotSave);
+    return 0;
+  }
   if (!sheets.geometry.empty()) return headless_fail(src, kOwnTilesetsNotWritten);
 
   std::vector<tiled::SheetRef> refs;
@@ -140,8 +164,7 @@ int export_tiled(const HeadlessOptions& o, int32_t to) {
     refs.push_back(ref);
   }
   std::string text, error;
-  const tiled::Format format = to == TARGET_TMX ? tiled::Format::TMX : tiled::Format::TMJ;
-  if (!tiled::exportMap(format, formats::MapView::of(map), refs, tileSize, text, error)) {
+  if (!tiled::exportMap(toFormat, formats::MapView::of(map), refs, tileSize, text, error)) {
     return headless_fail(src, error);
   }
   if (!atomic_file::replace(dst, (const uint8_t*)text.data(), text.size())) {

@@ -43,6 +43,7 @@ void MapDocument::new_level(int cols, int rows) {
   marquee.markedCount = 0;
   level_type = formats::LAYOUT_NONE;
   imported_ = false;
+  readBack_.reset();
   setMapSheets({});
   layoutFile_.clear();
   groups.clear();

@@ -29,6 +29,7 @@
 #include "map/layout_rules.h"
 #include "map/layouts.h"
 #include "map/map_data.h"
+#include "map/tiled_saveback.h"
 
 class MapDocument {
  public:
@@ -482,6 +483,10 @@ class MapDocument {
   // The map came from a TMX or TMJ file and has not been saved since: it is
   // saved only through Save As, into one of the layouts.
   bool imported() const { return imported_; }
+  // What the map was read from when it came from a TMX or TMJ file, kept so
+  // that a save into that format writes everything else back as it was; null
+  // for any other map.
+  const std::shared_ptr<const tiled::ReadBack>& readBack() const { return readBack_; }
   // Resets the map and gives the "Load Error" message.
   void load_error(const std::string& heading, const std::string& text);
   enum class SaveOutcome { written, declined, failed };
@@ -531,7 +536,7 @@ class MapDocument {
   // Reads the TMX or TMJ file `name` into `map` and its tile size, or gives
   // the "Load Error" message; the document is not touched.
   bool importText(const std::string& name, tiled::Format format, formats::MapData& map,
-                  std::vector<formats::MapSheet>& sheets, int& tileSize);
+                  std::vector<formats::MapSheet>& sheets, int& tileSize, tiled::ReadBack& readBack);
   // What every load that put a map in place does last: a fresh selection and
   // history, the file in the recent list, layer 0 current.
   bool loaded(const std::string& name, bool imported);
@@ -654,6 +659,11 @@ class MapDocument {
   std::string operatingFilename;
   bool imported_ = false;
   std::vector<formats::MapSheet> mapSheets_;
+  std::shared_ptr<const tiled::ReadBack> readBack_;
+  std::string readBackFile_;  // the file readBack_ was read from
+  // Writes the map into `name` as its TMX or TMJ source with the edits
+  // (saveTo for a name of those formats).
+  SaveOutcome saveBack(const std::string& name, tiled::Format format);
   unsigned mapSheetsGeneration_ = 0;
   void setMapSheets(std::vector<formats::MapSheet> sheets);
   // The file that holds the map in level_type's layout: the one it was read

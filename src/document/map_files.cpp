@@ -77,7 +77,8 @@ void MapDocument::tileSizeChangedFrom(int before) {
 }
 
 bool MapDocument::importText(const std::string& name, tiled::Format format, formats::MapData& map,
-                             std::vector<formats::MapSheet>& sheets, int& tileSize) {
+                             std::vector<formats::MapSheet>& sheets, int& tileSize,
+                             tiled::ReadBack& readBack) {
   tiled::ImportOptions options;
   options.sheets = settings_->sheetFiles;
   options.imageSize = settings_->openImage;
@@ -91,6 +92,7 @@ bool MapDocument::importText(const std::string& name, tiled::Format format, form
   map = std::move(imported.map);
   sheets = std::move(imported.sheets);
   tileSize = imported.tileSize;
+  readBack = std::move(imported.readBack);
   return true;
 }
 
@@ -102,9 +104,17 @@ bool MapDocument::load(const std::string& name) {
   formats::MapData importedMap;
   std::vector<formats::MapSheet> importedSheets;
   int importedTileSize = 0;
-  if (text && !importText(name, textFormat, importedMap, importedSheets, importedTileSize))
+  auto readBack = std::make_shared<tiled::ReadBack>();
+  if (text &&
+      !importText(name, textFormat, importedMap, importedSheets, importedTileSize, *readBack))
     return false;
   setMapSheets(std::move(importedSheets));
+  if (text) {
+    readBack_ = std::move(readBack);
+    readBackFile_ = name;
+  } else {
+    readBack_.reset();
+  }
 
   // A file of a layout is read before its layout is chosen: with the
   // file-name rules its first bytes may choose it.
@@ -114,7 +124,7 @@ bool MapDocument::load(const std::string& name) {
   groups.clear();
   const int oldTileSize = tileSize_;
   if (text) {
-    // Not a layout of ours: saving it asks for one.
+    // Not a layout of ours: it is saved back as the format it was read in.
     level_type = formats::LAYOUT_NONE;
     tileSize_ = importedTileSize;
   } else {
@@ -181,7 +191,9 @@ bool MapDocument::loaded(const std::string& name, bool imported) {
   revision_++;
   listener_->fileUsed(name);
   currentLayer = 0;
-  imported_ = imported;
+  // A map read from TMX or TMJ is saved back into its own file; only one
+  // recovered from an older recovery file, which kept no source, asks.
+  imported_ = imported && !readBack_;
   layoutFile_ = imported ? "" : name;
   everythingChanged();
   return true;
@@ -202,17 +214,8 @@ bool sameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-// A map is written only in one of the layouts; a name that says TMX or TMJ
-// would get bytes of another format. Gives the message and returns true for
-// such a name.
-bool refuseTextName(const std::string& name, DocumentListener& listener) {
-  tiled::Format format;
-  if (!tiled::formatForName(name, &format)) return false;
-  listener.message("Save Error", "Invalid input!",
-                   "Maps are saved in the wm2, kelp, rook or dune layout, not as TMX or TMJ: "
-                   "choose a name without .tmx, .tmj or .json (orvel --convert --to tmx|tmj "
-                   "writes TMX and TMJ).");
-  return true;
+const char* formatName(tiled::Format format) {
+  return format == tiled::Format::TMX ? "TMX (.tmx)" : "TMJ (.tmj or .json)";
 }
 
 // A map on its own tilesets cannot go into a layout, which names the tiles
@@ -222,7 +225,8 @@ bool refuseOwnSheets(const MapDocument& doc, DocumentListener& listener) {
   listener.message("Save Error", "The map cannot be saved in a layout!",
                    "Its tiles come from the map's own tilesets, and the wm2, kelp, rook and dune "
                    "layouts can only name the sheets of the tiles folder: saved, its tiles would "
-                   "mean other tiles. Its file is unchanged.");
+                   "mean other tiles. Save it under a name of its own format (.tmx, .tmj or "
+                   ".json) instead. Its file is unchanged.");
   return true;
 }
 
@@ -233,8 +237,9 @@ bool MapDocument::keepsLayoutFor(const std::string& name) const {
 }
 
 MapDocument::SaveOutcome MapDocument::saveAs(const std::string& name) {
-  if (refuseTextName(name, *listener_) || refuseOwnSheets(*this, *listener_))
-    return SaveOutcome::failed;
+  tiled::Format textFormat;
+  const bool text = tiled::formatForName(name, &textFormat);
+  if (!text && refuseOwnSheets(*this, *listener_)) return SaveOutcome::failed;
   previousSaveName = lastSaveName;
   previousOperatingFilename = operatingFilename;
   setLastSaveName(name);
@@ -247,8 +252,9 @@ MapDocument::SaveOutcome MapDocument::saveAs(const std::string& name) {
 }
 
 MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::Layout type) {
-  if (refuseTextName(name, *listener_) || refuseOwnSheets(*this, *listener_))
-    return SaveOutcome::failed;
+  tiled::Format textFormat;
+  if (tiled::formatForName(name, &textFormat)) return saveBack(name, textFormat);
+  if (refuseOwnSheets(*this, *listener_)) return SaveOutcome::failed;
   // The file gets what the map shows: a floating selection goes into the
   // cells first, as the drop of Select None would put it there.
   anchor_marquee(true);
@@ -352,6 +358,71 @@ MapDocument::SaveOutcome MapDocument::saveTo(const std::string& name, formats::L
   return SaveOutcome::written;
 }
 
+MapDocument::SaveOutcome MapDocument::saveBack(const std::string& name, tiled::Format format) {
+  const auto refuse = [&](const std::string& heading, const std::string& text) {
+    listener_->message("Save Error", heading, text);
+    lastSaveName = previousSaveName;
+    operatingFilename = previousOperatingFilename;
+    listener_->namesChanged();
+    return SaveOutcome::declined;
+  };
+  if (!readBack_) {
+    return refuse("The map cannot be saved as TMX or TMJ!",
+                  "Only a map read from a TMX or TMJ file is saved back into its format; this "
+                  "one is saved in the wm2, kelp, rook or dune layout: choose a name without "
+                  ".tmx, .tmj or .json (orvel --convert --to tmx|tmj writes TMX and TMJ).");
+  }
+  if (readBack_->format != format) {
+    return refuse(std::string("The map is saved as ") + formatName(readBack_->format) + "!",
+                  std::string("It was read from ") + formatName(readBack_->format) +
+                      ", and it is written back into that format alone: choose a name that "
+                      "ends so.");
+  }
+  // The tilesets, images and templates the file names are relative to its
+  // folder; in another folder they would name other files or none.
+  const std::filesystem::path from = std::filesystem::path(readBackFile_).parent_path();
+  const std::filesystem::path to = std::filesystem::path(name).parent_path();
+  if (!sameFile(from.empty() ? "." : from.string(), to.empty() ? "." : to.string())) {
+    return refuse("The map cannot be saved in another folder!",
+                  "The files it names (tilesets and images) are found relative to the folder "
+                  "of the file it was read from, " +
+                      (from.empty() ? std::string(".") : from.string()) +
+                      ": save it there, under any name.");
+  }
+  anchor_marquee(true);
+  formats::MapView view;
+  view.width = getWidth();
+  view.height = getHeight();
+  view.layers = numLayers;
+  for (const Row& row : cells) view.rows.push_back(row.data());
+  view.groups = groups.data();
+  view.groupCount = groups.size();
+  view.layerInfo = &layerInfo_;
+  std::string text, error;
+  if (!tiled::writeBack(*readBack_, view, tileSize_, text, error)) {
+    return refuse("The map could not be written!", "The map could not be written as " +
+                                                       std::string(formatName(format)) + ": " +
+                                                       error + ". Its file is unchanged.");
+  }
+  const bool written = atomic_file::replace(
+      name,
+      [&](formats::ByteSink& sink) { return sink.write((const uint8_t*)text.data(), text.size()); },
+      settings_->fileWrite);
+  if (!written) {
+    lastSaveName = previousSaveName;
+    operatingFilename = previousOperatingFilename;
+    listener_->namesChanged();
+    return SaveOutcome::failed;
+  }
+  changed = false;
+  for (Snapshot& s : undoHistory) s.changed = true;
+  for (Snapshot& s : redoHistory) s.changed = true;
+  imported_ = false;
+  listener_->message("Saved", "", "The map has been saved.");
+  listener_->fileUsed(name);
+  return SaveOutcome::written;
+}
+
 recovery::Snapshot MapDocument::recoverySnapshot() const {
   recovery::Snapshot s;
   s.cells = cells;
@@ -360,6 +431,9 @@ recovery::Snapshot MapDocument::recoverySnapshot() const {
   s.layers = numLayers;
   s.groups = groups;
   for (const formats::LayerInfo& info : layerInfo_) s.visibility.push_back(info.visible);
+  s.layerInfo = layerInfo_;
+  s.source = readBack_;
+  if (readBack_) s.sourceFile = readBackFile_;
   s.layout = level_type;
   s.tileSize = tileSize_;
   s.path = lastSaveName;
@@ -385,8 +459,32 @@ void MapDocument::adoptRecovered(recovery::Recovered& from) {
     std::copy(first, first + rowRecords, cells.editRow((size_t)y).data());
   }
   groups = std::move(from.map.groups);
-  for (size_t l = 0; l < layerInfo_.size() && l < from.visibility.size(); l++)
-    layerInfo_[l].visible = from.visibility[l];
+  for (size_t l = 0; l < layerInfo_.size(); l++) {
+    layerInfo_[l] = formats::layerInfoAt(from.layerInfo, (int32_t)l);
+    if (l < from.visibility.size()) layerInfo_[l].visible = from.visibility[l];
+  }
+  // A map read from TMX or TMJ comes back with its source and its own
+  // sheets, read again from the text kept (its tilesets' files and images
+  // as they are now).
+  readBack_ = from.source;
+  readBackFile_ = from.sourceFile;
+  std::vector<formats::MapSheet> sheets;
+  if (readBack_) {
+    tiled::ImportOptions options;
+    options.sheets = settings_->sheetFiles;
+    options.imageSize = settings_->openImage;
+    tiled::Imported again;
+    std::string error;
+    if (tiled::importMapText(readBack_->format, readBack_->text, readBackFile_, options, again,
+                             error)) {
+      sheets = std::move(again.sheets);
+    } else {
+      listener_->message("Recovery", readBackFile_ + ": " + error,
+                         "The map's tilesets could not be read again: its tiles are shown on "
+                         "the tile folder's sheets.");
+    }
+  }
+  setMapSheets(std::move(sheets));
   level_type = from.layout;
   if (const formats::LayoutInfo* info = formats::findLayout(level_type)) {
     oneSolidsLayer_ = info->oneSolidsLayer;
@@ -397,7 +495,7 @@ void MapDocument::adoptRecovered(recovery::Recovered& from) {
   layoutFile_ = formats::findLayout(level_type) ? from.path : "";
   // A named map with no layout of ours was read from TMX or TMJ and not saved
   // since: its first save asks for a name and a layout, as before the crash.
-  imported_ = level_type == formats::LAYOUT_NONE && !from.path.empty();
+  imported_ = level_type == formats::LAYOUT_NONE && !from.path.empty() && !readBack_;
   selection_menu_items(false);
   menu(DocumentMenuItem::selectAll, true);
   markChanged();

@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -211,6 +213,159 @@ Header readHeader(const uint8_t* p) {
   return h;
 }
 
+// ---- The facts of version 4: after the groups, a u64 length and that many
+// bytes: the number of layer facts that follow (0 when every layer has the
+// default ones, else one per layer: name, visibility, opacity, file layer);
+// then whether a source
+// follows, and the source (format, file, text, the folder sheets' tilesets,
+// the file's layers as read). ----
+
+struct ExtraBytes {
+  std::vector<uint8_t> out;
+  void u8(uint8_t v) { out.push_back(v); }
+  void u32(uint32_t v) {
+    for (int i = 0; i < 4; i++) out.push_back((uint8_t)(v >> (8 * i)));
+  }
+  void u64(uint64_t v) {
+    for (int i = 0; i < 8; i++) out.push_back((uint8_t)(v >> (8 * i)));
+  }
+  void f64(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    u64(bits);
+  }
+  void text(const std::string& t) {
+    u32((uint32_t)t.size());
+    out.insert(out.end(), t.begin(), t.end());
+  }
+  void info(const formats::LayerInfo& i) {
+    text(i.name);
+    u8(i.visible ? 1 : 0);
+    f64(i.opacity);
+    u32((uint32_t)i.fileLayer);
+  }
+};
+
+std::vector<uint8_t> extraOf(const Snapshot& s) {
+  ExtraBytes o;
+  const bool facts = std::any_of(s.layerInfo.begin(), s.layerInfo.end(), [](formats::LayerInfo i) {
+    i.visible = true;  // kept with the cells
+    return i != formats::LayerInfo();
+  });
+  o.u32(facts ? (uint32_t)s.layers : 0);
+  for (int32_t l = 0; facts && l < s.layers; l++) o.info(formats::layerInfoAt(s.layerInfo, l));
+  o.u8(s.source ? 1 : 0);
+  if (s.source) {
+    const tiled::ReadBack& src = *s.source;
+    o.u8(src.format == tiled::Format::TMX ? 0 : 1);
+    o.text(s.sourceFile);
+    o.u64(src.text.size());
+    o.out.insert(o.out.end(), src.text.begin(), src.text.end());
+    o.u8(src.onFolder ? 1 : 0);
+    o.u32((uint32_t)src.folderSheets.size());
+    for (const tiled::ReadBack::FolderSheet& f : src.folderSheets) {
+      o.u32((uint32_t)f.sheet);
+      o.u32((uint32_t)f.tileset);
+      o.u64((uint64_t)f.columns);
+      o.u64((uint64_t)f.sheetColumns);
+      o.u64((uint64_t)f.tileCount);
+    }
+    o.u32((uint32_t)src.layersAsRead.size());
+    for (const formats::LayerInfo& i : src.layersAsRead) o.info(i);
+  }
+  return std::move(o.out);
+}
+
+struct ExtraReader {
+  const uint8_t* p;
+  const uint8_t* end;
+  bool ok = true;
+  const uint8_t* take(uint64_t n) {
+    if (!ok || (uint64_t)(end - p) < n) {
+      ok = false;
+      return nullptr;
+    }
+    const uint8_t* at = p;
+    p += n;
+    return at;
+  }
+  uint8_t u8() {
+    const uint8_t* at = take(1);
+    return at ? *at : 0;
+  }
+  uint32_t u32() {
+    const uint8_t* at = take(4);
+    return at ? getU32(at) : 0;
+  }
+  uint64_t u64() {
+    const uint8_t* at = take(8);
+    return at ? getU64(at) : 0;
+  }
+  double f64() {
+    const uint64_t bits = u64();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+  std::string text(uint64_t limit) {
+    const uint64_t n = u32();
+    const uint8_t* at = n <= limit ? take(n) : nullptr;
+    if (!at) {
+      ok = false;
+      return std::string();
+    }
+    return std::string(reinterpret_cast<const char*>(at), (size_t)n);
+  }
+  formats::LayerInfo info() {
+    formats::LayerInfo i;
+    i.name = text(MAX_TEXT);
+    i.visible = u8() != 0;
+    i.opacity = f64();
+    i.fileLayer = (int32_t)u32();
+    if (!(i.opacity >= 0 && i.opacity <= 1) || i.fileLayer < -1) ok = false;
+    return i;
+  }
+};
+
+// Reads the facts of version 4 into `r`; false when they do not add up.
+bool readExtra(ExtraReader in, int32_t layers, Recovered& r) {
+  const uint32_t facts = in.u32();
+  if (!in.ok || (facts != 0 && facts != (uint32_t)layers)) return false;
+  r.layerInfo.resize(facts);
+  for (formats::LayerInfo& i : r.layerInfo) i = in.info();
+  const uint8_t hasSource = in.u8();
+  if (!in.ok || hasSource > 1) return false;
+  if (hasSource) {
+    auto src = std::make_shared<tiled::ReadBack>();
+    const uint8_t format = in.u8();
+    r.sourceFile = in.text(MAX_TEXT);
+    const uint64_t textLength = in.u64();
+    const uint8_t* text = textLength <= MAX_SOURCE_BYTES ? in.take(textLength) : nullptr;
+    if (!in.ok || !text || format > 1) return false;
+    src->format = format == 0 ? tiled::Format::TMX : tiled::Format::TMJ;
+    src->text.assign(reinterpret_cast<const char*>(text), (size_t)textLength);
+    const uint8_t onFolder = in.u8();
+    const uint32_t sheets = in.u32();
+    if (!in.ok || onFolder > 1 || sheets > (uint64_t)(in.end - in.p) / 32) return false;
+    src->onFolder = onFolder != 0;
+    src->folderSheets.resize(sheets);
+    for (tiled::ReadBack::FolderSheet& f : src->folderSheets) {
+      f.sheet = (int32_t)in.u32();
+      f.tileset = (int32_t)in.u32();
+      f.columns = (int64_t)in.u64();
+      f.sheetColumns = (int64_t)in.u64();
+      f.tileCount = (int64_t)in.u64();
+    }
+    const uint32_t asRead = in.u32();
+    // Each fact takes at least 17 bytes.
+    if (!in.ok || asRead > (uint64_t)(in.end - in.p) / 17) return false;
+    src->layersAsRead.resize(asRead);
+    for (formats::LayerInfo& i : src->layersAsRead) i = in.info();
+    r.source = std::move(src);
+  }
+  return in.ok && in.p == in.end;
+}
+
 Refusal refuse(Refusal why, std::string& reason, std::string text) {
   reason = std::move(text);
   return why;
@@ -387,6 +542,9 @@ bool write(const Snapshot& s, formats::ByteSink& out) {
     w.records(row->data(), (size_t)s.width * (size_t)s.layers);
   }
   for (const formats::MapGroup& g : s.groups) putGroup(w, g);
+  const std::vector<uint8_t> extra = extraOf(s);
+  w.u64(extra.size());
+  w.bytes(extra.data(), extra.size());
   if (!w.flush()) return false;
   const uint32_t crc = w.crc();
   const uint8_t tail[CHECKSUM_BYTES] = {(uint8_t)crc, (uint8_t)(crc >> 8), (uint8_t)(crc >> 16),
@@ -421,9 +579,16 @@ Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& re
                       " layers, " + std::to_string(h.tileSize) + "-pixel tiles)");
   // In 64 bits: each factor is bounded above, so nothing overflows.
   const uint64_t cells = (uint64_t)h.width * (uint64_t)h.height * (uint64_t)h.layers;
-  const uint64_t expected = HEADER_BYTES + (uint64_t)h.pathLength + h.folderLength +
-                            (uint64_t)h.layers + cells * RECORD_BYTES +
-                            (uint64_t)h.groupCount * GROUP_BYTES + CHECKSUM_BYTES;
+  const uint64_t beforeExtra = HEADER_BYTES + (uint64_t)h.pathLength + h.folderLength +
+                               (uint64_t)h.layers + cells * RECORD_BYTES +
+                               (uint64_t)h.groupCount * GROUP_BYTES;
+  // Version 4 adds the facts after the groups, their length first.
+  uint64_t extraLength = 0;
+  if (h.version >= 4 && size >= beforeExtra + 8) {
+    extraLength = getU64(data + beforeExtra);
+    if (extraLength > MAX_SOURCE_BYTES * 2) extraLength = MAX_SOURCE_BYTES * 2;
+  }
+  const uint64_t expected = beforeExtra + (h.version >= 4 ? 8 + extraLength : 0) + CHECKSUM_BYTES;
   // Version 1 is the snapshot alone; frames may follow later versions'.
   if (size < expected || (h.version == 1 && size != expected)) {
     return refuse(size < expected ? Refusal::truncated : Refusal::sizesMismatch, reason,
@@ -459,6 +624,12 @@ Refusal decode(const uint8_t* data, size_t size, Recovered& out, std::string& re
     g = getGroup(p);
     p += GROUP_BYTES;
   }
+  if (h.version >= 4) {
+    p += 8;
+    if (!readExtra(ExtraReader{p, p + extraLength}, h.layers, r))
+      return refuse(Refusal::absurdSizes, reason,
+                    "its layers' facts or its map's source do not add up");
+  }
   readFrames(data + expected, data + size, r, h.version);
   out = std::move(r);
   reason.clear();
@@ -489,7 +660,15 @@ void settle(Snapshot& snapshot) {
 }
 
 bool appendFrame(const Snapshot& before, const Snapshot& after, std::vector<uint8_t>& out) {
-  if (before.width != after.width || before.layers != after.layers) return false;
+  if (before.width != after.width || before.layers != after.layers ||
+      before.source != after.source || before.sourceFile != after.sourceFile)
+    return false;
+  for (int32_t l = 0; l < after.layers; l++) {
+    formats::LayerInfo a = formats::layerInfoAt(before.layerInfo, l);
+    formats::LayerInfo b = formats::layerInfoAt(after.layerInfo, l);
+    a.visible = b.visible = true;  // a frame says the visibility
+    if (a != b) return false;
+  }
   const size_t width = (size_t)after.width, layers = (size_t)after.layers;
   const size_t rowRecords = width * layers;
   const size_t start = out.size();

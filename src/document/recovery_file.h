@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "document/shared_grid.h"
 #include "document/tile_row.h"
 #include "map/map_data.h"
+#include "map/tiled_saveback.h"
 
 namespace recovery {
 
@@ -31,6 +33,13 @@ struct Snapshot {
   int32_t layers = 0;
   std::vector<formats::MapGroup> groups;
   std::vector<bool> visibility;  // one per layer
+  // The other facts of each layer (name, opacity, the file's layer it was
+  // read from); their visibility is `visibility`.
+  std::vector<formats::LayerInfo> layerInfo;
+  // What a map read from TMX or TMJ was read from, and that file; null for
+  // any other map.
+  std::shared_ptr<const tiled::ReadBack> source;
+  std::string sourceFile;
   formats::Layout layout = formats::LAYOUT_NONE;
   int32_t tileSize = 16;
   std::string path;         // the map's file; empty for a new map
@@ -59,6 +68,11 @@ void settle(Snapshot& snapshot);
 struct Recovered {
   formats::MapData map;  // cells and groups (records without the editor's flags)
   std::vector<bool> visibility;
+  // As Snapshot's; a file before version 4 keeps neither (default facts, no
+  // source).
+  std::vector<formats::LayerInfo> layerInfo;
+  std::shared_ptr<const tiled::ReadBack> source;
+  std::string sourceFile;
   formats::Layout layout = formats::LAYOUT_NONE;
   int32_t tileSize = 16;
   std::string path;
@@ -81,13 +95,16 @@ enum class Refusal {
 };
 
 // The version this program writes. Earlier editors' versions are read too:
-// version 1 (a snapshot alone) and version 2 (frames, but no tile flips).
-constexpr uint32_t VERSION = 3;
+// version 1 (a snapshot alone), version 2 (frames, but no tile flips) and
+// version 3 (no layer names, opacity or source of a TMX or TMJ map).
+constexpr uint32_t VERSION = 4;
 // The limits a file is held to before anything is allocated.
 constexpr int32_t MAX_SIDE = 65535;
 constexpr int32_t MAX_LAYERS = 1024;
 constexpr uint32_t MAX_TEXT = 4096;
 constexpr int32_t MAX_TILE_SIZE = 256;
+// The most bytes the TMX or TMJ source of a map may take in a file.
+constexpr uint64_t MAX_SOURCE_BYTES = (uint64_t)1 << 30;
 
 // Writes the snapshot section of a file holding `snapshot` into `out` a
 // block at a time (never the whole file at once); false when `out` refused
@@ -102,13 +119,15 @@ std::vector<uint8_t> encode(const Snapshot& snapshot);
 // the whole row), rows that moved (inserted or deleted rows), and the
 // names, layout, visibility and groups when any of them changed; it carries
 // `after`'s revision and time. False, appending nothing, when the two have
-// different columns or layers: a frame cannot say that, a new snapshot must.
+// different columns or layers, other layer facts or another source: a frame
+// cannot say that, a new snapshot must.
 bool appendFrame(const Snapshot& before, const Snapshot& after, std::vector<uint8_t>& out);
 
 // Decodes the `size` bytes at `data` into `out`: the snapshot section, then
 // every frame after it in turn. Every size the header claims is checked
 // against `size` before anything is allocated, so reading the snapshot
-// allocates no more than the file's own size, and a frame makes the map
+// allocates no more than the file's own size (and, for a file that gives its
+// layers names or opacity, their facts: at most MAX_LAYERS of them), and a frame makes the map
 // grow only by rows its own bytes hold. A damaged snapshot section refuses
 // the file: `out` is left as it was and `reason` says what is wrong, for a
 // person. A frame that is cut short or does not check (the last one, torn by

@@ -111,9 +111,15 @@ struct LayerInfo {
   // 0 (transparent) to 1 (opaque): how strongly its tiles cover what lies
   // below.
   double opacity = 1.0;
+  // The tile layer element of the TMX or TMJ file the layer was read from,
+  // by its place among them (see tiled::ReadBack); -1 for a layer of the
+  // editor's own or of a layout. It follows the layer, so that a save back
+  // writes its cells where they came from.
+  int32_t fileLayer = -1;
 
   bool operator==(const LayerInfo& o) const {
-    return name == o.name && visible == o.visible && opacity == o.opacity;
+    return name == o.name && visible == o.visible && opacity == o.opacity &&
+           fileLayer == o.fileLayer;
   }
   bool operator!=(const LayerInfo& o) const { return !(*this == o); }
 };

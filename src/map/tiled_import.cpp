@@ -1519,7 +1519,7 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
     const int32_t l = (int32_t)(solids ? -1 - target[i] : target[i]);
     if (!solids) {
       layerDesc[(size_t)l] = &layer;
-      result.layerInfo[(size_t)l] = {layer.name, layer.visible, layer.opacity};
+      result.layerInfo[(size_t)l] = {layer.name, layer.visible, layer.opacity, (int32_t)i};
     }
     for (const Block& b : layer.blocks) {
       std::string reason;
@@ -1691,6 +1691,20 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
     out.note += (i == 0 ? "" : i + 1 == left_out.size() ? " and " : ", ") + left_out[i];
   }
   if (!out.note.empty()) out.note += " not read";
+  out.readBack.folderSheets.clear();
+  out.readBack.onFolder = onFolder;
+  if (onFolder) {
+    for (const Tileset& t : tilesets) {
+      if (!used[t.index]) continue;
+      out.readBack.folderSheets.push_back(
+          {(int32_t)t.sheet, (int32_t)t.index, t.columns, t.sheetColumns, t.tileCount});
+    }
+  }
+  out.readBack.layersAsRead.clear();
+  for (size_t i = 0; i < map.layers.size(); i++) {
+    const TileLayerDesc& layer = map.layers[i];
+    out.readBack.layersAsRead.push_back({layer.name, layer.visible, layer.opacity, (int32_t)i});
+  }
   out.map = std::move(result);
   out.sheets = std::move(sheets);
   out.tileSize = (int32_t)T;
@@ -1737,6 +1751,8 @@ bool importMap(Format format, const std::string& text, const ImportOptions& opti
   if (!read) return false;
   Imported result;
   if (!buildMap(map, cached, result, error)) return false;
+  result.readBack.format = format;
+  result.readBack.text = text;
   out = std::move(result);
   return true;
 }
@@ -1752,6 +1768,16 @@ bool importMapFile(Format format, const std::string& path, ImportOptions options
     error = "Error opening file!";
     return named();
   }
+  const std::string text(bytes.begin(), bytes.end());
+  bytes = std::vector<uint8_t>();
+  if (!importMapText(format, text, path, options, out, error)) return named();
+  if (!out.note.empty())
+    std::fprintf(stderr, "orvel: note: %s: %s\n", path.c_str(), out.note.c_str());
+  return true;
+}
+
+bool importMapText(Format format, const std::string& text, const std::string& path,
+                   ImportOptions options, Imported& out, std::string& error) {
   options.folder = std::filesystem::path(path).parent_path().string();
   if (!options.sameFile) {
     options.sameFile = [](const std::string& a, const std::string& b) {
@@ -1759,18 +1785,13 @@ bool importMapFile(Format format, const std::string& path, ImportOptions options
       return std::filesystem::equivalent(a, b, ec);
     };
   }
-  options.readFile = [](const std::string& file, std::string& text) {
+  options.readFile = [](const std::string& file, std::string& contents) {
     std::vector<uint8_t> data;
     if (!atomic_file::read(file, data)) return false;
-    text.assign(data.begin(), data.end());
+    contents.assign(data.begin(), data.end());
     return true;
   };
-  const std::string text(bytes.begin(), bytes.end());
-  bytes = std::vector<uint8_t>();
-  if (!importMap(format, text, options, out, error)) return named();
-  if (!out.note.empty())
-    std::fprintf(stderr, "orvel: note: %s: %s\n", path.c_str(), out.note.c_str());
-  return true;
+  return importMap(format, text, options, out, error);
 }
 
 }  // namespace tiled

@@ -12,6 +12,7 @@
 #include "map/map_data.h"
 #include "map/sheet_geometry.h"
 #include "map/tiled_export.h"
+#include "map/tiled_saveback.h"
 
 namespace tiled {
 
@@ -59,6 +60,8 @@ struct Imported {
   // What was in the file but is not read (image layers, objects other than
   // the groups), in one sentence; empty when nothing was left out.
   std::string note;
+  // What writing the map back into its own file needs (tiled::writeBack).
+  ReadBack readBack;
 };
 
 // The largest map read: the largest the editor keeps when it reads its own
@@ -119,5 +122,11 @@ bool importMap(Format format, const std::string& text, const ImportOptions& opti
 // goes to stderr as one note.
 bool importMapFile(Format format, const std::string& path, ImportOptions options, Imported& out,
                    std::string& error);
+
+// Reads `text` as importMapFile reads the file at `path` that held it (its
+// external tilesets relative to its folder), without naming the file in
+// `error` or noting what was left out.
+bool importMapText(Format format, const std::string& text, const std::string& path,
+                   ImportOptions options, Imported& out, std::string& error);
 
 }  // namespace tiled

@@ -416,6 +416,13 @@ TEST_F(DocumentFiles, AMapKeepsItsOwnLayoutForSavesToItsOwnFile) {
 // A TMX map: read against the settings' sheet files at its own tile size,
 // which becomes the document's; a refused one changes nothing; a map read
 // from TMX has no layout until a save gives it one.
+namespace {
+std::string readFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
 TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
   document.settings().sheetFiles = {{"tiles0.png", 64, 48, ""}, {"tiles1.png", 32, 64, ""}};
   const auto write = [&](const std::string& name, const std::string& gids) {
@@ -459,25 +466,31 @@ TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
   EXPECT_EQ(cell(1, 0, 0).sheetY, 2);
   EXPECT_EQ(document.tileSize(), 8);
   EXPECT_EQ(told.tileSizes, std::vector<int>({8}));
-  EXPECT_TRUE(document.imported());
+  // Read from TMX, it is saved back into its own file: nothing asks.
+  EXPECT_FALSE(document.imported());
+  ASSERT_TRUE(document.readBack());
+  document.setLastSaveName(path("ok.tmx"));  // as the shell names a map it opened
   EXPECT_EQ(document.layout(), formats::LAYOUT_NONE);
   EXPECT_FALSE(told.enabled(DocumentMenuItem::undo));
 
-  // Its recovery copy, taken back after a crash, is still a map read from
-  // TMX: its first save asks for a name and a layout.
+  // Its recovery copy, taken back after a crash, is still that map read from
+  // TMX, saved back into its file.
   {
     const std::vector<uint8_t> bytes = recovery::encode(document.recoverySnapshot());
     recovery::Recovered back;
     std::string reason;
     ASSERT_EQ(recovery::decode(bytes.data(), bytes.size(), back, reason), recovery::Refusal::none)
         << reason;
-    const std::string stem = document.getLastSaveName();
+    const std::string name = document.getLastSaveName();
     document.new_level(4, 4);
-    ASSERT_FALSE(document.imported());
+    ASSERT_FALSE(document.readBack());
     document.adoptRecovered(back);
-    EXPECT_TRUE(document.imported());
-    EXPECT_EQ(document.getLastSaveName(), stem);
+    EXPECT_FALSE(document.imported());
+    ASSERT_TRUE(document.readBack());
+    EXPECT_EQ(document.readBack()->text, readFile(path("ok.tmx")));
+    EXPECT_EQ(document.getLastSaveName(), name);
     EXPECT_EQ(document.layout(), formats::LAYOUT_NONE);
+    EXPECT_EQ(document.layerInfo()[0].name, "a");
   }
 
   // A fixed tile size other than the map's refuses it.
@@ -489,20 +502,35 @@ TEST_F(DocumentFiles, TmxMapsAreReadWholeOrNotAtAll) {
   document.settings().fixedTileSize = -1;
   document.setTileSize(8);
 
-  // A TMX or TMJ name would get layout bytes: refused, the names kept.
+  // Read from TMX, it is not written as TMJ: refused, the names kept.
   const std::string name = document.getLastSaveName();
-  for (const char* bad : {"a.tmx", "a.tmj", "a.JSON"}) {
+  for (const char* bad : {"a.tmj", "a.JSON"}) {
     std::remove(path(bad).c_str());
     told.messages.clear();
-    EXPECT_EQ(document.saveAs(path(bad)), MapDocument::SaveOutcome::failed);
+    EXPECT_NE(document.saveAs(path(bad)), MapDocument::SaveOutcome::written);
     ASSERT_EQ(told.messages.size(), 1u);
     EXPECT_EQ(told.messages[0].title, "Save Error");
+    EXPECT_EQ(told.messages[0].heading, "The map is saved as TMX (.tmx)!");
     EXPECT_FALSE(exists(path(bad)));
     EXPECT_EQ(document.getLastSaveName(), name);
-    EXPECT_TRUE(document.imported());
   }
+  // Nor into another folder, where the files it names are not.
+  told.messages.clear();
+  EXPECT_NE(document.saveAs(path("sub/a.tmx")), MapDocument::SaveOutcome::written);
+  ASSERT_EQ(told.messages.size(), 1u);
+  EXPECT_EQ(told.messages[0].heading, "The map cannot be saved in another folder!");
+  EXPECT_EQ(document.getLastSaveName(), name);
+  // As TMX, under another name in its folder, it is written.
+  std::remove(path("a.tmx").c_str());
+  ASSERT_EQ(document.saveAs(path("a.tmx")), MapDocument::SaveOutcome::written);
+  EXPECT_NE(readFile(path("a.tmx"))
+                .find("<layer name=\"a\" width=\"2\" height=\"1\"><data "
+                      "encoding=\"csv\">0,24</data></layer>"),
+            std::string::npos)
+      << readFile(path("a.tmx"));
+  EXPECT_EQ(document.getLastSaveName(), path("a.tmx"));
 
-  // The first save gives the map a layout.
+  // A save into a layout gives the map that layout.
   ASSERT_EQ(document.saveAs(path("a.wm2")), MapDocument::SaveOutcome::written);
   EXPECT_TRUE(told.questions.empty());  // no layout to lose
   EXPECT_FALSE(document.imported());

@@ -6,7 +6,10 @@
 // the frames before it are kept.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -224,7 +227,7 @@ TEST_F(RecoveryFile, DamagedFilesAreRefusedWithTheirReasonAndNoBigAllocation) {
       {"a bit flipped in the checksum", good.size() - 1, 0xFFFFFFFF, Refusal::badChecksum,
        "checksum"},
       {"not a recovery file", 0, 0x4D42, Refusal::notRecoveryFile, "not a recovery file"},
-      {"a newer version", 8, 4, Refusal::unknownVersion, "version 4"},
+      {"a newer version", 8, 5, Refusal::unknownVersion, "version 5"},
       {"version 0", 8, 0, Refusal::unknownVersion, "version 0"},
       {"no columns", 28, 0, Refusal::absurdSizes, "sizes"},
       {"negative rows", 32, 0xFFFFFFF0, Refusal::absurdSizes, "sizes"},
@@ -236,8 +239,9 @@ TEST_F(RecoveryFile, DamagedFilesAreRefusedWithTheirReasonAndNoBigAllocation) {
       {"the largest map there is", 28, 65535, Refusal::truncated, "bytes"},
       {"four billion groups", 40, 0xFFFFFFFF - 1, Refusal::truncated, "bytes"},
       // Frames may follow a snapshot: the checksum is looked for where the
-      // header's sizes end.
-      {"fewer rows than the bytes hold", 32, 1, Refusal::badChecksum, "checksum"},
+      // header's sizes end (here the length of the layers' facts is then
+      // read from a cell, and the bytes cannot back it).
+      {"fewer rows than the bytes hold", 32, 1, Refusal::truncated, "bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,6 +284,23 @@ TEST_F(RecoveryFile, DamagedFilesAreRefusedWithTheirReasonAndNoBigAllocation) {
 // The files of earlier editors (version 1, a snapshot alone, and version 2)
 // kept no flips: they read with every tile unturned, whatever the byte that
 // now holds the flip says.
+// A file of this version as versions before 4 wrote it: without the layers'
+// facts and source between the groups and the checksum (a snapshot alone).
+Bytes beforeVersion4(const Bytes& file) {
+  const auto u32 = [&](size_t at) {
+    return (uint32_t)file[at] | (uint32_t)file[at + 1] << 8 | (uint32_t)file[at + 2] << 16 |
+           (uint32_t)file[at + 3] << 24;
+  };
+  const size_t cells = (size_t)u32(28) * u32(32) * u32(36);
+  const size_t extraAt = 52 + u32(44) + u32(48) + u32(36) + cells * 8 + u32(40) * 24;
+  const size_t extraLength = u32(extraAt);
+  Bytes old(file.begin(), file.begin() + (std::ptrdiff_t)extraAt);
+  old.insert(old.end(), file.begin() + (std::ptrdiff_t)(extraAt + 8 + extraLength), file.end());
+  put32(old, 8, 3);
+  put32(old, old.size() - 4, recovery::crc32(0, old.data(), old.size() - 4));
+  return old;
+}
+
 TEST_F(RecoveryFile, EarlierVersionsReadWithUnturnedTiles) {
   const Recovered map = quirkyMap(6, 5, 3, 11);
   const Bytes current = encodeThrough(document, map);
@@ -292,7 +313,7 @@ TEST_F(RecoveryFile, EarlierVersionsReadWithUnturnedTiles) {
   ASSERT_GT(flipped, 0u);
   for (uint32_t version : {1u, 2u}) {
     SCOPED_TRACE("version " + std::to_string(version));
-    Bytes old = current;
+    Bytes old = beforeVersion4(current);
     put32(old, 8, version);
     put32(old, old.size() - 4, recovery::crc32(0, old.data(), old.size() - 4));
     Recovered back;
@@ -300,6 +321,87 @@ TEST_F(RecoveryFile, EarlierVersionsReadWithUnturnedTiles) {
     ASSERT_EQ(recovery::decode(old.data(), old.size(), back, reason), Refusal::none) << reason;
     expectSame(back, unturned);
   }
+  // Version 3 keeps the flips, but no layer facts or source.
+  const Bytes v3 = beforeVersion4(current);
+  Recovered back;
+  std::string reason;
+  ASSERT_EQ(recovery::decode(v3.data(), v3.size(), back, reason), Refusal::none) << reason;
+  expectSame(back, map);
+  EXPECT_TRUE(back.layerInfo.empty());
+  EXPECT_FALSE(back.source);
+}
+
+// A map on its own tilesets (one embedded, one in a file of its own) with
+// named, half-transparent layers and an object, recovered after a crash:
+// it comes back on its own sheets with its layers' facts, and a save writes
+// it back into its file with the object; a file of version 3 (which kept
+// no source) still reads.
+TEST_F(RecoveryFile, AMapOnItsOwnTilesetsComesBackAsItWasAndSavesBackIntoItsFile) {
+  const std::string folder = ::testing::TempDir() + "orvel_saveback_recovery";
+  std::filesystem::create_directories(folder);
+  const std::string map = folder + "/m.tmx";
+  std::ofstream(folder + "/t.tsx") << "<tileset name=\"t\" tilewidth=\"16\" tileheight=\"16\">"
+                                      "<image source=\"b.png\"/></tileset>";
+  std::ofstream(map) << "<map orientation=\"orthogonal\" width=\"3\" height=\"2\" "
+                        "tilewidth=\"16\" tileheight=\"16\" nextlayerid=\"4\">"
+                        "<tileset firstgid=\"1\" name=\"a\" tilewidth=\"16\" "
+                        "tileheight=\"16\"><image source=\"a.png\"/></tileset>"
+                        "<tileset firstgid=\"7\" source=\"t.tsx\"/>"
+                        "<layer id=\"1\" name=\"ground\" width=\"3\" height=\"2\" "
+                        "opacity=\"0.5\"><data encoding=\"csv\">1,0,0,0,0,8</data></layer>"
+                        "<layer id=\"2\" name=\"top\" width=\"3\" height=\"2\" visible=\"0\">"
+                        "<data encoding=\"csv\">0,0,0,0,0,0</data></layer>"
+                        "<objectgroup id=\"3\" name=\"things\"><object id=\"1\" name=\"door\" "
+                        "x=\"4\" y=\"4\"/></objectgroup></map>";
+  DocumentSettings& s = document.settings();
+  s.openImage = [](const std::string&, int32_t& w, int32_t& h) {
+    w = 48;
+    h = 32;
+    return true;
+  };
+  ASSERT_TRUE(document.load(map));
+  document.setLastSaveName(map);
+  ASSERT_TRUE(document.onOwnSheets());
+  // A tile of the tileset in its own file, painted.
+  formats::MapTile painted;
+  painted.number = 4;
+  painted.sheet = 1;
+  painted.sheetX = 1;
+  painted.sheetY = 1;
+  access().cells()[0][1][0] = painted;
+  const Bytes file = recovery::encode(document.recoverySnapshot());
+
+  Recovered back;
+  std::string reason;
+  ASSERT_EQ(recovery::decode(file.data(), file.size(), back, reason), Refusal::none) << reason;
+  document.new_level(4, 4);
+  ASSERT_FALSE(document.onOwnSheets());
+  document.adoptRecovered(back);
+  ASSERT_TRUE(document.onOwnSheets());
+  ASSERT_EQ(document.mapSheets().size(), 2u);
+  EXPECT_EQ(document.mapSheets()[1].source, "t.tsx");
+  EXPECT_EQ(document.layerInfo()[0].name, "ground");
+  EXPECT_EQ(document.layerInfo()[0].opacity, 0.5);
+  EXPECT_EQ(document.layerInfo()[1].name, "top");
+  EXPECT_FALSE(document.layerInfo()[1].visible);
+  EXPECT_TRUE(document.getChanged());
+  EXPECT_FALSE(document.imported());
+
+  ASSERT_EQ(document.saveAs(map), MapDocument::SaveOutcome::written);
+  std::ifstream in(map);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("<data encoding=\"csv\">1,11,0,\n0,0,8</data>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<object id=\"1\" name=\"door\" x=\"4\" y=\"4\"/>"), std::string::npos);
+  EXPECT_NE(saved.find("<tileset firstgid=\"7\" source=\"t.tsx\"/>"), std::string::npos);
+
+  // Version 3 kept neither the source nor the layers' facts.
+  const Bytes old = beforeVersion4(file);
+  Recovered older;
+  ASSERT_EQ(recovery::decode(old.data(), old.size(), older, reason), Refusal::none) << reason;
+  document.adoptRecovered(older);
+  EXPECT_FALSE(document.readBack());
+  EXPECT_TRUE(document.imported());
+  std::filesystem::remove_all(folder);
 }
 
 TEST(RecoveryChecksum, IsTheCrc32OfZlib) {

@@ -31,7 +31,7 @@ def read(path):
         raise ValueError("not a recovery file")
     (version, written, layout, tile, w, h, layers, groups, name_len,
      folder_len) = struct.unpack("<Iqiiiiiiii", data[8:HEADER])
-    if version not in (1, 2, 3):
+    if version not in (1, 2, 3, 4):
         raise ValueError("version %d" % version)
     m = Map()
     m.w, m.h, m.layers, m.revision = w, h, layers, 0
@@ -43,6 +43,12 @@ def read(path):
     pos += h * row_bytes
     m.groups = [struct.unpack("<iiiiii", data[pos + i * 24:pos + i * 24 + 24]) for i in range(groups)]
     pos += groups * 24
+    if version >= 4:
+        # The layers' facts and the source of a TMX or TMJ map, their length
+        # first.
+        (extra,) = struct.unpack("<Q", data[pos:pos + 8])
+        m.extra = data[pos + 8:pos + 8 + extra]
+        pos += 8 + extra
     end = pos + 4
     if len(data) < end or (version == 1 and len(data) != end):
         raise ValueError("sizes do not match the file")

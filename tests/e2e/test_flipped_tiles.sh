@@ -26,7 +26,7 @@ cp peer.png "$E2E_SHOTS/flipped_peer.png"
 
 e2e_start_x
 e2e_start_orvel -tiles "$work/tiles" -load "$work/flipped.tmx"
-e2e_wait_title "Orvel - flipped"
+e2e_wait_title "Orvel - flipped.tmx"
 e2e_move 400 990 # the pointer's box stays out of the view
 e2e_shot start
 e2e_map_layout "$E2E_SHOTS/start.png"
@@ -38,8 +38,8 @@ view_of() {
 e2e_until 5 opened view_of {} || e2e_fail "the window's view of the flipped map and --render differ"
 
 # Save into the wm2 layout: the question, answered No (its first button).
-save_to() { # PATH: Ctrl+S, the chooser, PATH typed, Return until the box TITLE
-  xdotool key ctrl+s
+save_to() { # PATH: File > Save As, the chooser, PATH typed, Return until the box TITLE
+  e2e_file_menu 5 Return
   chooser=$(e2e_wait_window "Save Area")
   e2e_type_path "$chooser" "$1"
   e2e_confirm_chooser "$chooser" Warning
@@ -50,7 +50,7 @@ e2e_activate "$warning" key Return
 e2e_wait_window_gone Warning
 e2e_activate "$ORVEL_WID"
 [ -e "$work/flipped.wm2" ] && e2e_fail "No wrote the map"
-e2e_wait_title "Orvel - flipped"
+e2e_wait_title "Orvel - flipped.tmx"
 e2e_until 5 kept view_of {} || e2e_fail "the map changed after No"
 
 # Again, answered Yes: the file holds the tiles unturned.

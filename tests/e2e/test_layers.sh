@@ -35,7 +35,7 @@ $peer same "$E2E_SHOTS/render3.png" "$E2E_SHOTS/render3_0,1,3.png" ||
 
 e2e_start_x
 e2e_start_orvel -tiles "$work/tiles" -load "$map"
-e2e_wait_title "Orvel - layered"
+e2e_wait_title "Orvel - layered.tmx"
 e2e_move 400 990 # the pointer's box stays out of the view
 e2e_shot start
 e2e_map_layout "$E2E_SHOTS/start.png"

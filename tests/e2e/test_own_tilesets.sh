@@ -80,7 +80,7 @@ render --scale 3 "$maps/painted.tmx" "$E2E_SHOTS/painted_render3.png"
 render "$maps/painted.tmx" "$E2E_SHOTS/painted_render.png"
 
 e2e_start_windowed_map "$maps/own.tmx" "recent0=$maps/props.tmx" "recent1=$maps/folder.tmx"
-e2e_wait_title "Orvel - own"
+e2e_wait_title "Orvel - own.tmx"
 e2e_move 5 790 # the pointer's box stays out of the view
 view_is() {
   local size
@@ -101,12 +101,12 @@ grep -q "nowhere" "$E2E_TMP/orvel.err" && e2e_fail "the unused tileset was looke
 # File > Open Recent, second entry (the first is the map open): the other map,
 # then the first again.
 e2e_file_menu 3 Right Down Return
-e2e_wait_title "Orvel - props"
+e2e_wait_title "Orvel - props.tmx"
 e2e_move 5 790
 e2e_until 5 props view_is {} "$E2E_SHOTS/props_render3.png" ||
   e2e_fail "the window does not show what --render draws of props.tmx"
 e2e_file_menu 3 Right Down Return
-e2e_wait_title "Orvel - own"
+e2e_wait_title "Orvel - own.tmx"
 e2e_move 5 790
 e2e_until 5 reopened view_is {} "$E2E_SHOTS/own_render3.png" ||
   e2e_fail "own.tmx does not come back with its own sheets"
@@ -141,7 +141,7 @@ diff=$(compare -metric AE "$E2E_SHOTS/screenshot.png" "$E2E_SHOTS/painted_render
 e2e_file_menu 3 Right Down Down Return
 box=$(e2e_wait_window "Warning")
 e2e_activate "$box" key alt+y
-e2e_wait_title "Orvel - folder"
+e2e_wait_title "Orvel - folder.tmx"
 e2e_activate "$ORVEL_WID"
 e2e_move 5 790
 e2e_until 5 folder view_is {} "$E2E_SHOTS/folder_render3.png" ||

@@ -245,3 +245,24 @@ TEST_F(Convert, APathAfterTheEndOfOptionsMayBeginWithADash) {
 }
 
 }  // namespace
+
+// A map on its own tilesets converts into its own format with everything it
+// holds, in its own folder; into another folder, or into a layout, it is
+// refused and nothing is written.
+TEST_F(Convert, AMapOnItsOwnTilesetsIsWrittenBackIntoItsOwnFormat) {
+  const std::string own = sourceDir() + "/tests/data/own_tilesets";
+  ASSERT_EQ(std::system(("cp -r '" + own + "' '" + path("own") + "'").c_str()), 0);
+  const std::string maps = path("own/maps");
+  ASSERT_EQ(run({maps + "/own.tmx", maps + "/back.tmx"}), 0) << errors;
+  EXPECT_EQ(fileBytes(maps + "/back.tmx"), fileBytes(maps + "/own.tmx"));
+
+  EXPECT_EQ(run({maps + "/own.tmx", path("elsewhere.tmx")}), 1);
+  EXPECT_NE(errors.find("written back into the folder of its own file"), std::string::npos)
+      << errors;
+  EXPECT_FALSE(exists(path("elsewhere.tmx")));
+  for (const char* target : {"/out.tmj", "/out.wm2"}) {
+    EXPECT_EQ(run({maps + "/own.tmx", maps + target}), 1);
+    EXPECT_NE(errors.find("TMX to TMX or TMJ to TMJ"), std::string::npos) << errors;
+    EXPECT_FALSE(exists(maps + target));
+  }
+}
