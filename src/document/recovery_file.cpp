@@ -272,6 +272,8 @@ std::vector<uint8_t> extraOf(const Snapshot& s) {
     }
     o.u32((uint32_t)src.layersAsRead.size());
     for (const formats::LayerInfo& i : src.layersAsRead) o.info(i);
+    o.u64((uint64_t)src.originX);
+    o.u64((uint64_t)src.originY);
   }
   return std::move(o.out);
 }
@@ -361,6 +363,8 @@ bool readExtra(ExtraReader in, int32_t layers, Recovered& r) {
     if (!in.ok || asRead > (uint64_t)(in.end - in.p) / 17) return false;
     src->layersAsRead.resize(asRead);
     for (formats::LayerInfo& i : src->layersAsRead) i = in.info();
+    src->originX = (int64_t)in.u64();
+    src->originY = (int64_t)in.u64();
     r.source = std::move(src);
   }
   return in.ok && in.p == in.end;

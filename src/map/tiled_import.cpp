@@ -1693,6 +1693,8 @@ bool buildMap(const MapDesc& map, const ImportOptions& options, Imported& out, s
   if (!out.note.empty()) out.note += " not read";
   out.readBack.folderSheets.clear();
   out.readBack.onFolder = onFolder;
+  out.readBack.originX = map.infinite ? left : 0;
+  out.readBack.originY = map.infinite ? top : 0;
   if (onFolder) {
     for (const Tileset& t : tilesets) {
       if (!used[t.index]) continue;

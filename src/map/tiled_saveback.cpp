@@ -728,16 +728,8 @@ bool writeBackXml(const ReadBack& source, const formats::MapView& map, int32_t T
       f.chunk = std::max<int64_t>(1, std::atoll(cs->get("width").c_str()));
   if (f.infinite) {
     f.findEmptyCorners(map);
-    bool any = false;
-    for (XNode* l : layers)
-      if (XNode* d = l->child("data"))
-        for (const auto& c : d->children) {
-          if (c->kind != XNode::ELEMENT || c->name != "chunk") continue;
-          const int64_t x = std::atoll(c->get("x").c_str()), y = std::atoll(c->get("y").c_str());
-          f.left = any ? std::min(f.left, x) : x;
-          f.top = any ? std::min(f.top, y) : y;
-          any = true;
-        }
+    f.left = source.originX;
+    f.top = source.originY;
   }
 
   std::vector<std::string> names;
@@ -1075,15 +1067,8 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
     f.chunk = std::max<int64_t>(1, jint(doc["editorsettings"]["chunksize"], "width", 16));
   if (f.infinite) {
     f.findEmptyCorners(map);
-    bool any = false;
-    for (const JLayer& l : layers)
-      if (l.node->contains("chunks"))
-        for (const Json& c : (*l.node)["chunks"]) {
-          const int64_t x = jint(c, "x", 0), y = jint(c, "y", 0);
-          f.left = any ? std::min(f.left, x) : x;
-          f.top = any ? std::min(f.top, y) : y;
-          any = true;
-        }
+    f.left = source.originX;
+    f.top = source.originY;
   }
   std::vector<std::string> names;
   std::vector<bool> visible;

@@ -34,6 +34,9 @@ struct ReadBack {
   // layers around it applied. A map layer read from element i has
   // LayerInfo::fileLayer i.
   std::vector<formats::LayerInfo> layersAsRead;
+  // The file's cell at the map's (0, 0): where an infinite map's cells lie
+  // in the file's grid (0, 0 for a finite map).
+  int64_t originX = 0, originY = 0;
 };
 
 // The text of `source`'s map with the editor's parts replaced by `map`'s:

@@ -6,10 +6,10 @@
 # A right-button drag over a 2 x 2 corner of the map shows its rubber band
 # and takes the topmost visible tiles with their flips as a stamp, painted
 # elsewhere. The picture Enter then saves is tmxrasterizer's picture of the
-# expected map, written out cell by cell here; the map saved into a layout
-# (flips dropped, after the question) holds the tiles where they were put
-# and nothing where the preview last was. (The window saves only into the
-# layouts, which keep no flips: TMX is checked through the picture.)
+# expected map, written out cell by cell here, and so is tmxrasterizer's
+# picture of the map saved back into its TMX file; the map saved into a
+# layout (flips dropped, after the question) holds the tiles where they were
+# put and nothing where the preview last was.
 source "$(dirname "$0")/lib.sh"
 here=$(dirname "$0")
 peer="python3 $here/tiled_peer.py"
@@ -25,7 +25,7 @@ $peer cells start.tmx 12 8 $corner
 
 e2e_start_x
 e2e_start_orvel -tiles "$work/tiles" -load "$work/start.tmx"
-e2e_wait_title "Orvel - start"
+e2e_wait_title "Orvel - start.tmx"
 e2e_move 400 990
 e2e_shot before
 e2e_map_layout "$E2E_SHOTS/before.png"
@@ -92,9 +92,21 @@ DISPLAY= QT_QPA_PLATFORM=offscreen timeout 120 tmxrasterizer --no-smoothing expe
 $peer same "$HOME/Orvel-Screenshot-0001.png" peer.png ||
   e2e_fail "the painted map and tmxrasterizer's picture of the expected map differ"
 
-# Saved into the wm2 layout, answering Yes to the question about the flips:
-# the tiles where they were put, unturned, and nothing where the preview was.
+# Saved back into its TMX file (Ctrl+S): tmxrasterizer draws the saved map as
+# it draws the expected one, so the flipped and rotated tiles are in the file.
+cp start.tmx before.tmx
 xdotool key ctrl+s
+e2e_answer Saved
+cmp -s start.tmx before.tmx && e2e_fail "Ctrl+S did not write the map back"
+DISPLAY= QT_QPA_PLATFORM=offscreen timeout 120 tmxrasterizer --no-smoothing start.tmx saved.png \
+  >"$E2E_TMP/tmxrasterizer.log" 2>&1 || { cat "$E2E_TMP/tmxrasterizer.log" >&2; e2e_fail "tmxrasterizer"; }
+$peer same saved.png peer.png ||
+  e2e_fail "tmxrasterizer draws the saved TMX map otherwise than the expected map"
+
+# Saved into the wm2 layout (File > Save As), answering Yes to the question
+# about the flips: the tiles where they were put, unturned, and nothing where
+# the preview was.
+e2e_file_menu 5 Return
 chooser=$(e2e_wait_window "Save Area")
 e2e_type_path "$chooser" "$work/brush.wm2"
 warning=$(e2e_confirm_chooser "$chooser" Warning)

@@ -89,7 +89,7 @@ e2e_wait_exit 5
 # folder it opens without the "No tile sheets found!" box.
 cp -r "$ORVEL_SOURCE_DIR/tests/data/own_tilesets" "$E2E_TMP/own"
 e2e_start_orvel -tiles "$E2E_TMP/no-such-folder" -load "$E2E_TMP/own/maps/own.tmx"
-e2e_wait_title "Orvel - own"
+e2e_wait_title "Orvel - own.tmx"
 [ -z "$(e2e_find_window "Load Error")" ] || e2e_fail "a map on its own tilesets got a \"Load Error\" box"
 e2e_activate "$ORVEL_WID" key --clearmodifiers alt+F4
 e2e_wait_exit 5
