@@ -366,6 +366,7 @@ struct MapDesc {
   // its number of layers and, for each tile layer of the file, the map layer
   // it fills (-1 - N for the solids of layer N).
   int64_t left = 0, top = 0, cellsWide = 0, cellsHigh = 0, layerCount = 0;
+  bool ownLayerOnly = false;  // no tile layer in the file: one empty layer stands in
   std::vector<int64_t> target;
 };
 
@@ -1350,7 +1351,10 @@ bool checkMap(MapDesc& map, const ImportOptions& options, std::string& error) {
     const int64_t solids = solidsLayerOf(map.layers[i]);
     map.target[i] = solids >= 0 ? -1 - solids : layerCount++;
   }
-  if (layerCount < 1) return fail(error, "the map has no tile layers");
+  // A map of object or image layers only opens with one empty layer of the
+  // editor's own, which a save back writes as a new tile layer.
+  map.ownLayerOnly = layerCount < 1;
+  if (map.ownLayerOnly) layerCount = 1;
   if (layerCount > kMaxImportLayers) {
     return fail(error, "the map has " + std::to_string(layerCount) +
                            " tile layers, but a map can have at most " +

@@ -225,6 +225,16 @@ Plan planLayers(const formats::MapView& map, const ReadBack& source,
   }
   for (int32_t l = 0; l < map.layers; l++)
     if (hasSolids[(size_t)l] && !solidsPlaced[(size_t)l]) plan.newSolids.push_back(l);
+  // A file without tile layers was opened with one empty layer standing in;
+  // while that layer is still empty, unnamed and plain, it is not written.
+  if (fileNames.empty() && map.layers == 1 && plan.newLayers.size() == 1 &&
+      map.info(0) == formats::LayerInfo()) {
+    bool empty = true;
+    for (int32_t row = 0; row < map.height && empty; row++)
+      for (int32_t col = 0; col < map.width && empty; col++)
+        empty = map.at(col, row, 0).number < 0 && !map.at(col, row, 0).solid;
+    if (empty) plan.newLayers.clear();
+  }
   (void)source;
   return plan;
 }

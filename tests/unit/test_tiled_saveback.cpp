@@ -473,6 +473,34 @@ TEST(TiledSaveBack, SolidsAndGroupsAreWrittenAsTheExportWritesThem) {
   }
 }
 
+// A map of objects only opens with one empty layer standing in; written back
+// while that layer is empty, the file is as it was; with a tile painted, the
+// layer is written as a new tile layer.
+TEST(TiledSaveBack, AMapWithoutTileLayersOpensWithAnEmptyLayerWrittenOnlyOncePainted) {
+  const std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" "
+      "orientation=\"orthogonal\" width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\" "
+      "nextlayerid=\"3\" nextobjectid=\"2\">\n <tileset firstgid=\"1\" source=\"trees.tsx\"/>\n "
+      "<objectgroup id=\"2\" name=\"things\">\n  <object id=\"1\" x=\"4\" y=\"5\"/>\n "
+      "</objectgroup>\n</map>\n";
+  tiled::Imported imported;
+  std::string error;
+  ASSERT_TRUE(importText(TMX, text, imported, error)) << error;
+  ASSERT_EQ(imported.map.width, 3);
+  ASSERT_EQ(imported.map.height, 2);
+  ASSERT_EQ(imported.map.layers, 1);
+  for (const formats::MapTile& t : imported.map.cells) EXPECT_LT(t.number, 0);
+  EXPECT_EQ(written(imported, imported.map), text);
+  MapData painted = imported.map;
+  painted.at(1, 1, 0) = ownTile(2, 0);
+  const std::string out = written(imported, painted);
+  EXPECT_NE(out.find("<layer id=\"3\""), std::string::npos) << out;
+  tiled::Imported back;
+  ASSERT_TRUE(importText(TMX, out, back, error)) << error << "\n" << out;
+  EXPECT_EQ(back.map.at(1, 1, 0).number, 2);
+  EXPECT_NE(out.find("<object id=\"1\" x=\"4\" y=\"5\"/>"), std::string::npos) << out;
+}
+
 TEST(TiledSaveBack, ATileOfASheetTheFileDoesNotNameIsRefused) {
   MapData map = MapData::empty(2, 1, 1);
   map.at(0, 0, 0) = ownTile(1, 0);
