@@ -318,10 +318,10 @@ def flipped(folder):
             f.write(text)
 
 
-def cells(path, w, h, specs):
+def cells(path, w, h, entries):
     layers = [[0] * (w * h) for _ in range(2)]
-    for spec in specs:
-        layer, x, y, gid, flip = (int(v) for v in spec.split(","))
+    for entry in entries:
+        layer, x, y, gid, flip = (int(v) for v in entry.split(","))
         layers[layer][x + y * w] = gid | FLIP_BITS[flip]
     body = "".join(csv_layer(i + 1, "layer %d" % i, w, h, gids) for i, gids in enumerate(layers))
     text = tmx(w, h, 3, body)
