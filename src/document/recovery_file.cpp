@@ -278,30 +278,12 @@ std::vector<uint8_t> extraOf(const Snapshot& s) {
   return std::move(o.out);
 }
 
-struct ExtraReader {
-  const uint8_t* p;
-  const uint8_t* end;
-  bool ok = true;
-  const uint8_t* take(uint64_t n) {
-    if (!ok || (uint64_t)(end - p) < n) {
-      ok = false;
-      return nullptr;
-    }
-    const uint8_t* at = p;
-    p += n;
-    return at;
-  }
+// Reads the facts of version 4: a frame's fields and those only they have.
+struct ExtraReader : FrameReader {
+  ExtraReader(const uint8_t* from, const uint8_t* to) : FrameReader{from, to} {}
   uint8_t u8() {
     const uint8_t* at = take(1);
     return at ? *at : 0;
-  }
-  uint32_t u32() {
-    const uint8_t* at = take(4);
-    return at ? getU32(at) : 0;
-  }
-  uint64_t u64() {
-    const uint8_t* at = take(8);
-    return at ? getU64(at) : 0;
   }
   double f64() {
     const uint64_t bits = u64();
@@ -311,7 +293,7 @@ struct ExtraReader {
   }
   std::string text(uint64_t limit) {
     const uint64_t n = u32();
-    const uint8_t* at = n <= limit ? take(n) : nullptr;
+    const uint8_t* at = n <= limit ? take((size_t)n) : nullptr;
     if (!at) {
       ok = false;
       return std::string();

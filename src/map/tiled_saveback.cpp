@@ -569,6 +569,17 @@ struct Frame {
   int64_t T = 0, left = 0, top = 0, chunk = 16;
   bool infinite = false;
 
+  // A map of `tileSize`-pixel cells; an infinite one is cut into chunks of
+  // `chunkSize` cells and lies where the reader found it.
+  Frame(int64_t tileSize, bool isInfinite, int64_t chunkSize, const formats::MapView& map,
+        const ReadBack& source)
+      : T(tileSize), chunk(std::max<int64_t>(1, chunkSize)), infinite(isInfinite) {
+    if (!infinite) return;
+    findEmptyCorners(map);
+    left = source.originX;
+    top = source.originY;
+  }
+
   // The first and the last chunk hold no tile or solid in any layer: the
   // first layer written writes them anyway, so that the chunks read back
   // span the map as it is. A map with no tile at all is written with no
@@ -730,17 +741,10 @@ bool writeBackXml(const ReadBack& source, const formats::MapView& map, int32_t T
   int64_t maxLayerId = 0;
   walkXml(root, layers, groupLayers, maxLayerId);
 
-  Frame f;
-  f.T = T;
-  f.infinite = std::atoll(root.get("infinite").c_str()) != 0;
+  int64_t chunk = 16;
   if (const XNode* es = root.child("editorsettings"))
-    if (const XNode* cs = es->child("chunksize"))
-      f.chunk = std::max<int64_t>(1, std::atoll(cs->get("width").c_str()));
-  if (f.infinite) {
-    f.findEmptyCorners(map);
-    f.left = source.originX;
-    f.top = source.originY;
-  }
+    if (const XNode* cs = es->child("chunksize")) chunk = std::atoll(cs->get("width").c_str());
+  const Frame f(T, std::atoll(root.get("infinite").c_str()) != 0, chunk, map, source);
 
   std::vector<std::string> names;
   std::vector<bool> visible;
@@ -1070,16 +1074,10 @@ bool writeBackJson(const ReadBack& source, const formats::MapView& map, int32_t 
     walk(doc["layers"], 1.0);
   }
 
-  Frame f;
-  f.T = T;
-  f.infinite = jbool(doc, "infinite", false);
+  int64_t chunk = 16;
   if (doc.contains("editorsettings") && doc["editorsettings"].contains("chunksize"))
-    f.chunk = std::max<int64_t>(1, jint(doc["editorsettings"]["chunksize"], "width", 16));
-  if (f.infinite) {
-    f.findEmptyCorners(map);
-    f.left = source.originX;
-    f.top = source.originY;
-  }
+    chunk = jint(doc["editorsettings"]["chunksize"], "width", 16);
+  const Frame f(T, jbool(doc, "infinite", false), chunk, map, source);
   std::vector<std::string> names;
   std::vector<bool> visible;
   for (size_t i = 0; i < layers.size(); i++) {
