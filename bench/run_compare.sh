@@ -16,17 +16,8 @@ programs=("$@")
   bench_status_line bench_screenshot bench_render bench_startup)
 tmp=$(mktemp -d)
 export HOME=$tmp XDG_CONFIG_HOME=$tmp/config
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb=$!
-wm=
-trap 'kill $xvfb $wm 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$tmp/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-openbox >/dev/null 2>&1 &
-wm=$!
+source bench/private_display.sh
+start_private_display "$tmp" openbox
 
 run() {  # run BUILD PROGRAM ARGS...
   local build=$1 program=$2

@@ -11,15 +11,6 @@ runs=${2:-9}
 tmp=$(mktemp -d)
 export HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 python3 bench/make_bench_map.py "$tmp/maps"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb=$!
-wm=
-trap 'kill $xvfb $wm 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$tmp/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-openbox >/dev/null 2>&1 &
-wm=$!
+source bench/private_display.sh
+start_private_display "$tmp" openbox
 "$build/bench/bench_open_map" "$build/orvel" assets/demo "$(command -v tiled)" "$tmp/maps/own/map.tmx" "$runs"
